@@ -1,0 +1,42 @@
+// Loading a full 301-row route file.
+
+#include "platform/Messages.h"
+#include "route/FareTable.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+static void BM_LoadFullRoute(benchmark::State& state) {
+    std::vector<fb::hy3::Record> recs(fb::hy3::kMaxRows);
+    int i = 0;
+    for (auto& r : recs) {
+        r.nameBytes = QByteArray("\x8e\x73\x96\xf0\x8f\x8a\x91\x4f").repeated(2);  // 市役所前 twice
+        r.ticket = static_cast<std::int16_t>(++i);
+        for (int k = 0; k < fb::hy3::kColumns; ++k) r.columns[static_cast<size_t>(k)] = static_cast<std::int16_t>(170 + k);
+    }
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("301.hy3")));
+    if (!f.open(QIODevice::WriteOnly)) {
+        state.SkipWithError("cannot write");
+        return;
+    }
+    f.write(fb::hy3::serialize(recs));
+    f.close();
+    fb::FareTable table;
+    fb::RecordingSink sink;
+    for (auto _ : state) {
+        const auto r = fb::loadRoute(table, dir.path(), QStringLiteral("301"), 1, sink);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_LoadFullRoute)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that are missing, then builds fareboard.
+#   scripts/setup.sh start   build and start the simulator on the sample data
+#   scripts/setup.sh test    build and run every test
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+mode=${1:-start}
+build=${FAREBOARD_BUILD_DIR:-$here/build}
+
+need=()
+while read -r pkg; do
+  pkg=${pkg%%#*}; pkg=${pkg//[[:space:]]/}
+  [ -n "$pkg" ] || continue
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+    need+=("$pkg")
+  fi
+done < "$here/scripts/packages.txt"
+
+if [ ${#need[@]} -gt 0 ]; then
+  echo "Installing: ${need[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${need[@]}"
+fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$build" --parallel "$jobs"
+
+case "$mode" in
+  start)
+    exec "$build/fareboard"
+    ;;
+  test)
+    export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
+    ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600
+    ;;
+  *)
+    echo "usage: scripts/setup.sh [start|test]" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace fb::platform {
+
+// A folder setting gets the platform's separator before a file name unless it is empty or already
+// ends in one; an empty folder leaves the name relative to the working directory.
+QString joinFolder(const QString& folder, const QString& fileName);
+
+// The executable's base name ("fareboard") and folder, as the settings file and channel names use.
+QString executableBaseName();
+QString executableDir();
+
+}  // namespace fb::platform

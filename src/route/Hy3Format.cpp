@@ -1,0 +1,77 @@
+#include "route/Hy3Format.h"
+
+#include "platform/Cp932.h"
+
+#include <algorithm>
+
+namespace fb::hy3 {
+namespace {
+
+// Reads little-endian values; past the end everything reads as zero, as a short file does.
+class Reader {
+public:
+    explicit Reader(const QByteArray& b) : b_(b) {}
+    std::uint16_t u16() {
+        const std::uint16_t lo = byte(pos_), hi = byte(pos_ + 1);
+        pos_ += 2;
+        return static_cast<std::uint16_t>(lo | (hi << 8));
+    }
+    std::int16_t i16() { return static_cast<std::int16_t>(u16()); }
+    QByteArray bytes(qsizetype n) {
+        QByteArray out;
+        if (pos_ < b_.size()) out = b_.mid(pos_, std::min<qsizetype>(n, b_.size() - pos_));
+        pos_ += n;
+        return out;
+    }
+    bool within() const { return pos_ <= b_.size(); }
+
+private:
+    std::uint16_t byte(qsizetype i) const {
+        return i < b_.size() ? static_cast<unsigned char>(b_.at(i)) : 0;
+    }
+    const QByteArray& b_;
+    qsizetype pos_ = 0;
+};
+
+void putU16(QByteArray& out, std::uint16_t v) {
+    out.append(static_cast<char>(v & 0xFF));
+    out.append(static_cast<char>(v >> 8));
+}
+
+}  // namespace
+
+QString Record::name() const { return cp932::decode(nameBytes); }
+
+Parsed parse(const QByteArray& bytes) {
+    Parsed p;
+    Reader r(bytes);
+    p.count = r.i16();
+    if (p.count < 1 || p.count > kMaxRows) return p;
+    p.records.resize(static_cast<size_t>(p.count));
+    for (Record& rec : p.records) {
+        const std::uint16_t len = r.u16();
+        rec.nameBytes = r.bytes(len);
+        rec.ticket = r.i16();
+        for (auto& c : rec.columns) c = r.i16();
+        if (r.within()) ++p.completeRecords;
+    }
+    return p;
+}
+
+QByteArray serialize(const std::vector<Record>& records) {
+    QByteArray out;
+    const auto n = static_cast<std::int16_t>(std::min<size_t>(records.size(), kMaxRows));
+    out.reserve(2 + n * 320);
+    putU16(out, static_cast<std::uint16_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const Record& rec = records[static_cast<size_t>(i)];
+        const QByteArray name = rec.nameBytes.left(0xFFFF);
+        putU16(out, static_cast<std::uint16_t>(name.size()));
+        out.append(name);
+        putU16(out, static_cast<std::uint16_t>(rec.ticket));
+        for (auto c : rec.columns) putU16(out, static_cast<std::uint16_t>(c));
+    }
+    return out;
+}
+
+}  // namespace fb::hy3

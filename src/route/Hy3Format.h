@@ -1,0 +1,38 @@
+#pragma once
+// The fare data file (.hy3): a signed 16-bit row count, then per row a 16-bit name length L,
+// L bytes of CP932 name, a signed 16-bit ticket number and 150 signed 16-bit data columns.
+// Little-endian throughout, no header, no padding; bytes after the last record are ignored.
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace fb::hy3 {
+
+inline constexpr int kColumns = 150;
+inline constexpr int kMaxRows = 301;
+
+struct Record {
+    QByteArray nameBytes;  // as stored, CP932
+    std::int16_t ticket = 0;
+    std::array<std::int16_t, kColumns> columns{};  // columns[0] is data column 1
+
+    QString name() const;
+};
+
+struct Parsed {
+    std::int16_t count = 0;       // as stored; a file under two bytes reads 0
+    std::vector<Record> records;  // count records when 1 <= count <= kMaxRows, else none
+    int completeRecords = 0;      // records wholly present in the bytes; the rest read as zeros
+};
+
+// Reads what the bytes hold; never fails. Records are read only for counts 1 to kMaxRows.
+Parsed parse(const QByteArray& bytes);
+
+// The bytes of a file holding these records (count = records.size(), at most kMaxRows).
+QByteArray serialize(const std::vector<Record>& records);
+
+}  // namespace fb::hy3

@@ -1,0 +1,30 @@
+#pragma once
+// RFC 4180 CSV, UTF-8, for the hy3 tool: the spreadsheet form of fare data and GTFS feeds.
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace fb::csv {
+
+struct Line {
+    int number = 0;  // 1-based line number where the record starts
+    QStringList fields;
+};
+
+struct Table {
+    std::vector<Line> lines;
+    QString error;   // empty when the text parsed; else what went wrong
+    int errorLine = 0;
+};
+
+// Parses text (a leading UTF-8 BOM is dropped). Records end at CR LF, LF or CR outside quotes;
+// a blank line is skipped. An unterminated quote or text after a closing quote is an error.
+Table parse(const QString& text);
+
+// One field as RFC 4180 wants it: quoted when it holds a comma, a quote, CR or LF.
+QString quote(const QString& field);
+QString joinLine(const QStringList& fields);
+
+}  // namespace fb::csv

@@ -1,0 +1,123 @@
+#include "Hy3Csv.h"
+
+#include "Csv.h"
+#include "platform/Cp932.h"
+
+#include <QSaveFile>
+
+namespace fb::hy3tool {
+
+namespace {
+
+QString headerLine() {
+    QStringList h{QStringLiteral("row"), QStringLiteral("name"), QStringLiteral("ticket")};
+    for (int k = 1; k <= hy3::kColumns; ++k) h << QStringLiteral("c%1").arg(k);
+    return csv::joinLine(h);
+}
+
+}  // namespace
+
+DumpResult dump(const QByteArray& fileBytes) {
+    DumpResult d;
+    const hy3::Parsed p = hy3::parse(fileBytes);
+    if (p.count == 0) {
+        d.error = QStringLiteral("データの数が0です(未登録の系統の可能性があります)");
+        return d;
+    }
+    if (p.count < 0) {
+        d.error = QStringLiteral("データの数が負です(%1)").arg(p.count);
+        return d;
+    }
+    if (p.count > hy3::kMaxRows) {
+        d.error = QStringLiteral("データの数が%1で、最大の%2を超えています").arg(p.count).arg(hy3::kMaxRows);
+        return d;
+    }
+    QString out = headerLine() + QLatin1Char('\n');
+    int r = 0;
+    for (const hy3::Record& rec : p.records) {
+        QStringList f;
+        f.reserve(3 + hy3::kColumns);
+        f << QString::number(++r) << rec.name() << QString::number(rec.ticket);
+        for (auto c : rec.columns) f << QString::number(c);
+        out += csv::joinLine(f) + QLatin1Char('\n');
+    }
+    d.csv = out;
+    return d;
+}
+
+BuildResult build(const QString& csvText) {
+    BuildResult b;
+    const csv::Table t = csv::parse(csvText);
+    auto fail = [&b](int line, const QString& column, const QString& what) {
+        b.records.clear();
+        b.error = column.isEmpty() ? QStringLiteral("%1 行目: %2").arg(line).arg(what)
+                                   : QStringLiteral("%1 行目, %2 列: %3").arg(line).arg(column, what);
+        return b;
+    };
+    if (!t.error.isEmpty()) return fail(t.errorLine, {}, t.error);
+    if (t.lines.empty()) return fail(1, {}, QStringLiteral("見出し行 row,name,ticket,c1,… がありません"));
+
+    const QStringList& header = t.lines.front().fields;
+    QStringList names;
+    for (const QString& h : header) names << h.trimmed().toLower();
+    if (names.size() < 3 || names[0] != QLatin1String("row") || names[1] != QLatin1String("name") ||
+        names[2] != QLatin1String("ticket"))
+        return fail(t.lines.front().number, {}, QStringLiteral("見出し行は row,name,ticket,c1,… で始めてください"));
+    if (names.size() > 3 + hy3::kColumns)
+        return fail(t.lines.front().number, {}, QStringLiteral("データ列は c1 から c150 までです"));
+    for (qsizetype i = 3; i < names.size(); ++i)
+        if (names[i] != QStringLiteral("c%1").arg(i - 2))
+            return fail(t.lines.front().number, header[i],
+                        QStringLiteral("見出しは c%1 であるべきです").arg(i - 2));
+
+    if (t.lines.size() - 1 > static_cast<size_t>(hy3::kMaxRows))
+        return fail(t.lines[hy3::kMaxRows + 1].number, {},
+                    QStringLiteral("行が多すぎます(最大 %1 行)").arg(hy3::kMaxRows));
+
+    for (size_t li = 1; li < t.lines.size(); ++li) {
+        const csv::Line& line = t.lines[li];
+        if (line.fields.size() > names.size())
+            return fail(line.number, {}, QStringLiteral("見出しより多くの列があります"));
+        hy3::Record rec;
+        const QString name = line.fields.value(1);
+        const cp932::Encoded enc = cp932::encode(name);
+        if (!enc.ok)
+            return fail(line.number, QStringLiteral("name"),
+                        QStringLiteral("「%1」はシフトJISで表せません").arg(enc.badChar));
+        if (enc.bytes.size() > 0xFFFF) return fail(line.number, QStringLiteral("name"), QStringLiteral("名前が長すぎます"));
+        rec.nameBytes = enc.bytes;
+        for (qsizetype col = 2; col < line.fields.size(); ++col) {
+            const QString cell = line.fields[col].trimmed();
+            std::int16_t v = 0;
+            if (!cell.isEmpty()) {
+                bool ok = false;
+                const qlonglong n = cell.toLongLong(&ok);
+                if (!ok) return fail(line.number, names[col], QStringLiteral("数値ではありません: \"%1\"").arg(cell));
+                if (n < -32768 || n > 32767)
+                    return fail(line.number, names[col],
+                                QStringLiteral("%1 は -32768 から 32767 の範囲外です").arg(cell));
+                v = static_cast<std::int16_t>(n);
+            }
+            if (col == 2)
+                rec.ticket = v;
+            else
+                rec.columns[static_cast<size_t>(col - 3)] = v;
+        }
+        b.records.push_back(std::move(rec));
+    }
+    return b;
+}
+
+QString writeAtomically(const QString& path, const QByteArray& bytes) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return f.errorString();
+    if (f.write(bytes) != bytes.size()) {
+        const QString e = f.errorString();
+        f.cancelWriting();
+        return e;
+    }
+    if (!f.commit()) return f.errorString();
+    return {};
+}
+
+}  // namespace fb::hy3tool

@@ -1,0 +1,31 @@
+#pragma once
+// The spreadsheet form of a fare data file: header row,name,ticket,c1..c150, one line per row.
+
+#include "route/Hy3Format.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace fb::hy3tool {
+
+// The CSV text of a file's bytes as the simulator reads them. error is set when the simulator
+// could not load the file at all (no rows to show).
+struct DumpResult {
+    QString csv;
+    QString error;
+};
+DumpResult dump(const QByteArray& fileBytes);
+
+// Records from CSV text; error names the line and column of the first fault, and then records is
+// empty.
+struct BuildResult {
+    std::vector<hy3::Record> records;
+    QString error;
+};
+BuildResult build(const QString& csvText);
+
+// Writes bytes to path through a temporary file; an existing file is replaced only once the new
+// one is complete. Returns an empty string or the reason it failed.
+QString writeAtomically(const QString& path, const QByteArray& bytes);
+
+}  // namespace fb::hy3tool
