@@ -1,10 +1,92 @@
 #include "app/AppRoot.h"
 
+#include "board/Form1.h"
+#include "panel/FrmCtl.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace fb {
 
-AppRoot::AppRoot() = default;
-AppRoot::~AppRoot() = default;
+AppRoot::AppRoot() {
+    board_ = std::make_unique<board::Form1>();
+    panel_ = std::make_unique<panel::FrmCtl>(settings_, *board_);
+    board_->setPanelEnabled = [this](bool on) { panel_->setEnabled(on); };
 
-bool AppRoot::start() { return false; }
+    panel::PanelHooks& h = panel_->hooks;
+    h.initTape = [this] { if (services_.initTape) services_.initTape(); };
+    h.closeAllSnd = [this] { if (services_.closeAllSnd) services_.closeAllSnd(); };
+    h.releaseTape = [this] { if (services_.releaseTape) services_.releaseTape(); };
+    h.saveSettingsFile = [this] { if (services_.saveSettingsFile) services_.saveSettingsFile(); };
+    h.showOptions = [this] { if (services_.showOptions) services_.showOptions(); };
+    h.currentStopName = [this] { return fares_.FareRows(fares_.FarePos + 1).StopName; };
+}
+
+AppRoot::~AppRoot() {
+    panel_.reset();
+    board_.reset();
+}
+
+void AppRoot::ModelSetup() {
+    settings_.AutoTicketNumbers = 0;
+    settings_.TicketNumColorOff = 0x00FFFFFF;
+    settings_.TicketNumColorOn1 = 0x00C0FFC0;
+    settings_.TicketNumColorOn2 = 0x00C0FFC0;
+    board_->ModelPictures();
+    if (services_.applyOptions) {
+        services_.applyOptions();
+    } else {
+        applyBoardOptions();
+    }
+}
+
+void AppRoot::applyBoardOptions() {
+    board::Form1& b = *board_;
+    b.SeirikenNumSet(settings_.TicketNumStyle, settings_.TicketNumPadZero);
+    b.setCaptionsVisible(settings_.AutoTicketNumbers != 0);
+    const int lit = panel_->backlightIndex();
+    if (lit < 0) {
+        b.setCaptionColour(0x00000000);
+    } else {
+        panel_->Option4_Click(lit);
+    }
+    auto colour = [this](QObject* cell) {
+        cell->setProperty("BackColor", settings_.DigitBackColor);
+        cell->setProperty("BaseForeColor", settings_.DigitUnlitColor);
+        cell->setProperty("DegitForeColor", settings_.DigitLitColor);
+    };
+    for (int t = 1; t <= kFareCells; ++t) colour(b.Degit(t));
+    colour(b.TimeDegit(0));
+    colour(b.TimeDegit(1));
+    b.ChimeiCtl()->setProperty("BackColor", settings_.StopNameBackColor);
+    b.ChimeiCtl()->setProperty("ForeColor", settings_.StopNameForeColor);
+}
+
+bool AppRoot::start() {
+    board::Form1& b = *board_;
+    panel::FrmCtl& p = *panel_;
+
+    if (services_.closeAllSnd) services_.closeAllSnd();
+    b.ZeroFareCells();
+    ModelSetup();
+
+    p.Load();
+    p.show();
+    p.raise();
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    b.move(0, 0);
+    const QSize outer = p.frameGeometry().size();
+    p.move(area.width() - outer.width(), area.height() - outer.height());
+
+    b.shapeWindow();
+    b.update();
+
+    if (services_.loadSettingsFile) services_.loadSettingsFile();
+
+    b.show();
+    return true;
+}
 
 }  // namespace fb

@@ -2,15 +2,12 @@
 
 #include <QApplication>
 
-#include <cstdio>
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("fareboard"));
+    // The program ends only through the control panel's close question.
+    QApplication::setQuitOnLastWindowClosed(false);
     fb::AppRoot root;
-    if (!root.start()) {
-        std::fputs("fareboard: the board window is not built yet; nothing to show.\n", stderr);
-        return 0;
-    }
+    root.start();
     return QApplication::exec();
 }

@@ -1,0 +1,225 @@
+#include "board/Form1.h"
+
+#include "board/BoardLayout.h"
+#include "board/PanelPicture.h"
+#include "board/TicketNumbers.h"
+#include "platform/Fonts.h"
+
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTime>
+#include <QWindow>
+
+#include <cmath>
+#include <exception>
+
+namespace fb::board {
+
+namespace {
+
+QString designCaption(int t) { return ticketNumberText((t - 1) % kColumns + 1, false); }
+
+}  // namespace
+
+Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("Form1"));
+    setFixedSize(kBoardWidth, kBoardHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    const QFont captionFont = platform::fontFor(QString::fromUtf8(platform::kFacePGothic), 16, true);
+    for (int t = 0; t <= kCellCount; ++t) {
+        auto* cap = new SeiriLabel(this);
+        cap->setObjectName(QStringLiteral("lblSeiriNum_%1").arg(t));
+        cap->setGeometry(captionRect(t));
+        cap->setAlignment(Qt::AlignCenter);
+        cap->setFont(captionFont);
+        cap->setText(t == 0 ? QString() : designCaption(t));
+        QPalette pal = cap->palette();
+        pal.setColor(QPalette::WindowText, Qt::white);
+        cap->setPalette(pal);
+        cap->hide();
+        caption_[t] = cap;
+
+        auto* cell = new DegitCell(this);
+        cell->setObjectName(QStringLiteral("Degit_%1").arg(t));
+        cell->setGeometry(degitRect(t));
+        cell->setProperty("DegitStyle", 1);
+        if (t == 0) {
+            cell->setProperty("DegitStyle", 0);
+            cell->hide();
+        } else {
+            connect(cell, &DegitCell::DblClick, this, [this, t] { DegitDblClick(t); });
+        }
+        degit_[t] = cell;
+    }
+
+    chimei_ = new ChimeiDisplay(this);
+    chimei_->setObjectName(QStringLiteral("ChimeiCtl"));
+    chimei_->setGeometry(chimeiRect());
+    chimei_->setProperty("BackColor", 0x00404040u);
+    chimei_->setProperty("ForeColor", 0x0080C0FFu);
+
+    for (int i = 0; i < 2; ++i) {
+        auto* cell = new DegitCell(this);
+        cell->setObjectName(QStringLiteral("TimeDegit_%1").arg(i));
+        cell->setGeometry(timeDegitRect(i));
+        cell->setProperty("Keta", 2);
+        cell->setGeometry(timeDegitRect(i));
+        cell->hide();
+        time_[i] = cell;
+    }
+
+    timer_ = new QTimer(this);
+    timer_->setObjectName(QStringLiteral("Timer1"));
+    timer_->setInterval(1000);
+    connect(timer_, &QTimer::timeout, this, &Form1::clockTick);
+
+    pictures_[0] = makePanelPicture();
+    for (int i = 0; i < 3; ++i) {
+        auto* holder = new QLabel(this);
+        holder->setObjectName(QStringLiteral("imgRes_%1").arg(i));
+        holder->setGeometry(imgResRect(i));
+        holder->setAttribute(Qt::WA_TransparentForMouseEvents);
+        imgRes_[i] = holder;
+        setImgResPicture(i, pictures_[i]);
+    }
+
+    showSetDlg = [](DegitCell* cell) { return cell->ShowSetDlg(); };
+    showCritical = [this](const QString& title, const QString& text) {
+        QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, this);
+        box.exec();
+    };
+}
+
+Form1::~Form1() = default;
+
+QColor Form1::windowGrey() { return QColor(0xF0, 0xF0, 0xF0); }
+
+void Form1::setImgResPicture(int i, const QImage& img) {
+    pictures_.at(i) = img;
+    imgRes_.at(i)->setPixmap(img.isNull() ? QPixmap() : QPixmap::fromImage(img));
+}
+
+void Form1::setPicture(const QImage& img) {
+    picture_ = img;
+    update();
+}
+
+void Form1::ZeroFareCells() {
+    for (int t = 1; t <= kCellCount; ++t) degit_[t]->setProperty("Value", 0);
+}
+
+void Form1::ModelPictures() {
+    setPicture(pictures_[0]);
+    setImgResPicture(1, pictures_[0]);
+    setImgResPicture(2, pictures_[0]);
+}
+
+void Form1::SeirikenNumSet(int style, int padZero) {
+    const auto texts = seirikenCaptions(style, padZero != 0);
+    try {
+        caption_[1]->setFont(platform::fontFor(QString::fromUtf8(platform::kFacePGothic), 16, true));
+        for (int t = 1; t <= kCellCount; ++t) {
+            if (texts[t]) caption_[t]->setText(*texts[t]);
+        }
+    } catch (const std::bad_alloc&) {
+        showCritical(QStringLiteral("エラー！"), seirikenFailureText(7, QStringLiteral("メモリが不足しています。")));
+    } catch (const std::exception& e) {
+        showCritical(QStringLiteral("エラー！"), seirikenFailureText(51, QString::fromLocal8Bit(e.what())));
+    }
+}
+
+void Form1::setCaptionsVisible(bool visible) {
+    for (int t = 1; t <= kCellCount; ++t) caption_[t]->setVisible(visible);
+}
+
+void Form1::setCaptionColour(Colour bgr) {
+    const QColor c = fromBgr(bgr);
+    for (int t = 1; t <= kCellCount; ++t) {
+        QPalette pal = caption_[t]->palette();
+        pal.setColor(QPalette::WindowText, c);
+        caption_[t]->setPalette(pal);
+    }
+}
+
+void Form1::shapeWindow() {
+    header_ = headerRgn();
+    body_ = bodyRgn();
+    setMask(header_.united(body_));
+    update();
+}
+
+void Form1::DeleteRgn() {
+    header_ = QRegion();
+    body_ = QRegion();
+}
+
+void Form1::GetFormInfo(FormInfoRecord& info) const {
+    info.BoardLeft = x() * kTwipsPerPixel;
+    info.BoardTop = y() * kTwipsPerPixel;
+}
+
+void Form1::SetFormInfo(const FormInfoRecord& info) {
+    move(static_cast<int>(std::lround(info.BoardLeft / double(kTwipsPerPixel))),
+         static_cast<int>(std::lround(info.BoardTop / double(kTwipsPerPixel))));
+}
+
+void Form1::DegitDblClick(int i) {
+    DegitCell* cell = degit_.at(i);
+    if (!cell->property("UserSet").toBool()) return;
+    if (setPanelEnabled) setPanelEnabled(false);
+    if (showSetDlg(cell) == 1) {
+        const QVariant zeroMode = cell->property("ZeroMode");
+        const QVariant shift = cell->property("Shift");
+        const QVariant fillZero = cell->property("FillZero");
+        for (int j = 1; j <= kCellCount; ++j) {
+            const QVariant value = degit_[j]->property("Value");
+            degit_[j]->setProperty("Shift", shift);
+            degit_[j]->setProperty("FillZero", fillZero);
+            degit_[j]->setProperty("ZeroMode", zeroMode);
+            degit_[j]->setProperty("Value", value);
+        }
+    }
+    if (setPanelEnabled) setPanelEnabled(true);
+}
+
+void Form1::clockTick() {
+    const QString now = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+    time_[0]->setProperty("Value", now.mid(0, 2).toInt());
+    time_[1]->setProperty("Value", now.mid(3, 2).toInt());
+}
+
+void Form1::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), windowGrey());
+    if (!picture_.isNull()) p.drawImage(0, 0, picture_);
+}
+
+void Form1::mousePressEvent(QMouseEvent* e) {
+    // Presses that reach the window itself are on its background (cells, visible captions and the
+    // stop-name display take their own), but a child that lets a press through must not drag.
+    if (e->button() != Qt::LeftButton || childAt(e->position().toPoint()) != nullptr) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    if (QWindow* w = windowHandle(); w && w->startSystemMove()) return;
+    dragging_ = true;
+    dragOffset_ = e->globalPosition().toPoint() - pos();
+}
+
+void Form1::mouseMoveEvent(QMouseEvent* e) {
+    if (!dragging_) return;
+    if (!(e->buttons() & Qt::LeftButton)) {
+        dragging_ = false;
+        return;
+    }
+    move(e->globalPosition().toPoint() - dragOffset_);
+}
+
+void Form1::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) dragging_ = false;
+}
+
+}  // namespace fb::board
