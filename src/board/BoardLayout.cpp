@@ -1,5 +1,6 @@
 #include "board/BoardLayout.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -60,7 +61,8 @@ QRegion roundRectRegion(int x1, int y1, int x2, int y2, int ew, int eh) {
         int inset = 0;
         if (ry > 0 && d < ry) {
             const double dy = (ry - d) / ry;
-            inset = static_cast<int>(std::lround(rx - rx * std::sqrt(std::max(0.0, 1.0 - dy * dy))));
+            // Any corner pixel the ellipse leaves mostly uncovered is cut away.
+            inset = static_cast<int>(std::ceil(rx - rx * std::sqrt(std::max(0.0, 1.0 - dy * dy)) - 0.1));
         }
         if (w - 2 * inset > 0) r += QRect(x1 + inset, y1 + y, w - 2 * inset, 1);
     }

@@ -1,0 +1,58 @@
+// The start-up order as it shows without a settings file.
+
+#include "app/AppRoot.h"
+#include "board/Form1.h"
+#include "panel/FrmCtl.h"
+#include "platform/Paths.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+namespace fb {
+namespace {
+
+TEST(Startup, WithoutSettingsFileBoardTopLeftPanelBottomRightCellsBlank) {
+    AppRoot root;
+    QStringList order;
+    AppServices& s = root.services();
+    s.closeAllSnd = [&] { order << QStringLiteral("closeAllSnd"); };
+    s.initTape = [&] { order << QStringLiteral("initTape"); };
+    s.loadSettingsFile = [&] {
+        order << QStringLiteral("load");
+        // The panel is up, the board not yet, and the shape is already applied.
+        EXPECT_TRUE(root.panel().isVisible());
+        EXPECT_FALSE(root.board().isVisible());
+        EXPECT_FALSE(root.board().mask().isEmpty());
+    };
+    ASSERT_TRUE(root.start());
+    EXPECT_EQ(order, (QStringList{"closeAllSnd", "initTape", "load"}));
+
+    board::Form1& b = root.board();
+    panel::FrmCtl& p = root.panel();
+    EXPECT_TRUE(b.isVisible());
+    EXPECT_TRUE(p.isVisible());
+    EXPECT_EQ(b.pos(), QPoint(0, 0));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(p.frameGeometry().right(), screen.width() - 1);
+    EXPECT_EQ(p.frameGeometry().bottom(), screen.height() - 1);
+    for (int t = 1; t <= kFareCells; ++t) {
+        EXPECT_EQ(b.Degit(t)->property("Value"), QVariant(0)) << t;
+        EXPECT_EQ(b.Degit(t)->property("ZeroMode").toInt(), 0) << t;  // 0 shows blank
+        EXPECT_TRUE(b.lblSeiriNum(t)->isHidden()) << t;
+    }
+    EXPECT_EQ(b.lblSeiriNum(1)->text(), QStringLiteral("１"));
+    EXPECT_EQ(b.picture(), b.imgResPicture(0));
+    EXPECT_EQ(b.imgResPicture(1), b.imgResPicture(0));
+    EXPECT_EQ(b.imgResPicture(2), b.imgResPicture(0));
+    EXPECT_EQ(b.windowTitle(), QStringLiteral("ルクシアソフト - 型番:") + platform::executableBaseName());
+    EXPECT_EQ(p.windowTitle(), QStringLiteral("集中操作盤"));
+    EXPECT_EQ(root.settings().AutoTicketNumbers, 0);
+    EXPECT_EQ(p.backlightIndex(), 0);
+}
+
+}  // namespace
+}  // namespace fb

@@ -1,0 +1,154 @@
+// Backlight states: panel picture and caption colours, user pictures and their failures.
+
+#include "board/Form1.h"
+#include "panel/Backlight.h"
+#include "panel/FrmCtl.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace fb::panel {
+namespace {
+
+QColor bgr(Colour c) { return board::fromBgr(c); }
+
+class BacklightFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        board.ModelPictures();
+        panel.hooks.showCritical = [this](const QString& title, const QString& text) {
+            titles << title;
+            messages << text;
+        };
+    }
+    QColor captionColour(int t) const { return board.lblSeiriNum(t)->palette().color(QPalette::WindowText); }
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QImage userPicture() const {
+        QImage img(300, 200, QImage::Format_RGB32);
+        img.fill(QColor(10, 200, 30));
+        return img;
+    }
+
+    QTemporaryDir dir;
+    SettingsRecord settings;
+    board::Form1 board;
+    FrmCtl panel{settings, board};
+    QStringList titles;
+    QStringList messages;
+};
+
+TEST_F(BacklightFixture, BuiltInPanelChangesOnlyTheCaptionColours) {
+    const QImage builtIn = board.imgResPicture(0);
+    const Colour want[3] = {0x00FFFFFF, 0x00C0FFC0, 0x00C0FFC0};
+    for (int i = 0; i < 3; ++i) {
+        panel.Option4(i)->click();
+        EXPECT_EQ(panel.backlightIndex(), i);
+        EXPECT_EQ(board.picture(), builtIn) << i;
+        for (int t = 1; t <= 50; ++t) EXPECT_EQ(captionColour(t), bgr(want[i])) << i << " " << t;
+    }
+    EXPECT_EQ(captionColour(0), QColor(Qt::white));  // the spare keeps its colour
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(BacklightFixture, UserPictureForOneStateOnly) {
+    ASSERT_TRUE(userPicture().save(path("on1.bmp")));
+    settings.select(OptionButton::PanelIndividual);
+    settings.select(OptionButton::PanelOn1User);
+    settings.PanelImageOn1 = path("on1.bmp");
+    settings.TicketNumColorOn1 = 0x000000FF;
+    panel.Option4_Click(1);
+    EXPECT_EQ(board.picture().size(), QSize(300, 200));
+    EXPECT_EQ(board.picture().pixelColor(5, 5), QColor(10, 200, 30));
+    EXPECT_EQ(captionColour(1), QColor(Qt::red));
+    panel.Option4_Click(0);
+    EXPECT_EQ(board.picture(), board.imgResPicture(0));
+    panel.Option4_Click(1);
+    panel.Option4_Click(2);
+    EXPECT_EQ(board.picture(), board.imgResPicture(2));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(BacklightFixture, AutoPanelIgnoresTheUserChoices) {
+    ASSERT_TRUE(userPicture().save(path("on1.bmp")));
+    settings.select(OptionButton::PanelOn1User);
+    settings.PanelImageOn1 = path("on1.bmp");
+    panel.Option4_Click(1);
+    EXPECT_EQ(board.picture(), board.imgResPicture(1));
+}
+
+TEST_F(BacklightFixture, MissingPictureFileKeepsThePictureSilently) {
+    QImage before(50, 50, QImage::Format_RGB32);
+    before.fill(Qt::blue);
+    board.setPicture(before);
+    settings.select(OptionButton::PanelIndividual);
+    settings.select(OptionButton::PanelOn2User);
+    settings.PanelImageOn2 = path("gone.jpg");
+    settings.TicketNumColorOn2 = 0x00123456;
+    panel.Option4_Click(2);
+    EXPECT_EQ(board.picture(), before);
+    EXPECT_EQ(captionColour(50), bgr(0x00123456));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(BacklightFixture, TextFileNamedJpgGives481AndStillRecolours) {
+    QFile f(path("fake.jpg"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("this is not a picture\n");
+    f.close();
+    settings.select(OptionButton::PanelIndividual);
+    settings.select(OptionButton::PanelOffUser);
+    settings.PanelImageOff = path("fake.jpg");
+    settings.TicketNumColorOff = 0x0000FF00;
+    const QImage before = board.picture();
+    panel.Option4_Click(0);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(titles.at(0), QStringLiteral("エラー"));
+    EXPECT_EQ(messages.at(0), QStringLiteral("エラーです。\r\n\r\nエラーコード：481　指定した画像の内容が不正です。この部分では扱えません。"));
+    EXPECT_EQ(board.picture(), before);
+    EXPECT_EQ(captionColour(7), QColor(0, 255, 0));
+}
+
+TEST_F(BacklightFixture, LoaderFailureCodes) {
+    QImage img;
+    EXPECT_EQ(loadPanelPicture(path("missing.bmp"), img), 53);
+    EXPECT_EQ(loadPanelPicture(path("no/such/folder/x.bmp"), img), 76);
+    QFile f(path("empty.gif"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(loadPanelPicture(path("empty.gif"), img), 481);
+    ASSERT_TRUE(userPicture().save(path("ok.png")));
+    EXPECT_EQ(loadPanelPicture(path("ok.png"), img), 0);
+    EXPECT_EQ(img.size(), QSize(300, 200));
+    EXPECT_FALSE(FileExists(QString()));
+    EXPECT_FALSE(FileExists(dir.path()));
+    EXPECT_TRUE(FileExists(path("ok.png")));
+}
+
+TEST(BacklightMessages, CodesAndDetailTexts) {
+    const struct {
+        int code;
+        const char* detail;
+    } cases[] = {
+        {7, "　内部的なエラーです。ミルテ交通へ報告してください。エラー場所：frmCtl.Option4_Click()"},
+        {28, "　内部的なエラーです。ミルテ交通へ報告してください。エラー場所：frmCtl.Option4_Click()"},
+        {51, "　内部的なエラーです。ミルテ交通へ報告してください。エラー場所：frmCtl.Option4_Click()"},
+        {53, "　画像ファイルが見つからないか、指定している場所が不正です。"},
+        {75, "　画像ファイルが見つからないか、指定している場所が不正です。"},
+        {76, "　画像ファイルが見つからないか、指定している場所が不正です。"},
+        {57, "　デバイスエラーもしくは準備が出来ていません。"},
+        {68, "　デバイスエラーもしくは準備が出来ていません。"},
+        {481, "　指定した画像の内容が不正です。この部分では扱えません。"},
+        {5, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(backlightErrorText(c.code), QStringLiteral("エラーです。\r\n\r\nエラーコード：%1").arg(c.code) +
+                                                   QString::fromUtf8(c.detail))
+            << c.code;
+    }
+}
+
+}  // namespace
+}  // namespace fb::panel

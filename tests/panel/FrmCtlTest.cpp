@@ -1,0 +1,262 @@
+// The control panel: its controls, the exit question, version text, preview pane and copy menu.
+
+#include "board/BoardLayout.h"
+#include "board/Form1.h"
+#include "panel/FrmCtl.h"
+#include "platform/Paths.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDate>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace fb::panel {
+namespace {
+
+using board::twipsRect;
+
+class PanelFixture : public ::testing::Test {
+protected:
+    SettingsRecord settings;
+    board::Form1 board;
+    FrmCtl panel{settings, board};
+};
+
+struct ControlCase {
+    const char* name;
+    QRect twips;      // left, top, width, height within the parent
+    const char* parent;
+    const char* caption;  // nullptr: not checked
+    bool enabled;
+};
+
+TEST_F(PanelFixture, EveryControlAtItsPlaceWithCaptionAndState) {
+    const ControlCase cases[] = {
+        {"Frame1_0", {30, -60, 1995, 2625}, "frmCtl", nullptr, true},
+        {"Label5", {225, 255, 1530, 375}, "Frame1_0", "系統設定", true},
+        {"Label6", {240, 705, 705, 240}, "Frame1_0", "系　統", true},
+        {"Label7", {1425, 705, 360, 240}, "Frame1_0", "区間", true},
+        {"List2_0", {90, 915, 465, 315}, "Frame1_0", nullptr, true},
+        {"List2_4", {870, 915, 465, 315}, "Frame1_0", nullptr, true},
+        {"List3_0", {1230, 915, 225, 315}, "Frame1_0", nullptr, true},
+        {"List3_2", {1710, 915, 225, 315}, "Frame1_0", nullptr, true},
+        {"Command1_0", {105, 1455, 1845, 315}, "Frame1_0", "リセット", true},
+        {"Frame1_1", {30, -60, 1995, 2625}, "frmCtl", nullptr, true},
+        {"Label2_0", {225, 180, 810, 315}, "Frame1_1", "", true},
+        {"Label2_1", {1125, 180, 150, 150}, "Frame1_1", "-", true},
+        {"Label2_2", {1290, 180, 465, 270}, "Frame1_1", "", true},
+        {"CommandButton1_7", {330, 570, 450, 390}, "Frame1_1", "7", true},
+        {"CommandButton1_9", {1290, 570, 450, 390}, "Frame1_1", "9", true},
+        {"CommandButton1_5", {810, 975, 450, 390}, "Frame1_1", "5", true},
+        {"CommandButton1_1", {330, 1395, 450, 390}, "Frame1_1", "1", true},
+        {"CommandButton1_0", {330, 1815, 450, 405}, "Frame1_1", "0", true},
+        {"CommandButton1_10", {810, 1815, 450, 390}, "Frame1_1", "系統", true},
+        {"CommandButton1_11", {1290, 1815, 450, 390}, "Frame1_1", "区間", true},
+        {"Command1_1", {330, 2250, 1380, 315}, "Frame1_1", "リセット", true},
+        {"Command2_0", {2070, 495, 645, 750}, "frmCtl", "データ戻し", false},
+        {"Command2_1", {2730, 495, 690, 750}, "frmCtl", "データ送り", false},
+        {"Check1", {2130, 75, 1275, 375}, "frmCtl", "表示消去", false},
+        {"grpM_Tape", {2085, 1260, 1290, 1275}, "frmCtl", nullptr, false},
+        {"cmdTapeBack", {75, 225, 585, 690}, "grpM_Tape", "戻し", false},
+        {"cmdTapeNext", {660, 225, 570, 690}, "grpM_Tape", "送り", false},
+        {"cmdTapeStop", {75, 930, 585, 300}, "grpM_Tape", "■", false},
+        {"cmdTapeSet", {660, 930, 570, 300}, "grpM_Tape", "調整", false},
+        {"Frame2", {3465, 60, 1695, 720}, "frmCtl", nullptr, true},
+        {"Option4_0", {75, 330, 510, 330}, "Frame2", "OFF", true},
+        {"Option4_1", {615, 330, 510, 330}, "Frame2", "ON1", true},
+        {"Option4_2", {1140, 330, 510, 330}, "Frame2", "ON2", true},
+        {"Frame6", {3450, 780, 1725, 1410}, "frmCtl", nullptr, true},
+        {"Label3_0", {60, 150, 975, 210}, "Frame6", "ｽｸﾛｰﾙ速度", true},
+        {"Label3_1", {60, 645, 960, 210}, "Frame6", "ｽｸﾛｰﾙ間隔", true},
+        {"HScroll1_0", {120, 405, 1440, 180}, "Frame6", nullptr, true},
+        {"HScroll1_1", {135, 900, 1410, 180}, "Frame6", nullptr, true},
+        {"Label1_0", {1050, 135, 570, 240}, "Frame6", "1", true},
+        {"Label1_1", {1050, 615, 570, 240}, "Frame6", "0", true},
+        {"Check2", {105, 1125, 1515, 270}, "Frame6", "深夜料金", true},
+        {"Command4", {3450, 2250, 840, 300}, "frmCtl", "設定...", true},
+        {"Command8", {4290, 2250, 870, 300}, "frmCtl", "ﾊﾞｰｼﾞｮﾝ", true},
+        {"Check4", {4935, 45, 330, 300}, "frmCtl", ">>", true},
+        {"Label4", {5370, 135, 1350, 225}, "frmCtl", "整理券プレビュー", true},
+        {"Combo1", {5430, 2160, 3000, 300}, "frmCtl", nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* w = panel.findChild<QWidget*>(QString::fromLatin1(c.name));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->geometry(), twipsRect(c.twips.x(), c.twips.y(), c.twips.width(), c.twips.height()));
+        EXPECT_EQ(w->parentWidget()->objectName(), QString::fromLatin1(c.parent));
+        EXPECT_EQ(w->isEnabled(), c.enabled);
+        if (c.caption) {
+            const QString want = QString::fromUtf8(c.caption);
+            if (auto* b = qobject_cast<QAbstractButton*>(w)) EXPECT_EQ(b->text(), want);
+            if (auto* l = qobject_cast<QLabel*>(w)) EXPECT_EQ(l->text(), want);
+        }
+    }
+    EXPECT_EQ(panel.grpM_Tape()->title(), QStringLiteral("音合使用不可"));
+    EXPECT_EQ(panel.Frame2()->title(), QStringLiteral("バックライト"));
+    EXPECT_EQ(panel.picSeirikenPrev()->pos(), QPoint(board::px(5415), board::px(390)));
+    EXPECT_EQ(panel.Check4()->toolTip(), QStringLiteral("整理券プレビューを開きます"));
+    EXPECT_EQ(panel.windowTitle(), QStringLiteral("集中操作盤"));
+    EXPECT_EQ(panel.size(), QSize(board::px(5295), board::px(2595)));
+    EXPECT_EQ(panel.backlightIndex(), 0);
+    EXPECT_FALSE(panel.Check1()->isChecked());
+    EXPECT_FALSE(panel.Check4()->isChecked());
+    EXPECT_EQ(panel.Combo1()->count(), 0);
+    EXPECT_EQ(panel.MnuHideCopy()->text(), QStringLiteral("コピー(&C)"));
+}
+
+TEST_F(PanelFixture, ScrollBarsRunFromTheirLargestValueAtTheLeft) {
+    EXPECT_EQ(panel.HScroll1(0)->minimum(), 1);
+    EXPECT_EQ(panel.HScroll1(0)->maximum(), 2000);
+    EXPECT_EQ(panel.HScroll1(0)->value(), 1);
+    EXPECT_EQ(panel.HScroll1(1)->minimum(), 0);
+    EXPECT_EQ(panel.HScroll1(1)->maximum(), 3000);
+    EXPECT_EQ(panel.HScroll1(1)->value(), 0);
+    EXPECT_TRUE(panel.HScroll1(0)->invertedAppearance());
+}
+
+TEST_F(PanelFixture, DigitListsStartEmptyAndTurnLikeThumbwheels) {
+    for (int i = 0; i < 5; ++i) {
+        ThumbwheelList* l = panel.List2(i);
+        ASSERT_EQ(l->count(), 10);
+        EXPECT_EQ(l->item(9)->text(), QStringLiteral("9"));
+        EXPECT_EQ(l->ListIndex(), -1) << i;
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(panel.List3(i)->ListIndex(), -1);
+    ThumbwheelList* l = panel.List3(1);
+    auto wheel = [&](int dy) {
+        QWheelEvent e(QPointF(5, 5), l->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, dy), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(l->viewport(), &e);
+    };
+    wheel(-120);
+    EXPECT_EQ(l->ListIndex(), 0);
+    wheel(-120);
+    wheel(-120);
+    EXPECT_EQ(l->ListIndex(), 2);
+    wheel(120);
+    EXPECT_EQ(l->ListIndex(), 1);
+    for (int k = 0; k < 12; ++k) wheel(-120);
+    EXPECT_EQ(l->ListIndex(), 9);
+}
+
+TEST_F(PanelFixture, LoadCaptionsTheBoardAndShapesTheKeys) {
+    int tape = 0;
+    panel.hooks.initTape = [&] { ++tape; };
+    panel.Load();
+    EXPECT_EQ(board.windowTitle(), QStringLiteral("ルクシアソフト - 型番:") + platform::executableBaseName());
+    EXPECT_EQ(tape, 1);
+    for (int i = 0; i < 12; ++i) {
+        const QRegion m = panel.CommandButton1(i)->mask();
+        EXPECT_TRUE(m.contains(QPoint(15, 12))) << i;
+        EXPECT_FALSE(m.contains(QPoint(1, 12))) << i;
+        EXPECT_FALSE(m.contains(QPoint(2, 2))) << i;
+        EXPECT_FALSE(m.contains(QPoint(28, 12))) << i;
+        EXPECT_TRUE(m.contains(QPoint(27, 12))) << i;
+    }
+}
+
+class ExitFixture : public PanelFixture {
+protected:
+    void SetUp() override {
+        board.shapeWindow();
+        board.ChimeiCtl()->SetChimei(QStringLiteral("市役所前"));
+        panel.hooks.closeAllSnd = [this] { calls << QStringLiteral("closeAllSnd"); };
+        panel.hooks.releaseTape = [this] { calls << QStringLiteral("releaseTape"); };
+        panel.hooks.saveSettingsFile = [this] {
+            calls << QStringLiteral("save");
+            EXPECT_FALSE(board.hasPartRegions());
+            EXPECT_TRUE(board.ChimeiCtl()->shown().isEmpty());
+        };
+        panel.hooks.terminate = [this] { calls << QStringLiteral("end"); };
+        panel.show();
+    }
+    QStringList calls;
+};
+
+TEST_F(ExitFixture, AnsweringNoChangesNothing) {
+    int asked = 0;
+    panel.hooks.confirmExit = [&] {
+        ++asked;
+        return false;
+    };
+    EXPECT_FALSE(panel.close());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_TRUE(board.hasPartRegions());
+    EXPECT_EQ(board.ChimeiCtl()->shown(), QStringLiteral("市役所前"));
+}
+
+TEST_F(ExitFixture, AnsweringYesShutsDownInOrder) {
+    panel.hooks.confirmExit = [] { return true; };
+    EXPECT_TRUE(panel.close());
+    EXPECT_EQ(calls, (QStringList{"closeAllSnd", "releaseTape", "save", "end"}));
+}
+
+TEST(VersionText, LinesOfTheVersionDialog) {
+    EXPECT_EQ(versionText(QStringLiteral("fareboard"), 2031),
+              QStringLiteral("機種：fareboard\r\nバージョン：4.0.0  ServiceRelease 1\r\n\r\n"
+                             "頒布：fareboard プロジェクト\r\n開発：fareboard 開発チーム　(C) 2003-2031\r\n"));
+}
+
+TEST_F(PanelFixture, VersionButtonShowsTheTextWithTheBoardDisabled) {
+    QString shown;
+    int kind = 0;
+    bool boardEnabledMeanwhile = true;
+    panel.hooks.showVersion = [&](QWidget* owner, int k, const QString& text) {
+        EXPECT_EQ(owner, &panel);
+        kind = k;
+        shown = text;
+        boardEnabledMeanwhile = board.isEnabled();
+    };
+    panel.Command8()->click();
+    EXPECT_EQ(kind, 1);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("機種：") + platform::executableBaseName() + QStringLiteral("\r\n")));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("-%1\r\n").arg(QDate::currentDate().year())));
+    EXPECT_FALSE(boardEnabledMeanwhile);
+    EXPECT_TRUE(board.isEnabled());
+}
+
+TEST_F(PanelFixture, SettingsButtonLocksBothWindowsAndRestartsTheStopName) {
+    bool lockedMeanwhile = false;
+    panel.hooks.showOptions = [&] { lockedMeanwhile = !board.isEnabled() && !panel.isEnabled(); };
+    panel.hooks.currentStopName = [] { return QStringLiteral("県庁前"); };
+    panel.Command4()->click();
+    EXPECT_TRUE(lockedMeanwhile);
+    EXPECT_TRUE(board.isEnabled());
+    EXPECT_TRUE(panel.isEnabled());
+    EXPECT_EQ(board.ChimeiCtl()->shown(), QStringLiteral("県庁前"));
+}
+
+TEST_F(PanelFixture, PreviewToggleTwiceRestoresWidthCaptionAndToolTip) {
+    const QSize closed = panel.size();
+    panel.Check4()->click();
+    EXPECT_EQ(panel.width(), board::px(9000 - 90));
+    EXPECT_EQ(panel.Check4()->text(), QStringLiteral("<<"));
+    EXPECT_EQ(panel.Check4()->toolTip(), QStringLiteral("整理券プレビューを隠します"));
+    panel.Check4()->click();
+    EXPECT_EQ(panel.size(), closed);
+    EXPECT_EQ(panel.Check4()->text(), QStringLiteral(">>"));
+    EXPECT_EQ(panel.Check4()->toolTip(), QStringLiteral("整理券プレビューを開きます"));
+}
+
+TEST_F(PanelFixture, CopyPutsThePreviewOnTheClipboard) {
+    panel.MnuHideCopy()->trigger();
+    QImage copied = QGuiApplication::clipboard()->image();
+    ASSERT_FALSE(copied.isNull());
+    EXPECT_EQ(copied.size(), QSize(220, 93));
+    EXPECT_EQ(copied.pixelColor(10, 10), QColor(Qt::white));  // nothing drawn yet: the blank pane
+
+    QImage drawn(100, 40, QImage::Format_RGB32);
+    drawn.fill(Qt::red);
+    panel.setPreviewImage(drawn);
+    EXPECT_EQ(panel.picSeirikenPrev()->size(), QSize(100, 40));
+    panel.MnuHideCopy()->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().pixelColor(5, 5), QColor(Qt::red));
+}
+
+}  // namespace
+}  // namespace fb::panel
