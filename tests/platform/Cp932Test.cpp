@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/QtPrint.h"
+
 namespace {
 
 using fb::cp932::byteLength;

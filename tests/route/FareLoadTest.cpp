@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/QtPrint.h"
+
 #include <functional>
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/QtPrint.h"
+
 namespace {
 
 using fb::OptionButton;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/QtPrint.h"
+
 namespace {
 
 using fb::hy3tool::build;
