@@ -3,10 +3,12 @@
 #include "SegmentReader.h"
 
 #include "controls/degit/M_Degit.h"
+#include "platform/Fonts.h"
 #include "platform/ResourceLibrary.h"
 
 #include <QComboBox>
 #include <QDialog>
+#include <QFontInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -177,6 +179,16 @@ TEST(Degit, CharactersOutsideTheFaceTakeOnePlace) {
     for (int y = 0; y < d.face().height(); ++y)
         for (int x = 2 * 13; x < 3 * 13; ++x) lit += (d.face().pixel(x, y) & 0xFFFFFF) == kLit;
     EXPECT_GT(lit, 10) << "the third place shows the character";
+}
+
+TEST(Degit, FacesAreTheInstalledDsegBoldFiles) {
+    const char* families[] = {"DSEG7 Classic", "DSEG7 Modern", "DSEG14 Classic"};
+    for (int style = 0; style < 3; ++style) {
+        const QFont f = fb::platform::fontFor(QString::fromUtf8(fb::degit::faceName(style)), 40, true);
+        const QFontInfo info(f);
+        EXPECT_EQ(info.family(), QString::fromUtf8(families[style]));
+        EXPECT_EQ(info.styleName(), QStringLiteral("Bold"));
+    }
 }
 
 TEST(Degit, ColoursAreExact) {
