@@ -4,13 +4,13 @@
 #include "platform/Fonts.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace fb::degit {
 namespace {
@@ -108,13 +108,14 @@ GlyphMask makeMask(int style, int size, bool bold, char32_t ch) {
 
 const GlyphMask& glyphMask(int degitStyle, int degitSize, bool bold, char32_t ch) {
     // Drawn only from the user-interface thread; the masks depend on nothing but the key.
-    static QHash<quint64, GlyphMask> cache;
+    // Node-based, so references handed out stay valid while the cache grows.
+    static std::unordered_map<quint64, GlyphMask> cache;
     const int style = normalStyle(degitStyle);
     const int size = normalSize(degitSize);
     const quint64 key = (quint64(style) << 40) | (quint64(size) << 36) | (quint64(bold ? 1 : 0) << 32) | quint64(ch);
-    auto it = cache.constFind(key);
-    if (it != cache.constEnd()) return *it;
-    return *cache.insert(key, makeMask(style, size, bold, ch));
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    return cache.emplace(key, makeMask(style, size, bold, ch)).first->second;
 }
 
 QRgb toRgb(Colour c) { return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
