@@ -5,6 +5,7 @@
 #include "panel/Backlight.h"
 #include "platform/Fonts.h"
 #include "platform/Paths.h"
+#include "platform/ResourceLibrary.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -186,10 +187,7 @@ FrmCtl::FrmCtl(SettingsRecord& settings, board::Form1& board, QWidget* parent)
                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
     hooks.terminate = [] { QCoreApplication::exit(0); };
-    hooks.showVersion = [](QWidget* owner, int, const QString& text) {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("バージョン情報"), text, QMessageBox::Ok, owner);
-        box.exec();
-    };
+    hooks.showVersion = [](QWidget* owner, int kind, const QString& text) { qxp::Call_dlg110(owner, kind, text); };
     hooks.showCritical = [this](const QString& title, const QString& text) {
         QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, this);
         box.exec();
