@@ -124,12 +124,12 @@ QImage makePanelPicture() {
                  fontFor(gothic, 18, true));
 
     // Five rows of ten: a caption strip over a grey digit window.
-    const QFont stopFont = fontFor(gothic, 10, false);
+    const QFont stopFont = fontFor(gothic, 9, false);
     p.setFont(stopFont);
     for (int t = 1; t <= kCellCount; ++t) {
         const QRect strip = captionRect(t).adjusted(0, 0, 0, -1);
         p.fillRect(strip, kStrip);
-        p.setPen(QColor(0xB8, 0xB8, 0xB8));
+        p.setPen(QColor(0x78, 0x78, 0x7C));
         p.drawText(strip, Qt::AlignCenter, sampleStops().at(t - 1));
         const QRect cell = degitRect(t);
         const QRect frame = cell.adjusted(-1, -1, 1, 1);

@@ -99,7 +99,12 @@ QFrame* makeFrame(QWidget* parent, const QString& name, const QRect& r) {
     auto* f = new QFrame(parent);
     f->setObjectName(name);
     f->setGeometry(r);
-    f->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: #000000; border: 1px solid #707070; }").arg(name));
+    f->setFrameShape(QFrame::Box);
+    QPalette pal = f->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::WindowText, QColor(0x70, 0x70, 0x70));
+    f->setPalette(pal);
+    f->setAutoFillBackground(true);
     return f;
 }
 
@@ -333,6 +338,7 @@ void FrmCtl::build() {
     c2.setColor(QPalette::Window, QColor(css(0x00800000)));
     c2.setColor(QPalette::WindowText, QColor(css(0x00C0FFFF)));
     check2_->setPalette(c2);
+    check2_->setBackgroundRole(QPalette::Window);
     check2_->setAutoFillBackground(true);
 
     // Settings, version, preview pane.
