@@ -18,7 +18,7 @@ class ChimeiCtl_D::Target final : public ScrollTarget {
 public:
     explicit Target(ChimeiCtl_D& c) : c_(c) {}
     qint16 speed() const override { return c_.Speed(); }
-    void setSpeed(qint16 s) override { c_.setSpeed(s); }
+    void setSpeed(qint16 s) override { c_.storeSpeed(s); }
     qint32 scrollStartWait() const override { return c_.ScrollStartWait(); }
     int canvasWidth() const override { return c_.canvasWidth(); }
     int canvasLeft() const override { return c_.canvasLeft(); }
@@ -29,6 +29,21 @@ private:
 };
 
 namespace {
+
+// The display's state copied, to look ahead without touching it.
+struct Snapshot final : ScrollTarget {
+    qint16 s;
+    qint32 wait;
+    int width;
+    int left;
+    Snapshot(qint16 sp, qint32 w, int wd, int l) : s(sp), wait(w), width(wd), left(l) {}
+    qint16 speed() const override { return s; }
+    void setSpeed(qint16 v) override { s = v; }
+    qint32 scrollStartWait() const override { return wait; }
+    int canvasWidth() const override { return width; }
+    int canvasLeft() const override { return left; }
+    void setCanvasLeft(int l) override { left = l; }
+};
 
 qint64 monotonicMicros() {
     static QElapsedTimer t = [] {
@@ -67,6 +82,8 @@ void ChimeiCtl_D::setCanvasLeftInternal(int left) {
 }
 
 void ChimeiCtl_D::SetChimei(const QString& text) {
+    // Steps that fell due before this call belong to the name shown until now.
+    catchUp();
     clearCanvas();
     update();
     // The empty text leaves a running scroll going, over the blank canvas.
@@ -121,14 +138,34 @@ void ChimeiCtl_D::runDueSteps() {
     scheduleTimer();
 }
 
+// Steps that move the canvas by less than a pixel change nothing on the screen; the timer sleeps
+// through them and the catch-up runs them when it wakes, at their own times and speeds.
+qint64 ChimeiCtl_D::nextVisibleStepUs() const {
+    Snapshot snap(speed_, scrollStartWait_, canvas_.width(), canvasLeft_);
+    ScrollSequence ahead = scroll_;
+    qint64 due = ahead.nextDueUs();
+    for (int i = 0; i < kStepsPerSecond; ++i) {
+        const int before = snap.left;
+        const qint64 d = ahead.stepOnce(snap);
+        if (d < 0 || snap.left != before) break;
+        due += d;
+    }
+    return due;
+}
+
 void ChimeiCtl_D::scheduleTimer() {
     if (!scroll_.running()) {
         timer_.stop();
         return;
     }
-    const qint64 waitUs = scroll_.nextDueUs() - clock_();
+    const qint64 waitUs = nextVisibleStepUs() - clock_();
     const qint64 ms = waitUs <= 0 ? 0 : (waitUs + 999) / 1000;
     timer_.start(static_cast<int>(std::min<qint64>(ms, 60000)));
+}
+
+// Steps already due ran with the settings they had; a new speed or pause applies from now on.
+void ChimeiCtl_D::catchUp() {
+    if (scroll_.running()) scroll_.advanceTo(clock_(), *target_);
 }
 
 void ChimeiCtl_D::paintEvent(QPaintEvent* event) {
@@ -154,13 +191,21 @@ void ChimeiCtl_D::setForeColor(quint32 colour) {
 }
 
 void ChimeiCtl_D::setSpeed(qint16 speed) {
+    catchUp();
+    storeSpeed(speed);
+    scheduleTimer();
+}
+
+void ChimeiCtl_D::storeSpeed(qint16 speed) {
     speed_ = speed;
     changed();
 }
 
 void ChimeiCtl_D::setScrollStartWait(qint32 ms) {
+    catchUp();
     scrollStartWait_ = ms;
     changed();
+    scheduleTimer();
 }
 
 void ChimeiCtl_D::setMode(qint16 mode) {

@@ -106,7 +106,10 @@ protected:
 private:
     class Target;
     void setCanvasLeftInternal(int left);
+    void storeSpeed(qint16 speed);
+    void catchUp();
     void scheduleTimer();
+    qint64 nextVisibleStepUs() const;
 
     quint32 backColor_ = 0x808080;
     quint32 foreColor_ = 0x00BEFF;

@@ -349,6 +349,22 @@ TEST(DisplayScrollDX, PrefixedSevenCharactersStandAtZeroThenJumpRight) {
     EXPECT_EQ(c.canvasLeft(), 0);
 }
 
+TEST(DisplayScrollDX, StepsDueBeforeASpeedChangeKeepTheOldSpeed) {
+    fb::ChimeiCtl_DX c;
+    qint64 now = 0;
+    c.setClock([&now] { return now; });
+    c.setSpeed(400);
+    c.SetChimei(kLong);
+    c.runDueSteps();
+    EXPECT_EQ(c.canvasLeft(), 430);
+    now += 10 * kStepMicros;  // the timer has not run these yet
+    c.setSpeed(2000);
+    EXPECT_EQ(c.canvasLeft(), 390);
+    now += kStepMicros;
+    c.runDueSteps();
+    EXPECT_EQ(c.canvasLeft(), 370);
+}
+
 TEST(DisplayScrollDX, SpeedZeroAtTheStartBecomesOne) {
     fb::ChimeiCtl_DX c;
     c.setClock([] { return 0; });
