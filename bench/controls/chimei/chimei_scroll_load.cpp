@@ -16,10 +16,15 @@
 
 namespace {
 
-double cpuSeconds() {
+struct Cpu {
+    double user;
+    double system;
+};
+
+Cpu cpuSeconds() {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+    return {ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6, ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6};
 }
 
 int demo(QApplication& app) {
@@ -75,7 +80,7 @@ int main(int argc, char** argv) {
     c.SetChimei(QString::fromUtf8("県立中央病院前・市役所本庁舎・中央通り三丁目・県庁前・中央駅北口行").repeated(2));
 
     QElapsedTimer wall;
-    double cpu0 = 0;
+    Cpu cpu0{};
     int left0 = 0;
     QTimer::singleShot(1000, [&] {  // leave start-up out of the figures
         wall.start();
@@ -84,9 +89,12 @@ int main(int argc, char** argv) {
     });
     QTimer::singleShot(1000 + seconds * 1000, [&] {
         const double s = wall.nsecsElapsed() / 1e9;
-        const double cpu = cpuSeconds() - cpu0;
-        std::printf("scrolled %.1f s: CPU %.3f s = %.2f %% of one core; %.1f pixels/s (expected %.1f)\n", s, cpu,
-                    100.0 * cpu / s, (left0 - c.canvasLeft()) / s,
+        const Cpu now = cpuSeconds();
+        const double user = now.user - cpu0.user, sys = now.system - cpu0.system;
+        // The rate holds while a single pass outlasts the run (up to Speed 450 for ten seconds).
+        std::printf("scrolled %.1f s: CPU %.3f s (user %.3f, system %.3f) = %.2f %% of one core; "
+                    "%.1f pixels/s (expected %.1f)\n",
+                    s, user + sys, user, sys, 100.0 * (user + sys) / s, (left0 - c.canvasLeft()) / s,
                     (speed / 200.0 + speed / 200) * fb::chimei::kStepsPerSecond);
         app.quit();
     });

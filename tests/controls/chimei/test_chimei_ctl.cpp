@@ -229,6 +229,22 @@ TEST(ChimeiDots, OddByteCountsAndHalfWidthPairs) {
     EXPECT_GT(lit(d.canvas(), kFore), 0);
 }
 
+TEST(ChimeiDots, TextWithoutACp932FormOrVeryLongDrawsSafely) {
+    ChimeiCtl_DX d;
+    d.setClock([] { return 0; });
+    d.setTsugiwaMode(1);
+    // Characters without a CP932 form count as one byte each and draw as what they encode to.
+    d.SetChimei(QString::fromUtf8("😀駅"));
+    EXPECT_FALSE(d.isScrolling());
+    d.SetChimei(QString(QChar(0xD800)) + QString::fromUtf8("前"));
+    d.SetChimei(QStringLiteral("\t\r\n\x01"));
+    d.SetChimei(QString(QChar(QChar::ReplacementCharacter)).repeated(5));
+    d.SetChimei(QString::fromUtf8("中").repeated(2000));
+    EXPECT_EQ(d.canvasWidth(), 2002 * 54);
+    EXPECT_TRUE(d.isScrolling());
+    EXPECT_EQ(cellDots(d.canvas(), 54 * 2001, kFore), ft().render(kGothic, U'中', 19));
+}
+
 TEST(ChimeiColours, BackColorWipesForeColorOnlyAfterward) {
     ChimeiCtl_D d;
     d.SetChimei(QString::fromUtf8("駅"));
