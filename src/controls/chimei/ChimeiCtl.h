@@ -15,8 +15,8 @@
 #include <QWidget>
 
 #include <functional>
-#include <vector>
 #include <memory>
+#include <vector>
 
 namespace fb {
 
@@ -70,6 +70,7 @@ public:
     const QImage& canvas() const { return canvas_; }
     int canvasLeft() const { return canvasLeft_; }
     int canvasWidth() const { return canvas_.width(); }
+    // A scroll that a new name replaced ends at its next step, with the canvas at 0.
     bool isScrolling() const { return scroll_.running(); }
     const chimei::ScrollSequence& scrollSequence() const { return scroll_; }
     const chimei::GlyphBox& glyphBox() const { return glyph_; }
