@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPoint>
 #include <QRegion>
 #include <QTimer>

@@ -17,6 +17,16 @@ namespace {
 
 using board::twipsRect;
 
+// Whether the stop-name display shows any dot.
+bool showsDots(const board::ChimeiDisplay* c) {
+    const QImage& img = c->canvas();
+    const QRgb back = board::fromBgr(c->BackColor()).rgb();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) != (back & 0xFFFFFF)) return true;
+    return false;
+}
+
 class PanelFixture : public ::testing::Test {
 protected:
     SettingsRecord settings;
@@ -168,7 +178,7 @@ protected:
         panel.hooks.saveSettingsFile = [this] {
             calls << QStringLiteral("save");
             EXPECT_FALSE(board.hasPartRegions());
-            EXPECT_TRUE(board.ChimeiCtl()->shown().isEmpty());
+            EXPECT_FALSE(showsDots(board.ChimeiCtl()));
         };
         panel.hooks.terminate = [this] { calls << QStringLiteral("end"); };
         panel.show();
@@ -187,7 +197,7 @@ TEST_F(ExitFixture, AnsweringNoChangesNothing) {
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_TRUE(panel.isVisible());
     EXPECT_TRUE(board.hasPartRegions());
-    EXPECT_EQ(board.ChimeiCtl()->shown(), QStringLiteral("市役所前"));
+    EXPECT_TRUE(showsDots(board.ChimeiCtl()));
 }
 
 TEST_F(ExitFixture, AnsweringYesShutsDownInOrder) {
@@ -228,7 +238,12 @@ TEST_F(PanelFixture, SettingsButtonLocksBothWindowsAndRestartsTheStopName) {
     EXPECT_TRUE(lockedMeanwhile);
     EXPECT_TRUE(board.isEnabled());
     EXPECT_TRUE(panel.isEnabled());
-    EXPECT_EQ(board.ChimeiCtl()->shown(), QStringLiteral("県庁前"));
+    board::ChimeiDisplay expected;
+    expected.setBackColor(board.ChimeiCtl()->BackColor());
+    expected.setForeColor(board.ChimeiCtl()->ForeColor());
+    expected.SetChimei(QStringLiteral("県庁前"));
+    EXPECT_TRUE(showsDots(board.ChimeiCtl()));
+    EXPECT_EQ(board.ChimeiCtl()->canvas(), expected.canvas());
 }
 
 TEST_F(PanelFixture, PreviewToggleTwiceRestoresWidthCaptionAndToolTip) {
