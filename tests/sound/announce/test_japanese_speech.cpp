@@ -1,15 +1,19 @@
 // The real speech engine: kana readings, synthesis, the asynchronous speak and stop, the voice
 // settings and the adjustment dialog. Sound goes to a fake sink.
 
+#include "platform/Cp932.h"
 #include "sound/announce/JapaneseSpeech.h"
 #include "sound/announce/SpeechAdjustDialog.h"
 #include "sound/announce/Tape.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QThread>
 
@@ -143,16 +147,30 @@ TEST_F(SpeechTest, NothingToSayStaysIdle) {
 }
 
 TEST_F(SpeechTest, TheTapeKeepsWhatItJustAskedFor) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+        QFile f(QDir(dir.path()).filePath(QStringLiteral("35tp.csv")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(cp932::encode(QStringLiteral("次は、市役所前です。,0,0\r\n")).bytes);
+    }
+    SettingsRecord settings;
+    settings.select(OptionButton::PreAnnounceByFlag);
     Tape::Deps d;
+    d.settings = &settings;
     d.createEngine = [this] { return std::unique_ptr<SpeechEngine>(engine.release()); };
     Tape tape(std::move(d));
     tape.InitTape();
     ASSERT_TRUE(tape.TapeAvailable());
-    // SpeakTapeRow stops again when the state reads idle right after speaking.
-    tape.engine()->speak(QStringLiteral("次は、市役所前です。"));
-    EXPECT_NE(tape.engine()->state(), SpeechEngine::kIdle);
+    tape.LoadTapeData(dir.path(), QStringLiteral("35"));
+    // SpeakTapeRow stops again when the state reads idle right after speaking: it must not.
+    tape.cmdTapeNextClick();
+    EXPECT_EQ(tape.engine()->state(), SpeechEngine::kSpeaking);
     ASSERT_TRUE(waitFor([&] { return fake.plays == 1; }));
     EXPECT_EQ(fake.stops, 0);
+    tape.cmdTapeStopClick();
+    EXPECT_EQ(fake.stops, 1);
+    EXPECT_EQ(tape.engine()->state(), SpeechEngine::kIdle);
 }
 
 TEST_F(SpeechTest, VoiceSettingsAreKeptPerUser) {
