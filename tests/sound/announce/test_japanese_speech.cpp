@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -72,9 +73,14 @@ protected:
     }
     void TearDown() override {
         engine.reset();
-        QSettings s(options.settingsOrganization, options.settingsApplication);
-        s.clear();
-        QFile::remove(s.fileName());
+        QString file;
+        {
+            QSettings s(options.settingsOrganization, options.settingsApplication);
+            s.clear();
+            file = s.fileName();
+        }
+        QFile::remove(file);
+        QDir().rmdir(QFileInfo(file).path());
     }
 
     FakeSink fake;
