@@ -39,24 +39,13 @@ QString fileErrorText(int code, const QString& description) {
     return QStringLiteral("エラー Code:") + QString::number(code) + QStringLiteral("\r\n内容:") + description;
 }
 
-mdlIniIoEx::mdlIniIoEx(OptionsPort& options, BoardProps& board, PanelProps& panel, MessageSink& messages)
-    : options_(options), board_(board), panel_(panel), messages_(messages), path_(settingsfile::defaultPath()) {}
-
-bool mdlIniIoEx::SaveSettingsFile() {
-    settingsfile::Contents c;
-    for (int t = 1; t <= kFareCells; ++t) c.digits[static_cast<size_t>(t - 1)] = board_.digitFormat(t);
-    c.settings = options_.GetOptionInfo();
-    c.ctrl = panel_.GetCtrlDataInfo();
-    c.form = board_.GetFormInfo();
-    c.customColors = options_.CustomColors();
-    const QByteArray bytes = settingsfile::encode(c);
-
-    QSaveFile file(path_);
+bool writeSettingsBytes(const QString& path, const QByteArray& bytes, QString* errorText) {
+    QSaveFile file(path);
     auto fail = [&] {
         const FileFailure f = failureOf(file.error() == QFileDevice::NoError ? QFileDevice::WriteError : file.error(),
                                         file.errorString());
         file.cancelWriting();
-        messages_.showMessage(fileErrorText(f.code, f.description));
+        if (errorText) *errorText = fileErrorText(f.code, f.description);
         return false;
     };
     // Unbuffered, so that a short write (a full disk) is seen here: through the write buffer the
@@ -70,6 +59,24 @@ bool mdlIniIoEx::SaveSettingsFile() {
     }
     if (!file.flush() || !file.commit()) return fail();
     return true;
+}
+
+mdlIniIoEx::mdlIniIoEx(OptionsPort& options, BoardProps& board, PanelProps& panel, MessageSink& messages)
+    : options_(options), board_(board), panel_(panel), messages_(messages), path_(settingsfile::defaultPath()) {}
+
+bool mdlIniIoEx::SaveSettingsFile() {
+    settingsfile::Contents c;
+    for (int t = 1; t <= kFareCells; ++t) c.digits[static_cast<size_t>(t - 1)] = board_.digitFormat(t);
+    c.settings = options_.GetOptionInfo();
+    c.ctrl = panel_.GetCtrlDataInfo();
+    c.form = board_.GetFormInfo();
+    c.customColors = options_.CustomColors();
+    const QByteArray bytes = settingsfile::encode(c);
+
+    QString error;
+    if (writeSettingsBytes(path_, bytes, &error)) return true;
+    messages_.showMessage(error);
+    return false;
 }
 
 bool mdlIniIoEx::LoadSettingsFile() {

@@ -25,6 +25,11 @@ public:
 // "エラー Code:" code CR LF "内容:" description.
 QString fileErrorText(int code, const QString& description);
 
+// Writes bytes as the file at path: a new file beside the old one, which replaces the old one only
+// once it is complete. On failure the old file stays as it was, nothing else is left behind and
+// errorText (when given) gets the message to show.
+bool writeSettingsBytes(const QString& path, const QByteArray& bytes, QString* errorText);
+
 class mdlIniIoEx {
 public:
     mdlIniIoEx(OptionsPort& options, BoardProps& board, PanelProps& panel, MessageSink& messages);

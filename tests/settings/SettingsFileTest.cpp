@@ -129,6 +129,15 @@ TEST(SettingsFileLayout, DefaultFileHasEveryValueAtItsOffset) {
     EXPECT_EQ(b.mid(52, 4), QByteArray("\xF8\xD2\x72\x00", 4));
 }
 
+// The seed file of the fuzz corpus was put together by hand from the layout table.
+TEST(SettingsFileLayout, DefaultFileMatchesTheHandMadeOne) {
+    QFile f(QStringLiteral(FB_SOURCE_DIR "/fuzz/corpus/in4/default.in4"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    sf::Contents c;
+    c.settings.TicketFixedDate = QStringLiteral("2026/12/20");
+    EXPECT_EQ(sf::encode(c), f.readAll());
+}
+
 TEST(SettingsFileLayout, TextsCountCp932BytesNotCharacters) {
     sf::Contents c;
     c.settings.FareDataDir = QStringLiteral("市立病院前");  // 5 characters, 10 bytes
