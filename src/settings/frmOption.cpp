@@ -13,7 +13,11 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QPainter>
 
 namespace fb {
 namespace {
@@ -32,6 +36,51 @@ W* place(W* w, int left, int top, int width = 0, int height = 0) {
     }
     return w;
 }
+
+// Check boxes and option buttons whose long captions wrap inside their box, as the layout's tall
+// boxes expect; the text itself stays as given.
+template <class Base, QStyle::ControlElement Element, QStyle::SubElement Contents>
+class Wrapping : public Base {
+public:
+    using Base::Base;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionButton opt;
+        this->initStyleOption(&opt);
+        const QString text = opt.text;
+        opt.text.clear();
+        p.drawControl(Element, opt);
+        const QRect r = this->style()->subElementRect(Contents, &opt, this).adjusted(2, 0, 0, 0);
+        p.setPen(this->palette().color(this->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        p.drawText(QRect(r.left(), 0, this->width() - r.left(), this->height()),
+                   Qt::TextWordWrap | Qt::AlignVCenter | Qt::AlignLeft, text);
+    }
+};
+using WrapRadio = Wrapping<QRadioButton, QStyle::CE_RadioButton, QStyle::SE_RadioButtonContents>;
+using WrapCheck = Wrapping<QCheckBox, QStyle::CE_CheckBox, QStyle::SE_CheckBoxContents>;
+
+// A label whose words are set apart by runs of blanks, one word a line, the middle ones to the
+// right: it frames a list that lies over its middle line.
+class AroundLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        static const QRegularExpression blanks(QStringLiteral("[ \\x{3000}]+"));
+        const QStringList words = text().split(blanks, Qt::SkipEmptyParts);
+        const int lineH = height() / qMax(1, int(words.size()));
+        for (int i = 0; i < words.size(); ++i) {
+            const bool middle = i > 0 && i + 1 < words.size();
+            p.drawText(QRect(0, i * lineH, width(), lineH),
+                       (middle ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, words[i]);
+        }
+    }
+};
 
 template <class W>
 W* named(W* w, const QString& name) {
@@ -57,11 +106,11 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text, i
 }
 
 QRadioButton* option(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h) {
-    return place(named(new QRadioButton(text, parent), name), l, t, w, h);
+    return place(named(new WrapRadio(text, parent), name), l, t, w, h);
 }
 
 QCheckBox* check(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h) {
-    return place(named(new QCheckBox(text, parent), name), l, t, w, h);
+    return place(named(new WrapCheck(text, parent), name), l, t, w, h);
 }
 
 QLineEdit* textBox(QWidget* parent, const QString& name, int l, int t, int w, int h) {
@@ -118,9 +167,12 @@ frmOption::frmOption(SettingsRecord& live, BoardProps& board, PanelProps& panel,
     setFixedSize(px(9570), px(5610));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, toQColor(0x00C0C0C0));
+    // Disabled captions must stay readable on the grey face.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
     setPalette(pal);
     setAutoFillBackground(true);
-    setFont(platform::fontFor(QString::fromUtf8(platform::kFacePGothic), 12));
+    setFont(platform::fontFor(QString::fromUtf8(platform::kFacePGothic), 11));
 
     const char* selectorCaptions[6] = {"運賃データと　放送用データ", "パネルと整理券番号表示", "デジタル部品と情報用数字",
                                        "停名の設定", "サウンド", "　　整理券　　　プレビュー"};
@@ -344,8 +396,14 @@ void frmOption::buildPage2(QWidget* p) {
         {3, "データの　　　  　　　　　列目の値を、  　　　　　　コマ目に表示する。", 285, 1890, 5415, 285},
         {4, "0から数える", 5595, 450, 1245, 285},
     };
-    for (const C& c : checks)
-        Check3_[static_cast<size_t>(c.index)] = check(f51, idx("Check3", c.index), QString::fromUtf8(c.text), c.l, c.t, c.w, c.h);
+    // One line each: the lists lie over the blanks of these captions.
+    QFont small = font();
+    small.setPixelSize(10);
+    for (const C& c : checks) {
+        auto* box = place(named(new QCheckBox(QString::fromUtf8(c.text), f51), idx("Check3", c.index)), c.l, c.t, c.w, c.h);
+        box->setFont(small);
+        Check3_[static_cast<size_t>(c.index)] = box;
+    }
     const int lists[5][2] = {{2865, 405}, {1695, 900}, {1530, 1380}, {3270, 1860}, {1410, 1875}};
     for (int i = 0; i < 5; ++i) {
         Combo4_[static_cast<size_t>(i)] = list(f51, idx("Combo4", i), lists[i][0], lists[i][1], 825, 300);
@@ -461,10 +519,9 @@ void frmOption::buildPage4(QWidget* p) {
     auto* o21 = option(f21, QStringLiteral("Option2_1"),
                        QStringLiteral("運賃データ(*.hy3)の特定の列のデータから判断して、以下の指定したサウンドを鳴らす（指定した列のデータの内容が1～3以外の場合はサウンドは鳴りません）"),
                        165, 1275, 7335, 450);
-    auto* l12 = label(f21, QStringLiteral("Label1_2"),
-                      QStringLiteral("運賃データの                        　　　　　　　　　列目                     のデータが、"),
-                      165, 1800, 1320, 975, true);
-    l12->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place(named(new AroundLabel(QStringLiteral("運賃データの                        　　　　　　　　　列目                     のデータが、"), f21),
+                QStringLiteral("Label1_2")),
+          165, 1800, 1320, 975);
     auto* combo1 = list(f21, QStringLiteral("Combo1"), 240, 2115, 840, 300);
     combo1->raise();
     stepColumnLists_[0] = combo1;
