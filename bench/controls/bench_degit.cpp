@@ -1,0 +1,46 @@
+// One board step: fifty fare cells of size class 0 take a new value each.
+
+#include "controls/degit/M_Degit.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+static void BM_SetValueOnFiftyCells(benchmark::State& state) {
+    QWidget board;
+    std::vector<fb::M_Degit*> cells;
+    for (int i = 0; i < 50; ++i) {
+        auto* d = new fb::M_Degit(&board);
+        d->setDegitStyle(1);
+        d->move((i % 10) * 60, (i / 10) * 30);
+        cells.push_back(d);
+    }
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        for (int i = 0; i < 50; ++i) cells[static_cast<size_t>(i)]->setValue(100 + 10 * ((i + step) % 90) - (i == 7 ? 101 : 0));
+        benchmark::DoNotOptimize(cells.front()->face().constBits());
+    }
+}
+BENCHMARK(BM_SetValueOnFiftyCells)->Unit(benchmark::kMicrosecond);
+
+static void BM_CreateFiftyCells(benchmark::State& state) {
+    for (auto _ : state) {
+        QWidget board;
+        for (int i = 0; i < 50; ++i) new fb::M_Degit(&board);
+    }
+}
+BENCHMARK(BM_CreateFiftyCells)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,335 @@
+#include "platform/Messages.h"
+#include "route/RouteController.h"
+#include "route/RouteOps.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "support/QtPrint.h"
+
+namespace {
+
+using namespace fb;
+
+TEST(RouteEntry, SectionTexts) {
+    const std::pair<const char*, int> cases[] = {{"000", 1}, {"", 1}, {"0", 1}, {"007", 7}, {"300", 300},
+                                                 {"301", 300}, {"999", 300}, {"42", 42}};
+    for (auto [text, want] : cases) EXPECT_EQ(sectionFromText(QString::fromLatin1(text)), want) << text;
+}
+
+TEST(RouteEntry, KeypadLimitsAndTargets) {
+    Keypad k;
+    for (int key : {1, 2, 3, 4}) k.press(key);
+    EXPECT_EQ(k.sectionDisplay, QStringLiteral("123"));  // digits go to the section first; the 4th is ignored
+    k.press(10);
+    for (int key : {9, 8, 7, 6, 5, 4}) k.press(key);
+    EXPECT_EQ(k.KeypadTarget, -1);
+    EXPECT_EQ(k.routeDisplay, QStringLiteral("98765"));
+    k.press(10);
+    EXPECT_TRUE(k.routeDisplay.isEmpty());
+    k.press(11);
+    EXPECT_EQ(k.KeypadTarget, 0);
+    EXPECT_TRUE(k.sectionDisplay.isEmpty());
+    k.press(12);
+    k.press(-1);
+    k.press(0);
+    EXPECT_EQ(k.sectionDisplay, QStringLiteral("0"));
+}
+
+TEST(FareDisplay, LateNightDoubling) {
+    const std::pair<int, int> cases[] = {{210, 420}, {-1, -1}, {0, 0}, {-5, -10}, {16383, 32766},
+                                         {16384, 32767}, {30000, 32767}, {-20000, -32768}};
+    for (auto [f, want] : cases) EXPECT_EQ(lateNightFare(std::int16_t(f), true), want) << f;
+    EXPECT_EQ(lateNightFare(210, false), 210);
+}
+
+TEST(FareDisplay, TicketDates) {
+    SettingsRecord s;
+    s.TicketFixedDate = QStringLiteral("2001/02/03");
+    const QDate today(2026, 12, 20);
+    EXPECT_EQ(heldTicketDate(s, today), QStringLiteral("12-20-2026"));
+    EXPECT_EQ(ticketDateText(s, today, QStringLiteral("held")), QStringLiteral("12-20-2026"));
+    s.select(OptionButton::TicketDateMode1);
+    EXPECT_EQ(ticketDateText(s, today, QStringLiteral("01-02-2020")), QStringLiteral("01-02-2020"));
+    s.select(OptionButton::TicketDateMode2);
+    EXPECT_EQ(heldTicketDate(s, today), QStringLiteral("2001/02/03"));
+    EXPECT_EQ(ticketDateText(s, today, QStringLiteral("x")), QStringLiteral("2001/02/03"));
+}
+
+// A small route in a table, committed directly.
+FareTable makeRoute(int rows, int startSection, const QString& routeText = QStringLiteral("35")) {
+    hy3::Parsed p;
+    p.count = static_cast<std::int16_t>(rows);
+    for (int r = 1; r <= rows; ++r) {
+        hy3::Record rec;
+        rec.nameBytes = QByteArray("Stop") + QByteArray::number(r);
+        rec.ticket = static_cast<std::int16_t>(r + 100);
+        for (int k = 1; k <= 150; ++k) rec.columns[static_cast<size_t>(k - 1)] = static_cast<std::int16_t>(r * 1000 + k);
+        rec.columns[0] = -1;
+        p.records.push_back(rec);
+    }
+    FareTable t;
+    t.commit(p, routeText, static_cast<std::int16_t>(startSection));
+    return t;
+}
+
+QVariant valueOf(const std::vector<CellWrite>& w, int cell) {
+    QVariant last;
+    for (const auto& x : w)
+        if (x.cell == cell) last = x.value;
+    return last;
+}
+
+TEST(FareDisplay, FaresFromTheStartSectionOnly) {
+    const FareTable t = makeRoute(5, 3);
+    SettingsRecord s;
+    const auto w = fareCellWrites(t, 3, s, false);
+    ASSERT_EQ(w.size(), 48u);
+    EXPECT_EQ(w.front(), (CellWrite{3, QVariant(3003)}));
+    EXPECT_EQ(w.back(), (CellWrite{50, QVariant(3050)}));
+    EXPECT_FALSE(valueOf(w, 1).isValid());
+    EXPECT_EQ(valueOf(fareCellWrites(makeRoute(5, 1), 2, s, true), 1), QVariant(-1));
+}
+
+TEST(FareDisplay, InformationDigitsOverwriteInOrder) {
+    const FareTable t = makeRoute(8, 1, QStringLiteral("00042"));
+    SettingsRecord s;
+    s.InfoStopOrderOn = 1;
+    s.InfoStopOrderCell = 49;  // cell 50
+    s.InfoCountFromZero = 1;
+    s.InfoTicketNumOn = 1;
+    s.InfoTicketNumCell = 9;  // cell 10
+    s.InfoRouteNumOn = 1;
+    s.InfoRouteNumCell = 0;   // cell 1
+    s.InfoColumnOn = 1;
+    s.InfoColumnIndex = 59;   // column 60
+    s.InfoColumnCell = 9;     // cell 10 again: the column wins over the ticket number
+    auto w = fareCellWrites(t, 7, s, false);
+    EXPECT_EQ(valueOf(w, 50), QVariant(6));
+    EXPECT_EQ(valueOf(w, 1), QVariant(QStringLiteral("00042")));
+    EXPECT_EQ(valueOf(w, 10), QVariant(7060));
+    EXPECT_EQ(valueOf(fareCellWrites(t, 1, s, false), 50), QVariant(0));
+    s.InfoCountFromZero = 0;
+    EXPECT_EQ(valueOf(fareCellWrites(t, 7, s, false), 50), QVariant(7));
+    // Choices out of range name no cell, and a row outside the table reads as empty.
+    s.InfoStopOrderCell = -1;
+    s.InfoTicketNumCell = 50;
+    s.InfoRouteNumCell = 300;
+    s.InfoColumnIndex = 500;
+    w = fareCellWrites(t, 400, s, false);
+    for (const auto& x : w) {
+        EXPECT_GE(x.cell, 1);
+        EXPECT_LE(x.cell, 50);
+    }
+    EXPECT_EQ(valueOf(w, 10), QVariant(0));
+}
+
+struct StepCase {
+    const char* label;
+    int column60;  // value of data column 60 in every row
+    bool byColumn;
+    QString want;
+};
+
+TEST(Stepping, EndsAreSilentAndSoundsFollowTheColumn) {
+    SettingsRecord s;
+    s.StepSound = QStringLiteral("always.wav");
+    s.StepSound1 = QStringLiteral("one.wav");
+    s.StepSound2 = QStringLiteral("two.wav");
+    s.StepSound3 = QStringLiteral("three.wav");
+    FareTable t = makeRoute(5, 1);
+    EXPECT_FALSE(stepPosition(t, 0, s).moved);
+    for (int i = 0; i < 4; ++i) {
+        const auto o = stepPosition(t, 1, s);
+        EXPECT_TRUE(o.moved);
+        EXPECT_EQ(o.sound, QStringLiteral("always.wav"));
+        EXPECT_FALSE(o.synchronous);
+    }
+    EXPECT_EQ(t.FarePos, 4);
+    const auto past = stepPosition(t, 1, s);
+    EXPECT_FALSE(past.moved);
+    EXPECT_TRUE(past.sound.isEmpty());
+
+    s.select(OptionButton::StepSoundByColumn);
+    s.select(OptionButton::StepSoundSync);
+    s.StepSoundColumn = 59;
+    const StepCase cases[] = {{"1", 1, true, "one.wav"}, {"2", 2, true, "two.wav"}, {"3", 3, true, "three.wav"},
+                              {"0", 0, true, ""}, {"4", 4, true, ""}};
+    for (const auto& c : cases) {
+        hy3::Parsed p;
+        p.count = 3;
+        p.records.resize(3);
+        for (auto& r : p.records) r.columns[59] = static_cast<std::int16_t>(c.column60);
+        FareTable u;
+        u.commit(p, QStringLiteral("1"), 1);
+        const auto fwd = stepPosition(u, 1, s);
+        EXPECT_EQ(fwd.sound, c.want) << c.label;
+        EXPECT_TRUE(fwd.synchronous);
+        EXPECT_EQ(stepPosition(u, 0, s).sound, c.want) << c.label << " back";
+    }
+}
+
+TEST(Stepping, NeverPastTheRowsHeld) {
+    SettingsRecord s;
+    FareTable t = makeRoute(3, 1);
+    t.FareCount = 200;  // a count that no longer matches the rows held
+    for (int i = 0; i < 10; ++i) stepPosition(t, 1, s);
+    EXPECT_EQ(t.FarePos, 2);
+}
+
+// Fakes that record what route operation does to the windows, in order.
+struct Trace {
+    QStringList calls;
+};
+
+class FakeBoard : public BoardPort {
+public:
+    explicit FakeBoard(Trace& t) : t_(t) {}
+    void setCellValue(int cell, const QVariant& v) override {
+        values[cell] = v;
+        if (cell == 1 || cell == 50) t_.calls << QStringLiteral("value%1=%2").arg(cell).arg(v.toString());
+    }
+    void resetCell(int cell, bool lit) override {
+        if (cell == 1 || cell == 50) t_.calls << QStringLiteral("reset%1=%2").arg(cell).arg(lit);
+    }
+    std::int16_t tsugiwaMode() const override { return mode; }
+    void setTsugiwaMode(std::int16_t m) override {
+        mode = m;
+        t_.calls << QStringLiteral("mode=%1").arg(m);
+    }
+    void setChimei(const QString& s) override { t_.calls << QStringLiteral("chimei=") + s; }
+    void stopClock() override { t_.calls << QStringLiteral("stopClock"); }
+    void restartClockIfShown() override { t_.calls << QStringLiteral("restartClock"); }
+    std::map<int, QVariant> values;
+    std::int16_t mode = 2;
+
+private:
+    Trace& t_;
+};
+
+class FakePanel : public PanelPort {
+public:
+    explicit FakePanel(Trace& t) : t_(t) {}
+    bool lateNight() const override { return night; }
+    std::int16_t companyIndex() const override { return 1; }
+    void setSteppingEnabled() override { t_.calls << QStringLiteral("enableStepping"); }
+    void setLocked(bool locked, bool tape) override { t_.calls << QStringLiteral("locked=%1,tape=%2").arg(locked).arg(tape); }
+    void clearPreview() override { t_.calls << QStringLiteral("clearPreview"); }
+    void drawPreview(const TicketDrawArgs& a) override {
+        last = a;
+        t_.calls << QStringLiteral("drawPreview");
+    }
+    bool night = false;
+    TicketDrawArgs last;
+
+private:
+    Trace& t_;
+};
+
+class RouteSetting : public ::testing::Test {
+protected:
+    RouteSetting() : board(trace), panel(trace) {
+        settings.FareDataDir = dir.path();
+        settings.RouteSetSound = QStringLiteral("set.wav");
+        settings.ResetSound = QStringLiteral("key.wav");
+        settings.NextIsMode = 1;
+        settings.TicketFixedDate = QStringLiteral("2026/01/02");
+        RouteServices sv;
+        sv.playSound = [this](const QString& p, const QString& ch, bool sync) {
+            trace.calls << QStringLiteral("play %1 %2 %3").arg(p, ch).arg(sync);
+        };
+        sv.loadTape = [this](const QString& f, const QString& n) { trace.calls << QStringLiteral("tape %1 %2").arg(f, n); };
+        sv.tapeAvailable = [this] { return tape; };
+        sv.wait = [this](int ms) { trace.calls << QStringLiteral("wait %1").arg(ms); };
+        sv.flushEvents = [this] { trace.calls << QStringLiteral("flush"); };
+        sv.now = [] { return QDateTime(QDate(2026, 12, 20), QTime(7, 5, 9)); };
+        controller = std::make_unique<RouteController>(fares, settings, board, panel, sink, sv);
+        QFile f(dir.filePath(QStringLiteral("42.hy3")));
+        f.open(QIODevice::WriteOnly);
+        std::vector<hy3::Record> recs(6);
+        int r = 0;
+        for (auto& rec : recs) {
+            rec.nameBytes = QByteArray("Stop") + QByteArray::number(++r);
+            rec.ticket = static_cast<std::int16_t>(r);
+            rec.columns[0] = static_cast<std::int16_t>(100 * r);
+            rec.columns[49] = static_cast<std::int16_t>(r);
+        }
+        f.write(hy3::serialize(recs));
+    }
+    QTemporaryDir dir;
+    Trace trace;
+    SettingsRecord settings;
+    FareTable fares;
+    FakeBoard board;
+    FakePanel panel;
+    RecordingSink sink;
+    bool tape = true;
+    std::unique_ptr<RouteController> controller;
+};
+
+TEST_F(RouteSetting, OrderOfAFirstSetting) {
+    ASSERT_TRUE(controller->setRoute(QStringLiteral("00042"), QString()));
+    const QStringList want = {
+        "play set.wav S1 0", "tape  42", "mode=0", "chimei=系統選別中", "mode=2", "reset1=1", "reset50=1",
+        "flush", "wait 3000", "value1=0", "value50=0", "enableStepping", "mode=2",
+        // the board update of row 1: fares, preview cleared, events, then the name without prefix
+        "value1=100", "value50=1", "clearPreview", "flush", "mode=0", "chimei=Stop1", "mode=1"};
+    EXPECT_EQ(trace.calls, want);
+    EXPECT_EQ(fares.RouteText, QStringLiteral("00042"));
+    EXPECT_EQ(controller->HeldTicketDate(), QStringLiteral("12-20-2026"));
+    EXPECT_EQ(controller->SavedNextIsMode(), 1);
+}
+
+TEST_F(RouteSetting, RefusedRouteChangesNothingOnTheBoard) {
+    ASSERT_TRUE(controller->setRoute(QStringLiteral("42"), QStringLiteral("2")));
+    trace.calls.clear();
+    EXPECT_FALSE(controller->setRoute(QStringLiteral("42"), QStringLiteral("6")));  // section beyond the data
+    EXPECT_EQ(trace.calls, (QStringList{"play set.wav S1 0", "tape  42"}));
+    EXPECT_EQ(sink.messages.size(), 1);
+    EXPECT_EQ(fares.FarePos, 1);
+    EXPECT_FALSE(controller->setRoute(QStringLiteral("7"), QStringLiteral("1")));  // no such file
+    EXPECT_EQ(fares.RouteText, QStringLiteral("42"));
+}
+
+TEST_F(RouteSetting, LaterRowsShowThePrefixAndThePreview) {
+    settings.UseTicketPreview = 1;
+    settings.TicketPluginPath = QStringLiteral("t.4SP");
+    settings.select(OptionButton::TicketDateMode2);
+    panel.night = true;
+    ASSERT_TRUE(controller->setRoute(QStringLiteral("00042"), QStringLiteral("1")));
+    trace.calls.clear();
+    controller->step(1);
+    EXPECT_EQ(trace.calls, (QStringList{"value1=400", "value50=4", "clearPreview", "drawPreview", "flush", "mode=1",
+                                        "chimei=Stop2"}));
+    EXPECT_EQ(panel.last.stopName, QStringLiteral("Stop2"));
+    EXPECT_EQ(panel.last.dateText, QStringLiteral("2026/01/02"));
+    EXPECT_EQ(panel.last.timeText, QStringLiteral("07:05:09"));
+    EXPECT_EQ(panel.last.routeNumber, 42);
+    EXPECT_EQ(panel.last.ticketNumber, 2);
+    EXPECT_EQ(panel.last.row, 2);
+    EXPECT_EQ(panel.last.companyIndex, 1);
+}
+
+TEST_F(RouteSetting, DisplayClearBlanksAndRestoresTheSameRow) {
+    ASSERT_TRUE(controller->setRoute(QStringLiteral("42"), QStringLiteral("3")));
+    trace.calls.clear();
+    controller->setDisplayClear(true);
+    EXPECT_EQ(trace.calls, (QStringList{"chimei=", "reset1=0", "reset50=0", "stopClock", "locked=1,tape=0"}));
+    trace.calls.clear();
+    tape = false;
+    controller->setDisplayClear(false);
+    EXPECT_EQ(trace.calls.mid(0, 3), (QStringList{"locked=0,tape=0", "restartClock", "value50=3"}));
+    EXPECT_EQ(trace.calls.last(), QStringLiteral("chimei=Stop3"));
+}
+
+TEST_F(RouteSetting, EntrySounds) {
+    controller->keypadPressed(5);
+    controller->routeListClicked();
+    controller->sectionListClicked();
+    EXPECT_EQ(trace.calls, (QStringList{"play key.wav S1 0", "play key.wav S1 0", "play set.wav S1 0"}));
+    EXPECT_EQ(controller->keypad().sectionDisplay, QStringLiteral("5"));
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+#include "Csv.h"
+#include "Hy3Csv.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "support/QtPrint.h"
+
+namespace {
+
+using fb::hy3tool::build;
+using fb::hy3tool::dump;
+
+QString header(int columns = 150) {
+    QString h = QStringLiteral("row,name,ticket");
+    for (int k = 1; k <= columns; ++k) h += QStringLiteral(",c%1").arg(k);
+    return h;
+}
+
+QString zeros(int n) {
+    QString s;
+    for (int i = 0; i < n; ++i) s += QStringLiteral(",0");
+    return s;
+}
+
+TEST(Hy3Csv, RoundTripKeepsNamesNumbersAndQuoting) {
+    const QString csv = header() + "\n" +
+                        "1,\"県立美術館・文学館前\",1,-1,32767,-32768" + zeros(147) + "\n" +
+                        "2,\"A, \"\"quoted\"\" stop\",2,170" + zeros(149) + "\n" +
+                        "3,,0" + zeros(150) + "\n";
+    const auto b = build(csv);
+    ASSERT_TRUE(b.error.isEmpty()) << b.error.toStdString();
+    ASSERT_EQ(b.records.size(), 3u);
+    const QByteArray file = fb::hy3::serialize(b.records);
+    EXPECT_EQ(file.size(), 2 + 3 * 304 + 20 + 16);
+    const auto d = dump(file);
+    ASSERT_TRUE(d.error.isEmpty());
+    const QStringList lines = d.csv.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], header());
+    EXPECT_EQ(lines[1], QStringLiteral("1,県立美術館・文学館前,1,-1,32767,-32768") + zeros(147));
+    EXPECT_EQ(lines[2], QStringLiteral("2,\"A, \"\"quoted\"\" stop\",2,170") + zeros(149));
+    EXPECT_EQ(build(d.csv).records.size(), 3u);
+    EXPECT_EQ(fb::hy3::serialize(build(d.csv).records), file);
+}
+
+TEST(Hy3Csv, DumpReadsHandWrittenBytes) {
+    QByteArray b;
+    auto i16 = [&b](int v) {
+        b.append(char(v & 0xFF));
+        b.append(char((v >> 8) & 0xFF));
+    };
+    i16(2);
+    i16(4);
+    b.append("\x89\x77\x91\x4f");  // 駅前
+    i16(7);
+    for (int k = 1; k <= 150; ++k) i16(k == 150 ? -2 : k);
+    i16(0);
+    i16(-1);
+    for (int k = 1; k <= 150; ++k) i16(0);
+    const auto d = dump(b);
+    ASSERT_TRUE(d.error.isEmpty());
+    const QStringList lines = d.csv.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("1,駅前,7,1,2,3,")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(",149,-2")));
+    EXPECT_EQ(lines[2], QStringLiteral("2,,-1") + zeros(150));
+}
+
+TEST(Hy3Csv, ShortRowsAndHeadersFillWithZero) {
+    const auto b = build(QStringLiteral("row,name,ticket,c1,c2\n99,駅,3,170\n,終点,4\n"));
+    ASSERT_TRUE(b.error.isEmpty()) << b.error.toStdString();
+    ASSERT_EQ(b.records.size(), 2u);
+    EXPECT_EQ(b.records[0].ticket, 3);
+    EXPECT_EQ(b.records[0].columns[0], 170);
+    EXPECT_EQ(b.records[0].columns[1], 0);
+    EXPECT_EQ(b.records[1].columns[149], 0);
+}
+
+struct BadCsv {
+    const char* label;
+    QString csv;
+    QString mustMention;  // line and column in the message
+};
+
+void PrintTo(const BadCsv& c, std::ostream* os) { *os << c.label; }
+
+class Hy3BuildRefuses : public ::testing::TestWithParam<BadCsv> {};
+
+TEST_P(Hy3BuildRefuses, NamesLineAndColumn) {
+    const auto b = build(GetParam().csv);
+    EXPECT_TRUE(b.records.empty());
+    EXPECT_TRUE(b.error.contains(GetParam().mustMention)) << b.error.toStdString();
+}
+
+QString manyRows(int n) {
+    QString s = QStringLiteral("row,name,ticket\n");
+    for (int i = 1; i <= n; ++i) s += QStringLiteral("%1,s,%1\n").arg(i);
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Hy3BuildRefuses,
+    ::testing::Values(
+        BadCsv{"name without CP932 form", QStringLiteral("row,name,ticket\n1,駅,1\n2,森鷗外記念館,2\n"), QStringLiteral("3 行目, name 列")},
+        BadCsv{"above 16 bits", QStringLiteral("row,name,ticket,c1\n1,a,1,32768\n"), QStringLiteral("2 行目, c1 列")},
+        BadCsv{"below 16 bits", QStringLiteral("row,name,ticket,c1,c2\n1,a,1,0,-32769\n"), QStringLiteral("2 行目, c2 列")},
+        BadCsv{"not a number", QStringLiteral("row,name,ticket\n1,a,x1\n"), QStringLiteral("2 行目, ticket 列")},
+        BadCsv{"fraction", QStringLiteral("row,name,ticket,c1\n1,a,1,1.5\n"), QStringLiteral("c1 列")},
+        BadCsv{"302 rows", manyRows(302), QStringLiteral("303 行目")},
+        BadCsv{"no header", QStringLiteral("1,a,1\n"), QStringLiteral("1 行目")},
+        BadCsv{"columns out of order", QStringLiteral("row,name,ticket,c2\n"), QStringLiteral("c1")},
+        BadCsv{"more fields than header", QStringLiteral("row,name,ticket\n1,a,1,5\n"), QStringLiteral("2 行目")},
+        BadCsv{"open quote", QStringLiteral("row,name,ticket\n1,\"a,1\n"), QStringLiteral("2 行目")}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(Hy3Csv, ThreeHundredAndOneRowsAreAccepted) { EXPECT_EQ(build(manyRows(301)).records.size(), 301u); }
+
+TEST(Hy3Csv, DumpRefusesWhatTheSimulatorCannotLoad) {
+    for (const QByteArray& b : {QByteArray(), QByteArray("\x00\x00", 2), QByteArray("\xfb\xff", 2), QByteArray("\x2e\x01", 2)})
+        EXPECT_FALSE(dump(b).error.isEmpty()) << b.toHex().toStdString();
+}
+
+// The tool as a user runs it: exit codes, and a refused build leaves an existing file alone.
+class Hy3Command : public ::testing::Test {
+protected:
+    int run(const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral(FB_BINARY_DIR "/tools/hy3/hy3"), args);
+        if (!p.waitForFinished(20000)) return -1;
+        out = p.readAllStandardOutput();
+        err = QString::fromUtf8(p.readAllStandardError());
+        return p.exitCode();
+    }
+    QString path(const char* n) { return dir.filePath(QString::fromLatin1(n)); }
+    void write(const char* n, const QByteArray& b) {
+        QFile f(path(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b);
+    }
+    QByteArray read(const char* n) {
+        QFile f(path(n));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QTemporaryDir dir;
+    QByteArray out;
+    QString err;
+};
+
+TEST_F(Hy3Command, BuildDumpAndFailures) {
+    write("good.csv", "row,name,ticket,c1\n1,駅前,1,0\n2,終点,2,170\n");
+    ASSERT_EQ(run({"build", path("good.csv"), path("r.hy3")}), 0) << err.toStdString();
+    const QByteArray before = read("r.hy3");
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_EQ(run({"dump", path("r.hy3")}), 0);
+    EXPECT_TRUE(out.startsWith("row,name,ticket,c1,"));
+    EXPECT_TRUE(QString::fromUtf8(out).contains(QStringLiteral("\n2,終点,2,170,0,")));
+
+    write("bad.csv", "row,name,ticket\n1,駅前,abc\n");
+    EXPECT_EQ(run({"build", path("bad.csv"), path("r.hy3")}), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("2 行目"))) << err.toStdString();
+    EXPECT_EQ(read("r.hy3"), before);
+
+    write("zero.hy3", QByteArray(2, '\0'));
+    EXPECT_EQ(run({"dump", path("zero.hy3")}), 1);
+    EXPECT_FALSE(err.isEmpty());
+    EXPECT_EQ(run({"dump", path("absent.hy3")}), 1);
+    EXPECT_EQ(run({"dump"}), 2);
+    EXPECT_EQ(run({"frobnicate", "x", "y"}), 2);
+}
+
+}  // namespace
