@@ -1,12 +1,14 @@
 #pragma once
-// The dialogs and the preview cell the options dialog uses, behind one seam: by default the
-// resource-library dialogs, replaceable in tests.
+// The dialogs the options dialog opens, behind one seam: by default those of the resource
+// library, replaceable in tests.
 
 #include "settings/Records.h"
 #include "settings/SettingsRecord.h"
 
+#include <QColor>
 #include <QString>
-#include <QWidget>
+
+class QWidget;
 
 #include <functional>
 
@@ -26,30 +28,6 @@ struct OptionPickers {
     std::function<void(const QString& folder)> openFolder;
 
     static OptionPickers standard();
-};
-
-// The preview cell of the digit page: three places "123" in the lit colour over unlit eights.
-class PreviewDigit : public QWidget {
-    Q_OBJECT
-public:
-    explicit PreviewDigit(QWidget* parent = nullptr);
-    void setDegitSize(int size);
-    void setValue(const QString& value);
-    void setBackColor(Colour c);
-    void setBaseForeColor(Colour c);
-    void setDegitForeColor(Colour c);
-    Colour backColor() const { return back_; }
-    Colour baseForeColor() const { return base_; }
-    Colour degitForeColor() const { return lit_; }
-    QString value() const { return value_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    Colour back_ = 0x00808080, base_ = 0x00969696, lit_ = 0x0072D2F8;
-    QString value_ = QStringLiteral("0");
-    int places_ = 4;
 };
 
 // 0x00BBGGRR to and from QColor.

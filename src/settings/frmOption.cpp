@@ -383,8 +383,9 @@ void frmOption::buildPage2(QWidget* p) {
         });
     }
     label(f50, QStringLiteral("Label6_3"), QStringLiteral("プレビュー"), 6780, 165);
-    M_Degit1_ = named(new PreviewDigit(f50), QStringLiteral("M_Degit1"));
+    M_Degit1_ = named(new M_Degit(f50), QStringLiteral("M_Degit1"));
     M_Degit1_->move(px(6795), px(390));
+    M_Degit1_->setUserSet(false);
     M_Degit1_->setValue(QStringLiteral("123"));
 
     auto* f51 = frame(p, QStringLiteral("Frame5_1"), QStringLiteral("情報用数字の設定"), 150, 1245, 7755, 3060);

@@ -2,6 +2,7 @@
 // The options dialog. Its controls edit the live settings record in place: a change is in the
 // record at once, and OK applies everything to the board. There is no cancel.
 
+#include "controls/degit/M_Degit.h"
 #include "settings/BoardProps.h"
 #include "settings/IniIo.h"
 #include "settings/OptionPickers.h"
@@ -62,7 +63,7 @@ public:
     std::function<int(const QString& path)> SetPlgin = [](const QString&) { return 0; };
     std::function<void()> choosePlugin;
 
-    PreviewDigit* previewDigit() const { return M_Degit1_; }
+    M_Degit* previewDigit() const { return M_Degit1_; }
 
 public slots:
     void reject() override;  // no cancel: Esc and the window's close do nothing
@@ -122,7 +123,7 @@ private:
     QComboBox* Combo2_ = nullptr;
     std::array<QComboBox*, 2> stepColumnLists_{};  // Combo1, Combo4(4)
     std::array<ColourButton*, 3> Command8_{};
-    PreviewDigit* M_Degit1_ = nullptr;
+    M_Degit* M_Degit1_ = nullptr;
 };
 
 }  // namespace fb

@@ -135,7 +135,7 @@ TEST_F(OptionDialog, LoadFillsTheLists) {
     EXPECT_EQ(styles->itemText(10), QStringLiteral("(無地)、1,2... 49"));
     for (const char* n : {"Combo3", "Combo5", "Combo6"}) EXPECT_EQ(get<QComboBox>(n)->currentIndex(), -1) << n;
     EXPECT_EQ(get<QLabel>("Label10")->text(), QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
-    EXPECT_EQ(dlg.previewDigit()->value(), QStringLiteral("123"));
+    EXPECT_EQ(dlg.previewDigit()->Value().toString(), QStringLiteral("123"));
 }
 
 TEST_F(OptionDialog, FreshDialogHoldsTheDefaults) {
@@ -220,7 +220,7 @@ TEST_F(OptionDialog, EveryRowGoesIntoTheControlsAndBack) {
     EXPECT_TRUE(find("Combo4_4")->isEnabled());
     EXPECT_FALSE(find("Frame6_2")->isHidden());
     EXPECT_FALSE(find("Frame10")->isHidden());
-    EXPECT_EQ(d2.previewDigit()->degitForeColor(), 0x00010203u);
+    EXPECT_EQ(d2.previewDigit()->DegitForeColor(), 0x00010203u);
 
     // And back to the defaults: everything turns off again.
     d2.SetOptionInfo(SettingsRecord{});
@@ -372,7 +372,7 @@ TEST_F(OptionDialog, ColourButtonsAndTheCustomColours) {
     get<ColourButton>("Command8_1")->click();
     EXPECT_EQ(get<ColourButton>("Command8_1")->colour(), 0x00123456u);
     EXPECT_EQ(live.DigitUnlitColor, 0x00123456u);
-    EXPECT_EQ(dlg.previewDigit()->baseForeColor(), 0x00123456u);
+    EXPECT_EQ(dlg.previewDigit()->BaseForeColor(), 0x00123456u);
     EXPECT_EQ(dlg.CustomColors()[0], 0x00ABCDEFu);
 
     picks.colourResult = 0x00654321;
