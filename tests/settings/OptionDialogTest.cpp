@@ -1,9 +1,11 @@
 #include "settings/frmOption.h"
 
 #include "Fakes.h"
+#include "platform/ResourceLibrary.h"
 #include "settings/SettingsFile.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDate>
 #include <QGroupBox>
@@ -12,6 +14,8 @@
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
+
+#include "support/QtPrint.h"
 
 namespace {
 
@@ -392,6 +396,48 @@ TEST_F(OptionDialog, TypedTextIsInTheRecordAtOnce) {
     get<QLineEdit>("txtSeiriPlgDir")->setText(QStringLiteral("p.4SP"));
     get<QPushButton>("Command11")->click();
     EXPECT_TRUE(live.TicketPluginPath.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace fb;
+
+TEST(OptionDialogLibrary, ColourAndFileDialogsOfTheResourceLibrary) {
+    QStringList log;
+    fbtest::FakeBoard board{log};
+    fbtest::FakePanel panel{log};
+    SettingsRecord live;
+    frmOption dlg{live, board, panel};
+    auto* button = dlg.findChild<ColourButton*>(QStringLiteral("Command9_0"));
+    ASSERT_NE(button, nullptr);
+    QStringList seen;
+    {
+        qxp::ScopedDialogAnswer answer([&](QDialog& d) {
+            seen << d.objectName();
+            d.reject();
+        });
+        button->click();
+        dlg.findChild<QPushButton*>(QStringLiteral("cmdSelectSound_1"))->click();
+    }
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Qx3ChooseColor"), QStringLiteral("Qx3FileDlg")}));
+    EXPECT_EQ(live.StopNameBackColor, 0x00808080u);
+    EXPECT_TRUE(live.ResetSound.isEmpty());
+
+    dlg.CustomColors()[3] = 0x00332211;
+    {
+        qxp::ScopedDialogAnswer answer([&](QDialog& d) {
+            auto* colours = qobject_cast<QColorDialog*>(&d);
+            ASSERT_NE(colours, nullptr);
+            colours->setCurrentColor(QColor(0x11, 0x22, 0x33));
+            d.accept();
+        });
+        button->click();
+    }
+    EXPECT_EQ(live.StopNameBackColor, 0x00332211u);
+    EXPECT_EQ(button->colour(), 0x00332211u);
+    EXPECT_EQ(dlg.CustomColors()[3], 0x00332211u) << "the dialog's custom colours come back";
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/QtPrint.h"
+
 namespace {
 
 using namespace fb;

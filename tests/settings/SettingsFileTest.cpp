@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/QtPrint.h"
+
 #include <csignal>
 #include <sys/resource.h>
 
