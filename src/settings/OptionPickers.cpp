@@ -3,6 +3,7 @@
 #include "platform/ResourceLibrary.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace fb {
@@ -30,7 +31,8 @@ OptionPickers OptionPickers::standard() {
         return true;
     };
     p.openFolder = [](const QString& folder) {
-        if (!folder.isEmpty()) QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        // A relative folder means one below the working directory, as the other readers take it.
+        if (!folder.isEmpty()) QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath()));
     };
     return p;
 }

@@ -770,3 +770,5 @@ void frmOption::updatePreviewDigit() {
 }
 
 }  // namespace fb
+
+#undef FIELD
