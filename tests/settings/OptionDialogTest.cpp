@@ -2,6 +2,8 @@
 
 #include "Fakes.h"
 #include "platform/ResourceLibrary.h"
+#include "platform/Messages.h"
+#include "settings/IniIo.h"
 #include "settings/SettingsFile.h"
 
 #include <QCheckBox>
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -438,6 +441,56 @@ TEST(OptionDialogLibrary, ColourAndFileDialogsOfTheResourceLibrary) {
     EXPECT_EQ(live.StopNameBackColor, 0x00332211u);
     EXPECT_EQ(button->colour(), 0x00332211u);
     EXPECT_EQ(dlg.CustomColors()[3], 0x00332211u) << "the dialog's custom colours come back";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace fb;
+
+// The whole round: options edited in one dialog, written at the end of a run, read into the
+// dialog of the next run.
+TEST(OptionDialogFile, OptionsSurviveARestart) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("fareboard.in4"));
+    RecordingSink messages;
+    SettingsRecord expected;
+    {
+        QStringList log;
+        fbtest::FakeBoard board{log};
+        fbtest::FakePanel panel{log};
+        SettingsRecord live;
+        frmOption dlg{live, board, panel};
+        dlg.findChild<QLineEdit*>(QStringLiteral("Text2_0"))->setText(QStringLiteral("/路線/データ"));
+        dlg.findChild<QCheckBox*>(QStringLiteral("Check3_3"))->click();
+        dlg.findChild<QComboBox*>(QStringLiteral("Combo4_4"))->setCurrentIndex(59);
+        dlg.findChild<QRadioButton*>(QStringLiteral("Option3_1"))->click();
+        dlg.findChild<QRadioButton*>(QStringLiteral("Option6_0"))->click();
+        dlg.findChild<QComboBox*>(QStringLiteral("Combo6"))->setCurrentIndex(1);
+        dlg.CustomColors()[16] = 0x00FEDCBA;
+        mdlIniIoEx io{dlg, board, panel, messages};
+        io.setFilePath(path);
+        ASSERT_TRUE(io.SaveSettingsFile());
+        expected = live;
+    }
+    QStringList log;
+    fbtest::FakeBoard board{log};
+    fbtest::FakePanel panel{log};
+    SettingsRecord live;
+    frmOption dlg{live, board, panel};
+    mdlIniIoEx io{dlg, board, panel, messages};
+    io.setFilePath(path);
+    ASSERT_TRUE(io.LoadSettingsFile());
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_EQ(live, expected);
+    EXPECT_EQ(dlg.GetOptionInfo(), expected);
+    EXPECT_EQ(dlg.CustomColors()[16], 0x00FEDCBAu);
+    EXPECT_EQ(dlg.findChild<QComboBox*>(QStringLiteral("Combo4_4"))->currentText(), QStringLiteral("60"));
+    EXPECT_TRUE(dlg.findChild<QComboBox*>(QStringLiteral("Combo4_4"))->isEnabled());
+    EXPECT_FALSE(dlg.findChild<QGroupBox*>(QStringLiteral("Frame6_1"))->isHidden());
+    EXPECT_EQ(board.tsugiwaMode, 1) << "SetProp ran last";
 }
 
 }  // namespace
