@@ -1,0 +1,181 @@
+#include "settings/SettingsFile.h"
+
+#include "platform/Cp932.h"
+#include "platform/Paths.h"
+
+#include <QtEndian>
+
+namespace fb::settingsfile {
+namespace {
+
+// Rows 1 to 70 in file order; the same walk writes and reads, so the two cannot drift apart.
+template <class V>
+void visitRows(V& v, Contents& c) {
+    SettingsRecord& s = c.settings;
+    v.text(s.FareDataDir);
+    v.text(s.AnnounceDataDir);
+    v.i16(s.AutoTicketNumbers);
+    v.colour(s.TicketNumColorOff);
+    v.colour(s.TicketNumColorOn1);
+    v.colour(s.TicketNumColorOn2);
+    v.i16(s.TicketNumStyle);
+    v.i16(s.TicketNumPadZero);
+    v.i16(s.PanelAuto);
+    v.i16(s.PanelIndividual);
+    v.i16(s.PanelOffBuiltin);
+    v.i16(s.PanelOffUser);
+    v.i16(s.PanelOn1Builtin);
+    v.i16(s.PanelOn1User);
+    v.i16(s.PanelOn2Builtin);
+    v.i16(s.PanelOn2User);
+    v.text(s.PanelImageOff);
+    v.text(s.PanelImageOn1);
+    v.text(s.PanelImageOn2);
+    v.colour(s.DigitBackColor);
+    v.colour(s.DigitUnlitColor);
+    v.colour(s.DigitLitColor);
+    v.i16(s.InfoStopOrderOn);
+    v.i16(s.InfoStopOrderCell);
+    v.i16(s.InfoCountFromZero);
+    v.i16(s.InfoTicketNumOn);
+    v.i16(s.InfoTicketNumCell);
+    v.i16(s.InfoRouteNumOn);
+    v.i16(s.InfoRouteNumCell);
+    v.i16(s.InfoColumnOn);
+    v.i16(s.InfoColumnIndex);
+    v.i16(s.InfoColumnCell);
+    v.colour(s.StopNameBackColor);
+    v.colour(s.StopNameForeColor);
+    v.i16(s.StopNameFontMode);
+    v.i16(s.StopNameBold);
+    v.i16(s.NextIsMode);
+    v.colour(s.NextIsColor);
+    v.i16(s.NextIsFontMode);
+    v.i16(s.NextIsBold);
+    v.text(s.RouteSetSound);
+    v.text(s.ResetSound);
+    v.i16(s.StepSoundAlways);
+    v.i16(s.StepSoundByColumn);
+    v.i16(s.StepSoundSync);
+    v.i16(s.StepSoundAsync);
+    v.text(s.StepSound);
+    v.i16(s.StepSoundColumn);
+    v.text(s.StepSound1);
+    v.text(s.StepSound2);
+    v.text(s.StepSound3);
+    v.i16(s.PreAnnounceAlways);
+    v.i16(s.PreAnnounceByFlag);
+    v.i16(s.PreAnnounceSync);
+    v.i16(s.PreAnnounceAsync);
+    v.text(s.PreAnnounceSound);
+    v.text(s.PreAnnounceSound1);
+    v.text(s.PreAnnounceSound2);
+    v.text(s.PreAnnounceSound3);
+    v.i16(s.UseTicketPreview);
+    v.text(s.TicketPluginPath);
+    for (auto& m : s.TicketDateMode) v.i16(m);
+    v.text(s.TicketFixedDate);
+
+    CtrlDataRecord& k = c.ctrl;
+    v.i16(k.EntryPanel);
+    v.i32(k.ScrollSpeed);
+    v.i32(k.ScrollInterval);
+    v.i16(k.LateNightFare);
+    v.i16(k.PreviewOpen);
+    v.i32(k.PanelLeft);
+    v.i32(k.PanelTop);
+
+    v.i32(c.form.BoardLeft);
+    v.i32(c.form.BoardTop);
+
+    for (Colour& col : c.customColors) v.colour(col);
+    v.i16(c.digitCount);
+    for (DigitFormat& d : c.digits) {
+        v.i16(d.Shift);
+        v.i16(d.ZeroMode);
+        v.i16(d.FillZero);
+    }
+}
+
+struct Writer {
+    QByteArray out;
+    template <class T>
+    void put(T value) {
+        char b[sizeof(T)];
+        qToLittleEndian(value, b);
+        out.append(b, sizeof(T));
+    }
+    void i16(std::int16_t& v) { put(v); }
+    void i32(std::int32_t& v) { put(v); }
+    void colour(Colour& v) { put(v); }
+    void text(QString& t) {
+        QByteArray bytes = cp932::encode(t).bytes;
+        if (bytes.size() > kMaxTextBytes) {
+            // Cut at a character boundary so that the stored text stays whole characters.
+            qsizetype end = 0;
+            while (end < bytes.size()) {
+                const qsizetype step = cp932::isLeadByte(static_cast<unsigned char>(bytes[end])) ? 2 : 1;
+                if (end + step > kMaxTextBytes) break;
+                end += step;
+            }
+            bytes.truncate(end);
+        }
+        put(static_cast<std::uint16_t>(bytes.size()));
+        out.append(bytes);
+    }
+};
+
+struct Reader {
+    const QByteArray& in;
+    qsizetype pos = 0;
+    bool ended = false;
+
+    // The next n bytes, or nullptr when the input holds fewer; from then on everything is missing.
+    const char* take(qsizetype n) {
+        if (ended || in.size() - pos < n) {
+            ended = true;
+            return nullptr;
+        }
+        const char* p = in.constData() + pos;
+        pos += n;
+        return p;
+    }
+    template <class T>
+    T get() {
+        const char* p = take(sizeof(T));
+        return p ? qFromLittleEndian<T>(p) : T{};
+    }
+    void i16(std::int16_t& v) { v = get<std::int16_t>(); }
+    void i32(std::int32_t& v) { v = get<std::int32_t>(); }
+    void colour(Colour& v) { v = get<Colour>(); }
+    void text(QString& t) {
+        const auto n = get<std::uint16_t>();
+        const char* p = ended ? nullptr : take(n);
+        t = p ? cp932::decode(p, n) : QString();
+    }
+};
+
+}  // namespace
+
+QByteArray encode(const Contents& c) {
+    Contents copy = c;
+    copy.digitCount = kFareCells;
+    Writer w;
+    w.out.reserve(1024);
+    visitRows(w, copy);
+    return w.out;
+}
+
+Decoded decode(const QByteArray& bytes) {
+    Decoded d;
+    Reader r{bytes};
+    visitRows(r, d.contents);
+    d.complete = !r.ended;
+    return d;
+}
+
+QString defaultPath() {
+    return platform::joinFolder(platform::executableDir(), platform::executableBaseName() + QStringLiteral(".in4"));
+}
+
+}  // namespace fb::settingsfile

@@ -1,0 +1,34 @@
+#include "SampleSettings.h"
+
+#include "settings/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+#include "support/QtPrint.h"
+
+namespace {
+
+using namespace fb;
+
+TEST(SampleSettings, ShowTheSampleOff) {
+    const settingsfile::Contents c = sampleini::sampleSettings(QStringLiteral("/tmp/x/../samples"));
+    const SettingsRecord& s = c.settings;
+    EXPECT_EQ(s.FareDataDir, QStringLiteral("/tmp/samples"));
+    EXPECT_EQ(s.AnnounceDataDir, s.FareDataDir);
+    EXPECT_EQ(s.AutoTicketNumbers, 1);
+    EXPECT_GT(s.NextIsMode, 0);
+    EXPECT_TRUE(s.isSelected(OptionButton::StepSoundByColumn));
+    EXPECT_EQ(s.StepSoundColumn, 59);
+    for (const QString* p : {&s.RouteSetSound, &s.ResetSound, &s.StepSound, &s.StepSound1, &s.StepSound2, &s.StepSound3,
+                             &s.PreAnnounceSound, &s.PreAnnounceSound1, &s.PreAnnounceSound2, &s.PreAnnounceSound3}) {
+        EXPECT_TRUE(p->endsWith(QStringLiteral(".wav")));
+        EXPECT_FALSE(p->contains(QLatin1Char('/')));
+    }
+    // Every group keeps exactly one selected button.
+    const SettingsRecord defaults;
+    EXPECT_EQ(s.PanelAuto, defaults.PanelAuto);
+    EXPECT_EQ(s.StepSoundAlways + s.StepSoundByColumn, -1);
+    EXPECT_EQ(settingsfile::decode(settingsfile::encode(c)).contents.settings, s);
+}
+
+}  // namespace

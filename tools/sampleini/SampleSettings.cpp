@@ -1,0 +1,43 @@
+#include "SampleSettings.h"
+
+#include <QDir>
+
+namespace fb::sampleini {
+
+settingsfile::Contents sampleSettings(const QString& sampleDir) {
+    settingsfile::Contents c;
+    SettingsRecord& s = c.settings;
+    const QString dir = QDir::cleanPath(QDir(sampleDir).absolutePath());
+    s.FareDataDir = dir;
+    s.AnnounceDataDir = dir;
+    s.AutoTicketNumbers = 1;
+
+    s.NextIsMode = 1;  // 「次は」 with a small 「は」
+    s.NextIsFontMode = 0;
+    s.StopNameFontMode = 0;
+
+    s.RouteSetSound = QStringLiteral("route-set.wav");
+    s.ResetSound = QStringLiteral("key.wav");
+    s.StepSound = QStringLiteral("step.wav");
+    s.select(OptionButton::StepSoundByColumn);
+    s.StepSoundColumn = 59;  // data column 60
+    s.StepSound1 = QStringLiteral("step1.wav");
+    s.StepSound2 = QStringLiteral("step2.wav");
+    s.StepSound3 = QStringLiteral("step3.wav");
+    s.PreAnnounceSound = QStringLiteral("chime.wav");
+    s.PreAnnounceSound1 = QStringLiteral("pre1.wav");
+    s.PreAnnounceSound2 = QStringLiteral("pre2.wav");
+    s.PreAnnounceSound3 = QStringLiteral("pre3.wav");
+
+    // The board at the top left and the panel beside it, where a first start without a file would
+    // leave them apart in opposite corners.
+    c.form = {0, 0};
+    c.ctrl.EntryPanel = 0;
+    c.ctrl.ScrollSpeed = 5;
+    c.ctrl.ScrollInterval = 1000;
+    c.ctrl.PanelLeft = 9180 + 150;
+    c.ctrl.PanelTop = 0;
+    return c;
+}
+
+}  // namespace fb::sampleini
