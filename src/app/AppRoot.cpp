@@ -2,15 +2,27 @@
 
 #include "board/Form1.h"
 #include "panel/FrmCtl.h"
+#include "settings/IniIo.h"
+#include "settings/frmOption.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
 namespace fb {
 
-AppRoot::AppRoot() {
-    board_ = std::make_unique<board::Form1>();
-    panel_ = std::make_unique<panel::FrmCtl>(settings_, *board_);
+AppRoot::AppRoot()
+    : board_(std::make_unique<board::Form1>()),
+      panel_(std::make_unique<panel::FrmCtl>(settings_, *board_)),
+      boardProps_(*board_),
+      panelProps_(*panel_),
+      messages_(panel_.get()) {
+    options_ = std::make_unique<frmOption>(settings_, boardProps_, panelProps_, panel_.get());
+    ini_ = std::make_unique<mdlIniIoEx>(*options_, boardProps_, panelProps_, messages_);
+    services_.applyOptions = [this] { options_->SetProp(); };
+    services_.loadSettingsFile = [this] { ini_->LoadSettingsFile(); };
+    services_.saveSettingsFile = [this] { ini_->SaveSettingsFile(); };
+    services_.showOptions = [this] { options_->exec(); };
+
     board_->setPanelEnabled = [this](bool on) { panel_->setEnabled(on); };
 
     panel::PanelHooks& h = panel_->hooks;
@@ -23,6 +35,8 @@ AppRoot::AppRoot() {
 }
 
 AppRoot::~AppRoot() {
+    ini_.reset();
+    options_.reset();
     panel_.reset();
     board_.reset();
 }
@@ -33,33 +47,7 @@ void AppRoot::ModelSetup() {
     settings_.TicketNumColorOn1 = 0x00C0FFC0;
     settings_.TicketNumColorOn2 = 0x00C0FFC0;
     board_->ModelPictures();
-    if (services_.applyOptions) {
-        services_.applyOptions();
-    } else {
-        applyBoardOptions();
-    }
-}
-
-void AppRoot::applyBoardOptions() {
-    board::Form1& b = *board_;
-    b.SeirikenNumSet(settings_.TicketNumStyle, settings_.TicketNumPadZero);
-    b.setCaptionsVisible(settings_.AutoTicketNumbers != 0);
-    const int lit = panel_->backlightIndex();
-    if (lit < 0) {
-        b.setCaptionColour(0x00000000);
-    } else {
-        panel_->Option4_Click(lit);
-    }
-    auto colour = [this](QObject* cell) {
-        cell->setProperty("BackColor", settings_.DigitBackColor);
-        cell->setProperty("BaseForeColor", settings_.DigitUnlitColor);
-        cell->setProperty("DegitForeColor", settings_.DigitLitColor);
-    };
-    for (int t = 1; t <= kFareCells; ++t) colour(b.Degit(t));
-    colour(b.TimeDegit(0));
-    colour(b.TimeDegit(1));
-    b.ChimeiCtl()->setProperty("BackColor", settings_.StopNameBackColor);
-    b.ChimeiCtl()->setProperty("ForeColor", settings_.StopNameForeColor);
+    if (services_.applyOptions) services_.applyOptions();
 }
 
 bool AppRoot::start() {

@@ -2,6 +2,8 @@
 // The composition root: the one owner of the windows, the settings, the fare table, the sound
 // channels and the speech engine. Nothing else in the program holds mutable global state.
 
+#include "app/WindowProps.h"
+#include "platform/Messages.h"
 #include "route/FareTable.h"
 #include "settings/Records.h"
 #include "settings/SettingsRecord.h"
@@ -17,12 +19,15 @@ class Form1;
 namespace panel {
 class FrmCtl;
 }
+class frmOption;
+class mdlIniIoEx;
 
-// Services of parts that plug into the start and the end of the program. Each may stay empty
-// until its part exists; start() and the panel's shut-down call whatever is set.
+// Services of parts that plug into the start and the end of the program. Those of the options
+// dialog and the settings file are set by the root; the others stay empty until their parts are
+// wired. start() and the panel's shut-down call whatever is set.
 struct AppServices {
     std::function<void()> closeAllSnd;       // every sound channel closed
-    std::function<void()> applyOptions;      // all options onto board and panel (default: applyBoardOptions)
+    std::function<void()> applyOptions;      // SetProp of the options dialog
     std::function<void()> loadSettingsFile;  // restores options, positions and panel state
     std::function<void()> saveSettingsFile;
     std::function<void()> initTape;          // speech engine and tape group
@@ -46,14 +51,14 @@ public:
 
     board::Form1& board() { return *board_; }
     panel::FrmCtl& panel() { return *panel_; }
+    frmOption& options() { return *options_; }
+    mdlIniIoEx& settingsFile() { return *ini_; }
+    BoardProps& boardProps() { return boardProps_; }
+    PanelProps& panelProps() { return panelProps_; }
     AppServices& services() { return services_; }
 
     // The start-up order; shows the control panel, then the board. True once both are shown.
     bool start();
-
-    // Captions, backlight, digit and stop-name colours from the settings: the board's share of
-    // applying the options, used until the options dialog takes the whole of it over.
-    void applyBoardOptions();
 
 private:
     void ModelSetup();
@@ -67,6 +72,11 @@ private:
     AppServices services_;
     std::unique_ptr<board::Form1> board_;
     std::unique_ptr<panel::FrmCtl> panel_;
+    Form1Props boardProps_;
+    FrmCtlProps panelProps_;
+    MessageBoxSink messages_;
+    std::unique_ptr<frmOption> options_;
+    std::unique_ptr<mdlIniIoEx> ini_;
 };
 
 }  // namespace fb

@@ -17,6 +17,8 @@
 #include <QStylePainter>
 #include <QWheelEvent>
 
+#include <cmath>
+
 namespace fb::panel {
 
 namespace {
@@ -434,6 +436,40 @@ void FrmCtl::Check4_Click() {
     setOuterWidthTwips(open ? kOpenWidthTwips : kClosedWidthTwips);
     check4_->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
     check4_->setToolTip(open ? QStringLiteral("整理券プレビューを隠します") : QStringLiteral("整理券プレビューを開きます"));
+}
+
+void FrmCtl::SwitchEntryPanel(int index) {
+    if (index != 0 && index != 1) return;
+    EntryPanel = static_cast<std::int16_t>(index);
+    frame1_[index]->lower();
+}
+
+CtrlDataRecord FrmCtl::GetCtrlDataInfo() const {
+    CtrlDataRecord d;
+    d.EntryPanel = EntryPanel;
+    d.ScrollSpeed = hscroll_[0]->value();
+    d.ScrollInterval = hscroll_[1]->value();
+    d.LateNightFare = check2_->isChecked() ? 1 : 0;
+    d.PreviewOpen = check4_->isChecked() ? 1 : 0;
+    d.PanelLeft = x() * kTwipsPerPixel;
+    d.PanelTop = y() * kTwipsPerPixel;
+    return d;
+}
+
+void FrmCtl::SetCtrlDataInfo(const CtrlDataRecord& d) {
+    move(static_cast<int>(std::lround(d.PanelLeft / double(kTwipsPerPixel))),
+         static_cast<int>(std::lround(d.PanelTop / double(kTwipsPerPixel))));
+    // Setting a value runs the scroll bars' own change behaviour.
+    hscroll_[0]->setValue(d.ScrollSpeed);
+    hscroll_[1]->setValue(d.ScrollInterval);
+    EntryPanel = d.EntryPanel;
+    const bool open = d.PreviewOpen != 0;
+    if (open != check4_->isChecked()) {
+        check4_->setChecked(open);
+        Check4_Click();
+    }
+    check2_->setChecked(d.LateNightFare != 0);
+    SwitchEntryPanel(EntryPanel);
 }
 
 void FrmCtl::MnuHideCopy_Click() {

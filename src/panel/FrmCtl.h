@@ -99,6 +99,13 @@ public:
     // The close question and the shut-down; false when the operator declined.
     bool QueryUnload();
 
+    // Which entry panel was last sent behind (0 lists, 1 keypad), and sending one behind.
+    std::int16_t EntryPanel = 0;
+    void SwitchEntryPanel(int index);
+    // The panel's share of the settings file.
+    CtrlDataRecord GetCtrlDataInfo() const;
+    void SetCtrlDataInfo(const CtrlDataRecord& data);
+
     // The preview's persistent picture.
     QImage previewImage() const { return preview_; }
     void setPreviewImage(const QImage& img);

@@ -275,3 +275,32 @@ TEST_F(PanelFixture, CopyPutsThePreviewOnTheClipboard) {
 
 }  // namespace
 }  // namespace fb::panel
+
+namespace fb::panel {
+namespace {
+
+TEST_F(PanelFixture, PanelStateRecordRoundTrip) {
+    int speedChanges = 0;
+    QObject::connect(panel.HScroll1(0), &QScrollBar::valueChanged, [&] { ++speedChanges; });
+    const CtrlDataRecord stored{1, 400, 1200, 1, 1, 3000, 4500};
+    panel.SetCtrlDataInfo(stored);
+    EXPECT_EQ(panel.pos(), QPoint(200, 300));
+    EXPECT_EQ(panel.HScroll1(0)->value(), 400);
+    EXPECT_EQ(speedChanges, 1);  // the bar's own change behaviour runs
+    EXPECT_EQ(panel.HScroll1(1)->value(), 1200);
+    EXPECT_TRUE(panel.Check2()->isChecked());
+    EXPECT_TRUE(panel.Check4()->isChecked());
+    EXPECT_EQ(panel.Check4()->text(), QStringLiteral("<<"));
+    EXPECT_EQ(panel.width(), board::px(9000 - 90));
+    const QObjectList& z = panel.children();
+    EXPECT_LT(z.indexOf(panel.Frame1(1)), z.indexOf(panel.Frame1(0)));  // the keypad lies behind
+    EXPECT_EQ(panel.GetCtrlDataInfo(), stored);
+
+    panel.SetCtrlDataInfo({0, 1, 0, 0, 0, 0, 0});
+    EXPECT_LT(z.indexOf(panel.Frame1(0)), z.indexOf(panel.Frame1(1)));
+    EXPECT_EQ(panel.Check4()->toolTip(), QStringLiteral("整理券プレビューを開きます"));
+    EXPECT_EQ(panel.width(), board::px(5295));
+}
+
+}  // namespace
+}  // namespace fb::panel
