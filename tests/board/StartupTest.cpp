@@ -4,6 +4,10 @@
 #include "board/Form1.h"
 #include "panel/FrmCtl.h"
 #include "platform/Paths.h"
+#include "settings/IniIo.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -52,6 +56,33 @@ TEST(Startup, WithoutSettingsFileBoardTopLeftPanelBottomRightCellsBlank) {
     EXPECT_EQ(p.windowTitle(), QStringLiteral("集中操作盤"));
     EXPECT_EQ(root.settings().AutoTicketNumbers, 0);
     EXPECT_EQ(p.backlightIndex(), 0);
+}
+
+TEST(Startup, ClosingWritesTheSettingsFileAndTheNextStartRestoresPositions) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("fareboard.in4"));
+    {
+        AppRoot root;
+        root.settingsFile().setFilePath(file);
+        ASSERT_TRUE(root.start());
+        root.board().move(150, 60);
+        root.panel().move(300, 200);
+        root.panel().Check4()->click();
+        int ended = 0;
+        root.panel().hooks.confirmExit = [] { return true; };
+        root.panel().hooks.terminate = [&] { ++ended; };
+        EXPECT_TRUE(root.panel().close());
+        EXPECT_EQ(ended, 1);
+        ASSERT_TRUE(QFileInfo::exists(file));
+    }
+    AppRoot again;
+    again.settingsFile().setFilePath(file);
+    ASSERT_TRUE(again.start());
+    EXPECT_EQ(again.board().pos(), QPoint(150, 60));
+    EXPECT_EQ(again.panel().pos(), QPoint(300, 200));
+    EXPECT_TRUE(again.panel().Check4()->isChecked());
+    EXPECT_EQ(again.panel().Check4()->text(), QStringLiteral("<<"));
 }
 
 }  // namespace
