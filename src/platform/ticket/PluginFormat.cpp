@@ -205,7 +205,9 @@ QString faceFor(const QString& v) {
 }
 
 Item parseItem(const QString& text, int line) {
-    auto [kind, attrs] = tokenize(text, line);
+    const auto tokens = tokenize(text, line);
+    const QString& kind = tokens.first;
+    const std::map<QString, Attr>& attrs = tokens.second;
     Item item;
     item.sourceLine = line;
     QSet<QString> allowed;
