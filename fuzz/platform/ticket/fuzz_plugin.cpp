@@ -28,6 +28,9 @@ QGuiApplication* app() {
 
 }  // namespace
 
+// Fontconfig keeps its caches until the process ends; the application object is never destroyed.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static QGuiApplication* keep = app();
     (void)keep;
