@@ -98,7 +98,7 @@ TEST(TicketPreviewTest, SamplesPrintStopTicketTimeRouteAndCompany) {
     EXPECT_TRUE(texts(load(barcodeSample()), in).contains("なぎさ交通"));
 }
 
-TEST(TicketPreviewTest, StopNameIsDrawnInItsPlace) {
+TEST(TicketPreviewTest, StopNameAndTimeAreDrawnInTheirPlaces) {
     const PluginDef def = load(barcodeSample());
     const QRect where = rectOfField(def, Field::Stop);
     ASSERT_FALSE(where.isEmpty());
@@ -108,6 +108,10 @@ TEST(TicketPreviewTest, StopNameIsDrawnInItsPlace) {
     const QImage unnamed = draw(barcodeSample(), in);
     EXPECT_GT(inkIn(named, where), 40);
     EXPECT_EQ(inkIn(unnamed, where), 0);
+    const QRect clock = rectOfField(def, Field::Time);
+    EXPECT_GT(inkIn(named, clock), 20);
+    in.time.clear();
+    EXPECT_EQ(inkIn(draw(barcodeSample(), in), clock), 0);
     in.stop = "総合運動公園体育館前東口";  // far wider than the box: squeezed, not cut
     const QImage longName = draw(barcodeSample(), in);
     EXPECT_GT(inkIn(longName, where.adjusted(where.width() - 12, 0, 0, 0)), 5);
