@@ -45,7 +45,7 @@ std::optional<Era> eraOf(const QDate& d) {
     return std::nullopt;
 }
 
-QString padded(long v, int width) {
+QString padded(qint64 v, int width) {
     const QString digits = QString::number(v < 0 ? -v : v).rightJustified(width, u'0');
     return v < 0 ? QStringLiteral("-") + digits : digits;
 }

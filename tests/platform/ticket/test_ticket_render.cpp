@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace fb::qxp {
 namespace {
 
@@ -196,6 +198,8 @@ TEST(TicketPreviewTest, FieldFormats) {
     in.date = "いつか";
     const PluginDef def = parse(minimalPlugin("Route=1\nDate=1", "text rect=0,0,50,20 text=\"{route:4} {date:yyyy}\""));
     EXPECT_EQ(fillTemplate(def, def.items[0].content, in), "-0042 いつか");
+    in.route = std::numeric_limits<std::int32_t>::min();
+    EXPECT_EQ(fillTemplate(def, def.items[0].content, in), "-2147483648 いつか");
 }
 
 TEST(TicketPreviewTest, TextsCrossAsCodePage932) {
