@@ -28,8 +28,8 @@ TicketPluginInfo infoOf(const QString& path) {
 
 TEST(TicketPluginInfoTest, SampleWithoutBarcode) {
     TicketPluginInfo want;
-    want.PreviewWidth = 110;
-    want.PreviewHeight = 150;
+    want.PreviewWidth = 180;
+    want.PreviewHeight = 90;
     want.CanPrintDate = 1;
     want.CanPrintRoute = 1;
     want.CanPrintStop = 1;
@@ -41,8 +41,8 @@ TEST(TicketPluginInfoTest, SampleWithoutBarcode) {
 
 TEST(TicketPluginInfoTest, SampleWithBarcodeAndCompanies) {
     TicketPluginInfo want;
-    want.PreviewWidth = 130;
-    want.PreviewHeight = 210;
+    want.PreviewWidth = 220;
+    want.PreviewHeight = 116;
     want.CanPrintDate = want.CanPrintTime = want.CanPrintRoute = want.CanPrintStop = want.CanPrintBarcode = 1;
     want.BarcodeCount = 1;
     want.MaxRoute = 999;

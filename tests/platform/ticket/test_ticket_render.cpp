@@ -217,9 +217,9 @@ TEST(TicketPreviewTest, TextsCrossAsCodePage932) {
 
 TEST(TicketPreviewTest, DrawsOnlyTheTicketAtTheTopLeft) {
     const QImage img = draw(basicSample(), inputs(), QSize(300, 300));
-    EXPECT_EQ(img.pixel(109, 149), QColor("#FFFDF4").rgb());  // the plug-in's paper
-    EXPECT_EQ(img.pixel(110, 20), QColor(Qt::white).rgb());
-    EXPECT_EQ(inkIn(img, QRect(110, 0, 190, 300)) + inkIn(img, QRect(0, 150, 110, 150)), 0);
+    EXPECT_EQ(img.pixel(179, 89), QColor("#FFFDF4").rgb());  // the plug-in's paper
+    EXPECT_EQ(img.pixel(180, 20), QColor(Qt::white).rgb());
+    EXPECT_EQ(inkIn(img, QRect(180, 0, 120, 300)) + inkIn(img, QRect(0, 90, 180, 210)), 0);
     EXPECT_EQ(QX4_DrawSeiriken(basicSample(), nullptr, "a", "b", "c", 1, 1, 1, -1), 0);
 }
 
@@ -297,9 +297,9 @@ TEST(TicketPreviewTest, DumpPreviewsWhenAsked) {
     if (dir.isEmpty()) GTEST_SKIP() << "set FB_TICKET_PNG_DIR to write the sample previews";
     TicketInputs in = inputs();
     in.date = "12-20-2026";
-    draw(basicSample(), in).scaled(330, 450).save(QString::fromLocal8Bit(dir) + "/minato-basic.png");
+    draw(basicSample(), in).scaled(540, 270).save(QString::fromLocal8Bit(dir) + "/minato-basic.png");
     in.company = 1;
-    draw(barcodeSample(), in).scaled(390, 630).save(QString::fromLocal8Bit(dir) + "/nagisa-barcode.png");
+    draw(barcodeSample(), in).scaled(660, 348).save(QString::fromLocal8Bit(dir) + "/nagisa-barcode.png");
 }
 
 }  // namespace
