@@ -1,5 +1,6 @@
 #include "app/AppRoot.h"
 
+#include "app/Operation.h"
 #include "board/Form1.h"
 #include "panel/FrmCtl.h"
 #include "settings/IniIo.h"
@@ -25,6 +26,11 @@ AppRoot::AppRoot()
 
     board_->setPanelEnabled = [this](bool on) { panel_->setEnabled(on); };
 
+    OperationServices ops;
+    operation_ = std::make_unique<Operation>(fares_, settings_, *board_, *panel_, messages_, std::move(ops));
+    services_.initTape = [this] { operation_->tape().InitTape(); };
+    services_.releaseTape = [this] { operation_->tape().ReleaseTape(); };
+
     panel::PanelHooks& h = panel_->hooks;
     h.initTape = [this] { if (services_.initTape) services_.initTape(); };
     h.closeAllSnd = [this] { if (services_.closeAllSnd) services_.closeAllSnd(); };
@@ -35,6 +41,7 @@ AppRoot::AppRoot()
 }
 
 AppRoot::~AppRoot() {
+    operation_.reset();
     ini_.reset();
     options_.reset();
     panel_.reset();

@@ -21,6 +21,7 @@ class FrmCtl;
 }
 class frmOption;
 class mdlIniIoEx;
+class Operation;
 
 // Services of parts that plug into the start and the end of the program. Those of the options
 // dialog and the settings file are set by the root; the others stay empty until their parts are
@@ -56,6 +57,7 @@ public:
     BoardProps& boardProps() { return boardProps_; }
     PanelProps& panelProps() { return panelProps_; }
     AppServices& services() { return services_; }
+    Operation& operation() { return *operation_; }
 
     // The start-up order; shows the control panel, then the board. True once both are shown.
     bool start();
@@ -77,6 +79,7 @@ private:
     MessageBoxSink messages_;
     std::unique_ptr<frmOption> options_;
     std::unique_ptr<mdlIniIoEx> ini_;
+    std::unique_ptr<Operation> operation_;
 };
 
 }  // namespace fb

@@ -1,0 +1,100 @@
+#pragma once
+// The operator's work on the board: route setting, the keypad and lists, stepping, display clear,
+// the scroll bars and the announcement tape, wired from the control panel's controls onto the
+// route controller and the tape.
+
+#include "route/RouteController.h"
+#include "sound/announce/Tape.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace fb {
+
+namespace board {
+class Form1;
+}
+namespace panel {
+class FrmCtl;
+}
+class MessageSink;
+class SpeechEngine;
+
+// The board window as route operation writes it.
+class Form1RoutePort final : public BoardPort {
+public:
+    explicit Form1RoutePort(board::Form1& b) : b_(b) {}
+    void setCellValue(int cell, const QVariant& value) override;
+    void resetCell(int cell, bool lit) override;
+    std::int16_t tsugiwaMode() const override;
+    void setTsugiwaMode(std::int16_t mode) override;
+    void setChimei(const QString& text) override;
+    void stopClock() override;
+    void restartClockIfShown() override;
+
+private:
+    board::Form1& b_;
+};
+
+// The control panel as route operation reads and writes it; the preview is drawn by the plug-in.
+class FrmCtlRoutePort final : public PanelPort {
+public:
+    FrmCtlRoutePort(panel::FrmCtl& p, Tape& tape) : p_(p), tape_(tape) {}
+    bool lateNight() const override;
+    std::int16_t companyIndex() const override;
+    void setSteppingEnabled() override;
+    void setLocked(bool locked, bool tapeEnabled) override;
+    void clearPreview() override;
+    void drawPreview(const TicketDrawArgs& args) override;
+
+private:
+    panel::FrmCtl& p_;
+    Tape& tape_;
+};
+
+struct OperationServices {
+    std::function<void(const QString& path, const QString& channel, bool sync)> playSound;
+    std::function<std::unique_ptr<SpeechEngine>()> createSpeech;  // null: no speech
+};
+
+class Operation : public QObject {
+    Q_OBJECT
+public:
+    Operation(FareTable& fares, SettingsRecord& settings, board::Form1& board, panel::FrmCtl& panel,
+              MessageSink& messages, OperationServices services, QObject* parent = nullptr);
+    ~Operation() override;
+
+    RouteController& route() { return *route_; }
+    Tape& tape() { return *tape_; }
+
+    // Command1(i): the list panel (0) or the keypad (1).
+    void Command1_Click(int index);
+    void CommandButton1_Click(int index);
+    void Command2_Click(int index);
+    void Check1_Click();
+    void HScroll1_Change(int index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class SoundAdapter;
+    void connectControls();
+    void mirrorTapeGroup();
+    void showKeypad();
+
+    FareTable& fares_;
+    SettingsRecord& settings_;
+    board::Form1& board_;
+    panel::FrmCtl& panel_;
+    OperationServices services_;
+    std::unique_ptr<SoundAdapter> sound_;
+    std::unique_ptr<Tape> tape_;
+    Form1RoutePort boardPort_;
+    std::unique_ptr<FrmCtlRoutePort> panelPort_;
+    std::unique_ptr<RouteController> route_;
+};
+
+}  // namespace fb
