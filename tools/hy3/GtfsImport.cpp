@@ -411,9 +411,14 @@ struct Importer {
             return;
         }
 
-        // Fares from every stop to every later one.
-        std::vector<std::int16_t> F(static_cast<size_t>(n) * static_cast<size_t>(n), -1);
-        auto at = [&](int i, int j) -> std::int16_t& { return F[static_cast<size_t>(i) * static_cast<size_t>(n) + static_cast<size_t>(j)]; };
+        // Fares from every stop to the later ones that one file can hold with it: a file holds at
+        // most kMaxRows stops, so nothing further apart is ever shown (and a hostile feed of one
+        // endless trip costs memory in proportion to its length only).
+        const int W = std::min(n, hy3::kMaxRows);
+        std::vector<std::int16_t> F(static_cast<size_t>(n) * static_cast<size_t>(W), -1);
+        auto at = [&](int i, int j) -> std::int16_t& {
+            return F[static_cast<size_t>(i) * static_cast<size_t>(W) + static_cast<size_t>(j - i)];
+        };
         int missing = 0;
         if (haveFares) {
             for (int i = 0; i < n; ++i) {
@@ -421,7 +426,7 @@ struct Importer {
                 QStringList zones;
                 QString zonesKey;
                 if (fares.hasContains() && !o.zone.isEmpty()) zones << o.zone;
-                for (int j = i + 1; j < n; ++j) {
+                for (int j = i + 1; j < n && j - i < W; ++j) {
                     const Stop& d = stops[static_cast<size_t>(seq[static_cast<size_t>(j)])];
                     if (fares.hasContains() && !d.zone.isEmpty()) {
                         const auto pos = std::lower_bound(zones.begin(), zones.end(), d.zone);
@@ -441,7 +446,7 @@ struct Importer {
                 QStringList bare;
                 for (int k = 0; k < n; ++k) {
                     bool any = false;
-                    for (int m = 0; m < n && !any; ++m)
+                    for (int m = std::max(0, k - W + 1); m < n && m - k < W && !any; ++m)
                         if (m != k) any = (k < m ? at(k, m) : at(m, k)) >= 0;
                     if (!any) {
                         const Stop& s = stops[static_cast<size_t>(seq[static_cast<size_t>(k)])];
@@ -466,12 +471,13 @@ struct Importer {
         std::vector<std::pair<int, int>> parts;
         int p = 0, tickets = 1;
         for (int i = 1; i < n; ++i) {
-            const bool opensHere = opens(i, n - 1);
             if (i - p + 1 > hy3::kMaxRows) {
                 parts.emplace_back(p, i - 1);
                 p = i - 1;
                 tickets = 1;
-            } else if (opensHere && tickets == kMaxTickets) {
+            }
+            const bool opensHere = opens(i, std::min(n - 1, p + hy3::kMaxRows - 1));
+            if (opensHere && tickets == kMaxTickets) {
                 parts.emplace_back(p, i);
                 p = i;
                 tickets = 1;
