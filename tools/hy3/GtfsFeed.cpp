@@ -23,10 +23,9 @@ struct ZipCloser {
 
 const QStringList& wantedFiles() {
     static const QStringList names{
-        QStringLiteral("agency.txt"),          QStringLiteral("stops.txt"),
-        QStringLiteral("routes.txt"),          QStringLiteral("trips.txt"),
-        QStringLiteral("stop_times.txt"),      QStringLiteral("fare_attributes.txt"),
-        QStringLiteral("fare_rules.txt"),      QStringLiteral("translations.txt"),
+        QStringLiteral("stops.txt"),       QStringLiteral("routes.txt"),          QStringLiteral("trips.txt"),
+        QStringLiteral("stop_times.txt"),  QStringLiteral("fare_attributes.txt"), QStringLiteral("fare_rules.txt"),
+        QStringLiteral("translations.txt"),
     };
     return names;
 }
