@@ -169,6 +169,19 @@ TEST(GtfsReadings, TranslationsOfTheGtfsFormByStopIdOrByName) {
     EXPECT_EQ(lines[2], QStringLiteral("\"次は、終点、へいです。\",1,1"));
 }
 
+TEST(GtfsNames, AFeedFileSavedInShiftJisIsPointedOut) {
+    MiniFeed f = lineFeed(3, {}, {});
+    QTemporaryDir dir;
+    f.write(dir.path());
+    QFile stops(QDir(dir.path()).filePath(QStringLiteral("stops.txt")));
+    ASSERT_TRUE(stops.open(QIODevice::WriteOnly));
+    stops.write(QByteArray("stop_id,stop_name\nS0,") + cp932::encode(QStringLiteral("駅前")).bytes + "\nS1,B\nS2,C\n");
+    stops.close();
+    const gtfs::ImportResult r = gtfs::importFeed(gtfs::readFeed(dir.path()));
+    ASSERT_TRUE(r.error.isEmpty());
+    EXPECT_TRUE(warned(r, QStringLiteral("stops.txt に UTF-8 として読めないバイト")));
+}
+
 struct Broken {
     const char* file;
     const char* text;       // replaces the file; null removes it

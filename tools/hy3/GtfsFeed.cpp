@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <zip.h>
 
@@ -173,7 +174,11 @@ FeedFiles readFeed(const QString& path) {
 Table readTable(const QString& file, const QByteArray& bytes, const QStringList& required) {
     Table t;
     t.file = file;
-    csv::Table parsed = csv::parse(QString::fromUtf8(bytes));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    if (utf8.hasError())
+        t.warning = QStringLiteral("%1 に UTF-8 として読めないバイトがあります (シフトJIS で保存したファイルかもしれません)").arg(file);
+    csv::Table parsed = csv::parse(text);
     if (!parsed.error.isEmpty()) {
         t.error = lineError(file, parsed.errorLine, parsed.error);
         return t;

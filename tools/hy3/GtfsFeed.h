@@ -33,6 +33,7 @@ struct Table {
     QStringList header;
     std::vector<csv::Line> lines;  // data lines only, with their line numbers in the file
     QString error;                 // "stops.txt 12 行目: ..." when the file is malformed
+    QString warning;               // set when the bytes are not all UTF-8
 
     int column(const QString& name) const { return static_cast<int>(header.indexOf(name)); }
     // The field of a line by column index; a missing column or a short line reads empty.

@@ -189,6 +189,7 @@ struct Importer {
         }
         t = readTable(name, feed.files.value(name), required);
         if (!t.error.isEmpty()) return fail(t.error);
+        if (!t.warning.isEmpty()) warn(t.warning);
         return true;
     }
 
