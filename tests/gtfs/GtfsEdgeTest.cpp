@@ -210,6 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,S0,1\nT1,S1,2\nT1,S2,3,extra\n", "stop_times.txt 4 行目"},
         Broken{"stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,S9,1\n", "stop_times.txt 2 行目: stop_id S9"},
         Broken{"stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,S0,1\nT1,S1,x\n", "stop_times.txt 3 行目"},
+        Broken{"stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,S0,1\nT1,S1,2\nT1,S2,1\n", "stop_times.txt 4 行目"},
         Broken{"trips.txt", "route_id,trip_id\nR1,T1\nR2,T2\n", "trips.txt 3 行目: route_id R2"},
         Broken{"fare_attributes.txt", "fare_id,price\nA,abc\n", "fare_attributes.txt 2 行目"},
         Broken{"trips.txt", nullptr, "trips.txt がありません"},

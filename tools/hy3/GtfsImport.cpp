@@ -33,7 +33,12 @@ struct Route {
 struct Trip {
     int route = -1;
     QString direction;
-    std::vector<std::pair<qint64, int>> calls;  // stop_sequence, stop index
+    struct Call {
+        qint64 sequence;
+        int stop;
+        int line;  // in stop_times.txt
+    };
+    std::vector<Call> calls;
 };
 
 // A fare for every origin and destination, looked up in the order the feed intends: the route's own
@@ -274,15 +279,17 @@ struct Importer {
             const qint64 n = seq.toLongLong(&ok);
             if (!ok || n < 0)
                 return fail(lineError(t.file, l.number, QStringLiteral("stop_sequence「%1」は 0 以上の整数ではありません").arg(seq)));
-            trips[static_cast<size_t>(ti)].calls.emplace_back(n, si);
+            trips[static_cast<size_t>(ti)].calls.push_back({n, si, l.number});
         }
         for (Trip& trip : trips) {
             std::stable_sort(trip.calls.begin(), trip.calls.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
+                             [](const auto& a, const auto& b) { return a.sequence < b.sequence; });
             for (size_t i = 1; i < trip.calls.size(); ++i)
-                if (trip.calls[i].first == trip.calls[i - 1].first)
-                    return fail(QStringLiteral("stop_times.txt: 1 つの便に stop_sequence %1 が 2 度あります")
-                                    .arg(trip.calls[i].first));
+                if (trip.calls[i].sequence == trip.calls[i - 1].sequence)
+                    return fail(lineError(QStringLiteral("stop_times.txt"), std::max(trip.calls[i].line, trip.calls[i - 1].line),
+                                          QStringLiteral("この便の stop_sequence %1 は %2 行目にもあります")
+                                              .arg(trip.calls[i].sequence)
+                                              .arg(std::min(trip.calls[i].line, trip.calls[i - 1].line))));
         }
         return true;
     }
@@ -554,8 +561,8 @@ struct Importer {
             std::vector<int> seq;
             seq.reserve(trip.calls.size());
             for (const auto& c : trip.calls) {
-                seq.push_back(c.second);
-                key += QString::number(c.second) + kSep;
+                seq.push_back(c.stop);
+                key += QString::number(c.stop) + kSep;
             }
             if (seen.contains(key)) continue;
             seen.insert(key, 1);
