@@ -118,8 +118,9 @@ TEST(GtfsFares, RouteRulesThenRulesOfNoRouteThenZoneSets) {
 
 TEST(GtfsNames, NamesCp932CannotHoldAreReportedNotDropped) {
     const gtfs::ImportResult r = importMini(lineFeed(
-        4, {}, {},
-        {QStringLiteral("𠮷野家前"), QStringLiteral("Ⅻ番地"), QStringLiteral("青葉台〜中央"), QStringLiteral("普通")}));
+        5, {}, {},
+        {QStringLiteral("𠮷野家前"), QStringLiteral("Ⅻ番地"), QStringLiteral("青葉台〜中央"), QStringLiteral("普通"),
+         QStringLiteral("第%2\"埠頭\"")}));
     ASSERT_TRUE(r.error.isEmpty());
     const auto& rec = r.routes.at(0).records;
     EXPECT_EQ(rec[0].name(), QStringLiteral("?野家前"));
@@ -128,7 +129,11 @@ TEST(GtfsNames, NamesCp932CannotHoldAreReportedNotDropped) {
     EXPECT_TRUE(warned(r, QStringLiteral("「𠮷」はシフトJISにない")));
     EXPECT_TRUE(warned(r, QStringLiteral("「Ⅻ」を「XII」")));
     EXPECT_FALSE(warned(r, QStringLiteral("青葉台")));
-    EXPECT_TRUE(tapeLines(r, r.routes[0].number).at(1).contains(QStringLiteral("XII番地")));
+    const QStringList tape = tapeLines(r, r.routes[0].number);
+    EXPECT_TRUE(tape.at(1).contains(QStringLiteral("XII番地")));
+    // Quotes would end the text early on the tape; the rest is kept as it stands.
+    EXPECT_EQ(tape.at(4), QStringLiteral("\"次は、終点、第%2埠頭です。\",1,1"));
+    EXPECT_EQ(rec[4].name(), QStringLiteral("第%2\"埠頭\""));
 }
 
 TEST(GtfsNumbering, PatternsAndRoutesGetUniqueNumbers) {

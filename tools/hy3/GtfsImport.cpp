@@ -160,7 +160,7 @@ QString announcementLine(QString text, int stepFlag, int soundFlag) {
     text.remove(QLatin1Char('"'));
     text.remove(QLatin1Char('\r'));
     text.remove(QLatin1Char('\n'));
-    return QStringLiteral("\"%1\",%2,%3\r\n").arg(text).arg(stepFlag).arg(soundFlag);
+    return QStringLiteral("\"%1\",%2,%3\r\n").arg(text, QString::number(stepFlag), QString::number(soundFlag));
 }
 
 struct Importer {
@@ -462,9 +462,8 @@ struct Importer {
                     }
                 }
                 warn(QStringLiteral("%1: 運賃の見つからない乗車区間が %2 組あり、-1 としました%3")
-                         .arg(where)
-                         .arg(missing)
-                         .arg(bare.isEmpty() ? QString() : QStringLiteral("。運賃のない停留所: ") + bare.join(QStringLiteral("、"))));
+                         .arg(where, QString::number(missing),
+                              bare.isEmpty() ? QString() : QStringLiteral("。運賃のない停留所: ") + bare.join(QStringLiteral("、"))));
             }
         }
 

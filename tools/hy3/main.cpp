@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSet>
 #include <QFile>
 
 #include <cstdio>
@@ -101,17 +102,13 @@ int runImport(const QString& feedPath, const QString& outDir) {
         return 1;
     }
     err(QStringLiteral("hy3: %1 に %2 系統 (路線 %3 のうち %4) を書き出しました。停留所 %5 行、警告 %6 件。一覧は routes.csv です")
-            .arg(outDir)
-            .arg(r.routes.size())
-            .arg(r.routesInFeed)
-            .arg([&r] {
-                QStringList ids;
-                for (const auto& e : r.routes)
-                    if (!ids.contains(e.routeId)) ids << e.routeId;
-                return ids.size();
-            }())
-            .arg(r.stopRows)
-            .arg(r.warnings.size()));
+            .arg(outDir, QString::number(r.routes.size()), QString::number(r.routesInFeed),
+                 QString::number([&r] {
+                     QSet<QString> ids;
+                     for (const auto& e : r.routes) ids.insert(e.routeId);
+                     return ids.size();
+                 }()),
+                 QString::number(r.stopRows), QString::number(r.warnings.size())));
     return 0;
 }
 
