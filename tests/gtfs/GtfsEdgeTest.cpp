@@ -116,6 +116,28 @@ TEST(GtfsFares, RouteRulesThenRulesOfNoRouteThenZoneSets) {
     EXPECT_TRUE(warned(r, QStringLiteral("3 組")));
 }
 
+TEST(GtfsFares, ALoopTakesTheNthPriceOfAnOriginAndDestinationAtItsNthMeeting) {
+    struct Case {
+        QStringList secondPrice;  // a second Z0->Z1 fare, or none
+        int farther;              // fare S0 -> S3 (the second call in Z1)
+        bool warn;
+    };
+    const Case cases[] = {{{QStringLiteral("B,R1,Z0,Z1,")}, 300, false}, {{}, 200, true}};
+    for (const Case& c : cases) {
+        MiniFeed f = lineFeed(4, QStringList{QStringLiteral("A,R1,Z0,Z1,"), QStringLiteral("C,R1,Z0,Z2,")} + c.secondPrice,
+                              {QStringLiteral("A,200,JPY,0,0"), QStringLiteral("B,300,JPY,0,0"), QStringLiteral("C,250,JPY,0,0")});
+        f.files[QStringLiteral("stops.txt")] =
+            QStringLiteral("stop_id,stop_name,zone_id\nS0,甲,Z0\nS1,乙,Z1\nS2,丙,Z2\nS3,乙,Z1\n");
+        const gtfs::ImportResult r = importMini(f);
+        ASSERT_TRUE(r.error.isEmpty());
+        const auto& rec = r.routes.at(0).records;
+        EXPECT_EQ(rec[1].columns[0], 200);
+        EXPECT_EQ(rec[2].columns[0], 250);
+        EXPECT_EQ(rec[3].columns[0], c.farther);
+        EXPECT_EQ(warned(r, QStringLiteral("乙 を 2 度以上通ります")), c.warn);
+    }
+}
+
 TEST(GtfsNames, NamesCp932CannotHoldAreReportedNotDropped) {
     const gtfs::ImportResult r = importMini(lineFeed(
         5, {}, {},

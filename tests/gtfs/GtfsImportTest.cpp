@@ -149,7 +149,9 @@ TEST_F(DonanFeed, IndexListsEveryFileWithAUniqueRouteNumber) {
 TEST_F(DonanFeed, StopsWithoutFaresAreNamedInTheWarnings) {
     // fare_rules.txt of route 102400 knows 0391_B and 0221_C but not 0391_A and 0361_B, which its
     // trips call at.
-    EXPECT_EQ(r().warnings.size(), 4) << r().warnings.join(QLatin1Char('\n')).toStdString();
+    int missing = 0;
+    for (const QString& w : r().warnings) missing += w.contains(QStringLiteral("運賃の見つからない")) ? 1 : 0;
+    EXPECT_EQ(missing, 4) << r().warnings.join(QLatin1Char('\n')).toStdString();
     bool named = false;
     for (const QString& w : r().warnings)
         if (w.contains(QLatin1String("102400"))) named = w.contains(QLatin1String("0391_A")) && w.contains(QLatin1String("0361_B"));
@@ -159,6 +161,24 @@ TEST_F(DonanFeed, StopsWithoutFaresAreNamedInTheWarnings) {
     // 工大 (0391_A) is the 18th stop: nobody has a fare to it.
     EXPECT_EQ(e->records[17].name(), QStringLiteral("工大"));
     EXPECT_EQ(e->records[17].columns[0], -1);
+}
+
+TEST_F(DonanFeed, ALoopMeetingOneZoneTwiceTakesTheFeedsPricesInOrder) {
+    // Trips of 106700 call at 東町中央 (0221_C) second and again 31st; fare_rules.txt gives two
+    // fares from 東町ターミナル (0211_C) to it: k_210 and k_320.
+    const gtfs::RouteEntry* e = findRoute(r(), QStringLiteral("106700"));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->records[1].name(), QStringLiteral("東町中央"));
+    EXPECT_EQ(e->records[30].name(), QStringLiteral("東町中央"));
+    EXPECT_EQ(e->records[1].columns[0], 210);
+    EXPECT_EQ(e->records[30].columns[0], 320);
+    int loops = 0;
+    for (const QString& w : r().warnings)
+        if (w.contains(QStringLiteral("2 度以上通ります"))) {
+            ++loops;
+            EXPECT_FALSE(w.contains(QLatin1String("106700")));
+        }
+    EXPECT_EQ(loops, 2);  // 109210 and 110210 meet 絵鞆2丁目 twice with one fare for both
 }
 
 TEST_F(DonanFeed, EveryWrittenRouteLoadsOnTheBoardFromSectionOne) {

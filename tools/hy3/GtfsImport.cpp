@@ -43,12 +43,18 @@ struct Trip {
 
 // A fare for every origin and destination, looked up in the order the feed intends: the route's own
 // origin-destination rules, those of no route, zone-set rules, then the looser wildcard rules.
+// One origin and destination can carry several prices: a loop passes a zone more than once.
 class FareBook {
 public:
+    struct Match {
+        const QList<int>* prices = nullptr;  // ascending, distinct; null when no rule applies
+        bool exact = false;                  // from a rule naming both origin and destination
+    };
+
     bool empty() const { return od_.isEmpty() && contains_.isEmpty(); }
     bool hasContains() const { return !contains_.isEmpty(); }
 
-    void addOd(const QString& route, const QString& o, const QString& d, int price) { keepLowest(od_, key(route, o, d), price); }
+    void addOd(const QString& route, const QString& o, const QString& d, int price) { add(od_, key(route, o, d), price); }
     void addContains(const QString& route, const QString& fareId, const QString& zone) {
         groups_[{fareId, route}].insert(zone);
     }
@@ -56,49 +62,45 @@ public:
         for (const auto& [k, zones] : groups_) {
             QStringList z(zones.begin(), zones.end());
             z.sort();
-            keepLowest(contains_, k.second + kSep + z.join(QChar(0x1E)), prices.value(k.first, -1));
+            add(contains_, k.second + kSep + z.join(QChar(0x1E)), prices.value(k.first, -1));
         }
         groups_.clear();
+        // A zone set names one fare: the lowest of those given.
+        for (QList<int>& l : contains_) l.resize(1);
     }
 
     // zonesKey: the sorted zones passed from origin to destination, or null when not needed.
-    int fare(const QString& r, const QString& o, const QString& d, const QString* zonesKey) const {
-        int v;
+    Match fare(const QString& r, const QString& o, const QString& d, const QString* zonesKey) const {
+        const QList<int>* v = nullptr;
         if (!o.isEmpty() && !d.isEmpty()) {
-            if (find(od_, key(r, o, d), v)) return v;
-            if (find(od_, key({}, o, d), v)) return v;
+            if ((v = find(od_, key(r, o, d))) || (v = find(od_, key({}, o, d)))) return {v, true};
         }
         if (zonesKey) {
-            if (find(contains_, r + kSep + *zonesKey, v)) return v;
-            if (find(contains_, kSep + *zonesKey, v)) return v;
+            if ((v = find(contains_, r + kSep + *zonesKey)) || (v = find(contains_, kSep + *zonesKey))) return {v, false};
         }
         for (const QString& route : {r, QString()}) {
-            if (!o.isEmpty() && find(od_, key(route, o, {}), v)) return v;
-            if (!d.isEmpty() && find(od_, key(route, {}, d), v)) return v;
-            if (find(od_, key(route, {}, {}), v)) return v;
+            if (!o.isEmpty() && (v = find(od_, key(route, o, {})))) return {v, false};
+            if (!d.isEmpty() && (v = find(od_, key(route, {}, d)))) return {v, false};
+            if ((v = find(od_, key(route, {}, {})))) return {v, false};
         }
-        return -1;
+        return {};
     }
 
 private:
     static QString key(const QString& r, const QString& o, const QString& d) { return r + kSep + o + kSep + d; }
-    static void keepLowest(QHash<QString, int>& h, const QString& k, int price) {
+    static void add(QHash<QString, QList<int>>& h, const QString& k, int price) {
         if (price < 0) return;
-        auto it = h.find(k);
-        if (it == h.end())
-            h.insert(k, price);
-        else if (price < *it)
-            *it = price;
+        QList<int>& l = h[k];
+        const auto pos = std::lower_bound(l.begin(), l.end(), price);
+        if (pos == l.end() || *pos != price) l.insert(pos, price);
     }
-    static bool find(const QHash<QString, int>& h, const QString& k, int& v) {
+    static const QList<int>* find(const QHash<QString, QList<int>>& h, const QString& k) {
         const auto it = h.constFind(k);
-        if (it == h.constEnd()) return false;
-        v = *it;
-        return true;
+        return it == h.constEnd() ? nullptr : &*it;
     }
 
-    QHash<QString, int> od_;
-    QHash<QString, int> contains_;
+    QHash<QString, QList<int>> od_;
+    QHash<QString, QList<int>> contains_;
     std::map<std::pair<QString, QString>, QSet<QString>> groups_;
 };
 
@@ -429,6 +431,21 @@ struct Importer {
         };
         int missing = 0;
         if (haveFares) {
+            bool loop = false;
+            {
+                QSet<QString> zones;
+                for (int k = 0; k < n && !loop; ++k) {
+                    const QString& z = stops[static_cast<size_t>(seq[static_cast<size_t>(k)])].zone;
+                    if (z.isEmpty()) continue;
+                    loop = zones.contains(z);
+                    zones.insert(z);
+                }
+            }
+            struct Pass {
+                int i, j;
+                const QList<int>* prices;
+            };
+            QHash<QString, std::vector<Pass>> passes;
             for (int i = 0; i < n; ++i) {
                 const Stop& o = stops[static_cast<size_t>(seq[static_cast<size_t>(i)])];
                 QStringList zones;
@@ -444,10 +461,42 @@ struct Importer {
                         }
                         if (zonesKey.isEmpty()) zonesKey = zones.join(QChar(0x1E));
                     }
-                    const int v = fares.fare(route.id, o.zone, d.zone, fares.hasContains() ? &zonesKey : nullptr);
-                    at(i, j) = static_cast<std::int16_t>(v);
-                    if (v < 0) ++missing;
+                    const FareBook::Match m = fares.fare(route.id, o.zone, d.zone, fares.hasContains() ? &zonesKey : nullptr);
+                    if (!m.prices) {
+                        ++missing;
+                        continue;
+                    }
+                    at(i, j) = static_cast<std::int16_t>(m.prices->front());
+                    if (loop && m.exact) passes[o.zone + kSep + d.zone].push_back({i, j, m.prices});
                 }
+            }
+            // Where a loop meets one origin and destination again farther on, the k-th nearest
+            // meeting takes the k-th lowest of its prices; with fewer prices than meetings the
+            // farther ones keep the highest, and the user is asked to check.
+            std::vector<int> unsure;  // stops, by their place on the route
+            for (auto it = passes.begin(); it != passes.end(); ++it) {
+                std::vector<int> dist;
+                for (const Pass& ps : *it) dist.push_back(ps.j - ps.i);
+                std::sort(dist.begin(), dist.end());
+                dist.erase(std::unique(dist.begin(), dist.end()), dist.end());
+                if (dist.size() < 2) continue;
+                const QList<int>& prices = *it->front().prices;
+                for (const Pass& ps : *it) {
+                    const auto rank = std::lower_bound(dist.begin(), dist.end(), ps.j - ps.i) - dist.begin();
+                    at(ps.i, ps.j) = static_cast<std::int16_t>(prices.at(std::min<qsizetype>(rank, prices.size() - 1)));
+                }
+                if (prices.size() < static_cast<qsizetype>(dist.size())) unsure.push_back(it->front().j);
+            }
+            if (!unsure.empty()) {
+                std::sort(unsure.begin(), unsure.end());
+                QStringList names;
+                for (int k : unsure) {
+                    const QString& name = stops[static_cast<size_t>(seq[static_cast<size_t>(k)])].name;
+                    if (!names.contains(name)) names << name;
+                }
+                warn(QStringLiteral("%1: %2 を 2 度以上通りますが、フィードにはそこまでの運賃が通る回数より少なくしかないため、"
+                                    "後の回にも同じ運賃を使いました。確かめてください")
+                         .arg(where, names.join(QStringLiteral("、"))));
             }
             if (missing > 0) {
                 // Name the stops that have no fare at all, the usual cause: a zone the rules never use.
