@@ -1,0 +1,299 @@
+// The importer on small feeds made here: long routes, missing fares, names CP932 cannot hold,
+// the rule order of fares, numbering, both forms of translations, broken lines.
+
+#include "GtfsImport.h"
+#include "GtfsTestUtil.h"
+#include "platform/Cp932.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace fb;
+using gtfstest::fileBytes;
+using gtfstest::findRoute;
+using gtfstest::lineFeed;
+using gtfstest::MiniFeed;
+using gtfstest::warned;
+
+namespace {
+
+gtfs::ImportResult importMini(const MiniFeed& f) {
+    QTemporaryDir dir;
+    f.write(dir.path());
+    return gtfs::importFeed(gtfs::readFeed(dir.path()));
+}
+
+QStringList tapeLines(const gtfs::ImportResult& r, int number) {
+    return cp932::decode(fileBytes(r, QStringLiteral("%1tp.csv").arg(number))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+// Fares by distance: every stop opens a new fare section.
+MiniFeed distanceFeed(int n, const QString& shortName) {
+    QStringList rules, attrs;
+    for (int d = 1; d < n; ++d) attrs << QStringLiteral("F%1,%2,JPY,0,0").arg(d).arg(100 + 10 * d);
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j) rules << QStringLiteral("F%1,R1,Z%2,Z%3,").arg(j - i).arg(i).arg(j);
+    return lineFeed(n, rules, attrs, {}, shortName);
+}
+
+TEST(GtfsLongRoutes, MoreThanFiftySectionsAreCutIntoPartsThatShareTheCutStop) {
+    const gtfs::ImportResult r = importMini(distanceFeed(60, QStringLiteral("7")));
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    ASSERT_EQ(r.routes.size(), 2u);
+    const gtfs::RouteEntry* a = findRoute(r, QStringLiteral("R1"), 1);
+    const gtfs::RouteEntry* b = findRoute(r, QStringLiteral("R1"), 2);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->number, 7);  // the route's own number goes to the first part
+    EXPECT_EQ(b->number, 1);
+    EXPECT_EQ(a->stops, 51);
+    EXPECT_EQ(a->tickets, 50);
+    EXPECT_EQ(a->records.back().name(), QStringLiteral("停留所50"));
+    EXPECT_EQ(a->records.back().ticket, 50);
+    for (int t = 1; t <= 50; ++t)  // ticket t boarded at stop t-1, alighting at stop 50
+        EXPECT_EQ(a->records.back().columns[static_cast<size_t>(t - 1)], 100 + 10 * (50 - (t - 1))) << t;
+    EXPECT_EQ(b->stops, 10);
+    EXPECT_EQ(b->tickets, 9);
+    EXPECT_EQ(b->records.front().name(), QStringLiteral("停留所50"));
+    EXPECT_EQ(b->records.back().columns[0], 190);
+    EXPECT_EQ(b->records.back().columns[8], 110);
+    EXPECT_TRUE(warned(r, QStringLiteral("系統 7・1 に分けました")));
+    // Only the real end of the route is announced as the terminus.
+    EXPECT_EQ(tapeLines(r, 7).back(), QStringLiteral("\"次は、停留所50です。\",1,1"));
+    EXPECT_EQ(tapeLines(r, 1).back(), QStringLiteral("\"次は、終点、停留所59です。\",1,1"));
+    EXPECT_EQ(tapeLines(r, 7).front(), QStringLiteral("\"ご乗車ありがとうございます。このバスは、停留所59ゆきです。\",0,0"));
+}
+
+TEST(GtfsLongRoutes, MoreStopsThanTheBoardHoldsAreCutAtRow301) {
+    const gtfs::ImportResult r = importMini(lineFeed(320, {QStringLiteral("FLAT,R1,,,")}, {QStringLiteral("FLAT,200,JPY,0,0")}));
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    ASSERT_EQ(r.routes.size(), 2u);
+    EXPECT_EQ(r.routes[0].stops, 301);
+    EXPECT_EQ(r.routes[1].stops, 20);
+    EXPECT_EQ(r.routes[1].records.front().name(), QStringLiteral("停留所300"));
+    for (const auto& e : r.routes) {
+        EXPECT_EQ(e.tickets, 1);  // one flat fare: one section
+        EXPECT_EQ(e.records.back().columns[0], 200);
+        EXPECT_EQ(hy3::parse(fileBytes(r, QStringLiteral("%1.hy3").arg(e.number))).count, e.stops);
+    }
+}
+
+TEST(GtfsFares, WithoutFareFilesEveryFareIsUnknownAndTheUserIsWarned) {
+    const gtfs::ImportResult r = importMini(lineFeed(5, {}, {}));
+    ASSERT_TRUE(r.error.isEmpty());
+    ASSERT_EQ(r.routes.size(), 1u);
+    EXPECT_TRUE(warned(r, QStringLiteral("運賃はすべて -1")));
+    const auto& rec = r.routes[0].records;
+    EXPECT_EQ(rec[0].columns[0], 0);
+    for (size_t i = 1; i < rec.size(); ++i) {
+        EXPECT_EQ(rec[i].ticket, 1);
+        EXPECT_EQ(rec[i].columns[0], -1);
+        EXPECT_EQ(rec[i].columns[1], 0);
+    }
+}
+
+TEST(GtfsFares, RouteRulesThenRulesOfNoRouteThenZoneSets) {
+    const gtfs::ImportResult r = importMini(lineFeed(
+        4,
+        {QStringLiteral("RT,R1,Z0,Z1,"), QStringLiteral("ANY,,Z0,Z1,"), QStringLiteral("NR,,Z0,Z2,"),
+         QStringLiteral("CT,R1,,,Z1"), QStringLiteral("CT,R1,,,Z2"), QStringLiteral("OTHER,R9,Z2,Z3,")},
+        {QStringLiteral("RT,150,JPY,0,0"), QStringLiteral("ANY,999,JPY,0,0"), QStringLiteral("NR,300,JPY,0,0"),
+         QStringLiteral("CT,170,JPY,0,0"), QStringLiteral("OTHER,500,JPY,0,0")}));
+    ASSERT_TRUE(r.error.isEmpty());
+    const auto& rec = r.routes.at(0).records;
+    // Stop 1 opens section 2 (170 onwards against 300 from stop 0); stop 2 has only unknown fares
+    // onwards, like stop 1, so it stays in section 2.
+    EXPECT_EQ(rec[1].ticket, 2);
+    EXPECT_EQ(rec[2].ticket, 2);
+    EXPECT_EQ(rec[1].columns[0], 150);  // the route's own rule, not the 999 of no route
+    EXPECT_EQ(rec[2].columns[0], 300);  // no rule of the route: the rule of no route
+    EXPECT_EQ(rec[2].columns[1], 170);  // zones Z1 and Z2 passed: the contains_id fare
+    EXPECT_EQ(rec[3].columns[0], -1);   // another route's rule does not apply
+    EXPECT_EQ(rec[3].columns[1], -1);
+    EXPECT_TRUE(warned(r, QStringLiteral("3 組")));
+}
+
+TEST(GtfsFares, ALoopTakesTheNthPriceOfAnOriginAndDestinationAtItsNthMeeting) {
+    struct Case {
+        QStringList secondPrice;  // a second Z0->Z1 fare, or none
+        int farther;              // fare S0 -> S3 (the second call in Z1)
+        bool warn;
+    };
+    const Case cases[] = {{{QStringLiteral("B,R1,Z0,Z1,")}, 300, false}, {{}, 200, true}};
+    for (const Case& c : cases) {
+        MiniFeed f = lineFeed(4, QStringList{QStringLiteral("A,R1,Z0,Z1,"), QStringLiteral("C,R1,Z0,Z2,")} + c.secondPrice,
+                              {QStringLiteral("A,200,JPY,0,0"), QStringLiteral("B,300,JPY,0,0"), QStringLiteral("C,250,JPY,0,0")});
+        f.files[QStringLiteral("stops.txt")] =
+            QStringLiteral("stop_id,stop_name,zone_id\nS0,甲,Z0\nS1,乙,Z1\nS2,丙,Z2\nS3,乙,Z1\n");
+        const gtfs::ImportResult r = importMini(f);
+        ASSERT_TRUE(r.error.isEmpty());
+        const auto& rec = r.routes.at(0).records;
+        EXPECT_EQ(rec[1].columns[0], 200);
+        EXPECT_EQ(rec[2].columns[0], 250);
+        EXPECT_EQ(rec[3].columns[0], c.farther);
+        EXPECT_EQ(warned(r, QStringLiteral("乙 を 2 度以上通ります")), c.warn);
+    }
+}
+
+TEST(GtfsNames, NamesCp932CannotHoldAreReportedNotDropped) {
+    const gtfs::ImportResult r = importMini(lineFeed(
+        5, {}, {},
+        {QStringLiteral("𠮷野家前"), QStringLiteral("Ⅻ番地"), QStringLiteral("青葉台〜中央"), QStringLiteral("普通"),
+         QStringLiteral("第%2\"埠頭\"")}));
+    ASSERT_TRUE(r.error.isEmpty());
+    const auto& rec = r.routes.at(0).records;
+    EXPECT_EQ(rec[0].name(), QStringLiteral("?野家前"));
+    EXPECT_EQ(rec[1].name(), QStringLiteral("XII番地"));
+    EXPECT_EQ(rec[2].name(), QStringLiteral("青葉台～中央"));  // the same dash as CP932 spells it
+    EXPECT_TRUE(warned(r, QStringLiteral("「𠮷」はシフトJISにない")));
+    EXPECT_TRUE(warned(r, QStringLiteral("「Ⅻ」を「XII」")));
+    EXPECT_FALSE(warned(r, QStringLiteral("青葉台")));
+    const QStringList tape = tapeLines(r, r.routes[0].number);
+    EXPECT_TRUE(tape.at(1).contains(QStringLiteral("XII番地")));
+    // Quotes would end the text early on the tape; the rest is kept as it stands.
+    EXPECT_EQ(tape.at(4), QStringLiteral("\"次は、終点、第%2埠頭です。\",1,1"));
+    EXPECT_EQ(rec[4].name(), QStringLiteral("第%2\"埠頭\""));
+}
+
+TEST(GtfsNumbering, PatternsAndRoutesGetUniqueNumbers) {
+    MiniFeed f = lineFeed(3, {}, {});
+    f.files[QStringLiteral("routes.txt")] = QStringLiteral(
+        "route_id,route_short_name,route_long_name\nR1,10,一号線\nR2,10,二号線\nR3,abc,三号線\nR4,１２,四号線\n");
+    f.files[QStringLiteral("trips.txt")] =
+        QStringLiteral("route_id,trip_id,direction_id\nR1,T1,0\nR1,T2,0\nR1,T3,1\nR2,T4,0\nR3,T5,0\nR4,T6,0\n");
+    QString times = QStringLiteral("trip_id,stop_id,stop_sequence\n");
+    const char* orders[] = {"T1:012", "T2:012", "T3:210", "T4:01", "T5:12", "T6:02"};
+    for (const char* o : orders) {
+        const QString s = QString::fromLatin1(o);
+        for (int k = 3; k < s.size(); ++k)
+            times += QStringLiteral("%1,S%2,%3\n").arg(s.left(2)).arg(s.at(k)).arg((k - 2) * 10);
+    }
+    f.files[QStringLiteral("stop_times.txt")] = times;
+    const gtfs::ImportResult r = importMini(f);
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    ASSERT_EQ(r.routes.size(), 5u);  // T1 and T2 are one pattern
+    const int expected[] = {10, 1, 2, 3, 12};
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(r.routes[i].number, expected[i]) << r.routes[i].routeId.toStdString();
+    EXPECT_EQ(r.routes[1].firstStop, QStringLiteral("停留所2"));
+    EXPECT_EQ(r.routes[1].direction, QStringLiteral("1"));
+}
+
+TEST(GtfsReadings, TranslationsOfTheGtfsFormByStopIdOrByName) {
+    MiniFeed f = lineFeed(3, {}, {}, {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
+    f.files[QStringLiteral("translations.txt")] = QStringLiteral(
+        "table_name,field_name,language,translation,record_id,record_sub_id,field_value\n"
+        "stops,stop_name,ja-Hrkt,おつ,S1,,\n"
+        "stops,stop_name,en,Otsu,S1,,\n"
+        "stops,stop_name,ja-Hrkt,へい,,,丙\n");
+    const gtfs::ImportResult r = importMini(f);
+    ASSERT_TRUE(r.error.isEmpty());
+    const QStringList lines = tapeLines(r, r.routes.at(0).number);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[1], QStringLiteral("\"次は、おつです。\",1,1"));
+    EXPECT_EQ(lines[2], QStringLiteral("\"次は、終点、へいです。\",1,1"));
+}
+
+TEST(GtfsNames, AFeedFileSavedInShiftJisIsPointedOut) {
+    MiniFeed f = lineFeed(3, {}, {});
+    QTemporaryDir dir;
+    f.write(dir.path());
+    QFile stops(QDir(dir.path()).filePath(QStringLiteral("stops.txt")));
+    ASSERT_TRUE(stops.open(QIODevice::WriteOnly));
+    stops.write(QByteArray("stop_id,stop_name\nS0,") + cp932::encode(QStringLiteral("駅前")).bytes + "\nS1,B\nS2,C\n");
+    stops.close();
+    const gtfs::ImportResult r = gtfs::importFeed(gtfs::readFeed(dir.path()));
+    ASSERT_TRUE(r.error.isEmpty());
+    EXPECT_TRUE(warned(r, QStringLiteral("stops.txt に UTF-8 として読めないバイト")));
+}
+
+struct Broken {
+    const char* file;
+    const char* text;       // replaces the file; null removes it
+    const char* expected;  // in the error
+};
+
+class GtfsBroken : public ::testing::TestWithParam<Broken> {};
+
+TEST_P(GtfsBroken, IsReportedWithFileAndLineAndNothingIsWritten) {
+    MiniFeed f = lineFeed(3, {QStringLiteral("A,R1,Z0,Z1,")}, {QStringLiteral("A,200,JPY,0,0")});
+    const Broken& b = GetParam();
+    if (b.text)
+        f.files[QString::fromLatin1(b.file)] = QString::fromUtf8(b.text);
+    else
+        f.files.remove(QString::fromLatin1(b.file));
+    const gtfs::ImportResult r = importMini(f);
+    EXPECT_TRUE(r.error.contains(QString::fromUtf8(b.expected))) << r.error.toStdString();
+    EXPECT_TRUE(r.files.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, GtfsBroken,
+    ::testing::Values(
+        Broken{"stops.txt", "stop_id,stop_name\nS0,甲\nS1,\"乙\nS2,丙\n", "stops.txt 3 行目"},
+        Broken{"stops.txt", "stop_id,stop_lat\nS0,1\n", "stops.txt 1 行目: 列 stop_name"},
+        Broken{"stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,S0,1\nT1,S1,2\nT1,S2,3,extra\n", "stop_times.txt 4 行目"},
+        Broken{"stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,S9,1\n", "stop_times.txt 2 行目: stop_id S9"},
+        Broken{"stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,S0,1\nT1,S1,x\n", "stop_times.txt 3 行目"},
+        Broken{"stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,S0,1\nT1,S1,2\nT1,S2,1\n", "stop_times.txt 4 行目"},
+        Broken{"trips.txt", "route_id,trip_id\nR1,T1\nR2,T2\n", "trips.txt 3 行目: route_id R2"},
+        Broken{"fare_attributes.txt", "fare_id,price\nA,abc\n", "fare_attributes.txt 2 行目"},
+        Broken{"trips.txt", nullptr, "trips.txt がありません"},
+        Broken{"stop_times.txt", nullptr, "stop_times.txt がありません"}),
+    [](const ::testing::TestParamInfo<Broken>& info) {
+        QString n = QString::fromLatin1(info.param.file).section(QLatin1Char('.'), 0, 0);
+        n.remove(QLatin1Char('_'));
+        return QStringLiteral("%1_%2").arg(n).arg(info.index).toStdString();
+    });
+
+QString hy3Program() { return QStringLiteral(FB_BINARY_DIR "/tools/hy3/hy3"); }
+
+TEST(GtfsCommand, ImportsAFeedAndSummarises) {
+    QTemporaryDir dir;
+    lineFeed(4, {QStringLiteral("A,,,,")}, {QStringLiteral("A,180,JPY,0,0")}).write(dir.filePath(QStringLiteral("feed")));
+    const QString out = dir.filePath(QStringLiteral("out/board"));
+    QProcess p;
+    p.start(hy3Program(), {QStringLiteral("import-gtfs"), dir.filePath(QStringLiteral("feed")), out});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("路線 1/1"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("1 系統"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("停留所 4 行"))) << err.toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')), QStringLiteral("1.hy3 1tp.csv routes.csv"));
+}
+
+TEST(GtfsCommand, ABrokenFeedLeavesTheOutputFolderAsItWas) {
+    QTemporaryDir dir;
+    MiniFeed f = lineFeed(4, {}, {});
+    f.files[QStringLiteral("stop_times.txt")] += QStringLiteral("T1,08:00:00,08:00:00,S0,\"9\n");
+    f.write(dir.filePath(QStringLiteral("feed")));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    QFile old(QDir(out).filePath(QStringLiteral("1.hy3")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    QProcess p;
+    p.start(hy3Program(), {QStringLiteral("import-gtfs"), dir.filePath(QStringLiteral("feed")), out});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("stop_times.txt 6 行目")));
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{QStringLiteral("1.hy3")});
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old"));
+}
+
+TEST(GtfsOutput, ReplacesOlderFilesWhole) {
+    QTemporaryDir dir;
+    ASSERT_EQ(gtfs::writeOutput({{QStringLiteral("1.hy3"), "first"}}, dir.path()), QString());
+    ASSERT_EQ(gtfs::writeOutput({{QStringLiteral("1.hy3"), "second"}, {QStringLiteral("routes.csv"), "x"}}, dir.path()), QString());
+    QFile f(dir.filePath(QStringLiteral("1.hy3")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("second"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// The importer on the real feed of 道南バス: one route checked stop by stop against the feed's
+// files, the fares against fare_rules.txt, the readings of the announcements and the index.
+
+#include "GtfsImport.h"
+#include "GtfsTestUtil.h"
+#include "Csv.h"
+#include "platform/Cp932.h"
+#include "platform/Messages.h"
+#include "route/FareTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace fb;
+using gtfstest::fileBytes;
+using gtfstest::findRoute;
+
+namespace {
+
+QString feedDir() { return QStringLiteral(FB_SHARED_DIR "/gtfs/donanbus"); }
+
+class DonanFeed : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!QDir(feedDir()).exists()) return;
+        result_ = new gtfs::ImportResult(gtfs::importFeed(gtfs::readFeed(feedDir())));
+    }
+    static void TearDownTestSuite() {
+        delete result_;
+        result_ = nullptr;
+    }
+    void SetUp() override {
+        if (!result_) GTEST_SKIP() << "feed not present: " << feedDir().toStdString();
+        ASSERT_TRUE(result_->error.isEmpty()) << result_->error.toStdString();
+    }
+    static const gtfs::ImportResult& r() { return *result_; }
+
+    // 市民会館線　往 (route 101500), trip 101500_weekday_1 of stop_times.txt.
+    static const gtfs::RouteEntry& kaikan() {
+        const gtfs::RouteEntry* e = findRoute(r(), QStringLiteral("101500"));
+        if (!e) throw std::runtime_error("route 101500 missing");
+        return *e;
+    }
+
+    static gtfs::ImportResult* result_;
+};
+gtfs::ImportResult* DonanFeed::result_ = nullptr;
+
+TEST_F(DonanFeed, StopsOfOneRouteInTravellingOrderWithTheirNamesAndSections) {
+    // stop_times.txt for 101500_weekday_1, names from stops.txt; sections worked out from the
+    // route's rows of fare_rules.txt: the fares onwards change at 0142_A, 0171_A and 0175_A.
+    struct Row {
+        const char* name;
+        int ticket;
+    };
+    const Row expected[] = {
+        {"室蘭フェリーターミナル", 1}, {"入江臨海公園", 1}, {"市港湾部前", 1},   {"室蘭観光協会前", 1},
+        {"室蘭駅前", 1},               {"市役所前", 1},     {"市立病院前", 1},   {"NHK前", 1},
+        {"日鋼記念病院前", 2},         {"母恋駅前", 2},     {"ラッパ森", 2},     {"御前水", 3},
+        {"御崎アパート前", 3},         {"御崎駅前", 3},     {"鉄原前", 3},       {"トヨタ前", 4},
+        {"大沢1丁目", 4},              {"輪西駅前", 4},     {"日本製鉄前", 4},   {"室蘭市市民会館前", 4},
+        {"潮見公園入口", 4},           {"東町5丁目", 4},    {"工業団地", 4},     {"室蘭警察署前", 4},
+        {"汐見", 4},                   {"東町ターミナル", 4},
+    };
+    const gtfs::RouteEntry& e = kaikan();
+    ASSERT_EQ(e.records.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(e.records[i].name(), QString::fromUtf8(expected[i].name)) << "row " << i + 1;
+        EXPECT_EQ(e.records[i].ticket, expected[i].ticket) << "row " << i + 1;
+    }
+    EXPECT_EQ(e.tickets, 4);
+
+    // What the board loads is what was built.
+    const hy3::Parsed p = hy3::parse(fileBytes(r(), QStringLiteral("%1.hy3").arg(e.number)));
+    ASSERT_EQ(p.count, 26);
+    EXPECT_EQ(p.records[19].name(), QStringLiteral("室蘭市市民会館前"));
+    EXPECT_EQ(p.records[19].columns, e.records[19].columns);
+}
+
+TEST_F(DonanFeed, FaresComeFromTheRouteRulesOfTheFirstStopOfEachTicket) {
+    struct Case {
+        int row, ticket, fare;
+        const char* rule;  // the line of fare_rules.txt it comes from
+    };
+    const Case cases[] = {
+        {26, 1, 290, "k_290,101500,0122_A,0211_A"}, {9, 1, 210, "k_210,101500,0122_A,0142_A"},
+        {13, 1, 250, "k_250,101500,0122_A,0172_A"}, {19, 1, 250, "k_250,101500,0122_A,0178_A"},
+        {20, 2, 250, "k_250,101500,0142_A,0184_A"}, {26, 2, 250, "k_250,101500,0142_A,0211_A"},
+        {13, 3, 210, "k_210,101500,0171_A,0172_A"}, {26, 3, 250, "k_250,101500,0171_A,0211_A"},
+        {26, 4, 210, "k_210,101500,0175_A,0211_A"},
+        // Not issued yet: at its own first stop and before it.
+        {1, 1, 0, ""}, {12, 3, 0, ""}, {11, 3, 0, ""}, {16, 4, 0, ""},
+    };
+    const gtfs::RouteEntry& e = kaikan();
+    for (const Case& c : cases)
+        EXPECT_EQ(e.records[static_cast<size_t>(c.row - 1)].columns[static_cast<size_t>(c.ticket - 1)], c.fare)
+            << "row " << c.row << " ticket " << c.ticket << " " << c.rule;
+    // Cells of tickets the route never issues, and the data columns past the fares, stay 0.
+    for (const auto& rec : e.records)
+        for (int k = 5; k <= hy3::kColumns; ++k) ASSERT_EQ(rec.columns[static_cast<size_t>(k - 1)], 0);
+}
+
+TEST_F(DonanFeed, AnnouncementsSpeakTheKanaReadingsAndStepTheBoard) {
+    const gtfs::RouteEntry& e = kaikan();
+    const QString text = cp932::decode(fileBytes(r(), QStringLiteral("%1tp.csv").arg(e.number)));
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 26);  // a greeting, then one row for every stop after the first
+    EXPECT_EQ(lines[0], QStringLiteral("\"ご乗車ありがとうございます。このバスは、ひがしまちたーみなるゆきです。\",0,0"));
+    EXPECT_EQ(lines[1], QStringLiteral("\"次は、いりえりんかいこうえんです。\",1,1"));
+    EXPECT_EQ(lines[7], QStringLiteral("\"次は、えぬえいちけーまえです。\",1,1"));    // NHK前
+    EXPECT_EQ(lines[16], QStringLiteral("\"次は、おおさわいっちょうめです。\",1,1"));  // 大沢1丁目
+    EXPECT_EQ(lines[25], QStringLiteral("\"次は、終点、ひがしまちたーみなるです。\",1,1"));
+}
+
+TEST_F(DonanFeed, IndexListsEveryFileWithAUniqueRouteNumber) {
+    const QByteArray bytes = fileBytes(r(), QStringLiteral("routes.csv"));
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const csv::Table t = csv::parse(QString::fromUtf8(bytes));
+    ASSERT_TRUE(t.error.isEmpty());
+    ASSERT_EQ(t.lines.size(), 75u);  // header and the 74 routes of routes.txt, one pattern each
+    EXPECT_EQ(t.lines[0].fields.join(QLatin1Char(',')),
+              QStringLiteral("route_number,route_id,route_name,direction,first_stop,last_stop,stops,tickets,part"));
+    QSet<int> numbers;
+    for (size_t i = 1; i < t.lines.size(); ++i) {
+        const int n = t.lines[i].fields[0].toInt();
+        EXPECT_TRUE(n >= 1 && n <= 99999);
+        EXPECT_FALSE(numbers.contains(n)) << n;
+        numbers.insert(n);
+        EXPECT_FALSE(fileBytes(r(), QStringLiteral("%1.hy3").arg(n)).isEmpty());
+        EXPECT_FALSE(fileBytes(r(), QStringLiteral("%1tp.csv").arg(n)).isEmpty());
+    }
+    const gtfs::RouteEntry& e = kaikan();
+    bool found = false;
+    for (const csv::Line& l : t.lines)
+        if (l.fields.value(1) == QLatin1String("101500")) {
+            found = true;
+            EXPECT_EQ(l.fields, (QStringList{QString::number(e.number), QStringLiteral("101500"),
+                                             QStringLiteral("市民会館線　往"), QStringLiteral("1"),
+                                             QStringLiteral("室蘭フェリーターミナル"), QStringLiteral("東町ターミナル"),
+                                             QStringLiteral("26"), QStringLiteral("4"), QString()}));
+        }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(DonanFeed, StopsWithoutFaresAreNamedInTheWarnings) {
+    // fare_rules.txt of route 102400 knows 0391_B and 0221_C but not 0391_A and 0361_B, which its
+    // trips call at.
+    int missing = 0;
+    for (const QString& w : r().warnings) missing += w.contains(QStringLiteral("運賃の見つからない")) ? 1 : 0;
+    EXPECT_EQ(missing, 4) << r().warnings.join(QLatin1Char('\n')).toStdString();
+    bool named = false;
+    for (const QString& w : r().warnings)
+        if (w.contains(QLatin1String("102400"))) named = w.contains(QLatin1String("0391_A")) && w.contains(QLatin1String("0361_B"));
+    EXPECT_TRUE(named);
+    const gtfs::RouteEntry* e = findRoute(r(), QStringLiteral("102400"));
+    ASSERT_NE(e, nullptr);
+    // 工大 (0391_A) is the 18th stop: nobody has a fare to it.
+    EXPECT_EQ(e->records[17].name(), QStringLiteral("工大"));
+    EXPECT_EQ(e->records[17].columns[0], -1);
+}
+
+TEST_F(DonanFeed, ALoopMeetingOneZoneTwiceTakesTheFeedsPricesInOrder) {
+    // Trips of 106700 call at 東町中央 (0221_C) second and again 31st; fare_rules.txt gives two
+    // fares from 東町ターミナル (0211_C) to it: k_210 and k_320.
+    const gtfs::RouteEntry* e = findRoute(r(), QStringLiteral("106700"));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->records[1].name(), QStringLiteral("東町中央"));
+    EXPECT_EQ(e->records[30].name(), QStringLiteral("東町中央"));
+    EXPECT_EQ(e->records[1].columns[0], 210);
+    EXPECT_EQ(e->records[30].columns[0], 320);
+    int loops = 0;
+    for (const QString& w : r().warnings)
+        if (w.contains(QStringLiteral("2 度以上通ります"))) {
+            ++loops;
+            EXPECT_FALSE(w.contains(QLatin1String("106700")));
+        }
+    EXPECT_EQ(loops, 2);  // 109210 and 110210 meet 絵鞆2丁目 twice with one fare for both
+}
+
+TEST_F(DonanFeed, EveryWrittenRouteLoadsOnTheBoardFromSectionOne) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(gtfs::writeOutput(r().files, dir.path()), QString());
+    for (const gtfs::RouteEntry& e : r().routes) {
+        FareTable table;
+        RecordingSink sink;
+        ASSERT_EQ(loadRoute(table, dir.path(), QString::number(e.number), 1, sink), LoadResult::Loaded) << e.number;
+        EXPECT_EQ(table.FareCount, e.stops);
+        EXPECT_LE(e.tickets, gtfs::kMaxTickets);
+        EXPECT_EQ(table.FareRows(e.stops).StopName, e.lastStop);
+    }
+    // Nothing of the staging is left beside the files.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(),
+              static_cast<qsizetype>(r().files.size()));
+}
+
+TEST_F(DonanFeed, TheZipOfTheFeedImportsAlike) {
+    gtfstest::MiniFeed f;
+    for (const QString& name : QDir(feedDir()).entryList({QStringLiteral("*.txt")}, QDir::Files)) {
+        QFile file(QDir(feedDir()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        f.files[name] = QString::fromUtf8(file.readAll());
+    }
+    QTemporaryDir dir;
+    const QString zipPath = dir.filePath(QStringLiteral("donanbus.zip"));
+    QFile z(zipPath);
+    ASSERT_TRUE(z.open(QIODevice::WriteOnly));
+    z.write(f.zip(QStringLiteral("donanbus")));  // the usual layout: one folder inside
+    z.close();
+    const gtfs::ImportResult fromZip = gtfs::importFeed(gtfs::readFeed(zipPath));
+    ASSERT_TRUE(fromZip.error.isEmpty()) << fromZip.error.toStdString();
+    ASSERT_EQ(fromZip.files.size(), r().files.size());
+    for (size_t i = 0; i < fromZip.files.size(); ++i) {
+        EXPECT_EQ(fromZip.files[i].name, r().files[i].name);
+        EXPECT_EQ(fromZip.files[i].bytes, r().files[i].bytes) << fromZip.files[i].name.toStdString();
+    }
+}
+
+}  // namespace
