@@ -57,6 +57,7 @@ private:
 struct OperationServices {
     std::function<void(const QString& path, const QString& channel, bool sync)> playSound;
     std::function<std::unique_ptr<SpeechEngine>()> createSpeech;  // null: no speech
+    std::function<void(int ms)> wait;  // null: a wait that keeps windows painting
 };
 
 class Operation : public QObject {

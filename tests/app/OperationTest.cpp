@@ -1,0 +1,191 @@
+// The operator's controls on real windows (offscreen): keypad and lists, route setting, stepping,
+// display clear, scroll bars, the entry panels and the tape group.
+
+#include "app/Operation.h"
+#include "board/Form1.h"
+#include "panel/FrmCtl.h"
+#include "platform/Messages.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "support/QtPrint.h"
+
+namespace fb {
+namespace {
+
+class OperationFixture : public ::testing::Test {
+protected:
+    OperationFixture() : panel(settings, board) {
+        settings.FareDataDir = dir.path();
+        writeRoute(QStringLiteral("42.hy3"), 6);
+        writeRoute(QStringLiteral("0.hy3"), 3);
+        OperationServices sv;
+        sv.playSound = [this](const QString& path, const QString& ch, bool sync) {
+            played << QStringLiteral("%1 %2 %3").arg(path, ch).arg(sync);
+        };
+        sv.wait = [this](int ms) { waited += ms; };
+        op = std::make_unique<Operation>(fares, settings, board, panel, sink, sv);
+    }
+    void writeRoute(const QString& name, int rows) {
+        std::vector<hy3::Record> recs(static_cast<size_t>(rows));
+        int r = 0;
+        for (auto& rec : recs) {
+            ++r;
+            rec.nameBytes = QByteArray("Stop") + QByteArray::number(r);
+            rec.ticket = static_cast<std::int16_t>(r);
+            for (int t = 1; t < r; ++t) rec.columns[static_cast<size_t>(t - 1)] = static_cast<std::int16_t>(150 + 10 * (r - t));
+        }
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(hy3::serialize(recs));
+    }
+    void press(int key) { panel.CommandButton1(key)->click(); }
+    QVariant cell(int t) const { return board.Degit(t)->Value(); }
+
+    QTemporaryDir dir;
+    SettingsRecord settings;
+    FareTable fares;
+    board::Form1 board;
+    panel::FrmCtl panel;
+    RecordingSink sink;
+    QStringList played;
+    int waited = 0;
+    std::unique_ptr<Operation> op;
+};
+
+TEST_F(OperationFixture, KeypadRouteSettingThenSteppingShowsEachRow) {
+    settings.ResetSound = QStringLiteral("key.wav");
+    settings.RouteSetSound = QStringLiteral("set.wav");
+    EXPECT_FALSE(panel.Command2(1)->isEnabled());
+    press(1);  // a digit before 「系統」 goes to the section display
+    press(10);
+    for (int k : {0, 0, 0, 4, 2, 7}) press(k);
+    EXPECT_EQ(panel.Label2(0)->text(), QStringLiteral("00042"));
+    EXPECT_EQ(panel.Label2(2)->text(), QStringLiteral("1"));
+    panel.Command1(1)->click();
+    EXPECT_TRUE(sink.messages.isEmpty()) << sink.messages.join('|').toStdString();
+    EXPECT_EQ(waited, 3000);
+    EXPECT_EQ(fares.RouteText, QStringLiteral("00042"));
+    EXPECT_TRUE(panel.Command2(0)->isEnabled());
+    EXPECT_TRUE(panel.Command2(1)->isEnabled());
+    EXPECT_TRUE(panel.Check1()->isEnabled());
+    EXPECT_EQ(played.first(), QStringLiteral("key.wav S1 0"));
+    EXPECT_EQ(played.last(), QStringLiteral("set.wav S1 0"));
+    EXPECT_EQ(cell(1), QVariant(0));  // row 1: no fares yet
+
+    panel.Command2(1)->click();
+    panel.Command2(1)->click();
+    EXPECT_EQ(fares.FarePos, 2);
+    EXPECT_EQ(cell(1), QVariant(170));
+    EXPECT_EQ(cell(2), QVariant(160));
+    EXPECT_EQ(cell(3), QVariant(0));
+    panel.Command2(0)->click();
+    EXPECT_EQ(cell(1), QVariant(160));
+    EXPECT_EQ(board.ChimeiCtl()->TsugiwaMode(), 0);
+}
+
+TEST_F(OperationFixture, DigitListsGiveTheRouteAndUntouchedListsNameRouteZero) {
+    panel.Command1(0)->click();
+    EXPECT_TRUE(sink.messages.isEmpty());
+    EXPECT_EQ(fares.FareCount, 3);  // 0.hy3
+    for (int i : {0, 1, 2}) panel.List2(i)->setListIndex(0);
+    panel.List2(3)->setListIndex(4);
+    panel.List2(4)->setListIndex(2);
+    panel.List3(2)->setListIndex(3);
+    panel.Command1(0)->click();
+    EXPECT_EQ(fares.RouteText, QStringLiteral("00042"));
+    EXPECT_EQ(fares.FareCount, 6);
+    EXPECT_EQ(fares.FarePos, 2);
+    EXPECT_EQ(cell(1), QVariant(0));  // below the section: the 0 of the lamp test stays
+    EXPECT_EQ(cell(3), QVariant(0));
+}
+
+TEST_F(OperationFixture, RefusedRouteKeepsTheBoardAndTheButtons) {
+    press(10);
+    press(9);
+    panel.Command1(1)->click();
+    EXPECT_EQ(sink.messages, QStringList{fare_messages::kMissing});
+    EXPECT_FALSE(panel.Command2(1)->isEnabled());
+    EXPECT_EQ(waited, 0);
+}
+
+TEST_F(OperationFixture, DisplayClearLocksAndRestores) {
+    press(10);
+    press(4);
+    press(2);
+    panel.Command1(1)->click();
+    panel.Command2(1)->click();
+    panel.Check1()->click();
+    EXPECT_TRUE(panel.Check1()->isChecked());
+    EXPECT_FALSE(panel.Frame1(0)->isEnabled());
+    EXPECT_FALSE(panel.Frame1(1)->isEnabled());
+    EXPECT_FALSE(panel.Command2(1)->isEnabled());
+    EXPECT_FALSE(panel.Frame6()->isEnabled());
+    EXPECT_FALSE(panel.grpM_Tape()->isEnabled());
+    panel.Check1()->click();
+    EXPECT_TRUE(panel.Frame1(1)->isEnabled());
+    EXPECT_TRUE(panel.Command2(0)->isEnabled());
+    EXPECT_TRUE(panel.Frame6()->isEnabled());
+    EXPECT_FALSE(panel.grpM_Tape()->isEnabled());  // no speech here
+    EXPECT_EQ(cell(1), QVariant(160));
+    EXPECT_EQ(fares.FarePos, 1);
+}
+
+TEST_F(OperationFixture, ScrollBarsSetLabelsAndTheDisplay) {
+    panel.HScroll1(0)->setValue(2000);
+    EXPECT_EQ(panel.Label1(0)->text(), QStringLiteral("2000"));
+    EXPECT_EQ(board.ChimeiCtl()->Speed(), 2000);
+    panel.HScroll1(1)->setValue(1500);
+    EXPECT_EQ(panel.Label1(1)->text(), QStringLiteral("1500"));
+    EXPECT_EQ(board.ChimeiCtl()->ScrollStartWait(), 1500);
+    CtrlDataRecord d = panel.GetCtrlDataInfo();
+    d.ScrollSpeed = 400;
+    panel.SetCtrlDataInfo(d);
+    EXPECT_EQ(panel.HScroll1(0)->value(), 400);
+    EXPECT_EQ(panel.Label1(0)->text(), QStringLiteral("400"));
+    EXPECT_EQ(board.ChimeiCtl()->Speed(), 400);
+}
+
+TEST_F(OperationFixture, DoubleClickSendsAnEntryPanelBehind) {
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QCoreApplication::sendEvent(panel.Frame1(1), &dbl);
+    EXPECT_EQ(panel.EntryPanel, 1);
+    EXPECT_EQ(panel.GetCtrlDataInfo().EntryPanel, 1);
+}
+
+TEST_F(OperationFixture, TapeGroupWithoutSpeech) {
+    op->tape().InitTape();
+    EXPECT_EQ(panel.grpM_Tape()->title(), QStringLiteral("音合使用不可"));
+    EXPECT_FALSE(panel.grpM_Tape()->isEnabled());
+    EXPECT_FALSE(panel.cmdTapeNext()->isEnabled());
+}
+
+TEST_F(OperationFixture, PreviewIsDrawnOnlyWhenInUse) {
+    press(10);
+    press(4);
+    press(2);
+    settings.UseTicketPreview = 1;
+    settings.TicketPluginPath = QStringLiteral(FB_SOURCE_DIR "/data/samples/nagisa-barcode.4SP");
+    panel.setPreviewImage(QImage(220, 116, QImage::Format_RGB32));
+    panel.Command1(1)->click();
+    panel.Command2(1)->click();
+    const QImage drawn = panel.previewImage();
+    bool ink = false;
+    for (int y = 0; y < drawn.height() && !ink; ++y)
+        for (int x = 0; x < drawn.width() && !ink; ++x) ink = drawn.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_TRUE(ink);
+    settings.UseTicketPreview = 0;
+    panel.Command2(1)->click();
+    const QImage blank = panel.previewImage();
+    for (int y = 0; y < blank.height(); ++y)
+        for (int x = 0; x < blank.width(); ++x) ASSERT_EQ(blank.pixel(x, y), qRgb(255, 255, 255));
+}
+
+}  // namespace
+}  // namespace fb
