@@ -74,7 +74,10 @@ Pcm MidiRenderer::render(const QByteArray& smf, int rate) {
     std::size_t frames = 0, tail = 0, lastLoud = 0, endFrames = 0;
     bool anyEvent = false;
     while (frames < maxFrames) {
-        const bool playing = fluid_player_get_status(player) == FLUID_PLAYER_PLAYING;
+        // The player itself goes on for seconds after the last voice; the tune ends at its last tick
+        // here and rings out below. A file that failed to load has no ticks at all.
+        const bool playing = fluid_player_get_status(player) == FLUID_PLAYER_PLAYING &&
+                             (frames == 0 || fluid_player_get_current_tick(player) < fluid_player_get_total_ticks(player));
         if (!playing) {
             if (tail == 0) endFrames = frames;
             if (tail >= maxTail || (fluid_synth_get_active_voice_count(synth_) == 0 && frames - lastLoud > static_cast<std::size_t>(rate / 10)))
