@@ -48,7 +48,12 @@ bool MidiRenderer::load(int rate) {
     fluid_settings_setnum(settings_, "synth.gain", 0.4);
     fluid_settings_setint(settings_, "synth.lock-memory", 0);
     fluid_settings_setint(settings_, "synth.cpu-cores", 1);
+    // Reverb, chorus and the default fourth-order interpolation each cost a fifth to a third of the
+    // render time, and are hardly heard in a chime or a short tune through a bus's small speaker.
+    fluid_settings_setint(settings_, "synth.chorus.active", 0);
+    fluid_settings_setint(settings_, "synth.reverb.active", 0);
     fluid_settings_setstr(settings_, "player.timing-source", "sample");
+    fluid_settings_setint(settings_, "player.reset-synth", 0);  // reset below, keeping the interpolation
     synth_ = new_fluid_synth(settings_);
     if (!synth_ || fluid_synth_sfload(synth_, QFile::encodeName(soundFont_).constData(), 1) == FLUID_FAILED) {
         unload();
@@ -60,8 +65,10 @@ bool MidiRenderer::load(int rate) {
 
 Pcm MidiRenderer::render(const QByteArray& smf, int rate) {
     Pcm pcm;
+    rate = std::min(rate, kMaxMidiRate);
     if (!looksLikeSmf(smf) || !load(rate)) return pcm;
     fluid_synth_system_reset(synth_);
+    fluid_synth_set_interp_method(synth_, -1, FLUID_INTERP_LINEAR);
     fluid_player_t* player = new_fluid_player(synth_);
     if (!player) return pcm;
     if (fluid_player_add_mem(player, smf.constData(), static_cast<size_t>(smf.size())) != FLUID_OK ||

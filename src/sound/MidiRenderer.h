@@ -16,6 +16,10 @@ namespace fb::sound {
 // Longest tune rendered; a longer one (or a hostile one that never ends) is cut off there.
 inline constexpr int kMaxMidiSeconds = 180;
 
+// Tunes are rendered at most at this rate and resampled by the mixer: the soundfont's samples hold
+// little above 16 kHz, and the synthesiser's work grows with the rate.
+inline constexpr int kMaxMidiRate = 32000;
+
 class MidiRenderer {
 public:
     explicit MidiRenderer(QString soundFontPath);
@@ -23,7 +27,7 @@ public:
     MidiRenderer(const MidiRenderer&) = delete;
     MidiRenderer& operator=(const MidiRenderer&) = delete;
 
-    // Stereo PCM at rate; empty when the data are no playable MIDI file or the soundfont is missing.
+    // Stereo PCM at rate (or kMaxMidiRate when lower); empty when the data are no playable MIDI file or the soundfont is missing.
     Pcm render(const QByteArray& smf, int rate);
     Pcm renderFile(const QString& path, int rate);
 

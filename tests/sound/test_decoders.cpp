@@ -73,13 +73,13 @@ TEST(WaveDecoder, RejectsWhatIsNoSound) {
 TEST(MidiRenderer, RendersTheTuneAudiblyForItsLength) {
     fb::sound::MidiRenderer midi(kSoundFont);
     const Pcm p = midi.render(fb::sndgen::sampleTune(), 48000);
-    ASSERT_EQ(p.rate, 48000);
+    ASSERT_EQ(p.rate, fb::sound::kMaxMidiRate);
     ASSERT_EQ(p.channels, 2);
     const double seconds = static_cast<double>(p.frames()) / p.rate;
     EXPECT_GE(seconds, 4.25);  // eight beats at 120 per minute, half a beat to the end of the track
     EXPECT_LE(seconds, 8.5);   // and at most four seconds of ring-out
     for (int sec = 0; sec < 4; ++sec)
-        EXPECT_GT(rms(p, static_cast<std::size_t>(sec) * 96000, static_cast<std::size_t>(sec + 1) * 96000), 0.005) << sec;
+        EXPECT_GT(rms(p, static_cast<std::size_t>(sec * 2 * p.rate), static_cast<std::size_t>((sec + 1) * 2 * p.rate)), 0.005) << sec;
 
     // The synthesiser is reset between tunes: the same file renders the same again, at another rate too.
     const Pcm again = midi.render(fb::sndgen::sampleTune(), 48000);
@@ -91,8 +91,8 @@ TEST(MidiRenderer, RendersTheTuneAudiblyForItsLength) {
 TEST(MidiRenderer, LongTuneIsRenderedWhole) {
     fb::sound::MidiRenderer midi(kSoundFont);
     const Pcm p = midi.render(fb::sndgen::longTune(12), 44100);
-    EXPECT_GE(static_cast<double>(p.frames()) / 44100, 12.0);
-    EXPECT_GT(rms(p, 10 * 88200, 11 * 88200), 0.005);
+    EXPECT_GE(static_cast<double>(p.frames()) / p.rate, 12.0);
+    EXPECT_GT(rms(p, static_cast<std::size_t>(10 * 2 * p.rate), static_cast<std::size_t>(11 * 2 * p.rate)), 0.005);
 }
 
 TEST(MidiRenderer, NoSoundWithoutAFileOrSoundfont) {
