@@ -5,32 +5,45 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace fb::sound {
 namespace {
 
-QIODevice* dev(void* user) { return static_cast<QIODevice*>(user); }
+// A file position that may lie past the end, as with a real file; damaged headers seek there.
+struct Source {
+    QIODevice* device;
+    qint64 pos = 0;
+};
 
-sf_count_t vLength(void* user) { return dev(user)->size(); }
+Source* src(void* user) { return static_cast<Source*>(user); }
+
+sf_count_t vLength(void* user) { return src(user)->device->size(); }
 
 sf_count_t vSeek(sf_count_t offset, int whence, void* user) {
-    QIODevice* d = dev(user);
+    Source* s = src(user);
     qint64 base = 0;
-    if (whence == SEEK_CUR) base = d->pos();
-    else if (whence == SEEK_END) base = d->size();
+    if (whence == SEEK_CUR) base = s->pos;
+    else if (whence == SEEK_END) base = s->device->size();
+    if (offset > 0 && base > std::numeric_limits<qint64>::max() - offset) return -1;
     const qint64 to = base + offset;
-    if (to < 0 || !d->seek(to)) return -1;
-    return d->pos();
+    if (to < 0) return -1;
+    s->pos = to;
+    return to;
 }
 
 sf_count_t vRead(void* ptr, sf_count_t count, void* user) {
-    const qint64 n = dev(user)->read(static_cast<char*>(ptr), count);
-    return n < 0 ? 0 : n;
+    Source* s = src(user);
+    if (count <= 0 || s->pos >= s->device->size() || !s->device->seek(s->pos)) return 0;
+    const qint64 n = s->device->read(static_cast<char*>(ptr), count);
+    if (n <= 0) return 0;
+    s->pos += n;
+    return n;
 }
 
 sf_count_t vWrite(const void*, sf_count_t, void*) { return 0; }
 
-sf_count_t vTell(void* user) { return dev(user)->pos(); }
+sf_count_t vTell(void* user) { return src(user)->pos; }
 
 }  // namespace
 
@@ -39,7 +52,8 @@ Pcm decodeWave(QIODevice& device) {
     if (!device.isOpen() || device.isSequential()) return pcm;
     SF_VIRTUAL_IO io{vLength, vSeek, vRead, vWrite, vTell};
     SF_INFO info{};
-    SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &device);
+    Source source{&device, 0};
+    SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &source);
     if (!sf) return pcm;
     if (info.samplerate > 0 && info.samplerate <= 1'000'000 && info.channels > 0 && info.channels <= 64) {
         // Ignore the header's frame count: damaged files lie about it. Read until the data end.
