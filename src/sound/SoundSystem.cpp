@@ -8,7 +8,10 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <limits>
 
 namespace fb {
 namespace {
@@ -135,7 +138,7 @@ std::uint64_t SoundSystem::start(const QString& channel, std::shared_ptr<const s
 
 void SoundSystem::waitFor(std::uint64_t serial, std::int64_t lengthMs) {
     if (serial == 0) return;
-    const auto maxMs = static_cast<int>(std::min<std::int64_t>(lengthMs + kWaitMarginMs, INT32_MAX));
+    const auto maxMs = static_cast<int>(std::min<std::int64_t>(lengthMs + kWaitMarginMs, std::numeric_limits<int>::max()));
     options_.wait(
         [this, serial] {
             pumpClock();
