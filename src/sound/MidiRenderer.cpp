@@ -1,5 +1,7 @@
 #include "sound/MidiRenderer.h"
 
+#include "sound/MidiFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -15,12 +17,6 @@ constexpr qint64 kMaxMidiBytes = 16 * 1024 * 1024;
 constexpr int kBlock = 512;
 // After the last event, notes ring out until quiet, for at most this long.
 constexpr int kMaxTailSeconds = 4;
-
-bool looksLikeSmf(const QByteArray& b) {
-    // "MThd" with a six-byte header, possibly wrapped in a RIFF RMID container.
-    if (b.startsWith("MThd") && b.size() >= 14) return true;
-    return b.startsWith("RIFF") && b.size() >= 34 && b.mid(8, 4) == "RMID";
-}
 
 }  // namespace
 
@@ -66,12 +62,13 @@ bool MidiRenderer::load(int rate) {
 Pcm MidiRenderer::render(const QByteArray& smf, int rate) {
     Pcm pcm;
     rate = std::min(rate, kMaxMidiRate);
-    if (!looksLikeSmf(smf) || !load(rate)) return pcm;
+    const std::optional<QByteArray> clean = cleanMidiFile(smf);
+    if (!clean || !load(rate)) return pcm;
     fluid_synth_system_reset(synth_);
     fluid_synth_set_interp_method(synth_, -1, FLUID_INTERP_LINEAR);
     fluid_player_t* player = new_fluid_player(synth_);
     if (!player) return pcm;
-    if (fluid_player_add_mem(player, smf.constData(), static_cast<size_t>(smf.size())) != FLUID_OK ||
+    if (fluid_player_add_mem(player, clean->constData(), static_cast<size_t>(clean->size())) != FLUID_OK ||
         fluid_player_play(player) != FLUID_OK) {
         delete_fluid_player(player);
         return pcm;
