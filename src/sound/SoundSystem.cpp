@@ -1,0 +1,150 @@
+#include "sound/SoundSystem.h"
+
+#include "platform/Paths.h"
+#include "platform/Wait.h"
+#include "sound/AudioDevice.h"
+#include "sound/MidiRenderer.h"
+#include "sound/WaveDecoder.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+
+namespace fb {
+namespace {
+
+// A synchronous wait gives up this long after the sound should have ended, should the device stall.
+constexpr std::int64_t kWaitMarginMs = 2000;
+
+std::string voiceName(const QString& channel) { return SoundSystem::alias(channel).toStdString(); }
+
+}  // namespace
+
+SoundSystem::SoundSystem() : SoundSystem(Options{}) {}
+
+SoundSystem::SoundSystem(Options options)
+    : options_(std::move(options)), mixer_(options_.rate, options_.channels) {
+    if (!options_.wait)
+        options_.wait = [](const std::function<bool()>& done, int maxMs) { platform::waitUntil(done, maxMs); };
+    if (!options_.clock)
+        options_.clock = [] {
+            using namespace std::chrono;
+            return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+        };
+    clockLast_ = options_.clock();
+}
+
+SoundSystem::~SoundSystem() = default;
+
+QString SoundSystem::alias(const QString& channel) { return platform::executableBaseName() + channel; }
+
+SoundSystem::SoundType SoundSystem::soundType(const QString& path) {
+    const QString ext = path.right(3).toUpper().trimmed();
+    if (ext == QLatin1String("WAV")) return SoundType::Wave;
+    if (ext == QLatin1String("MID")) return SoundType::Midi;
+    return SoundType::None;
+}
+
+void SoundSystem::PlaySnd(const QString& path, const QString& channel, bool synchronous) {
+    if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+    stopChannel(channel);
+    const SoundType type = soundType(path);
+    if (type == SoundType::None) return;
+    ensureOutput();
+    auto pcm = std::make_shared<sound::Pcm>(type == SoundType::Wave ? sound::decodeWaveFile(path)
+                                                                    : midi().renderFile(path, outputRate()));
+    if (pcm->empty()) return;  // a file the player cannot open leaves the channel closed
+    openFiles_[channel] = path;
+    const std::int64_t lengthMs = pcm->durationMs();
+    const std::uint64_t serial = start(channel, std::move(pcm));
+    if (synchronous) waitFor(serial, lengthMs);
+}
+
+void SoundSystem::CloseAllSnd() {
+    for (const char* ch : {"S1", "S2", "S3", "S4"}) stopChannel(QString::fromLatin1(ch));
+}
+
+void SoundSystem::playPcm(const QString& channel, std::vector<float> samples, int sampleRate, int channels) {
+    openFiles_.erase(channel);
+    if (sampleRate <= 0 || channels <= 0) {
+        stopChannel(channel);
+        return;
+    }
+    samples.resize(samples.size() - samples.size() % static_cast<std::size_t>(channels));
+    auto pcm = std::make_shared<sound::Pcm>();
+    pcm->samples = std::move(samples);
+    pcm->rate = sampleRate;
+    pcm->channels = channels;
+    ensureOutput();
+    start(channel, std::move(pcm));
+}
+
+void SoundSystem::stopChannel(const QString& channel) {
+    openFiles_.erase(channel);
+    mixer_.stop(voiceName(channel));
+}
+
+bool SoundSystem::isPlaying(const QString& channel) {
+    pumpClock();
+    return mixer_.isPlaying(voiceName(channel));
+}
+
+QString SoundSystem::openFile(const QString& channel) const {
+    auto it = openFiles_.find(channel);
+    return it == openFiles_.end() ? QString() : it->second;
+}
+
+bool SoundSystem::hasDevice() const { return device_ != nullptr; }
+
+sound::MidiRenderer& SoundSystem::midi() {
+    if (!midi_) midi_ = std::make_unique<sound::MidiRenderer>(options_.soundFont);
+    return *midi_;
+}
+
+void SoundSystem::ensureOutput() {
+    if (triedDevice_) return;
+    triedDevice_ = true;
+    if (options_.useDevice) {
+        pumpClock();
+        device_ = sound::AudioDevice::open(mixer_, options_.rate, options_.channels, platform::executableBaseName());
+    }
+    clockLast_ = options_.clock();
+    clockRemainder_ = 0;
+}
+
+void SoundSystem::pumpClock() {
+    const std::int64_t now = options_.clock();
+    if (device_) {
+        if (device_->alive()) return;
+        device_.reset();  // the device went away: time passes by the clock from here on
+        clockLast_ = now;
+        clockRemainder_ = 0;
+        return;
+    }
+    if (now <= clockLast_) return;
+    const std::int64_t owed = (now - clockLast_) * outputRate() + clockRemainder_;
+    clockLast_ = now;
+    clockRemainder_ = owed % 1000;
+    if (owed >= 1000) mixer_.advance(static_cast<std::size_t>(owed / 1000));
+}
+
+std::uint64_t SoundSystem::start(const QString& channel, std::shared_ptr<const sound::Pcm> pcm) {
+    pumpClock();  // time passed before the start does not count against the new sound
+    return mixer_.play(voiceName(channel), std::move(pcm));
+}
+
+void SoundSystem::waitFor(std::uint64_t serial, std::int64_t lengthMs) {
+    if (serial == 0) return;
+    const auto maxMs = static_cast<int>(std::min<std::int64_t>(lengthMs + kWaitMarginMs, std::numeric_limits<int>::max()));
+    options_.wait(
+        [this, serial] {
+            pumpClock();
+            return !mixer_.isActive(serial);
+        },
+        maxMs);
+}
+
+}  // namespace fb
