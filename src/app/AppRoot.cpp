@@ -5,6 +5,8 @@
 #include "panel/FrmCtl.h"
 #include "settings/IniIo.h"
 #include "settings/frmOption.h"
+#include "sound/SoundSystem.h"
+#include "sound/announce/JapaneseSpeech.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -12,7 +14,8 @@
 namespace fb {
 
 AppRoot::AppRoot()
-    : board_(std::make_unique<board::Form1>()),
+    : sound_(std::make_unique<SoundSystem>()),
+      board_(std::make_unique<board::Form1>()),
       panel_(std::make_unique<panel::FrmCtl>(settings_, *board_)),
       boardProps_(*board_),
       panelProps_(*panel_),
@@ -26,7 +29,22 @@ AppRoot::AppRoot()
 
     board_->setPanelEnabled = [this](bool on) { panel_->setEnabled(on); };
 
+    services_.closeAllSnd = [this] { sound_->CloseAllSnd(); };
     OperationServices ops;
+    ops.playSound = [this](const QString& path, const QString& channel, bool sync) {
+        sound_->PlaySnd(path, channel, sync);
+    };
+    ops.createSpeech = [this]() -> std::unique_ptr<SpeechEngine> {
+        PcmSink sink;
+        sink.playPcm = [this](const QString& ch, std::vector<float> samples, int rate, int channels) {
+            sound_->playPcm(ch, std::move(samples), rate, channels);
+        };
+        sink.stopChannel = [this](const QString& ch) { sound_->stopChannel(ch); };
+        sink.isPlaying = [this](const QString& ch) { return sound_->isPlaying(ch); };
+        JapaneseSpeech::Options o;
+        o.channel = SoundSystem::speechChannel();
+        return JapaneseSpeech::create(std::move(sink), o);
+    };
     operation_ = std::make_unique<Operation>(fares_, settings_, *board_, *panel_, messages_, std::move(ops));
     services_.initTape = [this] { operation_->tape().InitTape(); };
     services_.releaseTape = [this] { operation_->tape().ReleaseTape(); };
@@ -46,6 +64,7 @@ AppRoot::~AppRoot() {
     options_.reset();
     panel_.reset();
     board_.reset();
+    sound_.reset();
 }
 
 void AppRoot::ModelSetup() {

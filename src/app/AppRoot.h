@@ -22,6 +22,7 @@ class FrmCtl;
 class frmOption;
 class mdlIniIoEx;
 class Operation;
+class SoundSystem;
 
 // Services of parts that plug into the start and the end of the program. Those of the options
 // dialog and the settings file are set by the root; the others stay empty until their parts are
@@ -58,6 +59,7 @@ public:
     PanelProps& panelProps() { return panelProps_; }
     AppServices& services() { return services_; }
     Operation& operation() { return *operation_; }
+    SoundSystem& sound() { return *sound_; }
 
     // The start-up order; shows the control panel, then the board. True once both are shown.
     bool start();
@@ -67,6 +69,7 @@ private:
 
     SettingsRecord settings_;
     FareTable fares_;
+    std::unique_ptr<SoundSystem> sound_;  // before the windows and the tape, which play on it
     CtrlDataRecord ctrlData_;
     FormInfoRecord formInfo_;
     CustomColorTable customColors_{};
