@@ -6,6 +6,7 @@
 #include "platform/ResourceLibrary.h"
 #include "platform/ticket/TicketPlugin.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDate>
@@ -359,6 +360,22 @@ TEST_F(TicketPage, TheLibraryFileDialogChoosesThePlugin) {
     EXPECT_EQ(QFileInfo(real.findChild<QLineEdit*>(QStringLiteral("txtSeiriPlgDir"))->text()).canonicalFilePath(),
               QFileInfo(kNagisa).canonicalFilePath());
     EXPECT_EQ(companies().size(), 2);
+}
+
+// A look at the page as the operator sees it, with a plug-in chosen (run under a display with
+// QT_QPA_PLATFORM=xcb to see real windows).
+TEST_F(TicketPage, DumpThePageWhenAsked) {
+    const QByteArray dir = qgetenv("FB_OPTION_PNG_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "set FB_OPTION_PNG_DIR to write a picture of the page";
+    choose(kNagisa);
+    get<QPushButton>("Option1_5")->click();
+    dlg.show();
+    QApplication::processEvents();
+    dlg.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/option-page5.png"));
+    choose(variant(kMinato, "Date=1", "Date=0"));
+    QApplication::processEvents();
+    dlg.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/option-page5-nodate.png"));
+    dlg.hide();
 }
 
 }  // namespace
