@@ -38,6 +38,8 @@ struct NullPanel : fb::PanelProps {
     void Option4_Click(int i) override { if (i < 0 || i > 2) __builtin_trap(); }
     fb::CtrlDataRecord GetCtrlDataInfo() const override { return {}; }
     void SetCtrlDataInfo(const fb::CtrlDataRecord&) override {}
+    QComboBox* companyList() override { return nullptr; }
+    void setPreviewSize(int, int) override {}
 };
 
 struct NullOptions : fb::OptionsPort {

@@ -79,3 +79,16 @@ CtrlDataRecord FrmCtlProps::GetCtrlDataInfo() const { return p_.GetCtrlDataInfo(
 void FrmCtlProps::SetCtrlDataInfo(const CtrlDataRecord& data) { p_.SetCtrlDataInfo(data); }
 
 }  // namespace fb
+
+namespace fb {
+
+QComboBox* FrmCtlProps::companyList() { return p_.Combo1(); }
+
+void FrmCtlProps::setPreviewSize(int width, int height) {
+    // The box sizes itself to its picture: a blank ticket of the plug-in's size.
+    QImage blank(width, height, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    p_.setPreviewImage(blank);
+}
+
+}  // namespace fb

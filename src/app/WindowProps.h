@@ -46,6 +46,8 @@ public:
     void Option4_Click(int index) override;
     CtrlDataRecord GetCtrlDataInfo() const override;
     void SetCtrlDataInfo(const CtrlDataRecord& data) override;
+    QComboBox* companyList() override;
+    void setPreviewSize(int width, int height) override;
 
 private:
     panel::FrmCtl& p_;

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class QComboBox;
+
 namespace fb {
 
 // A digit cell of the board: the fare cells Degit(1..50) or the clock cells TimeDegit(0..1).
@@ -65,6 +67,14 @@ public:
 
     virtual CtrlDataRecord GetCtrlDataInfo() const = 0;
     virtual void SetCtrlDataInfo(const CtrlDataRecord& data) = 0;
+
+    // Combo1, the company-name list of the ticket preview. The options dialog empties it when a
+    // new plug-in is chosen and the plug-in library appends the plug-in's names to it; the panel
+    // passes its index (-1 while nothing is picked) to the drawing. Null when the panel has
+    // no such list; then no names are listed.
+    virtual QComboBox* companyList() = 0;
+    // Sizes the preview box picSeirikenPrev to the plug-in's ticket, in pixels.
+    virtual void setPreviewSize(int width, int height) = 0;
 };
 
 }  // namespace fb

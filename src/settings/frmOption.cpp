@@ -1,6 +1,8 @@
 #include "settings/frmOption.h"
 
 #include "platform/Fonts.h"
+#include "platform/ResourceLibrary.h"
+#include "platform/ticket/TicketPlugin.h"
 #include "settings/SetProp.h"
 
 #include <QButtonGroup>
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -619,19 +622,15 @@ void frmOption::buildPage5(QWidget* p) {
         f->setVisible(false);
         f->setEnabled(false);
     }
-    connect(chkUseSeiriPrev_, &QCheckBox::toggled, this, [this](bool on) {
-        for (QGroupBox* f : {Frame10_, Frame7_}) {
-            f->setEnabled(on);
-            f->setVisible(on);
-        }
-    });
-    connect(choose, &QPushButton::clicked, this, [this] {
-        if (choosePlugin) choosePlugin();
-    });
+    connect(chkUseSeiriPrev_, &QCheckBox::toggled, this, [this] { applyPreviewFrames(); });
+    connect(choose, &QPushButton::clicked, this, [this] { choosePlugin(); });
+    // The company list and the preview size stay: the panel keeps drawing with what it has.
     connect(clear, &QPushButton::clicked, this, [this] {
         txtSeiriPlgDir_->clear();
         List1_->clear();
         txtPlginComment_->clear();
+        pluginPrintsDate_ = true;
+        applyPreviewFrames();
     });
     connect(pickDate, &QPushButton::clicked, this, [this] {
         int y = 0, m = 0, d = 0;
@@ -648,6 +647,50 @@ void frmOption::buildPage5(QWidget* p) {
     bindOption(63, d1, FIELD(TicketDateMode[1]));
     bindOption(64, d2, FIELD(TicketDateMode[2]));
     bindLabel(65, Label10_, FIELD(TicketFixedDate));
+}
+
+void frmOption::applyPreviewFrames() {
+    const bool on = chkUseSeiriPrev_->isChecked();
+    Frame10_->setVisible(on);
+    Frame10_->setEnabled(on);
+    Frame7_->setVisible(on);
+    Frame7_->setEnabled(on && pluginPrintsDate_);
+}
+
+int frmOption::loadPlugin(const QString& path) {
+    if (path.isEmpty()) return 0;
+    qxp::TicketPluginInfo info{};
+    if (qxp::QX4_GetPlgInfo(path, info) == 0) return 0;
+    qxp::QX4_SetPlgComment(path, txtPlginComment_);
+    List1_->clear();
+    List1_->addItems(qxp::capabilityLines(info));
+    panel_.setPreviewSize(info.PreviewWidth, info.PreviewHeight);
+    if (info.CompanyCount > 0) qxp::QX4_SetCorpAddList(path, panel_.companyList());
+    pluginPrintsDate_ = info.CanPrintDate == 1;
+    applyPreviewFrames();
+    return 2;
+}
+
+void frmOption::choosePlugin() {
+    if (!pickers_.fileDlg) return;
+    const QString path =
+        pickers_.fileDlg(this, filterText({"整理券プラグイン(*.4SP)", "*.4SP"}), QStringLiteral("プラグインの選択"));
+    if (path.isEmpty()) return;
+    // Only a file that reads as a plug-in replaces the company list: after a wrong file the plug-in
+    // still named on the page keeps its names.
+    qxp::TicketPluginInfo probe{};
+    const bool usable = qxp::QX4_GetPlgInfo(path, probe) != 0;
+    if (usable) {
+        if (QComboBox* companies = panel_.companyList()) companies->clear();
+    }
+    if (!usable || SetPlgin(path) != 2) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("プラグインロードエラー"),
+                        QStringLiteral("指定したファイルはプラグインでないか、内容が不正です"), QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("msgPluginLoadError"));
+        qxp::runDialog(box);
+        return;
+    }
+    txtSeiriPlgDir_->setText(path);
 }
 
 void frmOption::AddComboItem() {

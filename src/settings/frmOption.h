@@ -58,10 +58,12 @@ public:
     QString GetPathString();
     void GetBtnColor(ColourButton* button);
 
-    // The ticket plug-in: SetPlgin(path) returns 2 when the path names a usable plug-in, else 0;
-    // Command1 chooses one. Until a plug-in reader is attached nothing is accepted.
-    std::function<int(const QString& path)> SetPlgin = [](const QString&) { return 0; };
-    std::function<void()> choosePlugin;
+    // The ticket plug-in at path onto page 5 and the control panel: capability lines, notes,
+    // preview size, company names (appended). 2 when the path names a usable plug-in, else 0 and
+    // nothing changes. Replaceable, so that tests of the other pages need no plug-in files.
+    std::function<int(const QString& path)> SetPlgin = [this](const QString& path) { return loadPlugin(path); };
+    // Command1: choose a plug-in file; a file that is no plug-in gets a message and changes nothing.
+    void choosePlugin();
 
     M_Degit* previewDigit() const { return M_Degit1_; }
 
@@ -95,6 +97,8 @@ private:
     void pickFile(QLineEdit* target, const QString& filter, const QString& title);
     void updatePreviewDigit();
     void applyPanelFrames();
+    int loadPlugin(const QString& path);
+    void applyPreviewFrames();
 
     SettingsRecord& s_;
     BoardProps& board_;
@@ -120,6 +124,8 @@ private:
     QListWidget* List1_ = nullptr;
     QPlainTextEdit* txtPlginComment_ = nullptr;
     QLabel* Label10_ = nullptr;
+    // The date frame is for plug-ins that print a date; true while no plug-in is shown.
+    bool pluginPrintsDate_ = true;
     QComboBox* Combo2_ = nullptr;
     std::array<QComboBox*, 2> stepColumnLists_{};  // Combo1, Combo4(4)
     std::array<ColourButton*, 3> Command8_{};

@@ -5,6 +5,8 @@
 #include "settings/IniIo.h"
 #include "settings/SetProp.h"
 
+#include <QComboBox>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -92,8 +94,12 @@ public:
         ctrl = c;
         log_.append(QStringLiteral("SetCtrlDataInfo"));
     }
+    QComboBox* companyList() override { return &companies; }
+    void setPreviewSize(int w, int h) override { previewSize = QSize(w, h); }
 
     int pressed = 0;
+    QComboBox companies;
+    QSize previewSize{-1, -1};
     QList<int> clicks;
     fb::CtrlDataRecord ctrl;
 
