@@ -32,6 +32,10 @@ cmake --build "$build" --parallel "$jobs"
 
 case "$mode" in
   start)
+    # A first start gets settings that show the sample routes off; later starts keep the user's.
+    [ -f "$build/fareboard.in4" ] || "$build/tools/sampleini/sampleini" "$build/fareboard.in4" "$build/samples"
+    # The sample settings name their sounds relative to the sample folder.
+    cd "$build/samples"
     exec "$build/fareboard"
     ;;
   test)

@@ -31,4 +31,14 @@ TEST(SampleSettings, ShowTheSampleOff) {
     EXPECT_EQ(settingsfile::decode(settingsfile::encode(c)).contents.settings, s);
 }
 
+TEST(SampleSettings, PanelInTheBottomRightCornerOfTheScreen) {
+    const auto c = sampleini::sampleSettings(QStringLiteral("/tmp"), QRect(0, 0, 1280, 1024));
+    // The panel's outer width and client height in twips, ending at the screen's edges.
+    EXPECT_EQ(c.ctrl.PanelLeft, 1280 * 15 - 5385);
+    EXPECT_EQ(c.ctrl.PanelTop, 1024 * 15 - 2595);
+    EXPECT_EQ(c.form.BoardLeft, 0);
+    const auto beside = sampleini::sampleSettings(QStringLiteral("/tmp"));
+    EXPECT_GE(beside.ctrl.PanelLeft, 612 * 15);
+}
+
 }  // namespace

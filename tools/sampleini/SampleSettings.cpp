@@ -1,10 +1,12 @@
 #include "SampleSettings.h"
 
+#include "panel/FrmCtl.h"
+
 #include <QDir>
 
 namespace fb::sampleini {
 
-settingsfile::Contents sampleSettings(const QString& sampleDir) {
+settingsfile::Contents sampleSettings(const QString& sampleDir, const QRect& screen) {
     settingsfile::Contents c;
     SettingsRecord& s = c.settings;
     const QString dir = QDir::cleanPath(QDir(sampleDir).absolutePath());
@@ -29,14 +31,19 @@ settingsfile::Contents sampleSettings(const QString& sampleDir) {
     s.PreAnnounceSound2 = QStringLiteral("pre2.wav");
     s.PreAnnounceSound3 = QStringLiteral("pre3.wav");
 
-    // The board at the top left and the panel beside it, where a first start without a file would
-    // leave them apart in opposite corners.
+    // The board at the top left and the panel in the bottom-right corner of the screen, as a start
+    // without a file places them; without a known screen the panel sits beside the board.
     c.form = {0, 0};
     c.ctrl.EntryPanel = 0;
-    c.ctrl.ScrollSpeed = 5;
+    c.ctrl.ScrollSpeed = 150;  // 1.5 pixels a step, 96 pixels a second
     c.ctrl.ScrollInterval = 1000;
-    c.ctrl.PanelLeft = 9180 + 150;
-    c.ctrl.PanelTop = 0;
+    if (screen.isValid()) {
+        c.ctrl.PanelLeft = (screen.right() + 1) * kTwipsPerPixel - panel::FrmCtl::kClosedWidthTwips;
+        c.ctrl.PanelTop = (screen.bottom() + 1) * kTwipsPerPixel - panel::FrmCtl::kClientHeightTwips;
+    } else {
+        c.ctrl.PanelLeft = 9180 + 150;
+        c.ctrl.PanelTop = 0;
+    }
     return c;
 }
 

@@ -5,7 +5,10 @@
 
 #include "settings/IniIo.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <memory>
 
 #include <cstdio>
 
@@ -19,13 +22,22 @@ void err(const QString& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // With a display, place the panel on its screen; without one, write the file all the same.
+    const bool display = qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    std::unique_ptr<QCoreApplication> app;
+    if (display)
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
     const QStringList args = QCoreApplication::arguments();
+    QRect screen;
+    if (display)
+        if (const QScreen* s = QGuiApplication::primaryScreen()) screen = s->geometry();
     if (args.size() != 3) {
         err(QStringLiteral("usage: sampleini OUTFILE SAMPLEDIR"));
         return 2;
     }
-    const QByteArray bytes = fb::settingsfile::encode(fb::sampleini::sampleSettings(args[2]));
+    const QByteArray bytes = fb::settingsfile::encode(fb::sampleini::sampleSettings(args[2], screen));
     QString error;
     if (!fb::writeSettingsBytes(args[1], bytes, &error)) {
         err(QStringLiteral("sampleini: %1: %2").arg(args[1], error));
