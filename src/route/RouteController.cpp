@@ -56,7 +56,7 @@ void RouteController::DispData(int n) {
         a.pluginPath = settings_.TicketPluginPath;
         a.stopName = row.StopName;
         a.dateText = ticketDateText(settings_, now.date(), heldTicketDate_);
-        a.timeText = now.time().toString(QStringLiteral("HH:mm:ss"));
+        a.timeText = ticketTimeText(now.time());
         a.routeNumber = routeNumberText(fares_.RouteText).toInt();
         a.ticketNumber = row.TicketNumber;
         a.row = static_cast<std::int16_t>(n);

@@ -29,6 +29,8 @@ QString ticketDateText(const SettingsRecord& s, const QDate& today, const QStrin
     }
 }
 
+QString ticketTimeText(const QTime& now) { return now.toString(QStringLiteral("HH:mm:ss")); }
+
 std::int16_t lateNightFare(std::int16_t fare, bool lateNight) {
     if (!lateNight || fare == -1) return fare;
     const int d = 2 * static_cast<int>(fare);

@@ -6,6 +6,7 @@
 #include "settings/SettingsRecord.h"
 
 #include <QDate>
+#include <QTime>
 #include <QString>
 #include <QVariant>
 
@@ -30,6 +31,9 @@ QString heldTicketDate(const SettingsRecord& s, const QDate& today);
 
 // The date text given to the ticket drawing: 0 today, 1 the held date, 2 the fixed date.
 QString ticketDateText(const SettingsRecord& s, const QDate& today, const QString& held);
+
+// The time given to the ticket drawing: hh:mm:ss on the 24-hour clock.
+QString ticketTimeText(const QTime& now);
 
 // A fare as the late-night switch shows it: -1 stays, anything else doubles; a double outside 16
 // bits shows the nearest 16-bit value instead of failing.

@@ -93,16 +93,4 @@ QStringList capabilityLines(const TicketPluginInfo& info) {
     return l;
 }
 
-QString ticketDateText(int dateMode, const QString& heldDate, const QString& fixedDate, const QDate& today) {
-    if (dateMode == 1) return heldDate;
-    if (dateMode == 2) return fixedDate;
-    return today.toString(QStringLiteral("MM-dd-yyyy"));
-}
-
-QString heldTicketDateText(int dateMode, const QString& fixedDate, const QDate& today) {
-    return dateMode == 2 ? fixedDate : today.toString(QStringLiteral("MM-dd-yyyy"));
-}
-
-QString ticketTimeText(const QTime& now) { return now.toString(QStringLiteral("HH:mm:ss")); }
-
 }  // namespace fb::qxp

@@ -65,15 +65,4 @@ std::optional<QStringList> pluginCompanies(const QString& path);
 // support, ten with it.
 QStringList capabilityLines(const TicketPluginInfo& info);
 
-// The ticket date text a display update passes to the drawing: mode 0 today as "mm-dd-yyyy",
-// mode 1 the date held since the last route setting, mode 2 the fixed date as stored.
-QString ticketDateText(int dateMode, const QString& heldDate, const QString& fixedDate, const QDate& today);
-
-// The date a route setting holds for mode 1: today as "mm-dd-yyyy" in modes 0 and 1, the fixed
-// date unchanged in mode 2.
-QString heldTicketDateText(int dateMode, const QString& fixedDate, const QDate& today);
-
-// The time passed to the drawing, "hh:mm:ss" on the 24-hour clock.
-QString ticketTimeText(const QTime& now);
-
 }  // namespace fb::qxp

@@ -6,6 +6,7 @@
 #include "platform/ticket/PluginFormat.h"
 #include "platform/ticket/TicketPlugin.h"
 #include "platform/ticket/TicketRenderer.h"
+#include "route/RouteOps.h"
 #include "settings/SettingsRecord.h"
 
 #include <QImage>
@@ -143,9 +144,9 @@ TEST(TicketPreviewTest, DateByTheThreeDateModes) {
     for (const DateCase& c : cases) {
         s.select(modes[c.mode]);
         ASSERT_EQ(s.ticketDateMode(), c.mode);
-        const QString held = c.mode == 2 ? heldTicketDateText(2, s.TicketFixedDate, today) : QString("03-05-2024");
+        const QString held = c.mode == 2 ? fb::heldTicketDate(s, today) : QString("03-05-2024");
         TicketInputs in = inputs();
-        in.date = ticketDateText(s.ticketDateMode(), held, s.TicketFixedDate, today);
+        in.date = fb::ticketDateText(s, today, held);
         EXPECT_TRUE(texts(basic, in).contains(c.basic)) << in.date.toStdString();
         EXPECT_TRUE(texts(nagisa, in).contains(c.nagisa)) << in.date.toStdString();
 
@@ -160,13 +161,18 @@ TEST(TicketPreviewTest, DateByTheThreeDateModes) {
 }
 
 TEST(TicketPreviewTest, DateAndTimeTexts) {
-    EXPECT_EQ(ticketDateText(0, "x", "2008/01/14", QDate(2026, 1, 2)), "01-02-2026");
-    EXPECT_EQ(ticketDateText(1, "03-05-2024", "2008/01/14", QDate(2026, 1, 2)), "03-05-2024");
-    EXPECT_EQ(ticketDateText(2, "03-05-2024", "2008/01/14", QDate(2026, 1, 2)), "2008/01/14");
-    EXPECT_EQ(heldTicketDateText(0, "2008/01/14", QDate(2026, 1, 2)), "01-02-2026");
-    EXPECT_EQ(heldTicketDateText(1, "2008/01/14", QDate(2026, 1, 2)), "01-02-2026");
-    EXPECT_EQ(ticketTimeText(QTime(7, 4, 3)), "07:04:03");
-    EXPECT_EQ(ticketTimeText(QTime(23, 59, 0)), "23:59:00");
+    SettingsRecord s;
+    s.TicketFixedDate = "2008/01/14";
+    const QDate day(2026, 1, 2);
+    EXPECT_EQ(fb::ticketDateText(s, day, "x"), "01-02-2026");
+    EXPECT_EQ(fb::heldTicketDate(s, day), "01-02-2026");
+    s.select(OptionButton::TicketDateMode1);
+    EXPECT_EQ(fb::ticketDateText(s, day, "03-05-2024"), "03-05-2024");
+    EXPECT_EQ(fb::heldTicketDate(s, day), "01-02-2026");
+    s.select(OptionButton::TicketDateMode2);
+    EXPECT_EQ(fb::ticketDateText(s, day, "03-05-2024"), "2008/01/14");
+    EXPECT_EQ(fb::ticketTimeText(QTime(7, 4, 3)), "07:04:03");
+    EXPECT_EQ(fb::ticketTimeText(QTime(23, 59, 0)), "23:59:00");
 }
 
 struct FieldCase {
