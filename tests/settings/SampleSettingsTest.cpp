@@ -19,6 +19,8 @@ TEST(SampleSettings, ShowTheSampleOff) {
     EXPECT_GT(s.NextIsMode, 0);
     EXPECT_TRUE(s.isSelected(OptionButton::StepSoundByColumn));
     EXPECT_EQ(s.StepSoundColumn, 59);
+    EXPECT_EQ(s.UseTicketPreview, 1);
+    EXPECT_EQ(s.TicketPluginPath, QStringLiteral("/tmp/samples/nagisa-barcode.4SP"));
     for (const QString* p : {&s.RouteSetSound, &s.ResetSound, &s.StepSound, &s.StepSound1, &s.StepSound2, &s.StepSound3,
                              &s.PreAnnounceSound, &s.PreAnnounceSound1, &s.PreAnnounceSound2, &s.PreAnnounceSound3}) {
         EXPECT_TRUE(p->endsWith(QStringLiteral(".wav")));

@@ -31,6 +31,10 @@ settingsfile::Contents sampleSettings(const QString& sampleDir, const QRect& scr
     s.PreAnnounceSound2 = QStringLiteral("pre2.wav");
     s.PreAnnounceSound3 = QStringLiteral("pre3.wav");
 
+    // The ticket preview with the barcode sample; the pane itself opens with >>.
+    s.UseTicketPreview = 1;
+    s.TicketPluginPath = dir + QStringLiteral("/nagisa-barcode.4SP");
+
     // The board at the top left and the panel in the bottom-right corner of the screen, as a start
     // without a file places them; without a known screen the panel sits beside the board.
     c.form = {0, 0};
