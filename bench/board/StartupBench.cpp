@@ -22,12 +22,3 @@ static void BM_PanelPicture(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(fb::board::makePanelPicture());
 }
 BENCHMARK(BM_PanelPicture)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

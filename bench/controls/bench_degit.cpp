@@ -35,12 +35,3 @@ static void BM_CreateFiftyCells(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CreateFiftyCells)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -33,10 +33,3 @@ static void BM_LoadFullRoute(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadFullRoute)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

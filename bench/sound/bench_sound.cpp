@@ -111,13 +111,3 @@ void BM_MixFiveVoices(benchmark::State& state) {
 BENCHMARK(BM_MixFiveVoices)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    // No sound card is needed: the dummy driver consumes audio in real time.
-    if (!qEnvironmentVariableIsSet("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
