@@ -321,6 +321,25 @@ TEST(Degit, StoredDesignKeepsOnlyNonDefaultsAndLoadsWithoutLimits) {
     EXPECT_EQ(e.face().width(), 15 * 13);
 }
 
+TEST(Degit, LoadingAppliesOnlyTheBackColorToTheSurface) {
+    M_Degit d;
+    d.setValue(42);
+    ASSERT_EQ(shown(d), "  42");
+    const QSize size = d.size();
+    d.loadStoredProperties({{"BackColor", 0x00102030u}, {"Keta", 2}, {"Value", 7}});
+    // Wiped to the new colour, neither resized nor drawn.
+    EXPECT_EQ(d.size(), size);
+    QImage wiped(d.face().size(), QImage::Format_RGB32);
+    wiped.fill(qRgb(0x30, 0x20, 0x10));
+    EXPECT_EQ(d.face(), wiped);
+    QImage shot(d.size(), QImage::Format_RGB32);
+    d.render(&shot);
+    EXPECT_EQ(shot, wiped);
+    // The next drawing change draws the loaded state.
+    d.setDegitForeColor(M_Degit::kDefaultDegitForeColor);
+    EXPECT_EQ(readFace(d, 0x302010).text, " 7");
+}
+
 // The settings dialog answered by the test as a person would.
 TEST(Degit, ShowSetDlgConfirmedStoresTheAnswerAndRedraws) {
     M_Degit d;

@@ -89,15 +89,17 @@ void ChimeiCtl_D::SetChimei(const QString& text) {
     // The empty text leaves a running scroll going, over the blank canvas.
     if (text.isEmpty()) return;
 
-    const qsizetype bytes = cp932::byteLength(text);
-    const Layout l = layoutFor(bytes, prefixShown());
+    // The canvas grows with the name; a name past the limit is drawn up to it (cut on a byte pair,
+    // so the cells drawn are the same as without the cut).
+    QByteArray encoded = cp932::encode(text).bytes;
+    if (encoded.size() > kMaxNameBytes) encoded.truncate(kMaxNameBytes);
+    const Layout l = layoutFor(encoded.size(), prefixShown());
     setCanvasLeftInternal(l.canvasLeft);
     if (canvas_.width() != l.canvasWidth) canvas_ = QImage(l.canvasWidth, kCanvasHeight, QImage::Format_RGB32);
     clearCanvas();
     if (prefixShown()) drawPrefix();
 
     // Pieces are cut by byte pairs: a half-width character shifts the cutting of what follows.
-    const QByteArray encoded = cp932::encode(text).bytes;
     for (int i = 1; i <= l.pieces; ++i) {
         const qsizetype at = qsizetype{2} * (i - 1);
         if (at >= encoded.size()) break;

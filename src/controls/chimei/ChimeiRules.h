@@ -16,6 +16,10 @@ inline constexpr int kDotPitch = 3;
 inline constexpr int kDotSize = 2;
 inline constexpr int kGlyphBox = 18;
 
+// Longest name drawn, in CP932 bytes (256 full-width characters): far beyond any stop's name, and
+// it keeps the canvas of a name from a damaged file to a few megabytes. Later bytes are not drawn.
+inline constexpr qsizetype kMaxNameBytes = 512;
+
 struct Layout {
     int firstX = 0;        // x of the first cell
     int pitch = 0;         // distance between cells

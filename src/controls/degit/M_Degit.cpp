@@ -165,6 +165,8 @@ void M_Degit::loadStoredProperties(const QVariantMap& props) {
     value_ = props.value(QStringLiteral("Value"), 0);
     userSet_ = props.value(QStringLiteral("UserSet"), true).toBool();
     backColor_ = colour("BackColor", kDefaultBackColor);
+    // The surface takes the colour, which wipes it; the face is drawn at the next change.
+    face_.fill(degit::toRgb(backColor_));
     update();
 }
 

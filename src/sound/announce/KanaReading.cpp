@@ -1,7 +1,9 @@
 #include "sound/announce/KanaReading.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <mecab.h>
 
@@ -49,9 +51,15 @@ std::unique_ptr<KanaReading> KanaReading::open(const QString& dictionaryDir, QSt
         if (error) *error = QStringLiteral("MeCab dictionary not found");
         return nullptr;
     }
-    // No resource file: everything the tagger needs is in the dictionary folder.
-    const std::string arg = "-r /dev/null -d " + QDir::toNativeSeparators(dir).toStdString();
-    MeCab::Tagger* tagger = MeCab::createTagger(arg.c_str());
+    // No resource file: everything the tagger needs is in the dictionary folder. Arguments go one
+    // by one, as MeCab splits a single argument text at blanks, and folders may hold blanks.
+    QByteArray nullDevice = QFile::encodeName(QProcess::nullDevice());
+    QByteArray dictionary = QFile::encodeName(QDir::toNativeSeparators(dir));
+    char program[] = "mecab";
+    char resource[] = "-r";
+    char dicdir[] = "-d";
+    char* argv[] = {program, resource, nullDevice.data(), dicdir, dictionary.data(), nullptr};
+    MeCab::Tagger* tagger = MeCab::createTagger(5, argv);
     if (!tagger) {
         if (error) *error = QStringLiteral("MeCab: ") + QString::fromUtf8(MeCab::getTaggerError());
         return nullptr;

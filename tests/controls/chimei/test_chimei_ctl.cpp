@@ -239,10 +239,47 @@ TEST(ChimeiDots, TextWithoutACp932FormOrVeryLongDrawsSafely) {
     d.SetChimei(QString(QChar(0xD800)) + QString::fromUtf8("前"));
     d.SetChimei(QStringLiteral("\t\r\n\x01"));
     d.SetChimei(QString(QChar(QChar::ReplacementCharacter)).repeated(5));
+    // Past the length limit: the prefix and the first 256 characters.
     d.SetChimei(QString::fromUtf8("中").repeated(2000));
-    EXPECT_EQ(d.canvasWidth(), 2002 * 54);
+    EXPECT_EQ(d.canvasWidth(), 258 * 54);
     EXPECT_TRUE(d.isScrolling());
-    EXPECT_EQ(cellDots(d.canvas(), 54 * 2001, kFore), ft().render(kGothic, U'中', 19));
+    EXPECT_EQ(cellDots(d.canvas(), 54 * 257, kFore), ft().render(kGothic, U'中', 19));
+}
+
+TEST(ChimeiDots, AnOverlongNameIsDrawnUpToTheLimit) {
+    // A damaged fare file can hold a name of 65535 bytes; the canvas stays a few megabytes and the
+    // first 256 characters are drawn as they would be without the limit.
+    struct Case {
+        int tsugiwaMode;
+        QString name;
+        int cells;      // canvas width in cells
+        int lastDrawn;  // x of the last cell that holds a character
+    };
+    const QString box = QString::fromUtf8("口");
+    const Case cases[] = {
+        {0, box.repeated(40), 40, 54 * 39},  // a long real name is drawn whole
+        {0, box.repeated(256), 256, 54 * 255},
+        {0, box.repeated(257), 256, 54 * 255},
+        {0, box.repeated(32767), 256, 54 * 255},
+        {2, box.repeated(256), 258, 108 + 54 * 255},
+        {2, box.repeated(32767), 258, 108 + 54 * 255},
+        {0, QStringLiteral("AB") + box.repeated(32766), 256, 54 * 255},  // 65534 bytes, pairs kept
+    };
+    const Grid glyph = ft().render(kGothic, U'口', 19);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tsugiwaMode << " " << c.name.size());
+        ChimeiCtl_DX d;
+        d.setClock([] { return 0; });
+        d.setTsugiwaMode(static_cast<qint16>(c.tsugiwaMode));
+        d.SetChimei(c.name);
+        EXPECT_EQ(d.canvasWidth(), c.cells * 54);
+        EXPECT_TRUE(d.isScrolling());
+        EXPECT_EQ(cellDots(d.canvas(), c.lastDrawn, kFore), glyph);
+        // Nothing past the last drawn cell.
+        const int after = c.lastDrawn + 54;
+        if (after < d.canvasWidth())
+            EXPECT_EQ(lit(d.canvas(), kFore, QRect(after, 0, d.canvasWidth() - after, 56)), 0);
+    }
 }
 
 TEST(ChimeiColours, BackColorWipesForeColorOnlyAfterward) {

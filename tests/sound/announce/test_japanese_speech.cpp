@@ -3,6 +3,7 @@
 
 #include "platform/Cp932.h"
 #include "sound/announce/JapaneseSpeech.h"
+#include "sound/announce/KanaReading.h"
 #include "sound/announce/SpeechAdjustDialog.h"
 #include "sound/announce/Tape.h"
 
@@ -241,6 +242,22 @@ TEST(SpeechCreate, FailsCleanlyWithoutVoiceOrDictionary) {
 
     // And a good engine can still be made afterwards.
     EXPECT_TRUE(JapaneseSpeech::create(fake.sink()));
+}
+
+TEST(KanaReadingOpen, DictionaryInAFolderWithBlanks) {
+    // Such folders are common on Windows ("C:\\Program Files\\..."); the path must reach MeCab whole.
+    const QString real = KanaReading::findDictionary();
+    ASSERT_FALSE(real.isEmpty());
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString dir = tmp.filePath(QStringLiteral("mecab dic/ipadic utf8"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    for (const QString& f : QDir(real).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::link(QDir(real).filePath(f), QDir(dir).filePath(f))) << f.toStdString();
+    QString error;
+    const auto reading = KanaReading::open(dir, &error);
+    ASSERT_TRUE(reading) << error.toStdString();
+    EXPECT_EQ(reading->toKana(QString::fromUtf8("東京")), QString::fromUtf8("トーキョー"));
 }
 
 }  // namespace
