@@ -45,6 +45,12 @@ protected:
         f.write(hy3::serialize(recs));
     }
     void press(int key) { panel.CommandButton1(key)->click(); }
+    void setRoute42() {
+        press(10);
+        press(4);
+        press(2);
+        panel.Command1(1)->click();
+    }
     QVariant cell(int t) const { return board.Degit(t)->Value(); }
 
     QTemporaryDir dir;
@@ -134,6 +140,20 @@ TEST_F(OperationFixture, DisplayClearLocksAndRestores) {
     EXPECT_FALSE(panel.grpM_Tape()->isEnabled());  // no speech here
     EXPECT_EQ(cell(1), QVariant(160));
     EXPECT_EQ(fares.FarePos, 1);
+}
+
+// The clock restarts by the cell's own visibility, also while the board window is not on screen.
+TEST_F(OperationFixture, DisplayClearRestartsTheClockOnlyWhenItsCellIsShown) {
+    setRoute42();
+    for (bool shown : {false, true}) {
+        board.TimeDegit(0)->setVisible(shown);
+        board.TimeDegit(1)->setVisible(shown);
+        panel.Check1()->click();
+        EXPECT_FALSE(board.Timer1()->isActive()) << shown;
+        EXPECT_EQ(board.TimeDegit(0)->Value(), QVariant(QString())) << shown;
+        panel.Check1()->click();
+        EXPECT_EQ(board.Timer1()->isActive(), shown) << shown;
+    }
 }
 
 TEST_F(OperationFixture, ScrollBarsSetLabelsAndTheDisplay) {
