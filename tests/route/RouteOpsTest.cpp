@@ -285,12 +285,15 @@ TEST_F(RouteSetting, OrderOfAFirstSetting) {
 TEST_F(RouteSetting, RefusedRouteChangesNothingOnTheBoard) {
     ASSERT_TRUE(controller->setRoute(QStringLiteral("42"), QStringLiteral("2")));
     trace.calls.clear();
+    settings.select(OptionButton::TicketDateMode2);  // a held date a refused setting must not take
     EXPECT_FALSE(controller->setRoute(QStringLiteral("42"), QStringLiteral("6")));  // section beyond the data
     EXPECT_EQ(trace.calls, (QStringList{"play set.wav S1 0", "tape  42"}));
     EXPECT_EQ(sink.messages.size(), 1);
     EXPECT_EQ(fares.FarePos, 1);
+    EXPECT_EQ(fares.StartSection, 2);  // the refused entry does not leak into the next step
     EXPECT_FALSE(controller->setRoute(QStringLiteral("7"), QStringLiteral("1")));  // no such file
     EXPECT_EQ(fares.RouteText, QStringLiteral("42"));
+    EXPECT_EQ(controller->HeldTicketDate(), QStringLiteral("12-20-2026"));
 }
 
 TEST_F(RouteSetting, LaterRowsShowThePrefixAndThePreview) {
