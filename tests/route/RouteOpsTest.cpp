@@ -296,6 +296,17 @@ TEST_F(RouteSetting, RefusedRouteChangesNothingOnTheBoard) {
     EXPECT_EQ(controller->HeldTicketDate(), QStringLiteral("12-20-2026"));
 }
 
+// The tape's step test calls stepping directly, also when no route has been set yet (its file
+// loaded while the fare file was refused): nothing moves and nothing is shown.
+TEST_F(RouteSetting, SteppingBeforeAnyRouteDoesNothing) {
+    EXPECT_FALSE(controller->setRoute(QStringLiteral("7"), QStringLiteral("1")));
+    trace.calls.clear();
+    for (int i = 0; i < 3; ++i) controller->step(1);
+    controller->step(0);
+    EXPECT_EQ(fares.FarePos, 0);
+    EXPECT_TRUE(trace.calls.isEmpty()) << trace.calls.join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(RouteSetting, LaterRowsShowThePrefixAndThePreview) {
     settings.UseTicketPreview = 1;
     settings.TicketPluginPath = QStringLiteral("t.4SP");
