@@ -31,7 +31,8 @@ void Form1RoutePort::stopClock() {
 }
 
 void Form1RoutePort::restartClockIfShown() {
-    if (b_.TimeDegit(0)->isVisible()) b_.Timer1()->start();
+    // The cell's own visibility, whether or not the board window is on screen at the moment.
+    if (b_.TimeDegit(0)->isVisibleTo(&b_)) b_.Timer1()->start();
 }
 
 // Panel -------------------------------------------------------------------------------------------

@@ -4,7 +4,9 @@
 #include "app/Operation.h"
 #include "board/Form1.h"
 #include "panel/FrmCtl.h"
+#include "platform/Cp932.h"
 #include "platform/Messages.h"
+#include "sound/announce/SpeechEngine.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -45,6 +47,12 @@ protected:
         f.write(hy3::serialize(recs));
     }
     void press(int key) { panel.CommandButton1(key)->click(); }
+    void setRoute42() {
+        press(10);
+        press(4);
+        press(2);
+        panel.Command1(1)->click();
+    }
     QVariant cell(int t) const { return board.Degit(t)->Value(); }
 
     QTemporaryDir dir;
@@ -136,6 +144,20 @@ TEST_F(OperationFixture, DisplayClearLocksAndRestores) {
     EXPECT_EQ(fares.FarePos, 1);
 }
 
+// The clock restarts by the cell's own visibility, also while the board window is not on screen.
+TEST_F(OperationFixture, DisplayClearRestartsTheClockOnlyWhenItsCellIsShown) {
+    setRoute42();
+    for (bool shown : {false, true}) {
+        board.TimeDegit(0)->setVisible(shown);
+        board.TimeDegit(1)->setVisible(shown);
+        panel.Check1()->click();
+        EXPECT_FALSE(board.Timer1()->isActive()) << shown;
+        EXPECT_EQ(board.TimeDegit(0)->Value(), QVariant(QString())) << shown;
+        panel.Check1()->click();
+        EXPECT_EQ(board.Timer1()->isActive(), shown) << shown;
+    }
+}
+
 TEST_F(OperationFixture, ScrollBarsSetLabelsAndTheDisplay) {
     panel.HScroll1(0)->setValue(2000);
     EXPECT_EQ(panel.Label1(0)->text(), QStringLiteral("2000"));
@@ -149,6 +171,10 @@ TEST_F(OperationFixture, ScrollBarsSetLabelsAndTheDisplay) {
     EXPECT_EQ(panel.HScroll1(0)->value(), 400);
     EXPECT_EQ(panel.Label1(0)->text(), QStringLiteral("400"));
     EXPECT_EQ(board.ChimeiCtl()->Speed(), 400);
+    d.ScrollInterval = 2500;
+    panel.SetCtrlDataInfo(d);
+    EXPECT_EQ(panel.Label1(1)->text(), QStringLiteral("2500"));
+    EXPECT_EQ(board.ChimeiCtl()->ScrollStartWait(), 2500);
 }
 
 TEST_F(OperationFixture, DoubleClickSendsAnEntryPanelBehind) {
@@ -185,6 +211,72 @@ TEST_F(OperationFixture, PreviewIsDrawnOnlyWhenInUse) {
     const QImage blank = panel.previewImage();
     for (int y = 0; y < blank.height(); ++y)
         for (int x = 0; x < blank.width(); ++x) ASSERT_EQ(blank.pixel(x, y), qRgb(255, 255, 255));
+}
+
+class SpokenEngine final : public SpeechEngine {
+public:
+    explicit SpokenEngine(QStringList& said) : said_(said) {}
+    void speak(const QString& text) override { said_ << text; }
+    void stop() override {}
+    std::int32_t state() const override { return kSpeaking; }
+    void showAdjustDialog(QWidget*, const QString&) override {}
+
+private:
+    QStringList& said_;
+};
+
+// The tape buttons of the panel speak and then step the fares by the row they arrive on, also when
+// the position could not move.
+TEST_F(OperationFixture, TapeButtonsSpeakThenStepTheFaresByTheStepFlag) {
+    QFile csv(dir.filePath(QStringLiteral("42tp.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write(cp932::encode(QStringLiteral("ご乗車ありがとうございます,0,0\r\n次は二番,1,2\r\n次は三番,1,3\r\n")).bytes);
+    csv.close();
+    settings.AnnounceDataDir = dir.path();
+    settings.PreAnnounceSound = QStringLiteral("chime.wav");
+    settings.PreAnnounceSound2 = QStringLiteral("two.wav");
+    settings.StepSound = QStringLiteral("step.wav");
+    QStringList said;
+    op.reset();
+    OperationServices sv;
+    sv.playSound = [this](const QString& path, const QString& ch, bool sync) {
+        played << QStringLiteral("%1 %2 %3").arg(path, ch).arg(sync);
+    };
+    sv.wait = [](int) {};
+    sv.createSpeech = [&said] { return std::make_unique<SpokenEngine>(said); };
+    op = std::make_unique<Operation>(fares, settings, board, panel, sink, sv);
+    op->tape().InitTape();
+    EXPECT_EQ(panel.grpM_Tape()->title(), QStringLiteral("音合使用可"));
+    setRoute42();
+    ASSERT_TRUE(panel.cmdTapeNext()->isEnabled());
+
+    struct Press {
+        QPushButton* button;
+        int farePos;
+        QString said;    // empty: nothing said
+        QString played;  // the last sound of the press
+    };
+    const Press presses[] = {
+        {panel.cmdTapeNext(), 0, QStringLiteral("ご乗車ありがとうございます"), QStringLiteral("chime.wav S3 1")},
+        {panel.cmdTapeNext(), 1, QStringLiteral("次は二番"), QStringLiteral("step.wav S2 0")},
+        {panel.cmdTapeNext(), 2, QStringLiteral("次は三番"), QStringLiteral("step.wav S2 0")},
+        {panel.cmdTapeNext(), 3, QString(), QStringLiteral("step.wav S2 0")},  // last row: silent, still steps
+        {panel.cmdTapeBack(), 2, QStringLiteral("次は二番"), QStringLiteral("step.wav S2 0")},
+    };
+    int n = 0;
+    for (const Press& p : presses) {
+        SCOPED_TRACE(n++);
+        said.clear();
+        played.clear();
+        p.button->click();
+        EXPECT_EQ(fares.FarePos, p.farePos);
+        EXPECT_EQ(said, p.said.isEmpty() ? QStringList() : QStringList{p.said});
+        ASSERT_FALSE(played.isEmpty());
+        EXPECT_EQ(played.last(), p.played);
+    }
+    EXPECT_EQ(played, (QStringList{"two.wav S2 1", "step.wav S2 0"}));  // back: the flag's chime, then the step
+    EXPECT_EQ(cell(1), QVariant(170));  // row 3 on the board
+    EXPECT_EQ(cell(2), QVariant(160));
 }
 
 }  // namespace

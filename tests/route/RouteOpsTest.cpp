@@ -285,12 +285,26 @@ TEST_F(RouteSetting, OrderOfAFirstSetting) {
 TEST_F(RouteSetting, RefusedRouteChangesNothingOnTheBoard) {
     ASSERT_TRUE(controller->setRoute(QStringLiteral("42"), QStringLiteral("2")));
     trace.calls.clear();
+    settings.select(OptionButton::TicketDateMode2);  // a held date a refused setting must not take
     EXPECT_FALSE(controller->setRoute(QStringLiteral("42"), QStringLiteral("6")));  // section beyond the data
     EXPECT_EQ(trace.calls, (QStringList{"play set.wav S1 0", "tape  42"}));
     EXPECT_EQ(sink.messages.size(), 1);
     EXPECT_EQ(fares.FarePos, 1);
+    EXPECT_EQ(fares.StartSection, 2);  // the refused entry does not leak into the next step
     EXPECT_FALSE(controller->setRoute(QStringLiteral("7"), QStringLiteral("1")));  // no such file
     EXPECT_EQ(fares.RouteText, QStringLiteral("42"));
+    EXPECT_EQ(controller->HeldTicketDate(), QStringLiteral("12-20-2026"));
+}
+
+// The tape's step test calls stepping directly, also when no route has been set yet (its file
+// loaded while the fare file was refused): nothing moves and nothing is shown.
+TEST_F(RouteSetting, SteppingBeforeAnyRouteDoesNothing) {
+    EXPECT_FALSE(controller->setRoute(QStringLiteral("7"), QStringLiteral("1")));
+    trace.calls.clear();
+    for (int i = 0; i < 3; ++i) controller->step(1);
+    controller->step(0);
+    EXPECT_EQ(fares.FarePos, 0);
+    EXPECT_TRUE(trace.calls.isEmpty()) << trace.calls.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(RouteSetting, LaterRowsShowThePrefixAndThePreview) {
