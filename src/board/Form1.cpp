@@ -76,6 +76,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
     connect(timer_, &QTimer::timeout, this, &Form1::clockTick);
 
     pictures_[0] = makePanelPicture();
+    builtInKey_ = pictures_[0].cacheKey();
     for (int i = 0; i < 3; ++i) {
         auto* holder = new QLabel(this);
         holder->setObjectName(QStringLiteral("imgRes_%1").arg(i));
@@ -193,7 +194,15 @@ void Form1::clockTick() {
 void Form1::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), windowGrey());
-    if (!picture_.isNull()) p.drawImage(0, 0, picture_);
+    if (picture_.isNull()) return;
+    p.drawImage(0, 0, picture_);
+    // The built-in panel prints sample stop names in the caption strips; a shown caption covers
+    // its strip, so the ticket number reads on a plain strip.
+    if (showsBuiltInPanel()) {
+        for (int t = 1; t <= kCellCount; ++t) {
+            if (!caption_[t]->isHidden()) paintCaptionStrip(p, t, false);
+        }
+    }
 }
 
 void Form1::mousePressEvent(QMouseEvent* e) {
