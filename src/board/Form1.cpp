@@ -5,6 +5,7 @@
 #include "board/TicketNumbers.h"
 #include "platform/Fonts.h"
 
+#include <QCloseEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -189,6 +190,12 @@ void Form1::clockTick() {
     const QString now = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
     time_[0]->setProperty("Value", now.mid(0, 2).toInt());
     time_[1]->setProperty("Value", now.mid(3, 2).toInt());
+}
+
+void Form1::closeEvent(QCloseEvent* e) {
+    // The board has no close box: a close request from the window system (Alt+F4) would leave the
+    // program running without its board. It ends only through the control panel.
+    e->ignore();
 }
 
 void Form1::paintEvent(QPaintEvent*) {

@@ -232,6 +232,12 @@ TEST_F(Form1Fixture, OtherButtonsAndPressesOnPartsDoNotDrag) {
     EXPECT_FALSE(board.dragging());
 }
 
+TEST_F(Form1Fixture, ACloseRequestLeavesTheBoardUp) {
+    board.show();
+    EXPECT_FALSE(board.close());
+    EXPECT_TRUE(board.isVisible());
+}
+
 TEST_F(Form1Fixture, MaskAndRegions) {
     board.shapeWindow();
     EXPECT_TRUE(board.mask().contains(QPoint(300, 90)));
