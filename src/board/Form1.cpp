@@ -5,6 +5,7 @@
 #include "board/TicketNumbers.h"
 #include "platform/Fonts.h"
 
+#include <QCloseEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -76,6 +77,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
     connect(timer_, &QTimer::timeout, this, &Form1::clockTick);
 
     pictures_[0] = makePanelPicture();
+    builtInKey_ = pictures_[0].cacheKey();
     for (int i = 0; i < 3; ++i) {
         auto* holder = new QLabel(this);
         holder->setObjectName(QStringLiteral("imgRes_%1").arg(i));
@@ -190,10 +192,24 @@ void Form1::clockTick() {
     time_[1]->setProperty("Value", now.mid(3, 2).toInt());
 }
 
+void Form1::closeEvent(QCloseEvent* e) {
+    // The board has no close box: a close request from the window system (Alt+F4) would leave the
+    // program running without its board. It ends only through the control panel.
+    e->ignore();
+}
+
 void Form1::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), windowGrey());
-    if (!picture_.isNull()) p.drawImage(0, 0, picture_);
+    if (picture_.isNull()) return;
+    p.drawImage(0, 0, picture_);
+    // The built-in panel prints sample stop names in the caption strips; a shown caption covers
+    // its strip, so the ticket number reads on a plain strip.
+    if (showsBuiltInPanel()) {
+        for (int t = 1; t <= kCellCount; ++t) {
+            if (!caption_[t]->isHidden()) paintCaptionStrip(p, t, false);
+        }
+    }
 }
 
 void Form1::mousePressEvent(QMouseEvent* e) {

@@ -50,6 +50,8 @@ public:
     QImage picture() const { return picture_; }
     void setPicture(const QImage& img);
     static QColor windowGrey();
+    // Whether the background is the model's own panel picture (not a user picture).
+    bool showsBuiltInPanel() const { return !picture_.isNull() && picture_.cacheKey() == builtInKey_; }
 
     // Model set-up.
     void ZeroFareCells();
@@ -80,6 +82,7 @@ public:
     bool dragging() const { return dragging_; }
 
 protected:
+    void closeEvent(QCloseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -94,6 +97,7 @@ private:
     ChimeiDisplay* chimei_ = nullptr;
     QTimer* timer_ = nullptr;
     QImage picture_;
+    qint64 builtInKey_ = 0;
     QRegion header_;
     QRegion body_;
     bool dragging_ = false;

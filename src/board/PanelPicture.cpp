@@ -78,6 +78,16 @@ void verticalText(QPainter& p, const QString& text, const QRect& box, const QFon
 
 }  // namespace
 
+void paintCaptionStrip(QPainter& p, int t, bool withStopName) {
+    if (t < 1 || t > kCellCount) return;
+    const QRect strip = captionRect(t).adjusted(0, 0, 0, -1);
+    p.fillRect(strip, kStrip);
+    if (!withStopName) return;
+    p.setFont(fb::platform::fontFor(QString::fromUtf8(fb::platform::kFacePGothic), 9, false));
+    p.setPen(QColor(0x78, 0x78, 0x7C));
+    p.drawText(strip, Qt::AlignCenter, sampleStops().at(t - 1));
+}
+
 QImage makePanelPicture() {
     using fb::platform::fontFor;
     const QString gothic = QString::fromUtf8(fb::platform::kFacePGothic);
@@ -124,13 +134,8 @@ QImage makePanelPicture() {
                  fontFor(gothic, 18, true));
 
     // Five rows of ten: a caption strip over a grey digit window.
-    const QFont stopFont = fontFor(gothic, 9, false);
-    p.setFont(stopFont);
     for (int t = 1; t <= kCellCount; ++t) {
-        const QRect strip = captionRect(t).adjusted(0, 0, 0, -1);
-        p.fillRect(strip, kStrip);
-        p.setPen(QColor(0x78, 0x78, 0x7C));
-        p.drawText(strip, Qt::AlignCenter, sampleStops().at(t - 1));
+        paintCaptionStrip(p, t, true);
         const QRect cell = degitRect(t);
         const QRect frame = cell.adjusted(-1, -1, 1, 1);
         p.fillRect(cell, kDigitWindow);

@@ -36,6 +36,8 @@ int loadPanelPicture(const QString& path, QImage& out) {
             return size.isValid() ? 7 : 481;
         }
     }
+    // Drawn pixel for pixel: a name ending in "@2x" must not halve the picture.
+    img.setDevicePixelRatio(1.0);
     out = img;
     return 0;
 }

@@ -122,6 +122,17 @@ QGroupBox* makeGroup(QWidget* parent, const QString& name, const QString& title,
     return g;
 }
 
+// Locks a window as the platform locks one: its own controls, not the windows it owns, so that a
+// dialog opened over it stays usable.
+void lockWindow(QWidget* w, bool locked) {
+    w->setEnabled(!locked);
+    if (!locked) return;
+    for (QObject* o : w->children()) {
+        auto* owned = qobject_cast<QWidget*>(o);
+        if (owned && owned->isWindow()) owned->setEnabled(true);
+    }
+}
+
 }  // namespace
 
 ThumbwheelList::ThumbwheelList(QWidget* parent) : QListWidget(parent) {
@@ -415,20 +426,20 @@ void FrmCtl::Option4_Click(int index) {
 }
 
 void FrmCtl::Command4_Click() {
-    board_.setEnabled(false);
-    setEnabled(false);
+    lockWindow(&board_, true);
+    lockWindow(this, true);
     if (hooks.showOptions) hooks.showOptions();
-    board_.setEnabled(true);
-    setEnabled(true);
+    lockWindow(&board_, false);
+    lockWindow(this, false);
     board_.ChimeiCtl()->SetChimei(QString());
     board_.ChimeiCtl()->SetChimei(hooks.currentStopName ? hooks.currentStopName() : QString());
 }
 
 void FrmCtl::Command8_Click() {
     const QString text = versionText(platform::executableBaseName(), QDate::currentDate().year());
-    board_.setEnabled(false);
+    lockWindow(&board_, true);
     if (hooks.showVersion) hooks.showVersion(this, 1, text);
-    board_.setEnabled(true);
+    lockWindow(&board_, false);
 }
 
 void FrmCtl::Check4_Click() {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTime>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,57 @@ TEST_F(Form1Fixture, HiddenCaptionsAreStillNumbered) {
     for (int t = 1; t <= kCellCount; ++t) EXPECT_FALSE(board.lblSeiriNum(t)->isHidden()) << t;
     EXPECT_TRUE(board.lblSeiriNum(0)->isHidden());
     EXPECT_EQ(board.lblSeiriNum(1)->text(), QStringLiteral("００"));
+}
+
+// What the board shows in the caption strip of cell t.
+QImage stripOf(Form1& board, int t) {
+    QImage shot(board.size(), QImage::Format_RGB32);
+    board.render(&shot);
+    return shot.copy(captionRect(t).adjusted(0, 0, 0, -1));
+}
+
+bool uniform(const QImage& img, QRgb colour) {
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) != colour) return false;
+    return true;
+}
+
+TEST_F(Form1Fixture, ShownCaptionsCoverTheStopNamesOfTheBuiltInPanel) {
+    board.ModelPictures();
+    const QRgb plain = board.picture().pixel(captionRect(13).topLeft());
+    board.SeirikenNumSet(10, 0);  // caption 1 plain, the rest numbered
+    board.setCaptionsVisible(false);
+    EXPECT_FALSE(uniform(stripOf(board, 1), plain));  // the printed sample name shows
+    EXPECT_EQ(stripOf(board, 13), board.picture().copy(captionRect(13).adjusted(0, 0, 0, -1)));
+
+    board.setCaptionsVisible(true);
+    EXPECT_TRUE(uniform(stripOf(board, 1), plain));  // an empty caption still covers its name
+    EXPECT_EQ(board.picture(), board.imgResPicture(0));  // the picture itself is unchanged
+
+    // The number is drawn on the plain strip, whatever backlight picture of the model is shown.
+    board.setPicture(board.imgResPicture(2));
+    Form1 bare;
+    bare.ModelPictures();
+    bare.SeirikenNumSet(10, 0);
+    bare.setCaptionsVisible(true);
+    QImage plainPanel = bare.picture();
+    {
+        QPainter p(&plainPanel);
+        for (int t = 1; t <= kCellCount; ++t) p.fillRect(captionRect(t).adjusted(0, 0, 0, -1), QColor(plain));
+    }
+    bare.setPicture(plainPanel);
+    EXPECT_EQ(stripOf(board, 13), stripOf(bare, 13));
+}
+
+TEST_F(Form1Fixture, AUserPictureIsNeverCoveredByTheCaptions) {
+    QImage user(kBoardWidth, kBoardHeight, QImage::Format_RGB32);
+    user.fill(QColor(0x20, 0x90, 0x40));
+    board.setPicture(user);
+    board.SeirikenNumSet(10, 0);
+    board.setCaptionsVisible(true);
+    EXPECT_FALSE(board.showsBuiltInPanel());
+    EXPECT_TRUE(uniform(stripOf(board, 1), user.pixel(0, 0)));
 }
 
 struct DigitFormat {
@@ -178,6 +230,12 @@ TEST_F(Form1Fixture, OtherButtonsAndPressesOnPartsDoNotDrag) {
     // A press that reaches the window over one of its parts is not a background press either.
     press(&board, degitRect(20).center(), Qt::LeftButton);
     EXPECT_FALSE(board.dragging());
+}
+
+TEST_F(Form1Fixture, ACloseRequestLeavesTheBoardUp) {
+    board.show();
+    EXPECT_FALSE(board.close());
+    EXPECT_TRUE(board.isVisible());
 }
 
 TEST_F(Form1Fixture, MaskAndRegions) {

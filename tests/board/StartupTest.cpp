@@ -5,6 +5,7 @@
 #include "panel/FrmCtl.h"
 #include "platform/Paths.h"
 #include "settings/IniIo.h"
+#include "settings/frmOption.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -56,6 +57,23 @@ TEST(Startup, WithoutSettingsFileBoardTopLeftPanelBottomRightCellsBlank) {
     EXPECT_EQ(p.windowTitle(), QStringLiteral("集中操作盤"));
     EXPECT_EQ(root.settings().AutoTicketNumbers, 0);
     EXPECT_EQ(p.backlightIndex(), 0);
+}
+
+TEST(Startup, TheOptionsDialogStaysUsableWhileBoardAndPanelAreLocked) {
+    AppRoot root;
+    ASSERT_TRUE(root.start());
+    bool dialogUsable = false;
+    bool windowsLocked = false;
+    root.services().showOptions = [&] {
+        dialogUsable = root.options().isEnabled();
+        windowsLocked = !root.board().isEnabled() && !root.panel().isEnabled();
+    };
+    root.panel().Command4()->click();
+    EXPECT_TRUE(dialogUsable);
+    EXPECT_TRUE(windowsLocked);
+    EXPECT_TRUE(root.panel().isEnabled());
+    EXPECT_TRUE(root.board().isEnabled());
+    EXPECT_TRUE(root.panel().Command4()->isEnabled());
 }
 
 TEST(Startup, ClosingWritesTheSettingsFileAndTheNextStartRestoresPositions) {

@@ -71,6 +71,19 @@ TEST_F(BacklightFixture, UserPictureForOneStateOnly) {
     EXPECT_TRUE(messages.isEmpty());
 }
 
+TEST_F(BacklightFixture, UserPictureIsDrawnPixelForPixelWhateverItsName) {
+    ASSERT_TRUE(userPicture().save(path("panel@2x.png")));
+    settings.select(OptionButton::PanelIndividual);
+    settings.select(OptionButton::PanelOn1User);
+    settings.PanelImageOn1 = path("panel@2x.png");
+    panel.Option4_Click(1);
+    QImage shot(board.size(), QImage::Format_RGB32);
+    board.render(&shot);
+    EXPECT_EQ(shot.pixelColor(295, 5), QColor(10, 200, 30));  // near the picture's right edge
+    EXPECT_EQ(shot.pixelColor(305, 5), board::Form1::windowGrey());  // the rest of the window
+    EXPECT_TRUE(messages.isEmpty());
+}
+
 TEST_F(BacklightFixture, AutoPanelIgnoresTheUserChoices) {
     ASSERT_TRUE(userPicture().save(path("on1.bmp")));
     settings.select(OptionButton::PanelOn1User);
