@@ -629,8 +629,6 @@ void frmOption::buildPage5(QWidget* p) {
         txtSeiriPlgDir_->clear();
         List1_->clear();
         txtPlginComment_->clear();
-        pluginPrintsDate_ = true;
-        applyPreviewFrames();
     });
     connect(pickDate, &QPushButton::clicked, this, [this] {
         int y = 0, m = 0, d = 0;
@@ -654,7 +652,7 @@ void frmOption::applyPreviewFrames() {
     Frame10_->setVisible(on);
     Frame10_->setEnabled(on);
     Frame7_->setVisible(on);
-    Frame7_->setEnabled(on && pluginPrintsDate_);
+    Frame7_->setEnabled(on);
 }
 
 int frmOption::loadPlugin(const QString& path) {
@@ -666,8 +664,6 @@ int frmOption::loadPlugin(const QString& path) {
     List1_->addItems(qxp::capabilityLines(info));
     panel_.setPreviewSize(info.PreviewWidth, info.PreviewHeight);
     if (info.CompanyCount > 0) qxp::QX4_SetCorpAddList(path, panel_.companyList());
-    pluginPrintsDate_ = info.CanPrintDate == 1;
-    applyPreviewFrames();
     return 2;
 }
 
