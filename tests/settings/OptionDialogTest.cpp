@@ -6,6 +6,7 @@
 #include "settings/IniIo.h"
 #include "settings/SettingsFile.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -491,6 +492,47 @@ TEST(OptionDialogFile, OptionsSurviveARestart) {
     EXPECT_TRUE(dlg.findChild<QComboBox*>(QStringLiteral("Combo4_4"))->isEnabled());
     EXPECT_FALSE(dlg.findChild<QGroupBox*>(QStringLiteral("Frame6_1"))->isHidden());
     EXPECT_EQ(board.tsugiwaMode, 1) << "SetProp ran last";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace fb;
+
+// A look at every page as the operator sees it, with every dependant switched on (run under a
+// display with QT_QPA_PLATFORM=xcb to see real windows).
+TEST(OptionDialogLook, DumpEveryPageWhenAsked) {
+    const QByteArray dir = qgetenv("FB_OPTION_PNG_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "set FB_OPTION_PNG_DIR to write pictures of the pages";
+    QStringList log;
+    fbtest::FakeBoard board{log};
+    fbtest::FakePanel panel{log};
+    SettingsRecord live;
+    frmOption dlg{live, board, panel};
+    SettingsRecord s;
+    s.FareDataDir = QStringLiteral("/home/運転士/運賃データ");
+    s.AutoTicketNumbers = 1;
+    s.select(OptionButton::PanelIndividual);
+    s.InfoStopOrderOn = s.InfoTicketNumOn = s.InfoRouteNumOn = s.InfoColumnOn = 1;
+    s.InfoColumnIndex = 149;
+    s.StopNameFontMode = 2;
+    s.NextIsMode = 1;
+    s.NextIsFontMode = 3;
+    s.UseTicketPreview = 1;
+    dlg.SetOptionInfo(s);
+    dlg.show();
+    const QString out = QString::fromLocal8Bit(dir);
+    for (int i = 0; i < 6; ++i) {
+        dlg.findChild<QPushButton*>(QStringLiteral("Option1_%1").arg(i))->click();
+        QApplication::processEvents();
+        dlg.grab().save(out + QStringLiteral("/option-page%1.png").arg(i));
+    }
+    dlg.findChild<QPushButton*>(QStringLiteral("Option1_4"))->click();
+    dlg.findChild<QPushButton*>(QStringLiteral("Option5_0"))->click();
+    QApplication::processEvents();
+    dlg.grab().save(out + QStringLiteral("/option-page4-announce.png"));
+    dlg.hide();
 }
 
 }  // namespace
