@@ -165,6 +165,8 @@ frmOption::frmOption(SettingsRecord& live, BoardProps& board, PanelProps& panel,
                      OptionPickers pickers)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       s_(live), board_(board), panel_(panel), pickers_(std::move(pickers)) {
+    // Filling the lists below moves their choices, and the bound record with them: keep what it held.
+    const SettingsRecord initial = s_;
     setObjectName(QStringLiteral("frmOption"));
     setWindowTitle(QStringLiteral("オプション"));
     setFixedSize(px(9570), px(5610));
@@ -223,7 +225,7 @@ frmOption::frmOption(SettingsRecord& live, BoardProps& board, PanelProps& panel,
     AddComboItem();
 
     // The controls start from the live record; the click rules follow from the values.
-    loadRows(s_, 1, SettingsRecord::kRowCount);
+    loadRows(initial, 1, SettingsRecord::kRowCount);
     updatePreviewDigit();
     Option1_[0]->setChecked(true);
     showPage(0);

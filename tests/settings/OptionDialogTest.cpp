@@ -157,6 +157,33 @@ TEST_F(OptionDialog, FreshDialogHoldsTheDefaults) {
     EXPECT_FALSE(get<QGroupBox>("Frame7")->isEnabled());
 }
 
+// A dialog made over a record that already holds options shows them and keeps them: filling
+// the lists at load must not overwrite the record's choices.
+TEST(OptionDialogStart, ControlsStartFromTheLiveRecord) {
+    QStringList log;
+    FakeBoard board{log};
+    FakePanel panel{log};
+    SettingsRecord live;
+    live.TicketNumStyle = 7;
+    live.InfoStopOrderOn = 1;
+    live.InfoStopOrderCell = 12;
+    live.InfoTicketNumCell = 13;
+    live.InfoRouteNumCell = 14;
+    live.InfoColumnIndex = 140;
+    live.InfoColumnCell = 15;
+    live.StepSoundColumn = 59;
+    live.StopNameFontMode = 3;
+    live.select(OptionButton::PanelIndividual);
+    const SettingsRecord before = live;
+    frmOption dlg{live, board, panel};
+    EXPECT_EQ(live, before);
+    EXPECT_EQ(dlg.GetOptionInfo(), before);
+    EXPECT_EQ(dlg.findChild<QComboBox*>(QStringLiteral("Combo1"))->currentText(), QStringLiteral("60"));
+    EXPECT_EQ(dlg.findChild<QComboBox*>(QStringLiteral("Combo2"))->currentIndex(), 7);
+    EXPECT_TRUE(dlg.findChild<QComboBox*>(QStringLiteral("Combo4_0"))->isEnabled());
+    EXPECT_FALSE(dlg.findChild<QGroupBox*>(QStringLiteral("Frame6_0"))->isHidden());
+}
+
 TEST_F(OptionDialog, EveryRowGoesIntoTheControlsAndBack) {
     settingsfile::Contents c;
     SettingsRecord& s = c.settings;
