@@ -64,6 +64,38 @@ protected:
 using WrapRadio = Wrapping<QRadioButton, QStyle::CE_RadioButton, QStyle::SE_RadioButtonContents>;
 using WrapCheck = Wrapping<QCheckBox, QStyle::CE_CheckBox, QStyle::SE_CheckBoxContents>;
 
+// A check box whose caption has runs of blanks where lists lie over it: each part after a run
+// starts just right of its list, whatever the face's widths, so that no list covers a word.
+class GapCheck : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+    std::vector<const QWidget*> gaps;  // siblings over the runs of blanks, left to right
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        const QString text = opt.text;
+        opt.text.clear();
+        p.drawControl(QStyle::CE_CheckBox, opt);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        static const QRegularExpression blanks(QStringLiteral("[ \\x{3000}]+"));
+        const QStringList parts = text.split(blanks, Qt::SkipEmptyParts);
+        const QFontMetrics fm(font());
+        int x = style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, this).left() + 2;
+        for (int i = 0; i < parts.size(); ++i) {
+            if (i > 0) {
+                const size_t g = static_cast<size_t>(i - 1);
+                x = g < gaps.size() ? qMax(x, gaps[g]->geometry().right() + 1 - this->x() + 4)
+                                    : x + fm.horizontalAdvance(QChar(0x3000));
+            }
+            p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, parts[i]);
+            x += fm.horizontalAdvance(parts[i]);
+        }
+    }
+};
+
 // A label whose words are set apart by runs of blanks, one word a line, the middle ones to the
 // right: it frames a list that lies over its middle line.
 class AroundLabel : public QLabel {
@@ -405,10 +437,12 @@ void frmOption::buildPage2(QWidget* p) {
     // One line each: the lists lie over the blanks of these captions.
     QFont small = font();
     small.setPixelSize(10);
+    std::array<GapCheck*, 5> boxes{};
     for (const C& c : checks) {
-        auto* box = place(named(new QCheckBox(QString::fromUtf8(c.text), f51), idx("Check3", c.index)), c.l, c.t, c.w, c.h);
+        auto* box = place(named(new GapCheck(QString::fromUtf8(c.text), f51), idx("Check3", c.index)), c.l, c.t, c.w, c.h);
         box->setFont(small);
         Check3_[static_cast<size_t>(c.index)] = box;
+        boxes[static_cast<size_t>(c.index)] = box;
     }
     const int lists[5][2] = {{2865, 405}, {1695, 900}, {1530, 1380}, {3270, 1860}, {1410, 1875}};
     for (int i = 0; i < 5; ++i) {
@@ -416,6 +450,10 @@ void frmOption::buildPage2(QWidget* p) {
         Combo4_[static_cast<size_t>(i)]->raise();
         Combo4_[static_cast<size_t>(i)]->setEnabled(false);
     }
+    boxes[0]->gaps = {Combo4_[0]};
+    boxes[1]->gaps = {Combo4_[1]};
+    boxes[2]->gaps = {Combo4_[2]};
+    boxes[3]->gaps = {Combo4_[4], Combo4_[3]};
     stepColumnLists_[1] = Combo4_[4];
     Check3_[4]->setEnabled(false);
     label(f51, QStringLiteral("Label7"),

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -309,6 +310,34 @@ TEST_F(OptionDialog, CheckingAndUncheckingTwiceEndsDisabled) {
     }
     get<QCheckBox>("Check3_4")->click();  // has no rule of its own
     EXPECT_FALSE(get<QComboBox>("Combo4_0")->isEnabled());
+}
+
+// The information-digit captions run around the lists that lie over their blanks: no stroke of
+// a caption lies under a list or touches it, and the caption ends inside its box.
+TEST_F(OptionDialog, InfoCaptionsRunAroundTheirLists) {
+    struct Case { const char* box; std::vector<const char*> lists; };
+    const Case cases[] = {
+        {"Check3_0", {"Combo4_0"}}, {"Check3_1", {"Combo4_1"}}, {"Check3_2", {"Combo4_2"}},
+        {"Check3_3", {"Combo4_4", "Combo4_3"}},
+    };
+    for (const Case& c : cases) {
+        auto* box = get<QCheckBox>(c.box);
+        box->click();  // enabled lists, black text
+        const QImage img = box->grab().toImage();
+        auto ink = [&](const QRect& area) {
+            int n = 0;
+            const QRect a = area.intersected(img.rect());
+            for (int y = a.top(); y <= a.bottom(); ++y)
+                for (int x = a.left(); x <= a.right(); ++x) n += qGray(img.pixel(x, y)) < 0x90;
+            return n;
+        };
+        ASSERT_GT(ink(img.rect()), 0) << c.box;
+        for (const char* l : c.lists) {
+            const QRect under = get<QComboBox>(l)->geometry().translated(-box->pos()).adjusted(-1, 0, 2, 0);
+            EXPECT_EQ(ink(QRect(under.left(), 0, under.width(), img.height())), 0) << c.box << " under " << l;
+        }
+        EXPECT_EQ(ink(QRect(img.width() - 2, 0, 2, img.height())), 0) << c.box << " cut at its right edge";
+    }
 }
 
 TEST_F(OptionDialog, PanelAutoHidesThePictureFramesAndKeepsTheirValues) {
