@@ -269,6 +269,13 @@ frmOption::~frmOption() = default;
 
 void frmOption::reject() {}
 
+void frmOption::showEvent(QShowEvent* e) {
+    // The control panel owns the dialog and is disabled while the dialog is shown; a disabled
+    // parent would disable its child windows too, and then nothing could close the dialog.
+    setEnabled(true);
+    QDialog::showEvent(e);
+}
+
 void frmOption::showPage(int i) {
     for (int k = 0; k < 6; ++k) Frame1_[static_cast<size_t>(k)]->setVisible(k == i);
     Frame1_[static_cast<size_t>(i)]->raise();

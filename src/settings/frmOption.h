@@ -70,6 +70,9 @@ public:
 public slots:
     void reject() override;  // no cancel: Esc and the window's close do nothing
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     struct Row {
         std::function<void(const SettingsRecord& from)> copyIn;  // into the live record

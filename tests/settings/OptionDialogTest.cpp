@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -372,6 +373,32 @@ TEST_F(OptionDialog, OkWithoutChangesLeavesTheBoardAsItWas) {
     EXPECT_EQ(board.chimeiFontMode, -1);
     EXPECT_EQ(board.tsugiwaMode, -1);
     EXPECT_EQ(board.tsugiwaFontMode, -1);
+}
+
+// The control panel owns the dialog and disables itself while the dialog is shown; the dialog
+// must still take input, or its OK could never be pressed.
+TEST(OptionDialogOwner, ShownOverADisabledOwnerItStillTakesInput) {
+    QStringList log;
+    FakeBoard board{log};
+    FakePanel panel{log};
+    SettingsRecord live;
+    QWidget owner;
+    owner.show();
+    frmOption dlg{live, board, panel, &owner};
+    for (int round = 0; round < 2; ++round) {
+        owner.setEnabled(false);
+        bool enabledWhileShown = false;
+        QTimer::singleShot(0, &dlg, [&] {
+            enabledWhileShown = dlg.isEnabled();
+            dlg.findChild<QPushButton*>(QStringLiteral("Option1_3"))->click();
+            dlg.findChild<QPushButton*>(QStringLiteral("Command4"))->click();
+        });
+        QTimer::singleShot(3000, &dlg, [&] { dlg.done(QDialog::Rejected); });  // never hang the run
+        EXPECT_EQ(dlg.exec(), QDialog::Accepted) << "round " << round;
+        EXPECT_TRUE(enabledWhileShown) << "round " << round;
+        EXPECT_FALSE(dlg.findChild<QGroupBox*>(QStringLiteral("Frame1_3"))->isHidden()) << "round " << round;
+        owner.setEnabled(true);
+    }
 }
 
 TEST_F(OptionDialog, EscapeIsNoCancel) {
