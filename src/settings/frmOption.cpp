@@ -48,6 +48,9 @@ public:
     using Base::Base;
 
 protected:
+    // The style's click area is that of the caption on one line; the caption here fills the box.
+    bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+
     void paintEvent(QPaintEvent*) override {
         QStylePainter p(this);
         QStyleOptionButton opt;
@@ -72,6 +75,9 @@ public:
     std::vector<const QWidget*> gaps;  // siblings over the runs of blanks, left to right
 
 protected:
+    // The parts after the lists lie further right than the style's click area reaches.
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
     void paintEvent(QPaintEvent*) override {
         QStylePainter p(this);
         QStyleOptionButton opt;

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -341,6 +342,24 @@ TEST_F(OptionDialog, InfoCaptionsRunAroundTheirLists) {
     }
 }
 
+// A long caption wraps inside its box; a click on any of its lines works the button, as a click
+// on its first line does.
+TEST_F(OptionDialog, AClickOnAnyLineOfAWrappedCaptionWorksTheButton) {
+    dlg.show();
+    struct Case { const char* page; const char* button; };
+    const Case cases[] = {{"Option1_4", "Option2_1"}, {"Option1_4", "Option6_0"}, {"Option1_2", "Check3_0"}};
+    for (const Case& c : cases) {
+        get<QPushButton>(c.page)->click();
+        auto* b = get<QAbstractButton>(c.button);
+        const bool before = b->isChecked();
+        // The far right end of the box, low on it: the second line of a wrapped caption, or the
+        // end of a caption that runs on after a list.
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() - 3, b->height() - 4));
+        EXPECT_NE(b->isChecked(), before) << c.button;
+    }
+    dlg.hide();
+}
+
 TEST_F(OptionDialog, PanelAutoHidesThePictureFramesAndKeepsTheirValues) {
     get<QRadioButton>("Option3_1")->click();
     for (const char* f : {"Frame6_0", "Frame6_1", "Frame6_2"}) {
@@ -501,7 +520,7 @@ TEST(OptionDialogLibrary, ColourAndFileDialogsOfTheResourceLibrary) {
     ASSERT_NE(button, nullptr);
     QStringList seen;
     {
-        qxp::ScopedDialogAnswer answer([&](QDialog& d) {
+        fb::qxp::ScopedDialogAnswer answer([&](QDialog& d) {
             seen << d.objectName();
             d.reject();
         });
@@ -514,7 +533,7 @@ TEST(OptionDialogLibrary, ColourAndFileDialogsOfTheResourceLibrary) {
 
     dlg.CustomColors()[3] = 0x00332211;
     {
-        qxp::ScopedDialogAnswer answer([&](QDialog& d) {
+        fb::qxp::ScopedDialogAnswer answer([&](QDialog& d) {
             auto* colours = qobject_cast<QColorDialog*>(&d);
             ASSERT_NE(colours, nullptr);
             colours->setCurrentColor(QColor(0x11, 0x22, 0x33));
