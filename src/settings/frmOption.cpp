@@ -48,6 +48,9 @@ public:
     using Base::Base;
 
 protected:
+    // The style's click area is that of the caption on one line; the caption here fills the box.
+    bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+
     void paintEvent(QPaintEvent*) override {
         QStylePainter p(this);
         QStyleOptionButton opt;
@@ -63,6 +66,41 @@ protected:
 };
 using WrapRadio = Wrapping<QRadioButton, QStyle::CE_RadioButton, QStyle::SE_RadioButtonContents>;
 using WrapCheck = Wrapping<QCheckBox, QStyle::CE_CheckBox, QStyle::SE_CheckBoxContents>;
+
+// A check box whose caption has runs of blanks where lists lie over it: each part after a run
+// starts just right of its list, whatever the face's widths, so that no list covers a word.
+class GapCheck : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+    std::vector<const QWidget*> gaps;  // siblings over the runs of blanks, left to right
+
+protected:
+    // The parts after the lists lie further right than the style's click area reaches.
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        const QString text = opt.text;
+        opt.text.clear();
+        p.drawControl(QStyle::CE_CheckBox, opt);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        static const QRegularExpression blanks(QStringLiteral("[ \\x{3000}]+"));
+        const QStringList parts = text.split(blanks, Qt::SkipEmptyParts);
+        const QFontMetrics fm(font());
+        int x = style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, this).left() + 2;
+        for (int i = 0; i < parts.size(); ++i) {
+            if (i > 0) {
+                const size_t g = static_cast<size_t>(i - 1);
+                x = g < gaps.size() ? qMax(x, gaps[g]->geometry().right() + 1 - this->x() + 4)
+                                    : x + fm.horizontalAdvance(QChar(0x3000));
+            }
+            p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, parts[i]);
+            x += fm.horizontalAdvance(parts[i]);
+        }
+    }
+};
 
 // A label whose words are set apart by runs of blanks, one word a line, the middle ones to the
 // right: it frames a list that lies over its middle line.
@@ -165,6 +203,8 @@ frmOption::frmOption(SettingsRecord& live, BoardProps& board, PanelProps& panel,
                      OptionPickers pickers)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       s_(live), board_(board), panel_(panel), pickers_(std::move(pickers)) {
+    // Filling the lists below moves their choices, and the bound record with them: keep what it held.
+    const SettingsRecord initial = s_;
     setObjectName(QStringLiteral("frmOption"));
     setWindowTitle(QStringLiteral("オプション"));
     setFixedSize(px(9570), px(5610));
@@ -223,7 +263,7 @@ frmOption::frmOption(SettingsRecord& live, BoardProps& board, PanelProps& panel,
     AddComboItem();
 
     // The controls start from the live record; the click rules follow from the values.
-    loadRows(s_, 1, SettingsRecord::kRowCount);
+    loadRows(initial, 1, SettingsRecord::kRowCount);
     updatePreviewDigit();
     Option1_[0]->setChecked(true);
     showPage(0);
@@ -234,6 +274,13 @@ frmOption::frmOption(SettingsRecord& live, BoardProps& board, PanelProps& panel,
 frmOption::~frmOption() = default;
 
 void frmOption::reject() {}
+
+void frmOption::showEvent(QShowEvent* e) {
+    // The control panel owns the dialog and is disabled while the dialog is shown; a disabled
+    // parent would disable its child windows too, and then nothing could close the dialog.
+    setEnabled(true);
+    QDialog::showEvent(e);
+}
 
 void frmOption::showPage(int i) {
     for (int k = 0; k < 6; ++k) Frame1_[static_cast<size_t>(k)]->setVisible(k == i);
@@ -403,10 +450,12 @@ void frmOption::buildPage2(QWidget* p) {
     // One line each: the lists lie over the blanks of these captions.
     QFont small = font();
     small.setPixelSize(10);
+    std::array<GapCheck*, 5> boxes{};
     for (const C& c : checks) {
-        auto* box = place(named(new QCheckBox(QString::fromUtf8(c.text), f51), idx("Check3", c.index)), c.l, c.t, c.w, c.h);
+        auto* box = place(named(new GapCheck(QString::fromUtf8(c.text), f51), idx("Check3", c.index)), c.l, c.t, c.w, c.h);
         box->setFont(small);
         Check3_[static_cast<size_t>(c.index)] = box;
+        boxes[static_cast<size_t>(c.index)] = box;
     }
     const int lists[5][2] = {{2865, 405}, {1695, 900}, {1530, 1380}, {3270, 1860}, {1410, 1875}};
     for (int i = 0; i < 5; ++i) {
@@ -414,6 +463,10 @@ void frmOption::buildPage2(QWidget* p) {
         Combo4_[static_cast<size_t>(i)]->raise();
         Combo4_[static_cast<size_t>(i)]->setEnabled(false);
     }
+    boxes[0]->gaps = {Combo4_[0]};
+    boxes[1]->gaps = {Combo4_[1]};
+    boxes[2]->gaps = {Combo4_[2]};
+    boxes[3]->gaps = {Combo4_[4], Combo4_[3]};
     stepColumnLists_[1] = Combo4_[4];
     Check3_[4]->setEnabled(false);
     label(f51, QStringLiteral("Label7"),
@@ -629,8 +682,6 @@ void frmOption::buildPage5(QWidget* p) {
         txtSeiriPlgDir_->clear();
         List1_->clear();
         txtPlginComment_->clear();
-        pluginPrintsDate_ = true;
-        applyPreviewFrames();
     });
     connect(pickDate, &QPushButton::clicked, this, [this] {
         int y = 0, m = 0, d = 0;
@@ -654,7 +705,7 @@ void frmOption::applyPreviewFrames() {
     Frame10_->setVisible(on);
     Frame10_->setEnabled(on);
     Frame7_->setVisible(on);
-    Frame7_->setEnabled(on && pluginPrintsDate_);
+    Frame7_->setEnabled(on);
 }
 
 int frmOption::loadPlugin(const QString& path) {
@@ -666,8 +717,6 @@ int frmOption::loadPlugin(const QString& path) {
     List1_->addItems(qxp::capabilityLines(info));
     panel_.setPreviewSize(info.PreviewWidth, info.PreviewHeight);
     if (info.CompanyCount > 0) qxp::QX4_SetCorpAddList(path, panel_.companyList());
-    pluginPrintsDate_ = info.CanPrintDate == 1;
-    applyPreviewFrames();
     return 2;
 }
 

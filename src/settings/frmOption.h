@@ -70,6 +70,9 @@ public:
 public slots:
     void reject() override;  // no cancel: Esc and the window's close do nothing
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     struct Row {
         std::function<void(const SettingsRecord& from)> copyIn;  // into the live record
@@ -124,8 +127,6 @@ private:
     QListWidget* List1_ = nullptr;
     QPlainTextEdit* txtPlginComment_ = nullptr;
     QLabel* Label10_ = nullptr;
-    // The date frame is for plug-ins that print a date; true while no plug-in is shown.
-    bool pluginPrintsDate_ = true;
     QComboBox* Combo2_ = nullptr;
     std::array<QComboBox*, 2> stepColumnLists_{};  // Combo1, Combo4(4)
     std::array<ColourButton*, 3> Command8_{};

@@ -6,15 +6,19 @@
 #include "settings/IniIo.h"
 #include "settings/SettingsFile.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDate>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +160,33 @@ TEST_F(OptionDialog, FreshDialogHoldsTheDefaults) {
     EXPECT_FALSE(get<QGroupBox>("Frame7")->isEnabled());
 }
 
+// A dialog made over a record that already holds options shows them and keeps them: filling
+// the lists at load must not overwrite the record's choices.
+TEST(OptionDialogStart, ControlsStartFromTheLiveRecord) {
+    QStringList log;
+    FakeBoard board{log};
+    FakePanel panel{log};
+    SettingsRecord live;
+    live.TicketNumStyle = 7;
+    live.InfoStopOrderOn = 1;
+    live.InfoStopOrderCell = 12;
+    live.InfoTicketNumCell = 13;
+    live.InfoRouteNumCell = 14;
+    live.InfoColumnIndex = 140;
+    live.InfoColumnCell = 15;
+    live.StepSoundColumn = 59;
+    live.StopNameFontMode = 3;
+    live.select(OptionButton::PanelIndividual);
+    const SettingsRecord before = live;
+    frmOption dlg{live, board, panel};
+    EXPECT_EQ(live, before);
+    EXPECT_EQ(dlg.GetOptionInfo(), before);
+    EXPECT_EQ(dlg.findChild<QComboBox*>(QStringLiteral("Combo1"))->currentText(), QStringLiteral("60"));
+    EXPECT_EQ(dlg.findChild<QComboBox*>(QStringLiteral("Combo2"))->currentIndex(), 7);
+    EXPECT_TRUE(dlg.findChild<QComboBox*>(QStringLiteral("Combo4_0"))->isEnabled());
+    EXPECT_FALSE(dlg.findChild<QGroupBox*>(QStringLiteral("Frame6_0"))->isHidden());
+}
+
 TEST_F(OptionDialog, EveryRowGoesIntoTheControlsAndBack) {
     settingsfile::Contents c;
     SettingsRecord& s = c.settings;
@@ -283,6 +314,52 @@ TEST_F(OptionDialog, CheckingAndUncheckingTwiceEndsDisabled) {
     EXPECT_FALSE(get<QComboBox>("Combo4_0")->isEnabled());
 }
 
+// The information-digit captions run around the lists that lie over their blanks: no stroke of
+// a caption lies under a list or touches it, and the caption ends inside its box.
+TEST_F(OptionDialog, InfoCaptionsRunAroundTheirLists) {
+    struct Case { const char* box; std::vector<const char*> lists; };
+    const Case cases[] = {
+        {"Check3_0", {"Combo4_0"}}, {"Check3_1", {"Combo4_1"}}, {"Check3_2", {"Combo4_2"}},
+        {"Check3_3", {"Combo4_4", "Combo4_3"}},
+    };
+    for (const Case& c : cases) {
+        auto* box = get<QCheckBox>(c.box);
+        box->click();  // enabled lists, black text
+        const QImage img = box->grab().toImage();
+        auto ink = [&](const QRect& area) {
+            int n = 0;
+            const QRect a = area.intersected(img.rect());
+            for (int y = a.top(); y <= a.bottom(); ++y)
+                for (int x = a.left(); x <= a.right(); ++x) n += qGray(img.pixel(x, y)) < 0x90;
+            return n;
+        };
+        ASSERT_GT(ink(img.rect()), 0) << c.box;
+        for (const char* l : c.lists) {
+            const QRect under = get<QComboBox>(l)->geometry().translated(-box->pos()).adjusted(-1, 0, 2, 0);
+            EXPECT_EQ(ink(QRect(under.left(), 0, under.width(), img.height())), 0) << c.box << " under " << l;
+        }
+        EXPECT_EQ(ink(QRect(img.width() - 2, 0, 2, img.height())), 0) << c.box << " cut at its right edge";
+    }
+}
+
+// A long caption wraps inside its box; a click on any of its lines works the button, as a click
+// on its first line does.
+TEST_F(OptionDialog, AClickOnAnyLineOfAWrappedCaptionWorksTheButton) {
+    dlg.show();
+    struct Case { const char* page; const char* button; };
+    const Case cases[] = {{"Option1_4", "Option2_1"}, {"Option1_4", "Option6_0"}, {"Option1_2", "Check3_0"}};
+    for (const Case& c : cases) {
+        get<QPushButton>(c.page)->click();
+        auto* b = get<QAbstractButton>(c.button);
+        const bool before = b->isChecked();
+        // The far right end of the box, low on it: the second line of a wrapped caption, or the
+        // end of a caption that runs on after a list.
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() - 3, b->height() - 4));
+        EXPECT_NE(b->isChecked(), before) << c.button;
+    }
+    dlg.hide();
+}
+
 TEST_F(OptionDialog, PanelAutoHidesThePictureFramesAndKeepsTheirValues) {
     get<QRadioButton>("Option3_1")->click();
     for (const char* f : {"Frame6_0", "Frame6_1", "Frame6_2"}) {
@@ -315,6 +392,32 @@ TEST_F(OptionDialog, OkWithoutChangesLeavesTheBoardAsItWas) {
     EXPECT_EQ(board.chimeiFontMode, -1);
     EXPECT_EQ(board.tsugiwaMode, -1);
     EXPECT_EQ(board.tsugiwaFontMode, -1);
+}
+
+// The control panel owns the dialog and disables itself while the dialog is shown; the dialog
+// must still take input, or its OK could never be pressed.
+TEST(OptionDialogOwner, ShownOverADisabledOwnerItStillTakesInput) {
+    QStringList log;
+    FakeBoard board{log};
+    FakePanel panel{log};
+    SettingsRecord live;
+    QWidget owner;
+    owner.show();
+    frmOption dlg{live, board, panel, &owner};
+    for (int round = 0; round < 2; ++round) {
+        owner.setEnabled(false);
+        bool enabledWhileShown = false;
+        QTimer::singleShot(0, &dlg, [&] {
+            enabledWhileShown = dlg.isEnabled();
+            dlg.findChild<QPushButton*>(QStringLiteral("Option1_3"))->click();
+            dlg.findChild<QPushButton*>(QStringLiteral("Command4"))->click();
+        });
+        QTimer::singleShot(3000, &dlg, [&] { dlg.done(QDialog::Rejected); });  // never hang the run
+        EXPECT_EQ(dlg.exec(), QDialog::Accepted) << "round " << round;
+        EXPECT_TRUE(enabledWhileShown) << "round " << round;
+        EXPECT_FALSE(dlg.findChild<QGroupBox*>(QStringLiteral("Frame1_3"))->isHidden()) << "round " << round;
+        owner.setEnabled(true);
+    }
 }
 
 TEST_F(OptionDialog, EscapeIsNoCancel) {
@@ -417,7 +520,7 @@ TEST(OptionDialogLibrary, ColourAndFileDialogsOfTheResourceLibrary) {
     ASSERT_NE(button, nullptr);
     QStringList seen;
     {
-        qxp::ScopedDialogAnswer answer([&](QDialog& d) {
+        fb::qxp::ScopedDialogAnswer answer([&](QDialog& d) {
             seen << d.objectName();
             d.reject();
         });
@@ -430,7 +533,7 @@ TEST(OptionDialogLibrary, ColourAndFileDialogsOfTheResourceLibrary) {
 
     dlg.CustomColors()[3] = 0x00332211;
     {
-        qxp::ScopedDialogAnswer answer([&](QDialog& d) {
+        fb::qxp::ScopedDialogAnswer answer([&](QDialog& d) {
             auto* colours = qobject_cast<QColorDialog*>(&d);
             ASSERT_NE(colours, nullptr);
             colours->setCurrentColor(QColor(0x11, 0x22, 0x33));
@@ -491,6 +594,47 @@ TEST(OptionDialogFile, OptionsSurviveARestart) {
     EXPECT_TRUE(dlg.findChild<QComboBox*>(QStringLiteral("Combo4_4"))->isEnabled());
     EXPECT_FALSE(dlg.findChild<QGroupBox*>(QStringLiteral("Frame6_1"))->isHidden());
     EXPECT_EQ(board.tsugiwaMode, 1) << "SetProp ran last";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace fb;
+
+// A look at every page as the operator sees it, with every dependant switched on (run under a
+// display with QT_QPA_PLATFORM=xcb to see real windows).
+TEST(OptionDialogLook, DumpEveryPageWhenAsked) {
+    const QByteArray dir = qgetenv("FB_OPTION_PNG_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "set FB_OPTION_PNG_DIR to write pictures of the pages";
+    QStringList log;
+    fbtest::FakeBoard board{log};
+    fbtest::FakePanel panel{log};
+    SettingsRecord live;
+    frmOption dlg{live, board, panel};
+    SettingsRecord s;
+    s.FareDataDir = QStringLiteral("/home/運転士/運賃データ");
+    s.AutoTicketNumbers = 1;
+    s.select(OptionButton::PanelIndividual);
+    s.InfoStopOrderOn = s.InfoTicketNumOn = s.InfoRouteNumOn = s.InfoColumnOn = 1;
+    s.InfoColumnIndex = 149;
+    s.StopNameFontMode = 2;
+    s.NextIsMode = 1;
+    s.NextIsFontMode = 3;
+    s.UseTicketPreview = 1;
+    dlg.SetOptionInfo(s);
+    dlg.show();
+    const QString out = QString::fromLocal8Bit(dir);
+    for (int i = 0; i < 6; ++i) {
+        dlg.findChild<QPushButton*>(QStringLiteral("Option1_%1").arg(i))->click();
+        QApplication::processEvents();
+        dlg.grab().save(out + QStringLiteral("/option-page%1.png").arg(i));
+    }
+    dlg.findChild<QPushButton*>(QStringLiteral("Option1_4"))->click();
+    dlg.findChild<QPushButton*>(QStringLiteral("Option5_0"))->click();
+    QApplication::processEvents();
+    dlg.grab().save(out + QStringLiteral("/option-page4-announce.png"));
+    dlg.hide();
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include "settings/SettingsFile.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include "support/QtPrint.h"
@@ -41,6 +45,32 @@ TEST(SampleSettings, PanelInTheBottomRightCornerOfTheScreen) {
     EXPECT_EQ(c.form.BoardLeft, 0);
     const auto beside = sampleini::sampleSettings(QStringLiteral("/tmp"));
     EXPECT_GE(beside.ctrl.PanelLeft, 612 * 15);
+}
+
+// The tool writes its file also where the display named in the environment cannot be reached
+// (an empty or stale DISPLAY): the panel then sits beside the board.
+TEST(SampleSettingsTool, WritesTheFileWithoutAReachableDisplay) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* display : {"", ":4711"}) {
+        const QString out = dir.filePath(QStringLiteral("fareboard.in4"));
+        QFile::remove(out);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+        QProcess tool;
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral(FB_SAMPLEINI), {out, dir.path()});
+        ASSERT_TRUE(tool.waitForFinished(30000)) << display;
+        EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit) << "DISPLAY=" << display;
+        EXPECT_EQ(tool.exitCode(), 0) << "DISPLAY=" << display;
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "DISPLAY=" << display;
+        const settingsfile::Contents c = settingsfile::decode(f.readAll()).contents;
+        EXPECT_EQ(c.settings.TicketPluginPath, dir.path() + QStringLiteral("/nagisa-barcode.4SP"));
+        EXPECT_EQ(c.ctrl.PanelLeft, sampleini::sampleSettings(dir.path()).ctrl.PanelLeft) << "DISPLAY=" << display;
+    }
 }
 
 }  // namespace

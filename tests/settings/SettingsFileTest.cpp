@@ -332,6 +332,19 @@ TEST_F(SettingsFileIo, ShortFileLoadsWithoutMessage) {
     EXPECT_EQ(board.formatsSet, 50);
 }
 
+#ifdef __linux__
+// A file that opens but cannot be read: the message, and nothing of it reaches the windows.
+TEST_F(SettingsFileIo, ReadErrorShowsTheMessageAndAppliesNothing) {
+    io.setFilePath(QStringLiteral("/proc/self/mem"));  // reading at offset 0 fails with EIO
+    EXPECT_FALSE(io.LoadSettingsFile());
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].startsWith(QStringLiteral("エラー Code:"))) << qPrintable(messages.messages[0]);
+    EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("\r\n内容:")));
+    EXPECT_TRUE(log.isEmpty()) << qPrintable(log.join(QLatin1Char(' ')));
+    EXPECT_EQ(options.custom, CustomColorTable{});
+}
+#endif
+
 TEST_F(SettingsFileIo, SaveIntoMissingFolderShowsTheMessage) {
     io.setFilePath(dir.filePath(QStringLiteral("no/such/folder/fareboard.in4")));
     EXPECT_FALSE(io.SaveSettingsFile());

@@ -224,28 +224,33 @@ TEST_F(TicketPage, ClearingEmptiesThePageButKeepsThePanel) {
     EXPECT_EQ(panel.previewSize, QSize(220, 116));
 }
 
-TEST_F(TicketPage, TheDateFrameFollowsTheDateCapability) {
+// The date settings stay open whatever the plug-in prints: the frame's caption tells when they
+// matter, and a mode chosen now still holds when a plug-in that prints dates is chosen later.
+TEST_F(TicketPage, TheDateFrameFollowsOnlyTheSwitch) {
     auto* frame7 = get<QGroupBox>("Frame7");
-    EXPECT_TRUE(frame7->isEnabled()) << "no plug-in yet: the dates can be set";
+    EXPECT_TRUE(frame7->isEnabled());
     choose(variant(kMinato, "Date=1", "Date=0"));
     EXPECT_EQ(lines().first(), QStringLiteral("日付の印字 ---> 不可"));
     EXPECT_FALSE(frame7->isHidden());
-    EXPECT_FALSE(frame7->isEnabled());
-    EXPECT_TRUE(get<QGroupBox>("Frame10")->isEnabled());
-    choose(kMinato);
     EXPECT_TRUE(frame7->isEnabled());
-    choose(variant(kMinato, "Date=1", "Date=0"));
-    get<QPushButton>("Command11")->click();
-    EXPECT_TRUE(frame7->isEnabled()) << "cleared: no plug-in restricts the dates";
+    get<QRadioButton>("Option4_2")->click();
+    EXPECT_EQ(live.ticketDateMode(), 2);
 
-    // Switched off and on again, the frame keeps to the plug-in shown.
-    choose(variant(kNagisa, "Date=1", "Date=0"));
     auto* use = get<QCheckBox>("chkUseSeiriPrev");
     use->click();
     EXPECT_FALSE(frame7->isEnabled());
     use->click();
-    EXPECT_FALSE(frame7->isEnabled());
-    EXPECT_FALSE(frame7->isHidden());
+    EXPECT_TRUE(frame7->isEnabled());
+
+    // Loaded from the settings with such a plug-in, too.
+    FakePanel otherPanel{log};
+    frmOption next{live, board, otherPanel, nullptr, pickers()};
+    SettingsRecord s;
+    s.UseTicketPreview = 1;
+    s.TicketPluginPath = variant(kNagisa, "Date=1", "Date=0");
+    next.SetOptionInfo(s);
+    ASSERT_EQ(next.findChild<QListWidget*>(QStringLiteral("List1"))->count(), 10);
+    EXPECT_TRUE(next.findChild<QGroupBox*>(QStringLiteral("Frame7"))->isEnabled());
 }
 
 TEST_F(TicketPage, TheSwitchShowsAndHidesBothFramesAndKeepsThePath) {

@@ -23,7 +23,10 @@ void err(const QString& s) {
 
 int main(int argc, char** argv) {
     // With a display, place the panel on its screen; without one, write the file all the same.
-    const bool display = qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    // A display that cannot be reached (a stale DISPLAY) counts as none instead of ending the tool.
+    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (display && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb;offscreen" : "wayland;xcb;offscreen");
     std::unique_ptr<QCoreApplication> app;
     if (display)
         app = std::make_unique<QGuiApplication>(argc, argv);
@@ -31,7 +34,7 @@ int main(int argc, char** argv) {
         app = std::make_unique<QCoreApplication>(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     QRect screen;
-    if (display)
+    if (display && QGuiApplication::platformName() != QLatin1String("offscreen"))
         if (const QScreen* s = QGuiApplication::primaryScreen()) screen = s->geometry();
     if (args.size() != 3) {
         err(QStringLiteral("usage: sampleini OUTFILE SAMPLEDIR"));
