@@ -196,6 +196,24 @@ TEST(GtfsReadings, TranslationsOfTheGtfsFormByStopIdOrByName) {
     EXPECT_EQ(lines[2], QStringLiteral("\"次は、終点、へいです。\",1,1"));
 }
 
+TEST(GtfsReadings, TheLanguageTagMatchesInAnyLetterCase) {
+    const char* forms[] = {
+        "trans_id,lang,translation\n乙,ja-hrkt,おつ\n丙,JA-HRKT,へい\n",
+        "table_name,field_name,language,translation,record_id,field_value\n"
+        "stops,stop_name,ja-hrkt,おつ,S1,\nstops,stop_name,Ja-Hrkt,へい,,丙\n",
+    };
+    for (const char* form : forms) {
+        MiniFeed f = lineFeed(3, {}, {}, {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
+        f.files[QStringLiteral("translations.txt")] = QString::fromUtf8(form);
+        const gtfs::ImportResult r = importMini(f);
+        ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        const QStringList lines = tapeLines(r, r.routes.at(0).number);
+        ASSERT_EQ(lines.size(), 3) << form;
+        EXPECT_EQ(lines[1], QStringLiteral("\"次は、おつです。\",1,1")) << form;
+        EXPECT_EQ(lines[2], QStringLiteral("\"次は、終点、へいです。\",1,1")) << form;
+    }
+}
+
 TEST(GtfsNames, AFeedFileSavedInShiftJisIsPointedOut) {
     MiniFeed f = lineFeed(3, {}, {});
     QTemporaryDir dir;

@@ -356,14 +356,15 @@ struct Importer {
             warn(QStringLiteral("translations.txt がないため、放送文は停留所名のまま読み上げます"));
             return true;
         }
-        const QString hrkt = QStringLiteral("ja-Hrkt");
+        // Language tags are case-insensitive: "ja-hrkt" and "JA-HRKT" are the same kana reading.
+        auto isHrkt = [](const QString& lang) { return lang.compare(QLatin1String("ja-Hrkt"), Qt::CaseInsensitive) == 0; };
         if (t.column(QStringLiteral("trans_id")) >= 0) {
             // First edition: the Japanese text itself is the key.
             const int cKey = t.column(QStringLiteral("trans_id")), cLang = t.column(QStringLiteral("lang"));
             const int cText = t.column(QStringLiteral("translation"));
             if (cLang < 0 || cText < 0) return fail(lineError(t.file, 1, QStringLiteral("列 lang と translation が必要です")));
             for (const csv::Line& l : t.lines)
-                if (Table::field(l, cLang) == hrkt && !Table::field(l, cText).isEmpty())
+                if (isHrkt(Table::field(l, cLang)) && !Table::field(l, cText).isEmpty())
                     readingByName.insert(Table::field(l, cKey), Table::field(l, cText));
         } else if (t.column(QStringLiteral("table_name")) >= 0) {
             const int cTable = t.column(QStringLiteral("table_name")), cField = t.column(QStringLiteral("field_name"));
@@ -373,7 +374,7 @@ struct Importer {
                 return fail(lineError(t.file, 1, QStringLiteral("列 field_name, language, translation が必要です")));
             for (const csv::Line& l : t.lines) {
                 if (Table::field(l, cTable) != QLatin1String("stops") || Table::field(l, cField) != QLatin1String("stop_name") ||
-                    Table::field(l, cLang) != hrkt)
+                    !isHrkt(Table::field(l, cLang)))
                     continue;
                 const QString text = Table::field(l, cText);
                 if (text.isEmpty()) continue;
