@@ -227,6 +227,31 @@ TEST(GtfsNames, AFeedFileSavedInShiftJisIsPointedOut) {
     EXPECT_TRUE(warned(r, QStringLiteral("stops.txt に UTF-8 として読めないバイト")));
 }
 
+TEST(GtfsFiles, FilesSavedByASpreadsheetReadAsTheirRows) {
+    // BOM, CR LF, quoted and reordered columns, blank lines and lines of bare commas, stop_sequence
+    // out of order and with gaps, no direction_id.
+    MiniFeed f;
+    f.files[QStringLiteral("stops.txt")] = QStringLiteral(
+        "\uFEFF\"zone_id\",\"stop_name\",\"stop_id\"\r\nZ0,\"駅前, 北口\",S0\r\n,,\r\n\r\nZ1,中町,S1\r\nZ2,終点,S2\r\n,,\r\n");
+    f.files[QStringLiteral("routes.txt")] = QStringLiteral("route_long_name,route_id\r\n本線,R1\r\n,\r\n");
+    f.files[QStringLiteral("trips.txt")] = QStringLiteral("trip_id,route_id,service_id\r\nT1,R1,W\r\n");
+    f.files[QStringLiteral("stop_times.txt")] =
+        QStringLiteral("stop_sequence,stop_id,trip_id\r\n30,S2,T1\r\n,,\r\n2,S0,T1\r\n17,S1,T1\r\n");
+    f.files[QStringLiteral("fare_attributes.txt")] = QStringLiteral("fare_id,price\r\nA,\"210.0\"\r\n,\r\n");
+    f.files[QStringLiteral("fare_rules.txt")] = QStringLiteral("route_id,fare_id\r\nR1,A\r\n,\r\n");
+    const gtfs::ImportResult r = importMini(f);
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    ASSERT_EQ(r.routes.size(), 1u);
+    const auto& rec = r.routes[0].records;
+    ASSERT_EQ(rec.size(), 3u);
+    EXPECT_EQ(rec[0].name(), QStringLiteral("駅前, 北口"));
+    EXPECT_EQ(rec[1].name(), QStringLiteral("中町"));
+    EXPECT_EQ(rec[2].name(), QStringLiteral("終点"));
+    EXPECT_EQ(rec[2].ticket, 1);
+    EXPECT_EQ(rec[2].columns[0], 210);
+    EXPECT_EQ(r.routes[0].direction, QString());
+}
+
 struct Broken {
     const char* file;
     const char* text;       // replaces the file; null removes it

@@ -7,6 +7,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace fb::gtfs {
@@ -193,6 +194,11 @@ Table readTable(const QString& file, const QByteArray& bytes, const QStringList&
             t.error = lineError(file, parsed.lines.front().number, QStringLiteral("列 %1 がありません").arg(r));
             return t;
         }
+    // A spreadsheet saves an emptied row as a line of bare commas: that is a blank line too.
+    const auto blank = [](const csv::Line& l) {
+        return std::all_of(l.fields.begin(), l.fields.end(), [](const QString& f) { return f.trimmed().isEmpty(); });
+    };
+    parsed.lines.erase(std::remove_if(parsed.lines.begin() + 1, parsed.lines.end(), blank), parsed.lines.end());
     for (size_t i = 1; i < parsed.lines.size(); ++i) {
         const csv::Line& l = parsed.lines[i];
         if (l.fields.size() > t.header.size()) {
