@@ -252,6 +252,15 @@ TEST(GtfsFiles, FilesSavedByASpreadsheetReadAsTheirRows) {
     EXPECT_EQ(r.routes[0].direction, QString());
 }
 
+TEST(GtfsFiles, EmptyFieldsPastTheHeaderAreIgnored) {
+    MiniFeed f = lineFeed(3, {QStringLiteral("A,R1,,,,,")}, {QStringLiteral("A,230,JPY,0,0,,")});
+    f.files[QStringLiteral("stop_times.txt")] = QStringLiteral("trip_id,stop_id,stop_sequence\nT1,S0,1,\nT1,S1,2, ,\nT1,S2,3\n");
+    const gtfs::ImportResult r = importMini(f);
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    ASSERT_EQ(r.routes.at(0).records.size(), 3u);
+    EXPECT_EQ(r.routes[0].records[2].columns[0], 230);
+}
+
 struct Broken {
     const char* file;
     const char* text;       // replaces the file; null removes it

@@ -200,7 +200,9 @@ Table readTable(const QString& file, const QByteArray& bytes, const QStringList&
     };
     parsed.lines.erase(std::remove_if(parsed.lines.begin() + 1, parsed.lines.end(), blank), parsed.lines.end());
     for (size_t i = 1; i < parsed.lines.size(); ++i) {
-        const csv::Line& l = parsed.lines[i];
+        csv::Line& l = parsed.lines[i];
+        // A trailing comma too many leaves empty fields past the header; they hold nothing.
+        while (l.fields.size() > t.header.size() && l.fields.last().trimmed().isEmpty()) l.fields.removeLast();
         if (l.fields.size() > t.header.size()) {
             t.error = lineError(file, l.number,
                                 QStringLiteral("列が見出しより多くあります (%1 列、見出しは %2 列)")

@@ -42,7 +42,7 @@ struct Table {
     }
 };
 
-// Parses a file; a line with more fields than the header, or broken quoting, is an error.
+// Parses a file; a line with more non-empty fields than the header, or broken quoting, is an error.
 // The required columns must all be in the header.
 Table readTable(const QString& file, const QByteArray& bytes, const QStringList& required);
 
