@@ -261,6 +261,23 @@ TEST(GtfsFiles, EmptyFieldsPastTheHeaderAreIgnored) {
     EXPECT_EQ(r.routes[0].records[2].columns[0], 230);
 }
 
+TEST(GtfsFiles, AFeedOneFolderDownIsFoundInAFolderAsInAZip) {
+    QTemporaryDir dir;
+    const MiniFeed f = lineFeed(3, {}, {});
+    f.write(dir.filePath(QStringLiteral("unpacked/feed-2024")));
+    QDir().mkpath(dir.filePath(QStringLiteral("unpacked/__MACOSX")));
+    QFile zip(dir.filePath(QStringLiteral("feed.zip")));
+    ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
+    zip.write(f.zip(QStringLiteral("feed-2024")));
+    zip.close();
+    for (const QString& feed : {dir.filePath(QStringLiteral("unpacked")), zip.fileName()}) {
+        const gtfs::ImportResult r = gtfs::importFeed(gtfs::readFeed(feed));
+        ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        ASSERT_EQ(r.routes.size(), 1u);
+        EXPECT_EQ(r.routes[0].stops, 3);
+    }
+}
+
 struct Broken {
     const char* file;
     const char* text;       // replaces the file; null removes it

@@ -38,10 +38,17 @@ QString lineError(const QString& file, int line, const QString& what) {
 
 FeedFiles readFolder(const QString& dir) {
     FeedFiles f;
-    const QDir d(dir);
+    QDir d(dir);
     if (!d.exists()) {
         f.error = QStringLiteral("%1: フォルダーがありません").arg(dir);
         return f;
+    }
+    // An unpacked zip often holds the feed one folder down, as the zip itself may.
+    if (!d.exists(QStringLiteral("stops.txt"))) {
+        QStringList inner;
+        for (const QString& sub : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (QDir(d.filePath(sub)).exists(QStringLiteral("stops.txt"))) inner << sub;
+        if (inner.size() == 1) d.setPath(d.filePath(inner.front()));
     }
     for (const QString& name : wantedFiles()) {
         QFile file(d.filePath(name));

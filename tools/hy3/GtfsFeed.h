@@ -22,7 +22,7 @@ struct FeedFiles {
     bool has(const QString& name) const { return files.contains(name); }
 };
 
-// A feed folder, or a .zip (its files at the top or in one sub-folder).
+// A feed folder or a .zip, its files at the top or in one sub-folder.
 FeedFiles readFeed(const QString& path);
 FeedFiles readFolder(const QString& dir);
 FeedFiles readZip(const QByteArray& zipBytes);
