@@ -7,6 +7,9 @@
 #include "platform/Cp932.h"
 #include "platform/Messages.h"
 #include "route/FareTable.h"
+#include "route/RouteOps.h"
+#include "settings/SettingsRecord.h"
+#include "sound/announce/TapeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -181,7 +184,7 @@ TEST_F(DonanFeed, ALoopMeetingOneZoneTwiceTakesTheFeedsPricesInOrder) {
     EXPECT_EQ(loops, 2);  // 109210 and 110210 meet 絵鞆2丁目 twice with one fare for both
 }
 
-TEST_F(DonanFeed, EveryWrittenRouteLoadsOnTheBoardFromSectionOne) {
+TEST_F(DonanFeed, EveryWrittenRouteLoadsFromSectionOneAndItsTapeStepsItToTheEnd) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ASSERT_EQ(gtfs::writeOutput(r().files, dir.path()), QString());
@@ -192,6 +195,18 @@ TEST_F(DonanFeed, EveryWrittenRouteLoadsOnTheBoardFromSectionOne) {
         EXPECT_EQ(table.FareCount, e.stops);
         EXPECT_LE(e.tickets, gtfs::kMaxTickets);
         EXPECT_EQ(table.FareRows(e.stops).StopName, e.lastStop);
+        // Playing the tape through steps the board from the first stop to the last, one stop a row.
+        const tapefile::ReadResult tape = tapefile::read(tapefile::pathFor(dir.path(), QString::number(e.number)));
+        ASSERT_TRUE(tape.ok) << e.number;
+        ASSERT_EQ(static_cast<int>(tape.rows.size()), e.stops) << e.number;
+        EXPECT_EQ(tape.rows.front().StepFlag, 0);
+        SettingsRecord settings;
+        for (size_t k = 1; k < tape.rows.size(); ++k) {
+            ASSERT_EQ(tape.rows[k].StepFlag, 1) << e.number << " row " << k + 1;
+            ASSERT_TRUE(stepPosition(table, 1, settings).moved) << e.number << " row " << k + 1;
+        }
+        EXPECT_EQ(table.FarePos, table.FareCount - 1);
+        EXPECT_FALSE(stepPosition(table, 1, settings).moved);
     }
     // Nothing of the staging is left beside the files.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(),
