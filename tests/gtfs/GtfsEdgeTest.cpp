@@ -214,6 +214,20 @@ TEST(GtfsReadings, TheLanguageTagMatchesInAnyLetterCase) {
     }
 }
 
+TEST(GtfsReadings, AReadingCp932CannotHoldIsSpokenAlikeOrReported) {
+    MiniFeed f = lineFeed(3, {}, {}, {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
+    f.files[QStringLiteral("translations.txt")] =
+        QStringLiteral("trans_id,lang,translation\n乙,ja-Hrkt,ゔぃれっじ\n丙,ja-Hrkt,𠮷のや\n");
+    const gtfs::ImportResult r = importMini(f);
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    const QStringList lines = tapeLines(r, r.routes.at(0).number);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[1], QStringLiteral("\"次は、ヴぃれっじです。\",1,1"));
+    EXPECT_EQ(lines[2], QStringLiteral("\"次は、終点、?のやです。\",1,1"));
+    EXPECT_TRUE(warned(r, QStringLiteral("1tp.csv: 放送文の「𠮷」はシフトJISにない")));
+    EXPECT_FALSE(warned(r, QStringLiteral("ゔ")));
+}
+
 TEST(GtfsNames, AFeedFileSavedInShiftJisIsPointedOut) {
     MiniFeed f = lineFeed(3, {}, {});
     QTemporaryDir dir;

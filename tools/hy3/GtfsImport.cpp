@@ -162,6 +162,8 @@ QString announcementLine(QString text, int stepFlag, int soundFlag) {
     text.remove(QLatin1Char('"'));
     text.remove(QLatin1Char('\r'));
     text.remove(QLatin1Char('\n'));
+    // CP932 has no hiragana ゔ; the katakana sounds the same.
+    text.replace(QChar(0x3094), QChar(0x30F4));
     return QStringLiteral("\"%1\",%2,%3\r\n").arg(text, QString::number(stepFlag), QString::number(soundFlag));
 }
 
@@ -670,6 +672,12 @@ struct Importer {
             for (qsizetype k = 0; k < e.announcements.size(); ++k)
                 tape += announcementLine(e.announcements.at(k), k == 0 ? 0 : 1, k == 0 ? 0 : 1);
             const Converted c = toCp932(tape);
+            if (!c.lost.isEmpty()) {
+                QStringList lost = c.lost;
+                lost.removeDuplicates();
+                warn(QStringLiteral("%1tp.csv: 放送文の「%2」はシフトJISにないため「?」にしました")
+                         .arg(QString::number(e.number), lost.join(QString())));
+            }
             res.files.push_back({QStringLiteral("%1tp.csv").arg(e.number), c.bytes});
             res.stopRows += e.stops;
             index += csv::joinLine({QString::number(e.number), e.routeId, e.routeName, e.direction, e.firstStop, e.lastStop,
