@@ -107,6 +107,35 @@ TEST_F(DonanFeed, FaresComeFromTheRouteRulesOfTheFirstStopOfEachTicket) {
         for (int k = 5; k <= hy3::kColumns; ++k) ASSERT_EQ(rec.columns[static_cast<size_t>(k - 1)], 0);
 }
 
+TEST_F(DonanFeed, ARouteOfMoreStopsThanCellsFitsByFareSection) {
+    // げんき館資料館線　往 (107600): 64 stops of trip 107600_weekday_1, 24 fare sections worked out
+    // from the route's rows of fare_rules.txt.
+    const int tickets[] = {1,  1,  1,  2,  2,  2,  2,  2,  2,  2,  3,  4,  5,  5,  6,  7,  7,  7,  7,  8,  8,  9,
+                           10, 10, 10, 10, 10, 11, 11, 11, 12, 13, 13, 13, 13, 14, 15, 16, 16, 17, 17, 18, 19, 19,
+                           19, 19, 20, 20, 20, 21, 21, 22, 22, 22, 23, 23, 24, 24, 24, 24, 24, 24, 24, 24};
+    const gtfs::RouteEntry* e = findRoute(r(), QStringLiteral("107600"));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->parts, 1);
+    ASSERT_EQ(e->records.size(), std::size(tickets));
+    for (size_t i = 0; i < std::size(tickets); ++i) EXPECT_EQ(e->records[i].ticket, tickets[i]) << "row " << i + 1;
+    EXPECT_EQ(e->tickets, 24);
+    EXPECT_EQ(e->records.front().name(), QStringLiteral("石川町げんき館前"));
+    EXPECT_EQ(e->records.back().name(), QStringLiteral("資料館前"));
+    struct Case {
+        int row, ticket, fare;
+        const char* rule;
+    };
+    const Case cases[] = {
+        {64, 1, 660, "k_660,107600,0620_A,0643_A"},  // ticket 1 from 石川町げんき館前
+        {40, 5, 440, "k_440,107600,0921_B,0453_A"},  // ticket 5 from 陣屋 (row 13)
+        {64, 24, 160, "k_160,107600,0581_A,0643_A"}, // ticket 24 from 中央町5丁目 (row 57)
+        {30, 12, 0, ""},                             // ticket 12 starts at row 31
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(e->records[static_cast<size_t>(c.row - 1)].columns[static_cast<size_t>(c.ticket - 1)], c.fare)
+            << "row " << c.row << " ticket " << c.ticket << " " << c.rule;
+}
+
 TEST_F(DonanFeed, AnnouncementsSpeakTheKanaReadingsAndStepTheBoard) {
     const gtfs::RouteEntry& e = kaikan();
     const QString text = cp932::decode(fileBytes(r(), QStringLiteral("%1tp.csv").arg(e.number)));
