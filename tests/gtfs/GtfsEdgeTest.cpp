@@ -95,6 +95,20 @@ TEST(GtfsFares, WithoutFareFilesEveryFareIsUnknownAndTheUserIsWarned) {
     }
 }
 
+TEST(GtfsFares, OptionalFilesShippedEmptyCountAsMissing) {
+    for (const char* empty : {"", "\xEF\xBB\xBF\r\n", "\n\n"}) {
+        MiniFeed f = lineFeed(3, {QStringLiteral("A,R1,,,")}, {QStringLiteral("A,200,JPY,0,0")});
+        f.files[QStringLiteral("fare_attributes.txt")] = QString::fromUtf8(empty);
+        f.files[QStringLiteral("translations.txt")] = QString::fromUtf8(empty);
+        const gtfs::ImportResult r = importMini(f);
+        ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        ASSERT_EQ(r.routes.size(), 1u);
+        EXPECT_EQ(r.routes[0].records[2].columns[0], -1);
+        EXPECT_TRUE(warned(r, QStringLiteral("運賃はすべて -1")));
+        EXPECT_TRUE(warned(r, QStringLiteral("translations.txt がない")));
+    }
+}
+
 TEST(GtfsFares, RouteRulesThenRulesOfNoRouteThenZoneSets) {
     const gtfs::ImportResult r = importMini(lineFeed(
         4,

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -191,9 +192,19 @@ struct Importer {
     }
     void warn(const QString& w) { res.warnings << w; }
 
+    // An optional file shipped empty (no bytes but blanks and a BOM) stands for no file at all.
+    bool present(const QString& name) const {
+        const auto it = feed.files.constFind(name);
+        if (it == feed.files.constEnd()) return false;
+        const QByteArray& b = *it;
+        for (qsizetype i = b.startsWith("\xEF\xBB\xBF") ? 3 : 0; i < b.size(); ++i)
+            if (!std::isspace(static_cast<unsigned char>(b.at(i)))) return true;
+        return false;
+    }
+
     bool table(const QString& name, const QStringList& required, Table& t, bool optional = false) {
+        if (optional && !present(name)) return true;
         if (!feed.has(name)) {
-            if (optional) return true;
             return fail(QStringLiteral("%1 がありません (必須のファイルです)").arg(name));
         }
         t = readTable(name, feed.files.value(name), required);
@@ -299,8 +310,8 @@ struct Importer {
     }
 
     bool readFares() {
-        const bool haveAttr = feed.has(QStringLiteral("fare_attributes.txt"));
-        const bool haveRules = feed.has(QStringLiteral("fare_rules.txt"));
+        const bool haveAttr = present(QStringLiteral("fare_attributes.txt"));
+        const bool haveRules = present(QStringLiteral("fare_rules.txt"));
         if (!haveAttr || !haveRules) {
             warn(QStringLiteral("運賃のデータ (fare_attributes.txt と fare_rules.txt) がないため、運賃はすべて -1 です"));
             return true;
@@ -354,7 +365,7 @@ struct Importer {
     bool readTranslations() {
         Table t;
         if (!table(QStringLiteral("translations.txt"), {}, t, true)) return false;
-        if (!feed.has(QStringLiteral("translations.txt"))) {
+        if (!present(QStringLiteral("translations.txt"))) {
             warn(QStringLiteral("translations.txt がないため、放送文は停留所名のまま読み上げます"));
             return true;
         }
