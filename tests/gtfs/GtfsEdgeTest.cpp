@@ -152,6 +152,29 @@ TEST(GtfsFares, ALoopTakesTheNthPriceOfAnOriginAndDestinationAtItsNthMeeting) {
     }
 }
 
+TEST(GtfsFares, StopsInARowInOneZoneAreOneVisitNotALoop) {
+    // A zone fare feed: two stops in Z0, two in Z1, then Z2. Z0->Z1 has a second, dearer rule.
+    MiniFeed f = lineFeed(5,
+                          {QStringLiteral("A,R1,Z0,Z1,"), QStringLiteral("D,R1,Z0,Z1,"), QStringLiteral("B,R1,Z0,Z2,"),
+                           QStringLiteral("C,R1,Z1,Z2,"), QStringLiteral("E,R1,Z0,Z0,"), QStringLiteral("E,R1,Z1,Z1,")},
+                          {QStringLiteral("A,200,JPY,0,0"), QStringLiteral("D,210,JPY,0,0"), QStringLiteral("B,300,JPY,0,0"),
+                           QStringLiteral("C,250,JPY,0,0"), QStringLiteral("E,150,JPY,0,0")});
+    f.files[QStringLiteral("stops.txt")] =
+        QStringLiteral("stop_id,stop_name,zone_id\nS0,甲,Z0\nS1,乙,Z0\nS2,丙,Z1\nS3,丁,Z1\nS4,戊,Z2\n");
+    const gtfs::ImportResult r = importMini(f);
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_FALSE(warned(r, QStringLiteral("2 度以上通ります"))) << r.warnings.join(QLatin1Char('\n')).toStdString();
+    const auto& rec = r.routes.at(0).records;
+    const int tickets[] = {1, 1, 2, 2, 2};
+    const int fromFirst[] = {0, 150, 200, 200, 300};  // ticket 1, boarded in Z0
+    const int fromThird[] = {0, 0, 0, 150, 250};      // ticket 2, boarded in Z1
+    for (size_t k = 0; k < 5; ++k) {
+        EXPECT_EQ(rec[k].ticket, tickets[k]) << "row " << k + 1;
+        EXPECT_EQ(rec[k].columns[0], fromFirst[k]) << "row " << k + 1;
+        EXPECT_EQ(rec[k].columns[1], fromThird[k]) << "row " << k + 1;
+    }
+}
+
 TEST(GtfsNames, NamesCp932CannotHoldAreReportedNotDropped) {
     const gtfs::ImportResult r = importMini(lineFeed(
         5, {}, {},

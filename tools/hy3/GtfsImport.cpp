@@ -445,16 +445,25 @@ struct Importer {
         };
         int missing = 0;
         if (haveFares) {
+            // Stops in a row in one zone are one visit of it: a zone fare feed puts many stops in a
+            // zone, and only coming back to a zone after leaving it is a loop.
             bool loop = false;
+            std::vector<int> visit(static_cast<size_t>(n), 0);
             {
                 QSet<QString> zones;
-                for (int k = 0; k < n && !loop; ++k) {
+                const QString* prev = nullptr;
+                for (int k = 0; k < n; ++k) {
                     const QString& z = stops[static_cast<size_t>(seq[static_cast<size_t>(k)])].zone;
-                    if (z.isEmpty()) continue;
-                    loop = zones.contains(z);
-                    zones.insert(z);
+                    const bool same = prev && !z.isEmpty() && z == *prev;
+                    if (k > 0) visit[static_cast<size_t>(k)] = visit[static_cast<size_t>(k - 1)] + (same ? 0 : 1);
+                    if (!z.isEmpty() && !same) {
+                        loop = loop || zones.contains(z);
+                        zones.insert(z);
+                    }
+                    prev = &z;
                 }
             }
+            auto apart = [&](int i, int j) { return visit[static_cast<size_t>(j)] - visit[static_cast<size_t>(i)]; };
             struct Pass {
                 int i, j;
                 const QList<int>* prices;
@@ -490,13 +499,13 @@ struct Importer {
             std::vector<int> unsure;  // stops, by their place on the route
             for (auto it = passes.begin(); it != passes.end(); ++it) {
                 std::vector<int> dist;
-                for (const Pass& ps : *it) dist.push_back(ps.j - ps.i);
+                for (const Pass& ps : *it) dist.push_back(apart(ps.i, ps.j));
                 std::sort(dist.begin(), dist.end());
                 dist.erase(std::unique(dist.begin(), dist.end()), dist.end());
                 if (dist.size() < 2) continue;
                 const QList<int>& prices = *it->front().prices;
                 for (const Pass& ps : *it) {
-                    const auto rank = std::lower_bound(dist.begin(), dist.end(), ps.j - ps.i) - dist.begin();
+                    const auto rank = std::lower_bound(dist.begin(), dist.end(), apart(ps.i, ps.j)) - dist.begin();
                     at(ps.i, ps.j) = static_cast<std::int16_t>(prices.at(std::min<qsizetype>(rank, prices.size() - 1)));
                 }
                 if (prices.size() < static_cast<qsizetype>(dist.size())) unsure.push_back(it->front().j);
