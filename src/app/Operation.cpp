@@ -108,6 +108,8 @@ Operation::Operation(FareTable& fares, SettingsRecord& settings, board::Form1& b
     connect(tape_.get(), &Tape::groupStateChanged, this, &Operation::mirrorTapeGroup);
     connectControls();
     mirrorTapeGroup();
+    // New options reach the fares, information digits and preview too, not only the stop name.
+    panel_.hooks.showCurrentStop = [this] { route_->showCurrentStop(); };
 }
 
 Operation::~Operation() = default;

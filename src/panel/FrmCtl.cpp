@@ -431,6 +431,10 @@ void FrmCtl::Command4_Click() {
     if (hooks.showOptions) hooks.showOptions();
     lockWindow(&board_, false);
     lockWindow(this, false);
+    if (hooks.showCurrentStop) {
+        hooks.showCurrentStop();
+        return;
+    }
     board_.ChimeiCtl()->SetChimei(QString());
     board_.ChimeiCtl()->SetChimei(hooks.currentStopName ? hooks.currentStopName() : QString());
 }

@@ -84,6 +84,7 @@ void RouteController::step(int index) {
 }
 
 void RouteController::setDisplayClear(bool set) {
+    displayCleared_ = set;
     if (set) {
         board_.setChimei(QString());
         for (int t = 1; t <= kFareCells; ++t) board_.resetCell(t, false);
@@ -94,6 +95,12 @@ void RouteController::setDisplayClear(bool set) {
         board_.restartClockIfShown();
         DispData(fares_.FarePos + 1);
     }
+}
+
+void RouteController::showCurrentStop() {
+    board_.setChimei(QString());
+    if (!routeSet_ || displayCleared_) return;
+    DispData(fares_.FarePos + 1);
 }
 
 void RouteController::keypadPressed(int key) {
