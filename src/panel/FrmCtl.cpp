@@ -13,10 +13,12 @@
 #include <QDate>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace fb::panel {
@@ -449,6 +451,22 @@ void FrmCtl::Command8_Click() {
 void FrmCtl::Check4_Click() {
     const bool open = check4_->isChecked();
     setOuterWidthTwips(open ? kOpenWidthTwips : kClosedWidthTwips);
+    // The panel sits in the screen's bottom-right corner, so the widened pane would open off
+    // screen; it moves left as far as needed and goes back when the pane closes.
+    if (open) {
+        if (const QScreen* sc = screen()) {
+            const QRect avail = sc->availableGeometry();
+            const QRect frame = frameGeometry();
+            const int shift = std::min(frame.right() - avail.right(), frame.left() - avail.left());
+            if (shift > 0) {
+                move(pos().x() - shift, pos().y());
+                previewShift_ = shift;
+            }
+        }
+    } else if (previewShift_ > 0) {
+        move(pos().x() + previewShift_, pos().y());
+        previewShift_ = 0;
+    }
     check4_->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
     check4_->setToolTip(open ? QStringLiteral("整理券プレビューを隠します") : QStringLiteral("整理券プレビューを開きます"));
 }

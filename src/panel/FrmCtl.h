@@ -176,6 +176,7 @@ private:
     QMenu* mnuHide_ = nullptr;
     QAction* mnuHideCopy_ = nullptr;
     QImage preview_;
+    int previewShift_ = 0;  // pixels moved left so that the opened pane stays on screen
     bool closing_ = false;
 };
 

@@ -258,6 +258,25 @@ TEST_F(PanelFixture, PreviewToggleTwiceRestoresWidthCaptionAndToolTip) {
     EXPECT_EQ(panel.Check4()->toolTip(), QStringLiteral("整理券プレビューを開きます"));
 }
 
+// From the bottom-right corner the widened panel would put the preview off screen.
+TEST_F(PanelFixture, PreviewPaneOpensOnScreenFromTheCornerAndTheCornerComesBack) {
+    const QRect avail = panel.screen()->availableGeometry();
+    const QPoint corner(avail.right() + 1 - panel.frameGeometry().width(), avail.bottom() + 1 - panel.frameGeometry().height());
+    panel.move(corner);
+    panel.Check4()->click();
+    EXPECT_LE(panel.frameGeometry().right(), avail.right());
+    EXPECT_GE(panel.frameGeometry().left(), avail.left());
+    panel.Check4()->click();
+    EXPECT_EQ(panel.pos(), corner);
+
+    const QPoint left(avail.left() + 10, avail.top() + 10);  // room enough: nothing moves
+    panel.move(left);
+    panel.Check4()->click();
+    EXPECT_EQ(panel.pos(), left);
+    panel.Check4()->click();
+    EXPECT_EQ(panel.pos(), left);
+}
+
 TEST_F(PanelFixture, CopyPutsThePreviewOnTheClipboard) {
     panel.MnuHideCopy()->trigger();
     QImage copied = QGuiApplication::clipboard()->image();
