@@ -31,6 +31,39 @@ constexpr int kVersionRevision = 0;
 
 using board::twipsRect;
 
+// A scroll bar with its largest value at the left end. Qt draws such a bar reversed but leaves
+// its arrows and trough clicks stepping the plain way, so the left arrow would move the thumb
+// right; mouse steps are turned round here (keys and dragging already follow the drawing).
+class LeftLargeScrollBar : public QScrollBar {
+public:
+    explicit LeftLargeScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
+        setInvertedAppearance(true);
+        connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
+            if (!mouseDown_) return;
+            switch (action) {
+            case SliderSingleStepAdd: setSliderPosition(value() - singleStep()); break;
+            case SliderSingleStepSub: setSliderPosition(value() + singleStep()); break;
+            case SliderPageStepAdd: setSliderPosition(value() - pageStep()); break;
+            case SliderPageStepSub: setSliderPosition(value() + pageStep()); break;
+            default: break;
+            }
+        });
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        mouseDown_ = true;
+        QScrollBar::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QScrollBar::mouseReleaseEvent(e);
+        mouseDown_ = false;
+    }
+
+private:
+    bool mouseDown_ = false;
+};
+
 // A push button whose caption wraps onto more lines when the face is narrow, as graphical buttons
 // of the console do.
 class WrapButton : public QPushButton {
@@ -331,11 +364,10 @@ void FrmCtl::build() {
     const int barMax[2] = {2000, 3000};
     const int barMin[2] = {1, 0};
     for (int i = 0; i < 2; ++i) {
-        auto* s = new QScrollBar(Qt::Horizontal, frame6_);
+        auto* s = new LeftLargeScrollBar(frame6_);
         s->setObjectName(QStringLiteral("HScroll1_%1").arg(i));
         s->setGeometry(barRect[i]);
         s->setRange(barMin[i], barMax[i]);
-        s->setInvertedAppearance(true);  // the largest value sits at the left end
         s->setSingleStep(1);
         s->setPageStep(1);
         s->setValue(barMin[i]);
