@@ -17,6 +17,8 @@ bool RouteController::setRoute(const QString& routeText, const QString& sectionT
     play(settings_.RouteSetSound, QStringLiteral("S1"), false);
     const std::int16_t section = sectionFromText(sectionText);
     const QString routeNumber = routeNumberText(routeText);
+    // A refused route leaves the board on the previous route, so its announcements stay too.
+    if (loadRoute(fares_, settings_.FareDataDir, routeText, section, messages_) != LoadResult::Loaded) return false;
     if (services_.loadTape) {
         // The folder rule puts the separator on; the tape adds its own file name.
         const QString folder = settings_.AnnounceDataDir.isEmpty()
@@ -24,7 +26,6 @@ bool RouteController::setRoute(const QString& routeText, const QString& sectionT
                                    : platform::joinFolder(settings_.AnnounceDataDir, QString());
         services_.loadTape(folder, routeNumber);
     }
-    if (loadRoute(fares_, settings_.FareDataDir, routeText, section, messages_) != LoadResult::Loaded) return false;
 
     savedNextIsMode_ = board_.tsugiwaMode();
     board_.setTsugiwaMode(0);
