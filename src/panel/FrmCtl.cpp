@@ -13,10 +13,12 @@
 #include <QDate>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace fb::panel {
@@ -28,6 +30,39 @@ constexpr int kVersionMinor = 0;
 constexpr int kVersionRevision = 0;
 
 using board::twipsRect;
+
+// A scroll bar with its largest value at the left end. Qt draws such a bar reversed but leaves
+// its arrows and trough clicks stepping the plain way, so the left arrow would move the thumb
+// right; mouse steps are turned round here (keys and dragging already follow the drawing).
+class LeftLargeScrollBar : public QScrollBar {
+public:
+    explicit LeftLargeScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
+        setInvertedAppearance(true);
+        connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
+            if (!mouseDown_) return;
+            switch (action) {
+            case SliderSingleStepAdd: setSliderPosition(value() - singleStep()); break;
+            case SliderSingleStepSub: setSliderPosition(value() + singleStep()); break;
+            case SliderPageStepAdd: setSliderPosition(value() - pageStep()); break;
+            case SliderPageStepSub: setSliderPosition(value() + pageStep()); break;
+            default: break;
+            }
+        });
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        mouseDown_ = true;
+        QScrollBar::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QScrollBar::mouseReleaseEvent(e);
+        mouseDown_ = false;
+    }
+
+private:
+    bool mouseDown_ = false;
+};
 
 // A push button whose caption wraps onto more lines when the face is narrow, as graphical buttons
 // of the console do.
@@ -329,11 +364,10 @@ void FrmCtl::build() {
     const int barMax[2] = {2000, 3000};
     const int barMin[2] = {1, 0};
     for (int i = 0; i < 2; ++i) {
-        auto* s = new QScrollBar(Qt::Horizontal, frame6_);
+        auto* s = new LeftLargeScrollBar(frame6_);
         s->setObjectName(QStringLiteral("HScroll1_%1").arg(i));
         s->setGeometry(barRect[i]);
         s->setRange(barMin[i], barMax[i]);
-        s->setInvertedAppearance(true);  // the largest value sits at the left end
         s->setSingleStep(1);
         s->setPageStep(1);
         s->setValue(barMin[i]);
@@ -431,6 +465,10 @@ void FrmCtl::Command4_Click() {
     if (hooks.showOptions) hooks.showOptions();
     lockWindow(&board_, false);
     lockWindow(this, false);
+    if (hooks.showCurrentStop) {
+        hooks.showCurrentStop();
+        return;
+    }
     board_.ChimeiCtl()->SetChimei(QString());
     board_.ChimeiCtl()->SetChimei(hooks.currentStopName ? hooks.currentStopName() : QString());
 }
@@ -445,6 +483,22 @@ void FrmCtl::Command8_Click() {
 void FrmCtl::Check4_Click() {
     const bool open = check4_->isChecked();
     setOuterWidthTwips(open ? kOpenWidthTwips : kClosedWidthTwips);
+    // The panel sits in the screen's bottom-right corner, so the widened pane would open off
+    // screen; it moves left as far as needed and goes back when the pane closes.
+    if (open) {
+        if (const QScreen* sc = screen()) {
+            const QRect avail = sc->availableGeometry();
+            const QRect frame = frameGeometry();
+            const int shift = std::min(frame.right() - avail.right(), frame.left() - avail.left());
+            if (shift > 0) {
+                move(pos().x() - shift, pos().y());
+                previewShift_ = shift;
+            }
+        }
+    } else if (previewShift_ > 0) {
+        move(pos().x() + previewShift_, pos().y());
+        previewShift_ = 0;
+    }
     check4_->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
     check4_->setToolTip(open ? QStringLiteral("整理券プレビューを隠します") : QStringLiteral("整理券プレビューを開きます"));
 }

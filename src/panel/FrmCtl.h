@@ -67,6 +67,7 @@ struct PanelHooks {
     std::function<void()> terminate;         // default: leave the event loop at once
     std::function<void()> showOptions;       // the options dialog, modal
     std::function<QString()> currentStopName;
+    std::function<void()> showCurrentStop;   // when set, redraws the board after the options instead
     std::function<void(QWidget* owner, int kind, const QString& text)> showVersion;
     std::function<void(const QString& title, const QString& text)> showCritical;
 };
@@ -175,6 +176,7 @@ private:
     QMenu* mnuHide_ = nullptr;
     QAction* mnuHideCopy_ = nullptr;
     QImage preview_;
+    int previewShift_ = 0;  // pixels moved left so that the opened pane stays on screen
     bool closing_ = false;
 };
 

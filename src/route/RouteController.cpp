@@ -17,6 +17,8 @@ bool RouteController::setRoute(const QString& routeText, const QString& sectionT
     play(settings_.RouteSetSound, QStringLiteral("S1"), false);
     const std::int16_t section = sectionFromText(sectionText);
     const QString routeNumber = routeNumberText(routeText);
+    // A refused route leaves the board on the previous route, so its announcements stay too.
+    if (loadRoute(fares_, settings_.FareDataDir, routeText, section, messages_) != LoadResult::Loaded) return false;
     if (services_.loadTape) {
         // The folder rule puts the separator on; the tape adds its own file name.
         const QString folder = settings_.AnnounceDataDir.isEmpty()
@@ -24,7 +26,6 @@ bool RouteController::setRoute(const QString& routeText, const QString& sectionT
                                    : platform::joinFolder(settings_.AnnounceDataDir, QString());
         services_.loadTape(folder, routeNumber);
     }
-    if (loadRoute(fares_, settings_.FareDataDir, routeText, section, messages_) != LoadResult::Loaded) return false;
 
     savedNextIsMode_ = board_.tsugiwaMode();
     board_.setTsugiwaMode(0);
@@ -84,6 +85,7 @@ void RouteController::step(int index) {
 }
 
 void RouteController::setDisplayClear(bool set) {
+    displayCleared_ = set;
     if (set) {
         board_.setChimei(QString());
         for (int t = 1; t <= kFareCells; ++t) board_.resetCell(t, false);
@@ -94,6 +96,18 @@ void RouteController::setDisplayClear(bool set) {
         board_.restartClockIfShown();
         DispData(fares_.FarePos + 1);
     }
+}
+
+void RouteController::showCurrentStop() {
+    board_.setChimei(QString());
+    if (!routeSet_ || displayCleared_) return;
+    DispData(fares_.FarePos + 1);
+}
+
+void RouteController::refreshFares() {
+    if (!routeSet_ || displayCleared_) return;
+    for (const CellWrite& w : fareCellWrites(fares_, fares_.FarePos + 1, settings_, panel_.lateNight()))
+        board_.setCellValue(w.cell, w.value);
 }
 
 void RouteController::keypadPressed(int key) {

@@ -83,6 +83,13 @@ public:
     // Check1.
     void setDisplayClear(bool set);
 
+    // After the options dialog: the board shows the current row again under the options just
+    // set (fares, information digits, preview, stop name); blank before a route or while cleared.
+    void showCurrentStop();
+
+    // 「深夜料金」 switched: the fare cells of the current row follow at once, the rest stays.
+    void refreshFares();
+
     // Sounds of the entry controls.
     void keypadPressed(int key);   // plays the reset sound, then moves the keypad
     void routeListClicked();       // List2
@@ -106,6 +113,7 @@ private:
     QString heldTicketDate_;
     std::int16_t savedNextIsMode_ = 0;
     bool routeSet_ = false;
+    bool displayCleared_ = false;
 };
 
 }  // namespace fb

@@ -20,6 +20,16 @@
 namespace fb {
 namespace {
 
+// Whether the stop-name display shows any dot.
+bool showsAnyDots(const board::ChimeiDisplay* c) {
+    const QImage& img = c->canvas();
+    const QRgb back = board::fromBgr(c->BackColor()).rgb();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) != (back & 0xFFFFFF)) return true;
+    return false;
+}
+
 class OperationFixture : public ::testing::Test {
 protected:
     OperationFixture() : panel(settings, board) {
@@ -190,6 +200,52 @@ TEST_F(OperationFixture, TapeGroupWithoutSpeech) {
     EXPECT_EQ(panel.grpM_Tape()->title(), QStringLiteral("音合使用不可"));
     EXPECT_FALSE(panel.grpM_Tape()->isEnabled());
     EXPECT_FALSE(panel.cmdTapeNext()->isEnabled());
+}
+
+// The options dialog's OK shows the current row under the new options at once: information
+// digits and the first row's rule (no 「次は」) included; a cleared board stays blank.
+TEST_F(OperationFixture, SettingsButtonRedrawsTheCurrentRowWithTheNewOptions) {
+    settings.NextIsMode = 1;
+    setRoute42();
+    const QImage firstRow = board.ChimeiCtl()->canvas();
+    panel.hooks.showOptions = [this] {
+        settings.InfoRouteNumOn = 1;
+        settings.InfoRouteNumCell = 49;
+    };
+    panel.Command4()->click();
+    EXPECT_EQ(cell(50), QVariant(QStringLiteral("42")));
+    EXPECT_EQ(board.ChimeiCtl()->canvas(), firstRow);  // still without 「次は」
+
+    panel.Command2(1)->click();
+    panel.hooks.showOptions = [this] { settings.InfoRouteNumOn = 0; };
+    panel.Command4()->click();
+    EXPECT_EQ(cell(50), QVariant(0));
+    EXPECT_EQ(cell(1), QVariant(160));
+
+    panel.Check1()->click();
+    panel.Command4()->click();
+    EXPECT_EQ(cell(1), QVariant(QString()));
+    EXPECT_FALSE(showsAnyDots(board.ChimeiCtl()));
+}
+
+// A real board doubles its fares the moment the late-night switch is thrown.
+TEST_F(OperationFixture, LateNightSwitchDoublesTheShownFaresAtOnce) {
+    panel.Check2()->click();  // before any route: nothing to show
+    EXPECT_EQ(cell(1), QVariant(0));
+    panel.Check2()->click();
+    setRoute42();
+    panel.Command2(1)->click();
+    panel.Command2(1)->click();
+    panel.Check2()->click();
+    EXPECT_EQ(cell(1), QVariant(340));
+    EXPECT_EQ(cell(2), QVariant(320));
+    EXPECT_EQ(fares.FarePos, 2);
+    panel.Check2()->click();
+    EXPECT_EQ(cell(1), QVariant(170));
+
+    panel.Check1()->click();  // a cleared board stays blank
+    panel.Check2()->click();
+    EXPECT_EQ(cell(1), QVariant(QString()));
 }
 
 TEST_F(OperationFixture, PreviewIsDrawnOnlyWhenInUse) {

@@ -85,7 +85,7 @@ TEST(Startup, ClosingWritesTheSettingsFileAndTheNextStartRestoresPositions) {
         root.settingsFile().setFilePath(file);
         ASSERT_TRUE(root.start());
         root.board().move(150, 60);
-        root.panel().move(300, 200);
+        root.panel().move(150, 200);  // room for the opened preview pane on the test screen
         root.panel().Check4()->click();
         int ended = 0;
         root.panel().hooks.confirmExit = [] { return true; };
@@ -98,7 +98,7 @@ TEST(Startup, ClosingWritesTheSettingsFileAndTheNextStartRestoresPositions) {
     again.settingsFile().setFilePath(file);
     ASSERT_TRUE(again.start());
     EXPECT_EQ(again.board().pos(), QPoint(150, 60));
-    EXPECT_EQ(again.panel().pos(), QPoint(300, 200));
+    EXPECT_EQ(again.panel().pos(), QPoint(150, 200));
     EXPECT_TRUE(again.panel().Check4()->isChecked());
     EXPECT_EQ(again.panel().Check4()->text(), QStringLiteral("<<"));
 }

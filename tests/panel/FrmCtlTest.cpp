@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDate>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -258,6 +259,25 @@ TEST_F(PanelFixture, PreviewToggleTwiceRestoresWidthCaptionAndToolTip) {
     EXPECT_EQ(panel.Check4()->toolTip(), QStringLiteral("整理券プレビューを開きます"));
 }
 
+// From the bottom-right corner the widened panel would put the preview off screen.
+TEST_F(PanelFixture, PreviewPaneOpensOnScreenFromTheCornerAndTheCornerComesBack) {
+    const QRect avail = panel.screen()->availableGeometry();
+    const QPoint corner(avail.right() + 1 - panel.frameGeometry().width(), avail.bottom() + 1 - panel.frameGeometry().height());
+    panel.move(corner);
+    panel.Check4()->click();
+    EXPECT_LE(panel.frameGeometry().right(), avail.right());
+    EXPECT_GE(panel.frameGeometry().left(), avail.left());
+    panel.Check4()->click();
+    EXPECT_EQ(panel.pos(), corner);
+
+    const QPoint left(avail.left() + 10, avail.top() + 10);  // room enough: nothing moves
+    panel.move(left);
+    panel.Check4()->click();
+    EXPECT_EQ(panel.pos(), left);
+    panel.Check4()->click();
+    EXPECT_EQ(panel.pos(), left);
+}
+
 TEST_F(PanelFixture, CopyPutsThePreviewOnTheClipboard) {
     panel.MnuHideCopy()->trigger();
     QImage copied = QGuiApplication::clipboard()->image();
@@ -278,6 +298,40 @@ TEST_F(PanelFixture, CopyPutsThePreviewOnTheClipboard) {
 
 namespace fb::panel {
 namespace {
+
+// The bars hold their largest value at the left end: the left arrow and the trough left of the
+// thumb move towards it, as the thumb itself shows.
+TEST_F(PanelFixture, ScrollBarArrowsAndTroughMoveTheWayTheThumbIsDrawn) {
+    auto click = [](QScrollBar* bar, QStyle::SubControl sc) {
+        QStyleOptionSlider opt;
+        opt.initFrom(bar);
+        opt.orientation = bar->orientation();
+        opt.minimum = bar->minimum();
+        opt.maximum = bar->maximum();
+        opt.sliderPosition = bar->sliderPosition();
+        opt.sliderValue = bar->value();
+        opt.singleStep = bar->singleStep();
+        opt.pageStep = bar->pageStep();
+        opt.upsideDown = bar->invertedAppearance();
+        const QPoint at = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, sc, bar).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &release);
+    };
+    panel.show();
+    for (int i : {0, 1}) {
+        QScrollBar* bar = panel.HScroll1(i);
+        bar->setValue(1000);
+        click(bar, QStyle::SC_ScrollBarSubLine);  // left arrow
+        EXPECT_EQ(bar->value(), 1001) << i;
+        click(bar, QStyle::SC_ScrollBarAddLine);  // right arrow
+        click(bar, QStyle::SC_ScrollBarAddLine);
+        EXPECT_EQ(bar->value(), 999) << i;
+        click(bar, QStyle::SC_ScrollBarSubPage);  // trough left of the thumb
+        EXPECT_GT(bar->value(), 999) << i;
+    }
+}
 
 TEST_F(PanelFixture, PanelStateRecordRoundTrip) {
     int speedChanges = 0;

@@ -287,7 +287,8 @@ TEST_F(RouteSetting, RefusedRouteChangesNothingOnTheBoard) {
     trace.calls.clear();
     settings.select(OptionButton::TicketDateMode2);  // a held date a refused setting must not take
     EXPECT_FALSE(controller->setRoute(QStringLiteral("42"), QStringLiteral("6")));  // section beyond the data
-    EXPECT_EQ(trace.calls, (QStringList{"play set.wav S1 0", "tape  42"}));
+    // The announcements stay those of the route still on the board.
+    EXPECT_EQ(trace.calls, QStringList{"play set.wav S1 0"});
     EXPECT_EQ(sink.messages.size(), 1);
     EXPECT_EQ(fares.FarePos, 1);
     EXPECT_EQ(fares.StartSection, 2);  // the refused entry does not leak into the next step
@@ -296,8 +297,8 @@ TEST_F(RouteSetting, RefusedRouteChangesNothingOnTheBoard) {
     EXPECT_EQ(controller->HeldTicketDate(), QStringLiteral("12-20-2026"));
 }
 
-// The tape's step test calls stepping directly, also when no route has been set yet (its file
-// loaded while the fare file was refused): nothing moves and nothing is shown.
+// The tape's step test calls stepping directly, also when no route has been set yet: nothing
+// moves and nothing is shown.
 TEST_F(RouteSetting, SteppingBeforeAnyRouteDoesNothing) {
     EXPECT_FALSE(controller->setRoute(QStringLiteral("7"), QStringLiteral("1")));
     trace.calls.clear();

@@ -1,0 +1,24 @@
+#include "app/QtTexts.h"
+
+#include "platform/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace fb {
+
+bool installQtJapanese(QCoreApplication& app) {
+    // Qt's own folder first; a deployed copy keeps its translations beside the executable.
+    const QString folders[] = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                               QDir(platform::executableDir()).filePath(QStringLiteral("translations"))};
+    for (const QString& folder : folders) {
+        auto* t = new QTranslator(&app);
+        if (t->load(QStringLiteral("qtbase_ja"), folder) && QCoreApplication::installTranslator(t)) return true;
+        delete t;
+    }
+    return false;
+}
+
+}  // namespace fb
