@@ -128,8 +128,6 @@ void Operation::connectControls() {
     for (int i = 0; i < 3; ++i)
         connect(panel_.List3(i), &QListWidget::itemClicked, this, [this] { route_->sectionListClicked(); });
     connect(panel_.Check1(), &QPushButton::clicked, this, &Operation::Check1_Click);
-    // Only the operator's click: a restored state changes nothing on the board.
-    connect(panel_.Check2(), &QCheckBox::clicked, this, [this] { route_->refreshFares(); });
     connect(panel_.cmdTapeNext(), &QPushButton::clicked, this, [this] { tape_->cmdTapeNextClick(); });
     connect(panel_.cmdTapeBack(), &QPushButton::clicked, this, [this] { tape_->cmdTapeBackClick(); });
     connect(panel_.cmdTapeStop(), &QPushButton::clicked, this, [this] { tape_->cmdTapeStopClick(); });

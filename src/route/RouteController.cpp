@@ -104,12 +104,6 @@ void RouteController::showCurrentStop() {
     DispData(fares_.FarePos + 1);
 }
 
-void RouteController::refreshFares() {
-    if (!routeSet_ || displayCleared_) return;
-    for (const CellWrite& w : fareCellWrites(fares_, fares_.FarePos + 1, settings_, panel_.lateNight()))
-        board_.setCellValue(w.cell, w.value);
-}
-
 void RouteController::keypadPressed(int key) {
     play(settings_.ResetSound, QStringLiteral("S1"), false);
     keypad_.press(key);

@@ -87,9 +87,6 @@ public:
     // set (fares, information digits, preview, stop name); blank before a route or while cleared.
     void showCurrentStop();
 
-    // 「深夜料金」 switched: the fare cells of the current row follow at once, the rest stays.
-    void refreshFares();
-
     // Sounds of the entry controls.
     void keypadPressed(int key);   // plays the reset sound, then moves the keypad
     void routeListClicked();       // List2

@@ -228,26 +228,6 @@ TEST_F(OperationFixture, SettingsButtonRedrawsTheCurrentRowWithTheNewOptions) {
     EXPECT_FALSE(showsAnyDots(board.ChimeiCtl()));
 }
 
-// A real board doubles its fares the moment the late-night switch is thrown.
-TEST_F(OperationFixture, LateNightSwitchDoublesTheShownFaresAtOnce) {
-    panel.Check2()->click();  // before any route: nothing to show
-    EXPECT_EQ(cell(1), QVariant(0));
-    panel.Check2()->click();
-    setRoute42();
-    panel.Command2(1)->click();
-    panel.Command2(1)->click();
-    panel.Check2()->click();
-    EXPECT_EQ(cell(1), QVariant(340));
-    EXPECT_EQ(cell(2), QVariant(320));
-    EXPECT_EQ(fares.FarePos, 2);
-    panel.Check2()->click();
-    EXPECT_EQ(cell(1), QVariant(170));
-
-    panel.Check1()->click();  // a cleared board stays blank
-    panel.Check2()->click();
-    EXPECT_EQ(cell(1), QVariant(QString()));
-}
-
 TEST_F(OperationFixture, PreviewIsDrawnOnlyWhenInUse) {
     press(10);
     press(4);
