@@ -108,7 +108,7 @@ Operation::Operation(FareTable& fares, SettingsRecord& settings, board::Form1& b
     connect(tape_.get(), &Tape::groupStateChanged, this, &Operation::mirrorTapeGroup);
     connectControls();
     mirrorTapeGroup();
-    // New options reach the fares, information digits and preview too, not only the stop name.
+    // The settings button restarts the stop name through the route, which knows the first-row rule.
     panel_.hooks.showCurrentStop = [this] { route_->showCurrentStop(); };
 }
 

@@ -67,7 +67,7 @@ struct PanelHooks {
     std::function<void()> terminate;         // default: leave the event loop at once
     std::function<void()> showOptions;       // the options dialog, modal
     std::function<QString()> currentStopName;
-    std::function<void()> showCurrentStop;   // when set, redraws the board after the options instead
+    std::function<void()> showCurrentStop;   // when set, restarts the stop name after the options instead
     std::function<void(QWidget* owner, int kind, const QString& text)> showVersion;
     std::function<void(const QString& title, const QString& text)> showCritical;
 };

@@ -101,7 +101,17 @@ void RouteController::setDisplayClear(bool set) {
 void RouteController::showCurrentStop() {
     board_.setChimei(QString());
     if (!routeSet_ || displayCleared_) return;
-    DispData(fares_.FarePos + 1);
+    // Only the name restarts under the new options; fares and information digits follow at the
+    // next update. The first row keeps showing without the prefix, as every update shows it.
+    const FareRow& row = fares_.FareRows(fares_.FarePos + 1);
+    if (fares_.FarePos == 0) {
+        board_.setTsugiwaMode(0);
+        board_.setChimei(row.StopName);
+        board_.setTsugiwaMode(settings_.NextIsMode);
+    } else {
+        board_.setTsugiwaMode(settings_.NextIsMode);
+        board_.setChimei(row.StopName);
+    }
 }
 
 void RouteController::keypadPressed(int key) {

@@ -83,8 +83,8 @@ public:
     // Check1.
     void setDisplayClear(bool set);
 
-    // After the options dialog: the board shows the current row again under the options just
-    // set (fares, information digits, preview, stop name); blank before a route or while cleared.
+    // After the options dialog: the current stop's name restarts under the options just set;
+    // blank before a route or while the display is cleared.
     void showCurrentStop();
 
     // Sounds of the entry controls.

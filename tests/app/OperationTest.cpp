@@ -202,9 +202,9 @@ TEST_F(OperationFixture, TapeGroupWithoutSpeech) {
     EXPECT_FALSE(panel.cmdTapeNext()->isEnabled());
 }
 
-// The options dialog's OK shows the current row under the new options at once: information
-// digits and the first row's rule (no 「次は」) included; a cleared board stays blank.
-TEST_F(OperationFixture, SettingsButtonRedrawsTheCurrentRowWithTheNewOptions) {
+// The settings button restarts the stop name under the new options: the first row still without
+// 「次は」, the fares and information digits only at the next update, a cleared board blank.
+TEST_F(OperationFixture, SettingsButtonRestartsTheStopNameOnly) {
     settings.NextIsMode = 1;
     setRoute42();
     const QImage firstRow = board.ChimeiCtl()->canvas();
@@ -213,14 +213,11 @@ TEST_F(OperationFixture, SettingsButtonRedrawsTheCurrentRowWithTheNewOptions) {
         settings.InfoRouteNumCell = 49;
     };
     panel.Command4()->click();
-    EXPECT_EQ(cell(50), QVariant(QStringLiteral("42")));
     EXPECT_EQ(board.ChimeiCtl()->canvas(), firstRow);  // still without 「次は」
-
+    EXPECT_EQ(board.ChimeiCtl()->TsugiwaMode(), 1);
+    EXPECT_EQ(cell(50), QVariant(0));  // the route number appears at the next update
     panel.Command2(1)->click();
-    panel.hooks.showOptions = [this] { settings.InfoRouteNumOn = 0; };
-    panel.Command4()->click();
-    EXPECT_EQ(cell(50), QVariant(0));
-    EXPECT_EQ(cell(1), QVariant(160));
+    EXPECT_EQ(cell(50), QVariant(QStringLiteral("42")));
 
     panel.Check1()->click();
     panel.Command4()->click();
