@@ -3,7 +3,7 @@
 #include "platform/Fonts.h"
 
 #include <QDate>
-#include <QFontMetricsF>
+#include <QFontMetrics>
 #include <QPen>
 #include <QTime>
 
@@ -129,28 +129,52 @@ ZXing::BarcodeFormat zxingFormat(BarcodeType t) {
     return ZXing::BarcodeFormat::Codabar;
 }
 
+QFont itemFont(const Item& item, int px, int stretch) {
+    QFont f = platform::fontFor(item.face, px, item.bold);
+    // Strokes on whole pixels, as a printer's dots fall, not smeared over two columns.
+    f.setHintingPreference(QFont::PreferFullHinting);
+    f.setStretch(stretch);
+    return f;
+}
+
+// Narrows a text that is too wide for the rect, down to half its width; a text still too wide
+// then gets smaller as well, so that a long stop name stays whole and legible.
+QFont fittedFont(const Item& item, const QString& text, int width) {
+    QFont f = itemFont(item, item.px, 100);
+    const int advance = QFontMetrics(f).horizontalAdvance(text);
+    if (!item.squeeze || advance <= width || advance <= 0) return f;
+    constexpr int kMinStretch = 50;
+    int stretch = std::max(kMinStretch, static_cast<int>(100LL * width / advance));
+    for (;; --stretch) {
+        f = itemFont(item, item.px, stretch);
+        if (QFontMetrics(f).horizontalAdvance(text) <= width || stretch == kMinStretch) break;
+    }
+    int px = item.px;
+    for (int w = QFontMetrics(f).horizontalAdvance(text); w > width && px > kMinFontPx; w = QFontMetrics(f).horizontalAdvance(text)) {
+        px = std::max(kMinFontPx, std::min(px - 1, static_cast<int>(static_cast<long long>(px) * width / w)));
+        f = itemFont(item, px, kMinStretch);
+    }
+    return f;
+}
+
 void paintText(QPainter& p, const Item& item, const QString& text) {
     if (text.isEmpty()) return;
-    const QFont font = platform::fontFor(item.face, item.px, item.bold);
-    const QFontMetricsF fm(font);
-    const QRectF r(item.rect);
-    const qreal advance = fm.horizontalAdvance(text);
-    qreal sx = 1.0;
-    if (item.squeeze && advance > r.width() && advance > 0) sx = r.width() / advance;
-    const qreal w = advance * sx;
-    qreal x = r.left();
+    const QRect& r = item.rect;
+    const QFont font = fittedFont(item, text, r.width());
+    const QFontMetrics fm(font);
+    const int w = fm.horizontalAdvance(text);
+    // Whole-pixel origins keep the strokes sharp.
+    int x = r.left();
     if (item.align == HAlign::Center) x = r.left() + (r.width() - w) / 2;
-    else if (item.align == HAlign::Right) x = r.right() - w;
-    qreal base = r.top() + (r.height() - fm.ascent() - fm.descent()) / 2 + fm.ascent();
+    else if (item.align == HAlign::Right) x = r.left() + r.width() - w;
+    int base = r.top() + (r.height() - fm.ascent() - fm.descent()) / 2 + fm.ascent();
     if (item.valign == VAlign::Top) base = r.top() + fm.ascent();
-    else if (item.valign == VAlign::Bottom) base = r.bottom() - fm.descent();
+    else if (item.valign == VAlign::Bottom) base = r.top() + r.height() - fm.descent();
     p.save();
     p.setClipRect(r, Qt::IntersectClip);
     p.setFont(font);
     p.setPen(item.color);
-    p.translate(x, base);
-    p.scale(sx, 1.0);
-    p.drawText(QPointF(0, 0), text);
+    p.drawText(QPoint(x, base), text);
     p.restore();
 }
 

@@ -121,6 +121,65 @@ TEST(TicketPreviewTest, StopNameAndTimeAreDrawnInTheirPlaces) {
     EXPECT_GT(inkIn(longName, where.adjusted(0, 0, 12 - where.width(), 0)), 5);
 }
 
+// Of the pixels a text inks, the share that is full ink: strokes smeared over two columns or
+// drawn through a scaling transform come out mostly grey.
+double sharpShare(const QImage& img, const QRect& r) {
+    int ink = 0, full = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const int g = qGray(img.pixel(x, y));
+            if (g < 230) ++ink;
+            if (g < 80) ++full;
+        }
+    return ink == 0 ? 0.0 : static_cast<double>(full) / ink;
+}
+
+struct SharpCase {
+    const char* item;
+    const char* what;
+};
+
+TEST(TicketTextTest, JapaneseTextIsSharpInBothFacesAlsoWhenSqueezed) {
+    const SharpCase cases[] = {
+        {"text rect=3,2,150,16 font=gothic px=11 text=\"2026年12月20日(日) 市役所前\"", "gothic"},
+        {"text rect=3,2,150,16 font=mincho px=12 text=\"令和8年12月20日 市役所前\"", "mincho"},
+        {"text rect=0,2,151,16 font=gothic px=11 align=center text=\"系統 42 市役所前\"", "centred in an odd width"},
+        {"text rect=2,2,90,18 font=gothic px=14 bold text=\"総合運動公園体育館前東口\"", "squeezed"},
+    };
+    for (const SharpCase& c : cases) {
+        const PluginDef def = parse("[4SP]\nFormat=1\nSize=160,24\n[Draw]\n" + QByteArray(c.item) + "\n");
+        ASSERT_EQ(def.items.size(), 1u);
+        const QImage img = renderTicket(def, inputs());
+        EXPECT_GT(inkIn(img, def.items[0].rect), 60) << c.what;
+        EXPECT_GE(sharpShare(img, def.items[0].rect), 0.36) << c.what;
+    }
+}
+
+TEST(TicketTextTest, LongStopNamesStayWholeInsideTheirRect) {
+    const PluginDef def = parse("[4SP]\nFormat=1\nSize=160,40\nStop=1\n[Draw]\n"
+                                "text rect=20,10,100,20 font=gothic px=16 bold align=center text={stop}\n");
+    const QRect r = def.items[0].rect;
+    TicketInputs in = inputs();
+    // Up to half as wide the name is only narrowed; beyond that it gets smaller too.
+    std::vector<int> heights;
+    for (const char* name : {"市役所前", "中央公民館前通り", "県立総合医療センター北口東側第二バスのりば前"}) {
+        in.stop = QString::fromUtf8(name);
+        const QImage img = renderTicket(def, in);
+        int top = r.bottom(), bottom = r.top();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            if (inkIn(img, QRect(r.left(), y, r.width(), 1)) > 0) top = std::min(top, y), bottom = std::max(bottom, y);
+        heights.push_back(bottom - top + 1);
+        EXPECT_EQ(inkIn(img, QRect(0, 0, 160, 40)), inkIn(img, r)) << name;
+        if (in.stop.size() > 6) {
+            EXPECT_GT(inkIn(img, QRect(r.left(), r.top(), 8, r.height())), 3) << name;
+            EXPECT_GT(inkIn(img, QRect(r.right() - 7, r.top(), 8, r.height())), 3) << name;
+        }
+        EXPECT_GE(sharpShare(img, r), 0.3) << name;
+    }
+    EXPECT_EQ(heights[1], heights[0]);
+    EXPECT_LT(heights[2], heights[1] - 3);
+}
+
 struct DateCase {
     int mode;
     const char* basic;
