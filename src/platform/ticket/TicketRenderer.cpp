@@ -178,14 +178,18 @@ void paintText(QPainter& p, const Item& item, const QString& text) {
     p.restore();
 }
 
-void paintBarcode(QPainter& p, const Item& item, const QString& contents) {
+void paintBarcode(QPainter& p, const PluginDef& def, const Item& item, const QString& contents) {
     const std::vector<bool> modules = barcodeModules(item.barcode, contents);
     if (modules.empty()) return;
+    // The rect holds the bars and a blank quiet zone on either side, all in whole pixels per
+    // module. A rect too narrow for that gets no bars: a cut or crowded barcode would misread.
     const int n = static_cast<int>(modules.size());
-    const int unit = std::max(1, item.rect.width() / n);
-    const int left = item.rect.left() + std::max(0, (item.rect.width() - unit * n) / 2);
+    const int unit = item.rect.width() / (n + 2 * kBarcodeQuietModules);
+    if (unit < 1) return;
+    const int left = item.rect.left() + (item.rect.width() - unit * n) / 2;
     p.save();
     p.setClipRect(item.rect, Qt::IntersectClip);
+    p.fillRect(item.rect, def.paper);
     for (int i = 0; i < n;) {
         if (!modules[i]) {
             ++i;
@@ -272,7 +276,7 @@ void paintTicket(const PluginDef& def, const TicketInputs& in, QPainter& p) {
             break;
         }
         case ItemKind::Barcode:
-            paintBarcode(p, item, r.text);
+            paintBarcode(p, def, item, r.text);
             break;
         }
     }

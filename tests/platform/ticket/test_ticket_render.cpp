@@ -343,6 +343,43 @@ TEST(TicketBarcodeTest, EveryTypeEncodesWhatTheItemAsks) {
     }
 }
 
+// Each type in a rect just wide enough for its bars and quiet zones at one pixel a module, laid
+// over a dark band: it reads back at the preview's own scale, and one pixel less draws no bars.
+TEST(TicketBarcodeTest, QuietZonesAtOnePixelAModuleAndNoBarsWhenTooNarrow) {
+    const BarcodeCase cases[] = {
+        {"nw7", "A{route:3}{ticket:2}A", ZXing::BarcodeFormat::Codabar, "04207"},
+        {"itf", "{route:3}{row:3}{ticket:4}", ZXing::BarcodeFormat::ITF, "0420030007"},
+        {"code39", "R{route}-{ticket}", ZXing::BarcodeFormat::Code39, "R42-7"},
+        {"code128", "{route:3}/{row:3}", ZXing::BarcodeFormat::Code128, "042/003"},
+    };
+    for (const BarcodeCase& c : cases) {
+        const QByteArray item = "barcode rect=4,10,%1,24 type=" + QByteArray(c.type) + " data=\"" + c.data + "\"";
+        const PluginDef probe = parse("[4SP]\nFormat=1\nSize=300,44\nRoute=1\nBarcode=1\n[Draw]\n" +
+                                      QByteArray(item).replace("%1", "280") + "\n");
+        const int modules = static_cast<int>(barcodeModules(probe.items[0].barcode,
+                                                            fillTemplate(probe, probe.items[0].content, inputs())).size());
+        ASSERT_GT(modules, 0) << c.type;
+        const int fit = modules + 2 * kBarcodeQuietModules;
+        for (int width : {fit, fit - 1}) {
+            const PluginDef def = parse("[4SP]\nFormat=1\nSize=300,44\nRoute=1\nBarcode=1\n[Draw]\n"
+                                        "box rect=0,8,300,28 width=0 fill=#404040\n" +
+                                        QByteArray(item).replace("%1", QByteArray::number(width)) + "\n");
+            const QImage img = renderTicket(def, inputs());
+            const QRect bars(4, 10, width, 24);
+            if (width == fit) {
+                EXPECT_EQ(decode(img, c.format), c.want) << c.type;
+                EXPECT_EQ(inkIn(img, QRect(4, 10, kBarcodeQuietModules, 24)), 0) << c.type;
+                EXPECT_EQ(inkIn(img, QRect(4 + width - kBarcodeQuietModules, 10, kBarcodeQuietModules, 24)), 0) << c.type;
+                EXPECT_GT(inkIn(img, bars), modules * 24 / 4) << c.type;
+            } else {
+                // Nothing half-drawn: the band shows through untouched.
+                EXPECT_EQ(inkIn(img, bars), width * 24) << c.type;
+                EXPECT_EQ(decode(img, c.format), "") << c.type;
+            }
+        }
+    }
+}
+
 TEST(TicketBarcodeTest, ContentsTheTypeCannotHoldDrawNothing) {
     EXPECT_TRUE(barcodeModules(BarcodeType::Itf, "12345").empty());  // ITF needs pairs of digits
     EXPECT_TRUE(barcodeModules(BarcodeType::Itf, "12a4").empty());
