@@ -25,6 +25,7 @@ using test::barcodeSample;
 using test::basicSample;
 using test::minimalPlugin;
 using test::PluginFiles;
+using test::tallSample;
 
 PluginDef load(const QString& path) {
     const ParseResult r = loadPlugin(path);
@@ -307,6 +308,24 @@ TEST(TicketBarcodeTest, SampleBarcodeReadsBackRouteRowAndTicket) {
     EXPECT_EQ(decode(draw(barcodeSample(), in), ZXing::BarcodeFormat::ITF), "9993010050");
 }
 
+// The tall sample, written from the plug-in guide alone: NW-7 at one pixel a module.
+TEST(TicketBarcodeTest, TallSampleReadsBackRouteAndTicketInNw7) {
+    TicketPluginInfo info;
+    ASSERT_EQ(QX4_GetPlgInfo(tallSample(), info), 1);
+    EXPECT_EQ(info.PreviewWidth, 100);
+    EXPECT_EQ(info.PreviewHeight, 116);
+    EXPECT_EQ(capabilityLines(info).mid(5, 4),
+              QStringList({"バーコード本数 ---> 1", "バーコード系統方式 ---> 系統番号＋往復フラグ",
+                           "設定可能な系統範囲 ---> 1 ～ 999", "停留所認識範囲 ---> 1 ～ 99"}));
+    TicketInputs in = inputs();
+    in.ticket = 50;
+    EXPECT_EQ(decode(draw(tallSample(), in), ZXing::BarcodeFormat::Codabar), "04250");
+    in.stop = "県立総合医療センター北口";
+    EXPECT_EQ(decode(draw(tallSample(), in), ZXing::BarcodeFormat::Codabar), "04250");
+    in.row = 100;
+    EXPECT_EQ(decode(draw(tallSample(), in), ZXing::BarcodeFormat::Codabar), "");
+}
+
 TEST(TicketBarcodeTest, NoBarcodeOutsideTheRangesThePluginKnows) {
     TicketInputs in = inputs();
     for (auto [route, row] : {std::pair{1000, 3}, std::pair{0, 3}, std::pair{42, 302}, std::pair{42, 0}}) {
@@ -402,6 +421,7 @@ TEST(TicketPreviewTest, DumpPreviewsWhenAsked) {
     draw(basicSample(), in).scaled(540, 270).save(QString::fromLocal8Bit(dir) + "/minato-basic.png");
     in.company = 1;
     draw(barcodeSample(), in).scaled(660, 348).save(QString::fromLocal8Bit(dir) + "/nagisa-barcode.png");
+    draw(tallSample(), in).scaled(300, 348).save(QString::fromLocal8Bit(dir) + "/yamate-tall.png");
 }
 
 }  // namespace
