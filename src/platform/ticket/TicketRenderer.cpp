@@ -229,6 +229,13 @@ std::vector<bool> barcodeModules(BarcodeType type, const QString& contents) {
     if (contents.isEmpty() || contents.size() > kMaxBarcodeChars) return {};
     for (const QChar c : contents)
         if (c.unicode() < 0x20 || c.unicode() > 0x7E) return {};
+    // The writer would take other characters into CODE39 as pairs of the full-ASCII extension, or
+    // a '*' as a stop character in the middle; a common reader reads either as something else.
+    if (type == BarcodeType::Code39) {
+        static const QString code39 = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%");
+        for (const QChar c : contents)
+            if (!code39.contains(c)) return {};
+    }
     try {
         ZXing::MultiFormatWriter writer(zxingFormat(type));
         writer.setMargin(0);

@@ -404,6 +404,8 @@ TEST(TicketBarcodeTest, ContentsTheTypeCannotHoldDrawNothing) {
     EXPECT_TRUE(barcodeModules(BarcodeType::Itf, "12a4").empty());
     EXPECT_TRUE(barcodeModules(BarcodeType::Codabar, "A12*B").empty());
     EXPECT_TRUE(barcodeModules(BarcodeType::Code128, "駅").empty());
+    for (const char* odd : {"bus", "A*B", "R42~7"}) EXPECT_TRUE(barcodeModules(BarcodeType::Code39, odd).empty()) << odd;
+    EXPECT_FALSE(barcodeModules(BarcodeType::Code39, "R-42. $/+%").empty());
     EXPECT_TRUE(barcodeModules(BarcodeType::Code128, QString(kMaxBarcodeChars + 1, u'1')).empty());
     EXPECT_FALSE(barcodeModules(BarcodeType::Itf, "1234").empty());
 
