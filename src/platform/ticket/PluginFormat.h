@@ -25,6 +25,7 @@ inline constexpr int kMaxItems = 200;
 inline constexpr int kMaxTemplateChars = 200;   // text="..." and data="..." as written
 inline constexpr int kMaxDrawnChars = 256;      // a text after its fields are filled in
 inline constexpr int kMaxBarcodeChars = 80;     // barcode contents after its fields are filled in
+inline constexpr int kBarcodeQuietModules = 10; // blank modules a reader needs on either side
 inline constexpr int kMaxCompanies = 32;
 inline constexpr int kMaxCompanyChars = 40;
 inline constexpr int kMaxNotesChars = 4000;

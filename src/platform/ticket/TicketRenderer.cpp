@@ -3,7 +3,7 @@
 #include "platform/Fonts.h"
 
 #include <QDate>
-#include <QFontMetricsF>
+#include <QFontMetrics>
 #include <QPen>
 #include <QTime>
 
@@ -129,39 +129,67 @@ ZXing::BarcodeFormat zxingFormat(BarcodeType t) {
     return ZXing::BarcodeFormat::Codabar;
 }
 
+QFont itemFont(const Item& item, int px, int stretch) {
+    QFont f = platform::fontFor(item.face, px, item.bold);
+    // Strokes on whole pixels, as a printer's dots fall, not smeared over two columns.
+    f.setHintingPreference(QFont::PreferFullHinting);
+    f.setStretch(stretch);
+    return f;
+}
+
+// Narrows a text that is too wide for the rect, down to half its width; a text still too wide
+// then gets smaller as well, so that a long stop name stays whole and legible.
+QFont fittedFont(const Item& item, const QString& text, int width) {
+    QFont f = itemFont(item, item.px, 100);
+    const int advance = QFontMetrics(f).horizontalAdvance(text);
+    if (!item.squeeze || advance <= width || advance <= 0) return f;
+    constexpr int kMinStretch = 50;
+    int stretch = std::max(kMinStretch, static_cast<int>(100LL * width / advance));
+    for (;; --stretch) {
+        f = itemFont(item, item.px, stretch);
+        if (QFontMetrics(f).horizontalAdvance(text) <= width || stretch == kMinStretch) break;
+    }
+    int px = item.px;
+    for (int w = QFontMetrics(f).horizontalAdvance(text); w > width && px > kMinFontPx; w = QFontMetrics(f).horizontalAdvance(text)) {
+        px = std::max(kMinFontPx, std::min(px - 1, static_cast<int>(static_cast<long long>(px) * width / w)));
+        f = itemFont(item, px, kMinStretch);
+    }
+    return f;
+}
+
 void paintText(QPainter& p, const Item& item, const QString& text) {
     if (text.isEmpty()) return;
-    const QFont font = platform::fontFor(item.face, item.px, item.bold);
-    const QFontMetricsF fm(font);
-    const QRectF r(item.rect);
-    const qreal advance = fm.horizontalAdvance(text);
-    qreal sx = 1.0;
-    if (item.squeeze && advance > r.width() && advance > 0) sx = r.width() / advance;
-    const qreal w = advance * sx;
-    qreal x = r.left();
+    const QRect& r = item.rect;
+    const QFont font = fittedFont(item, text, r.width());
+    const QFontMetrics fm(font);
+    const int w = fm.horizontalAdvance(text);
+    // Whole-pixel origins keep the strokes sharp.
+    int x = r.left();
     if (item.align == HAlign::Center) x = r.left() + (r.width() - w) / 2;
-    else if (item.align == HAlign::Right) x = r.right() - w;
-    qreal base = r.top() + (r.height() - fm.ascent() - fm.descent()) / 2 + fm.ascent();
+    else if (item.align == HAlign::Right) x = r.left() + r.width() - w;
+    int base = r.top() + (r.height() - fm.ascent() - fm.descent()) / 2 + fm.ascent();
     if (item.valign == VAlign::Top) base = r.top() + fm.ascent();
-    else if (item.valign == VAlign::Bottom) base = r.bottom() - fm.descent();
+    else if (item.valign == VAlign::Bottom) base = r.top() + r.height() - fm.descent();
     p.save();
     p.setClipRect(r, Qt::IntersectClip);
     p.setFont(font);
     p.setPen(item.color);
-    p.translate(x, base);
-    p.scale(sx, 1.0);
-    p.drawText(QPointF(0, 0), text);
+    p.drawText(QPoint(x, base), text);
     p.restore();
 }
 
-void paintBarcode(QPainter& p, const Item& item, const QString& contents) {
+void paintBarcode(QPainter& p, const PluginDef& def, const Item& item, const QString& contents) {
     const std::vector<bool> modules = barcodeModules(item.barcode, contents);
     if (modules.empty()) return;
+    // The rect holds the bars and a blank quiet zone on either side, all in whole pixels per
+    // module. A rect too narrow for that gets no bars: a cut or crowded barcode would misread.
     const int n = static_cast<int>(modules.size());
-    const int unit = std::max(1, item.rect.width() / n);
-    const int left = item.rect.left() + std::max(0, (item.rect.width() - unit * n) / 2);
+    const int unit = item.rect.width() / (n + 2 * kBarcodeQuietModules);
+    if (unit < 1) return;
+    const int left = item.rect.left() + (item.rect.width() - unit * n) / 2;
     p.save();
     p.setClipRect(item.rect, Qt::IntersectClip);
+    p.fillRect(item.rect, def.paper);
     for (int i = 0; i < n;) {
         if (!modules[i]) {
             ++i;
@@ -201,6 +229,13 @@ std::vector<bool> barcodeModules(BarcodeType type, const QString& contents) {
     if (contents.isEmpty() || contents.size() > kMaxBarcodeChars) return {};
     for (const QChar c : contents)
         if (c.unicode() < 0x20 || c.unicode() > 0x7E) return {};
+    // The writer would take other characters into CODE39 as pairs of the full-ASCII extension, or
+    // a '*' as a stop character in the middle; a common reader reads either as something else.
+    if (type == BarcodeType::Code39) {
+        static const QString code39 = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%");
+        for (const QChar c : contents)
+            if (!code39.contains(c)) return {};
+    }
     try {
         ZXing::MultiFormatWriter writer(zxingFormat(type));
         writer.setMargin(0);
@@ -248,7 +283,7 @@ void paintTicket(const PluginDef& def, const TicketInputs& in, QPainter& p) {
             break;
         }
         case ItemKind::Barcode:
-            paintBarcode(p, item, r.text);
+            paintBarcode(p, def, item, r.text);
             break;
         }
     }

@@ -13,6 +13,7 @@ inline QString samplePath(const char* name) {
 }
 inline QString basicSample() { return samplePath("minato-basic.4SP"); }
 inline QString barcodeSample() { return samplePath("nagisa-barcode.4SP"); }
+inline QString tallSample() { return samplePath("yamate-tall.4SP"); }
 
 class PluginFiles {
 public:

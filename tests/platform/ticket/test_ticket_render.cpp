@@ -25,6 +25,7 @@ using test::barcodeSample;
 using test::basicSample;
 using test::minimalPlugin;
 using test::PluginFiles;
+using test::tallSample;
 
 PluginDef load(const QString& path) {
     const ParseResult r = loadPlugin(path);
@@ -119,6 +120,65 @@ TEST(TicketPreviewTest, StopNameAndTimeAreDrawnInTheirPlaces) {
     const QImage longName = draw(barcodeSample(), in);
     EXPECT_GT(inkIn(longName, where.adjusted(where.width() - 12, 0, 0, 0)), 5);
     EXPECT_GT(inkIn(longName, where.adjusted(0, 0, 12 - where.width(), 0)), 5);
+}
+
+// Of the pixels a text inks, the share that is full ink: strokes smeared over two columns or
+// drawn through a scaling transform come out mostly grey.
+double sharpShare(const QImage& img, const QRect& r) {
+    int ink = 0, full = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const int g = qGray(img.pixel(x, y));
+            if (g < 230) ++ink;
+            if (g < 80) ++full;
+        }
+    return ink == 0 ? 0.0 : static_cast<double>(full) / ink;
+}
+
+struct SharpCase {
+    const char* item;
+    const char* what;
+};
+
+TEST(TicketTextTest, JapaneseTextIsSharpInBothFacesAlsoWhenSqueezed) {
+    const SharpCase cases[] = {
+        {"text rect=3,2,150,16 font=gothic px=11 text=\"2026年12月20日(日) 市役所前\"", "gothic"},
+        {"text rect=3,2,150,16 font=mincho px=12 text=\"令和8年12月20日 市役所前\"", "mincho"},
+        {"text rect=0,2,151,16 font=gothic px=11 align=center text=\"系統 42 市役所前\"", "centred in an odd width"},
+        {"text rect=2,2,90,18 font=gothic px=14 bold text=\"総合運動公園体育館前東口\"", "squeezed"},
+    };
+    for (const SharpCase& c : cases) {
+        const PluginDef def = parse("[4SP]\nFormat=1\nSize=160,24\n[Draw]\n" + QByteArray(c.item) + "\n");
+        ASSERT_EQ(def.items.size(), 1u);
+        const QImage img = renderTicket(def, inputs());
+        EXPECT_GT(inkIn(img, def.items[0].rect), 60) << c.what;
+        EXPECT_GE(sharpShare(img, def.items[0].rect), 0.36) << c.what;
+    }
+}
+
+TEST(TicketTextTest, LongStopNamesStayWholeInsideTheirRect) {
+    const PluginDef def = parse("[4SP]\nFormat=1\nSize=160,40\nStop=1\n[Draw]\n"
+                                "text rect=20,10,100,20 font=gothic px=16 bold align=center text={stop}\n");
+    const QRect r = def.items[0].rect;
+    TicketInputs in = inputs();
+    // Up to half as wide the name is only narrowed; beyond that it gets smaller too.
+    std::vector<int> heights;
+    for (const char* name : {"市役所前", "中央公民館前通り", "県立総合医療センター北口東側第二バスのりば前"}) {
+        in.stop = QString::fromUtf8(name);
+        const QImage img = renderTicket(def, in);
+        int top = r.bottom(), bottom = r.top();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            if (inkIn(img, QRect(r.left(), y, r.width(), 1)) > 0) top = std::min(top, y), bottom = std::max(bottom, y);
+        heights.push_back(bottom - top + 1);
+        EXPECT_EQ(inkIn(img, QRect(0, 0, 160, 40)), inkIn(img, r)) << name;
+        if (in.stop.size() > 6) {
+            EXPECT_GT(inkIn(img, QRect(r.left(), r.top(), 8, r.height())), 3) << name;
+            EXPECT_GT(inkIn(img, QRect(r.right() - 7, r.top(), 8, r.height())), 3) << name;
+        }
+        EXPECT_GE(sharpShare(img, r), 0.3) << name;
+    }
+    EXPECT_EQ(heights[1], heights[0]);
+    EXPECT_LT(heights[2], heights[1] - 3);
 }
 
 struct DateCase {
@@ -248,6 +308,24 @@ TEST(TicketBarcodeTest, SampleBarcodeReadsBackRouteRowAndTicket) {
     EXPECT_EQ(decode(draw(barcodeSample(), in), ZXing::BarcodeFormat::ITF), "9993010050");
 }
 
+// The tall sample, written from the plug-in guide alone: NW-7 at one pixel a module.
+TEST(TicketBarcodeTest, TallSampleReadsBackRouteAndTicketInNw7) {
+    TicketPluginInfo info;
+    ASSERT_EQ(QX4_GetPlgInfo(tallSample(), info), 1);
+    EXPECT_EQ(info.PreviewWidth, 100);
+    EXPECT_EQ(info.PreviewHeight, 116);
+    EXPECT_EQ(capabilityLines(info).mid(5, 4),
+              QStringList({"バーコード本数 ---> 1", "バーコード系統方式 ---> 系統番号＋往復フラグ",
+                           "設定可能な系統範囲 ---> 1 ～ 999", "停留所認識範囲 ---> 1 ～ 99"}));
+    TicketInputs in = inputs();
+    in.ticket = 50;
+    EXPECT_EQ(decode(draw(tallSample(), in), ZXing::BarcodeFormat::Codabar), "04250");
+    in.stop = "県立総合医療センター北口";
+    EXPECT_EQ(decode(draw(tallSample(), in), ZXing::BarcodeFormat::Codabar), "04250");
+    in.row = 100;
+    EXPECT_EQ(decode(draw(tallSample(), in), ZXing::BarcodeFormat::Codabar), "");
+}
+
 TEST(TicketBarcodeTest, NoBarcodeOutsideTheRangesThePluginKnows) {
     TicketInputs in = inputs();
     for (auto [route, row] : {std::pair{1000, 3}, std::pair{0, 3}, std::pair{42, 302}, std::pair{42, 0}}) {
@@ -284,11 +362,50 @@ TEST(TicketBarcodeTest, EveryTypeEncodesWhatTheItemAsks) {
     }
 }
 
+// Each type in a rect just wide enough for its bars and quiet zones at one pixel a module, laid
+// over a dark band: it reads back at the preview's own scale, and one pixel less draws no bars.
+TEST(TicketBarcodeTest, QuietZonesAtOnePixelAModuleAndNoBarsWhenTooNarrow) {
+    const BarcodeCase cases[] = {
+        {"nw7", "A{route:3}{ticket:2}A", ZXing::BarcodeFormat::Codabar, "04207"},
+        {"itf", "{route:3}{row:3}{ticket:4}", ZXing::BarcodeFormat::ITF, "0420030007"},
+        {"code39", "R{route}-{ticket}", ZXing::BarcodeFormat::Code39, "R42-7"},
+        {"code128", "{route:3}/{row:3}", ZXing::BarcodeFormat::Code128, "042/003"},
+    };
+    for (const BarcodeCase& c : cases) {
+        const QByteArray item = "barcode rect=4,10,%1,24 type=" + QByteArray(c.type) + " data=\"" + c.data + "\"";
+        const PluginDef probe = parse("[4SP]\nFormat=1\nSize=300,44\nRoute=1\nBarcode=1\n[Draw]\n" +
+                                      QByteArray(item).replace("%1", "280") + "\n");
+        const int modules = static_cast<int>(barcodeModules(probe.items[0].barcode,
+                                                            fillTemplate(probe, probe.items[0].content, inputs())).size());
+        ASSERT_GT(modules, 0) << c.type;
+        const int fit = modules + 2 * kBarcodeQuietModules;
+        for (int width : {fit, fit - 1}) {
+            const PluginDef def = parse("[4SP]\nFormat=1\nSize=300,44\nRoute=1\nBarcode=1\n[Draw]\n"
+                                        "box rect=0,8,300,28 width=0 fill=#404040\n" +
+                                        QByteArray(item).replace("%1", QByteArray::number(width)) + "\n");
+            const QImage img = renderTicket(def, inputs());
+            const QRect bars(4, 10, width, 24);
+            if (width == fit) {
+                EXPECT_EQ(decode(img, c.format), c.want) << c.type;
+                EXPECT_EQ(inkIn(img, QRect(4, 10, kBarcodeQuietModules, 24)), 0) << c.type;
+                EXPECT_EQ(inkIn(img, QRect(4 + width - kBarcodeQuietModules, 10, kBarcodeQuietModules, 24)), 0) << c.type;
+                EXPECT_GT(inkIn(img, bars), modules * 24 / 4) << c.type;
+            } else {
+                // Nothing half-drawn: the band shows through untouched.
+                EXPECT_EQ(inkIn(img, bars), width * 24) << c.type;
+                EXPECT_EQ(decode(img, c.format), "") << c.type;
+            }
+        }
+    }
+}
+
 TEST(TicketBarcodeTest, ContentsTheTypeCannotHoldDrawNothing) {
     EXPECT_TRUE(barcodeModules(BarcodeType::Itf, "12345").empty());  // ITF needs pairs of digits
     EXPECT_TRUE(barcodeModules(BarcodeType::Itf, "12a4").empty());
     EXPECT_TRUE(barcodeModules(BarcodeType::Codabar, "A12*B").empty());
     EXPECT_TRUE(barcodeModules(BarcodeType::Code128, "駅").empty());
+    for (const char* odd : {"bus", "A*B", "R42~7"}) EXPECT_TRUE(barcodeModules(BarcodeType::Code39, odd).empty()) << odd;
+    EXPECT_FALSE(barcodeModules(BarcodeType::Code39, "R-42. $/+%").empty());
     EXPECT_TRUE(barcodeModules(BarcodeType::Code128, QString(kMaxBarcodeChars + 1, u'1')).empty());
     EXPECT_FALSE(barcodeModules(BarcodeType::Itf, "1234").empty());
 
@@ -306,6 +423,7 @@ TEST(TicketPreviewTest, DumpPreviewsWhenAsked) {
     draw(basicSample(), in).scaled(540, 270).save(QString::fromLocal8Bit(dir) + "/minato-basic.png");
     in.company = 1;
     draw(barcodeSample(), in).scaled(660, 348).save(QString::fromLocal8Bit(dir) + "/nagisa-barcode.png");
+    draw(tallSample(), in).scaled(300, 348).save(QString::fromLocal8Bit(dir) + "/yamate-tall.png");
 }
 
 }  // namespace
