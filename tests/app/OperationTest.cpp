@@ -15,20 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/BoardProbes.h"
 #include "support/QtPrint.h"
 
 namespace fb {
 namespace {
 
-// Whether the stop-name display shows any dot.
-bool showsAnyDots(const board::ChimeiDisplay* c) {
-    const QImage& img = c->canvas();
-    const QRgb back = board::fromBgr(c->BackColor()).rgb();
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if ((img.pixel(x, y) & 0xFFFFFF) != (back & 0xFFFFFF)) return true;
-    return false;
-}
+using fbtest::showsDots;
 
 class OperationFixture : public ::testing::Test {
 protected:
@@ -222,7 +215,7 @@ TEST_F(OperationFixture, SettingsButtonRestartsTheStopNameOnly) {
     panel.Check1()->click();
     panel.Command4()->click();
     EXPECT_EQ(cell(1), QVariant(QString()));
-    EXPECT_FALSE(showsAnyDots(board.ChimeiCtl()));
+    EXPECT_FALSE(showsDots(board.ChimeiCtl()));
 }
 
 TEST_F(OperationFixture, PreviewIsDrawnOnlyWhenInUse) {

@@ -13,20 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/BoardProbes.h"
+
 namespace fb::panel {
 namespace {
 
 using board::twipsRect;
 
-// Whether the stop-name display shows any dot.
-bool showsDots(const board::ChimeiDisplay* c) {
-    const QImage& img = c->canvas();
-    const QRgb back = board::fromBgr(c->BackColor()).rgb();
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if ((img.pixel(x, y) & 0xFFFFFF) != (back & 0xFFFFFF)) return true;
-    return false;
-}
+using fbtest::showsDots;
 
 class PanelFixture : public ::testing::Test {
 protected:

@@ -1,0 +1,21 @@
+#pragma once
+// What a test can see of the board's parts.
+
+#include "board/BoardParts.h"
+#include "controls/chimei/ChimeiCtl.h"
+
+#include <QImage>
+
+namespace fbtest {
+
+// Whether the stop-name display shows any dot.
+inline bool showsDots(const fb::board::ChimeiDisplay* c) {
+    const QImage& img = c->canvas();
+    const QRgb back = fb::board::fromBgr(c->BackColor()).rgb();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) != (back & 0xFFFFFF)) return true;
+    return false;
+}
+
+}  // namespace fbtest
