@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDate>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
@@ -189,6 +190,16 @@ void ThumbwheelList::setListIndex(int i) {
     }
     setCurrentRow(i);
     scrollToItem(item(i), QAbstractItemView::PositionAtTop);
+}
+
+void ThumbwheelList::keyPressEvent(QKeyEvent* e) {
+    const int row = currentRow();
+    QListWidget::keyPressEvent(e);
+    const int next = currentRow();
+    if (next != row && next >= 0) {
+        setListIndex(next);
+        emit itemClicked(item(next));
+    }
 }
 
 void ThumbwheelList::wheelEvent(QWheelEvent* e) {

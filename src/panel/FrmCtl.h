@@ -40,6 +40,8 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent* e) override;
+    // A choice moved by the keys counts as a click, as one by the mouse or the wheel does.
+    void keyPressEvent(QKeyEvent* e) override;
 };
 
 // The ticket preview; a right press offers the copy menu.

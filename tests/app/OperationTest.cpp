@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
@@ -114,6 +115,26 @@ TEST_F(OperationFixture, DigitListsGiveTheRouteAndUntouchedListsNameRouteZero) {
     EXPECT_EQ(fares.FarePos, 2);
     EXPECT_EQ(cell(1), QVariant(0));  // below the section: the 0 of the lamp test stays
     EXPECT_EQ(cell(3), QVariant(0));
+}
+
+TEST_F(OperationFixture, DigitListsSoundForMouseWheelAndKeysAlike) {
+    settings.ResetSound = QStringLiteral("key.wav");
+    settings.RouteSetSound = QStringLiteral("set.wav");
+    panel.List2(4)->setListIndex(3);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel.List2(4), &down);
+    EXPECT_EQ(panel.List2(4)->ListIndex(), 4);
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel.List3(0), &up);  // nothing chosen yet: Up chooses nothing or 0
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel.List3(0), &end);
+    EXPECT_EQ(panel.List3(0)->ListIndex(), 9);
+    ASSERT_GE(played.size(), 2);
+    EXPECT_EQ(played.first(), QStringLiteral("key.wav S1 0"));  // a route digit
+    EXPECT_EQ(played.last(), QStringLiteral("set.wav S1 0"));   // a section digit
+    const qsizetype before = played.size();
+    QCoreApplication::sendEvent(panel.List3(0), &end);  // already at the end: no change, no sound
+    EXPECT_EQ(played.size(), before);
 }
 
 TEST_F(OperationFixture, RefusedRouteKeepsTheBoardAndTheButtons) {
