@@ -53,16 +53,16 @@ void FareTable::commit(const hy3::Parsed& parsed, const QString& routeText, std:
     RouteText = routeText;
 }
 
-QString routeNumberText(const QString& routeText) {
-    // The numeric value of the digits as entered; anything after the digits does not count.
+qlonglong leadingNumber(const QString& text, qlonglong cap) {
     qlonglong v = 0;
-    for (QChar c : routeText.trimmed()) {
-        if (!c.isDigit() || c.unicode() > '9') break;
-        v = v * 10 + (c.unicode() - '0');
-        if (v > 999999999) break;
+    for (QChar c : text.trimmed()) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) break;
+        v = std::min<qlonglong>(v * 10 + (c.unicode() - '0'), cap);
     }
-    return QString::number(v);
+    return v;
 }
+
+QString routeNumberText(const QString& routeText) { return QString::number(leadingNumber(routeText, 999999999)); }
 
 QString fareFileName(const QString& fareDataDir, const QString& routeText) {
     return platform::joinFolder(fareDataDir, routeNumberText(routeText) + QStringLiteral(".hy3"));

@@ -58,6 +58,10 @@ private:
 // The file of a route: the folder rule, then the numeric value of the entered digits and ".hy3".
 QString fareFileName(const QString& fareDataDir, const QString& routeText);
 
+// The value of the decimal digits text starts with (blanks trimmed), at most cap; anything after
+// the digits does not count, and no digits give 0.
+qlonglong leadingNumber(const QString& text, qlonglong cap);
+
 // The decimal text of the numeric value of the route digits: "00123" -> "123", "" -> "0".
 QString routeNumberText(const QString& routeText);
 

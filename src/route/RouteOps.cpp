@@ -5,14 +5,7 @@
 namespace fb {
 
 std::int16_t sectionFromText(const QString& text) {
-    qlonglong v = 0;
-    for (QChar c : text.trimmed()) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) break;
-        v = std::min<qlonglong>(v * 10 + (c.unicode() - '0'), 100000);
-    }
-    if (v < 1) v = 1;
-    if (v > kMaxSection) v = kMaxSection;
-    return static_cast<std::int16_t>(v);
+    return static_cast<std::int16_t>(std::clamp<qlonglong>(leadingNumber(text, kMaxSection), 1, kMaxSection));
 }
 
 QString ticketDateOf(const QDate& day) { return day.toString(QStringLiteral("MM-dd-yyyy")); }
