@@ -236,22 +236,34 @@ void JapaneseSpeech::showAdjustDialog(QWidget* owner, const QString& title) {
     dialog.exec();
 }
 
+std::unique_ptr<QSettings> JapaneseSpeech::store() const {
+    if (!options_.settingsFile.isEmpty())
+        return std::make_unique<QSettings>(options_.settingsFile, QSettings::IniFormat);
+    return std::make_unique<QSettings>(options_.settingsOrganization, options_.settingsApplication);
+}
+
 VoiceSettings JapaneseSpeech::voiceSettings() const {
-    const QSettings s(options_.settingsOrganization, options_.settingsApplication);
+    if (unstored_) return *unstored_;
+    const auto s = store();
     const VoiceSettings d;
     VoiceSettings v;
-    v.rate = s.value(QStringLiteral("rate"), d.rate).toInt();
-    v.pitch = s.value(QStringLiteral("pitch"), d.pitch).toInt();
-    v.volume = s.value(QStringLiteral("volume"), d.volume).toInt();
+    v.rate = s->value(QStringLiteral("rate"), d.rate).toInt();
+    v.pitch = s->value(QStringLiteral("pitch"), d.pitch).toInt();
+    v.volume = s->value(QStringLiteral("volume"), d.volume).toInt();
     return v.clamped();
 }
 
 void JapaneseSpeech::setVoiceSettings(const VoiceSettings& voice) {
     const VoiceSettings v = voice.clamped();
-    QSettings s(options_.settingsOrganization, options_.settingsApplication);
-    s.setValue(QStringLiteral("rate"), v.rate);
-    s.setValue(QStringLiteral("pitch"), v.pitch);
-    s.setValue(QStringLiteral("volume"), v.volume);
+    const auto s = store();
+    s->setValue(QStringLiteral("rate"), v.rate);
+    s->setValue(QStringLiteral("pitch"), v.pitch);
+    s->setValue(QStringLiteral("volume"), v.volume);
+    s->sync();
+    if (s->status() == QSettings::NoError)
+        unstored_.reset();
+    else
+        unstored_ = v;
 }
 
 QString JapaneseSpeech::reading(const QString& text) { return reading_->toKana(text); }

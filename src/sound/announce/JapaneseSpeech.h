@@ -7,6 +7,7 @@
 
 #include <QDeadlineTimer>
 #include <QObject>
+#include <QSettings>
 #include <QString>
 
 #include <atomic>
@@ -50,6 +51,7 @@ public:
         QString channel = QStringLiteral("TTS");
         QString settingsOrganization = QStringLiteral("fareboard");
         QString settingsApplication = QStringLiteral("speech");
+        QString settingsFile;  // not empty: an INI file in place of the per-user store
         // Called on the synthesis thread when the first samples of an announcement exist.
         std::function<void()> onFirstSamples;
     };
@@ -98,10 +100,13 @@ private:
     void deliver(std::uint64_t generation, std::vector<float> samples);
     void poll();
     void end();
+    std::unique_ptr<QSettings> store() const;
 
     PcmSink sink_;
     Options options_;
     std::unique_ptr<KanaReading> reading_;
+    // What was set when the store could not take it: the voice still holds for this run.
+    std::optional<VoiceSettings> unstored_;
     int sampleRate_;
     bool speaking_ = false;
     bool playing_ = false;

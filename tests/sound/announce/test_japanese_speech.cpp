@@ -12,9 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QThread>
@@ -63,27 +61,17 @@ bool waitFor(F done, int ms = 5000) {
 
 class SpeechTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
-
     void SetUp() override {
-        options.settingsOrganization = QStringLiteral("fareboard-test");
-        options.settingsApplication = QStringLiteral("speech-%1").arg(QCoreApplication::applicationPid());
+        // The voice store lives in a folder of the test's own: the home folder may be unwritable.
+        ASSERT_TRUE(home.isValid());
+        options.settingsFile = home.filePath(QStringLiteral("speech.ini"));
         QString error;
         engine = JapaneseSpeech::create(fake.sink(), options, &error);
         ASSERT_TRUE(engine) << error.toStdString();
     }
-    void TearDown() override {
-        engine.reset();
-        QString file;
-        {
-            QSettings s(options.settingsOrganization, options.settingsApplication);
-            s.clear();
-            file = s.fileName();
-        }
-        QFile::remove(file);
-        QDir().rmdir(QFileInfo(file).path());
-    }
+    void TearDown() override { engine.reset(); }
 
+    QTemporaryDir home;
     FakeSink fake;
     JapaneseSpeech::Options options;
     std::unique_ptr<JapaneseSpeech> engine;
@@ -188,6 +176,24 @@ TEST_F(SpeechTest, VoiceSettingsAreKeptPerUser) {
     const size_t fast = engine->synthesize(QStringLiteral("次は、市役所前です。")).size();
     const size_t normal = engine->synthesize(QStringLiteral("次は、市役所前です。"), VoiceSettings()).size();
     EXPECT_LT(fast, normal);
+
+    // A second engine on the same store starts with the stored voice.
+    engine.reset();
+    engine = JapaneseSpeech::create(fake.sink(), options);
+    ASSERT_TRUE(engine);
+    EXPECT_EQ(engine->voiceSettings(), (VoiceSettings{300, 70, 200}));
+}
+
+TEST_F(SpeechTest, AVoiceThatCannotBeStoredStillHoldsForTheRun) {
+    QFile blocker(home.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    engine.reset();
+    options.settingsFile = home.filePath(QStringLiteral("file/speech.ini"));
+    engine = JapaneseSpeech::create(fake.sink(), options);
+    ASSERT_TRUE(engine);
+    engine->setVoiceSettings(VoiceSettings{250, 40, 80});
+    EXPECT_EQ(engine->voiceSettings(), (VoiceSettings{250, 40, 80}));
 }
 
 TEST_F(SpeechTest, AdjustDialogStoresOnOkOnly) {
