@@ -8,13 +8,28 @@
 #include "sound/SoundSystem.h"
 #include "sound/announce/JapaneseSpeech.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
 
 namespace fb {
 
+namespace {
+
+// Synchronous sounds wait through the gate, as the lamp test does.
+SoundSystem::Options soundOptions(platform::WaitGate& gate) {
+    SoundSystem::Options o;
+    o.wait = [&gate](const std::function<bool()>& done, int maxMs) {
+        gate.run([&] { platform::waitUntil(done, maxMs); });
+    };
+    return o;
+}
+
+}  // namespace
+
 AppRoot::AppRoot()
-    : sound_(std::make_unique<SoundSystem>()),
+    : sound_(std::make_unique<SoundSystem>(soundOptions(waits_))),
       board_(std::make_unique<board::Form1>()),
       panel_(std::make_unique<panel::FrmCtl>(settings_, *board_)),
       boardProps_(*board_),
@@ -31,6 +46,10 @@ AppRoot::AppRoot()
 
     services_.closeAllSnd = [this] { sound_->CloseAllSnd(); };
     OperationServices ops;
+    ops.wait = [this](int ms) { waits_.run([ms] { platform::waitFor(ms); }); };
+    ops.flushEvents = [this] {
+        waits_.run([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    };
     ops.playSound = [this](const QString& path, const QString& channel, bool sync) {
         sound_->PlaySnd(path, channel, sync);
     };
@@ -55,6 +74,11 @@ AppRoot::AppRoot()
     h.releaseTape = [this] { if (services_.releaseTape) services_.releaseTape(); };
     h.saveSettingsFile = [this] { if (services_.saveSettingsFile) services_.saveSettingsFile(); };
     h.showOptions = [this] { if (services_.showOptions) services_.showOptions(); };
+    h.putOffWhileWaiting = [this](std::function<void()> retry) {
+        if (!waits_.busy()) return false;
+        waits_.whenIdle(std::move(retry));
+        return true;
+    };
     h.currentStopName = [this] { return fares_.FareRows(fares_.FarePos + 1).StopName; };
 }
 

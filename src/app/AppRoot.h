@@ -4,6 +4,7 @@
 
 #include "app/WindowProps.h"
 #include "platform/Messages.h"
+#include "platform/Wait.h"
 #include "route/FareTable.h"
 #include "settings/Records.h"
 #include "settings/SettingsRecord.h"
@@ -67,6 +68,7 @@ public:
 private:
     void ModelSetup();
 
+    platform::WaitGate waits_;  // before everything that waits
     SettingsRecord settings_;
     FareTable fares_;
     std::unique_ptr<SoundSystem> sound_;  // before the windows and the tape, which play on it

@@ -102,7 +102,8 @@ Operation::Operation(FareTable& fares, SettingsRecord& settings, board::Form1& b
     rs.loadTape = [this](const QString& folder, const QString& number) { tape_->LoadTapeData(folder, number); };
     rs.tapeAvailable = [this] { return tape_->TapeAvailable(); };
     rs.wait = services_.wait ? services_.wait : [](int ms) { platform::waitFor(ms); };
-    rs.flushEvents = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    rs.flushEvents = services_.flushEvents ? services_.flushEvents
+                                           : [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     route_ = std::make_unique<RouteController>(fares_, settings_, boardPort_, *panelPort_, messages, std::move(rs));
 
     connect(tape_.get(), &Tape::groupStateChanged, this, &Operation::mirrorTapeGroup);

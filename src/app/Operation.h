@@ -58,6 +58,7 @@ struct OperationServices {
     std::function<void(const QString& path, const QString& channel, bool sync)> playSound;
     std::function<std::unique_ptr<SpeechEngine>()> createSpeech;  // null: no speech
     std::function<void(int ms)> wait;  // null: a wait that keeps windows painting
+    std::function<void()> flushEvents;  // null: pending paints and timers, no operator input
 };
 
 class Operation : public QObject {

@@ -567,6 +567,15 @@ bool FrmCtl::QueryUnload() {
 }
 
 void FrmCtl::closeEvent(QCloseEvent* e) {
+    // A close request during a wait is operator input like any other: it waits its turn.
+    if (!closing_ && (closeHeld_ || (hooks.putOffWhileWaiting && hooks.putOffWhileWaiting([this] {
+                                         closeHeld_ = false;
+                                         close();
+                                     })))) {
+        closeHeld_ = true;
+        e->ignore();
+        return;
+    }
     if (closing_ || QueryUnload()) {
         e->accept();
     } else {

@@ -72,6 +72,8 @@ struct PanelHooks {
     std::function<void()> showCurrentStop;   // when set, restarts the stop name after the options instead
     std::function<void(QWidget* owner, int kind, const QString& text)> showVersion;
     std::function<void(const QString& title, const QString& text)> showCritical;
+    // True when a wait is running; retry is then called once it has ended.
+    std::function<bool(std::function<void()> retry)> putOffWhileWaiting;
 };
 
 class FrmCtl : public QWidget {
@@ -180,6 +182,7 @@ private:
     QImage preview_;
     int previewShift_ = 0;  // pixels moved left so that the opened pane stays on screen
     bool closing_ = false;
+    bool closeHeld_ = false;
 };
 
 }  // namespace fb::panel

@@ -29,4 +29,35 @@ void waitUntil(const std::function<bool()>& done, int maxMs) {
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+void WaitGate::run(const std::function<void()>& wait) {
+    ++depth_;
+    struct Leave {
+        WaitGate& gate;
+        ~Leave() {
+            if (--gate.depth_ == 0) gate.release();
+        }
+    } leave{*this};
+    wait();
+}
+
+void WaitGate::whenIdle(std::function<void()> fn) {
+    held_.push_back(std::move(fn));
+    if (!busy()) release();
+}
+
+void WaitGate::release() {
+    std::vector<std::function<void()>> held;
+    held.swap(held_);
+    for (auto& fn : held) {
+        // From the event loop, not from inside the routine whose wait just ended; a wait begun
+        // before the turn comes holds it again.
+        QTimer::singleShot(0, &context_, [this, fn = std::move(fn)]() mutable {
+            if (busy())
+                held_.push_back(std::move(fn));
+            else
+                fn();
+        });
+    }
+}
+
 }  // namespace fb::platform

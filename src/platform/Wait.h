@@ -3,7 +3,10 @@
 // scroll, the clock) running, while operator input is held back until the wait ends; held input is
 // delivered afterwards, in order.
 
+#include <QObject>
+
 #include <functional>
+#include <vector>
 
 namespace fb::platform {
 
@@ -12,5 +15,24 @@ void waitFor(int ms);
 
 // Returns once done() is true (checked every few milliseconds), or after maxMs (< 0: no limit).
 void waitUntil(const std::function<bool()>& done, int maxMs = -1);
+
+// Knows whether one of the program's waits is running. Input that does not come through the
+// held-back user events (a close request from the window manager) asks the gate and, during a
+// wait, is put off until the outermost wait has ended.
+class WaitGate {
+public:
+    // Runs wait() as one of the program's waits.
+    void run(const std::function<void()>& wait);
+    bool busy() const { return depth_ > 0; }
+    // Runs fn from the event loop once no wait is running (at the next turn when none is).
+    void whenIdle(std::function<void()> fn);
+
+private:
+    void release();
+
+    int depth_ = 0;
+    QObject context_;  // held calls die with the gate
+    std::vector<std::function<void()>> held_;
+};
 
 }  // namespace fb::platform

@@ -4,10 +4,14 @@
 #include "board/Form1.h"
 #include "panel/FrmCtl.h"
 #include "platform/Paths.h"
+#include "route/Hy3Format.h"
 #include "settings/IniIo.h"
 #include "settings/frmOption.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <QGuiApplication>
@@ -101,6 +105,48 @@ TEST(Startup, ClosingWritesTheSettingsFileAndTheNextStartRestoresPositions) {
     EXPECT_EQ(again.panel().pos(), QPoint(150, 200));
     EXPECT_TRUE(again.panel().Check4()->isChecked());
     EXPECT_EQ(again.panel().Check4()->text(), QStringLiteral("<<"));
+}
+
+// The window manager's close request is not held back with the mouse and the keys: the panel puts
+// it off itself, so the exit question comes after the 3-second lamp test, not inside it.
+TEST(Startup, AClosePressedDuringTheLampTestIsAskedAfterIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+        std::vector<hy3::Record> recs(3);
+        for (auto& r : recs) r.nameBytes = QByteArray("Stop");
+        QFile f(dir.filePath(QStringLiteral("42.hy3")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(hy3::serialize(recs));
+    }
+    AppRoot root;
+    root.settingsFile().setFilePath(dir.filePath(QStringLiteral("fareboard.in4")));
+    ASSERT_TRUE(root.start());
+    root.settings().FareDataDir = dir.path();
+    panel::FrmCtl& p = root.panel();
+    int asked = 0;
+    QString routeWhenAsked;
+    p.hooks.confirmExit = [&] {
+        ++asked;
+        routeWhenAsked = root.fares().RouteText;
+        return false;
+    };
+    QTimer::singleShot(300, [&] {
+        EXPECT_FALSE(p.close());
+        EXPECT_FALSE(p.close());  // asked once, not twice
+    });
+    for (int k : {10, 4, 2}) p.CommandButton1(k)->click();
+    p.Command1(1)->click();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(root.fares().RouteText, QStringLiteral("42"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(routeWhenAsked, QStringLiteral("42"));
+    EXPECT_TRUE(p.isVisible());
+
+    // With nothing waiting the question comes at once.
+    EXPECT_FALSE(p.close());
+    EXPECT_EQ(asked, 2);
 }
 
 }  // namespace
