@@ -321,7 +321,11 @@ TEST(GtfsFiles, AFeedOneFolderDownIsFoundInAFolderAsInAZip) {
     ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
     zip.write(f.zip(QStringLiteral("feed-2024")));
     zip.close();
-    for (const QString& feed : {dir.filePath(QStringLiteral("unpacked")), zip.fileName()}) {
+    QFile backslashed(dir.filePath(QStringLiteral("windows.zip")));  // entries named feed-2024\stops.txt
+    ASSERT_TRUE(backslashed.open(QIODevice::WriteOnly));
+    backslashed.write(f.zip(QStringLiteral("feed-2024"), QLatin1Char('\\')));
+    backslashed.close();
+    for (const QString& feed : {dir.filePath(QStringLiteral("unpacked")), zip.fileName(), backslashed.fileName()}) {
         const gtfs::ImportResult r = gtfs::importFeed(gtfs::readFeed(feed));
         ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
         ASSERT_EQ(r.routes.size(), 1u);

@@ -15,7 +15,7 @@ void MiniFeed::write(const QString& dir) const {
     }
 }
 
-QByteArray MiniFeed::zip(const QString& folderInZip) const {
+QByteArray MiniFeed::zip(const QString& folderInZip, QChar separator) const {
     zip_error_t ze;
     zip_error_init(&ze);
     zip_source_t* buf = zip_source_buffer_create(nullptr, 0, 0, &ze);
@@ -25,7 +25,7 @@ QByteArray MiniFeed::zip(const QString& folderInZip) const {
     for (auto it = files.begin(); it != files.end(); ++it) {
         keep.push_back(it.value().toUtf8());
         zip_source_t* s = zip_source_buffer(z, keep.back().constData(), static_cast<zip_uint64_t>(keep.back().size()), 0);
-        const QByteArray name = (folderInZip.isEmpty() ? it.key() : folderInZip + QLatin1Char('/') + it.key()).toUtf8();
+        const QByteArray name = (folderInZip.isEmpty() ? it.key() : folderInZip + separator + it.key()).toUtf8();
         zip_file_add(z, name.constData(), s, ZIP_FL_ENC_UTF_8);
     }
     zip_close(z);

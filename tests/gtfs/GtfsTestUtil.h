@@ -15,7 +15,7 @@ namespace gtfstest {
 struct MiniFeed {
     QMap<QString, QString> files;
     void write(const QString& dir) const;
-    QByteArray zip(const QString& folderInZip = {}) const;
+    QByteArray zip(const QString& folderInZip = {}, QChar separator = QLatin1Char('/')) const;
 };
 
 // A feed of one route R1 over stops S0..S(n-1) (names from names, or "停留所k"), one trip, with

@@ -95,7 +95,8 @@ FeedFiles readZip(const QByteArray& zipBytes) {
     for (zip_int64_t i = 0; i < n; ++i) {
         const char* nm = zip_get_name(z.get(), static_cast<zip_uint64_t>(i), 0);
         if (!nm) continue;
-        const QString name = QString::fromUtf8(nm);
+        // Some Windows archivers write the folder separator as a backslash.
+        const QString name = QString::fromUtf8(nm).replace(QLatin1Char('\\'), QLatin1Char('/'));
         entries.emplace_back(name, static_cast<zip_uint64_t>(i));
         const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
         const QString base = name.mid(slash + 1);
