@@ -3,11 +3,20 @@
 namespace fb::csv {
 
 Table parse(const QString& input) {
+    std::vector<Line> lines;
+    Table t = parse(input, [&](Line& l) {
+        lines.push_back(std::move(l));
+        return true;
+    });
+    t.lines = std::move(lines);
+    return t;
+}
+
+Table parse(const QString& input, const std::function<bool(Line&)>& onRecord) {
     Table t;
-    QString text = input;
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    const QString& text = input;
     const qsizetype n = text.size();
-    qsizetype i = 0;
+    qsizetype i = text.startsWith(QChar(0xFEFF)) ? 1 : 0;
     int line = 1;
     while (i < n) {
         Line rec;
@@ -68,7 +77,7 @@ Table parse(const QString& input) {
             }
         }
         const bool blank = rec.fields.size() == 1 && rec.fields.first().isEmpty();
-        if (!blank) t.lines.push_back(std::move(rec));
+        if (!blank && !onRecord(rec)) return t;
     }
     return t;
 }

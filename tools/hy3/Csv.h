@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace fb::csv {
@@ -22,6 +23,9 @@ struct Table {
 // Parses text (a leading UTF-8 BOM is dropped). Records end at CR LF, LF or CR outside quotes;
 // a blank line is skipped. An unterminated quote or text after a closing quote is an error.
 Table parse(const QString& text);
+// The same, handing each record to onRecord as it is read instead of keeping it; stops early when
+// onRecord returns false. The returned table holds no lines, only a syntax error if there was one.
+Table parse(const QString& text, const std::function<bool(Line&)>& onRecord);
 
 // One field as RFC 4180 wants it: quoted when it holds a comma, a quote, CR or LF.
 QString quote(const QString& field);

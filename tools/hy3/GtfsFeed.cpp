@@ -181,34 +181,39 @@ FeedFiles readFeed(const QString& path) {
 }
 
 Table readTable(const QString& file, const QByteArray& bytes, const QStringList& required) {
+    std::vector<csv::Line> lines;
+    Table t = readTable(file, bytes, required, [&](const Table&, const csv::Line& l) {
+        lines.push_back(l);
+        return true;
+    });
+    if (t.error.isEmpty()) t.lines = std::move(lines);
+    return t;
+}
+
+Table readTable(const QString& file, const QByteArray& bytes, const QStringList& required,
+                const std::function<bool(const Table& head, const csv::Line&)>& onLine) {
     Table t;
     t.file = file;
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8(bytes);
     if (utf8.hasError())
         t.warning = QStringLiteral("%1 に UTF-8 として読めないバイトがあります (シフトJIS で保存したファイルかもしれません)").arg(file);
-    csv::Table parsed = csv::parse(text);
-    if (!parsed.error.isEmpty()) {
-        t.error = lineError(file, parsed.errorLine, parsed.error);
-        return t;
-    }
-    if (parsed.lines.empty()) {
-        if (!required.isEmpty()) t.error = lineError(file, 1, QStringLiteral("見出し行がありません"));
-        return t;
-    }
-    for (const QString& h : parsed.lines.front().fields) t.header << h.trimmed();
-    for (const QString& r : required)
-        if (!t.header.contains(r)) {
-            t.error = lineError(file, parsed.lines.front().number, QStringLiteral("列 %1 がありません").arg(r));
-            return t;
+    bool haveHeader = false;
+    bool stopped = false;
+    const csv::Table parsed = csv::parse(text, [&](csv::Line& l) {
+        if (!haveHeader) {
+            haveHeader = true;
+            for (const QString& h : l.fields) t.header << h.trimmed();
+            for (const QString& r : required)
+                if (!t.header.contains(r)) {
+                    t.error = lineError(file, l.number, QStringLiteral("列 %1 がありません").arg(r));
+                    return false;
+                }
+            return true;
         }
-    // A spreadsheet saves an emptied row as a line of bare commas: that is a blank line too.
-    const auto blank = [](const csv::Line& l) {
-        return std::all_of(l.fields.begin(), l.fields.end(), [](const QString& f) { return f.trimmed().isEmpty(); });
-    };
-    parsed.lines.erase(std::remove_if(parsed.lines.begin() + 1, parsed.lines.end(), blank), parsed.lines.end());
-    for (size_t i = 1; i < parsed.lines.size(); ++i) {
-        csv::Line& l = parsed.lines[i];
+        // A spreadsheet saves an emptied row as a line of bare commas: that is a blank line too.
+        if (std::all_of(l.fields.begin(), l.fields.end(), [](const QString& f) { return f.trimmed().isEmpty(); }))
+            return true;
         // A trailing comma too many leaves empty fields past the header; they hold nothing.
         while (l.fields.size() > t.header.size() && l.fields.last().trimmed().isEmpty()) l.fields.removeLast();
         if (l.fields.size() > t.header.size()) {
@@ -216,11 +221,20 @@ Table readTable(const QString& file, const QByteArray& bytes, const QStringList&
                                 QStringLiteral("列が見出しより多くあります (%1 列、見出しは %2 列)")
                                     .arg(l.fields.size())
                                     .arg(t.header.size()));
-            return t;
+            return false;
         }
+        if (!onLine(t, l)) {
+            stopped = true;
+            return false;
+        }
+        return true;
+    });
+    if (!t.error.isEmpty() || stopped) return t;
+    if (!parsed.error.isEmpty()) {
+        t.error = lineError(file, parsed.errorLine, parsed.error);
+        return t;
     }
-    parsed.lines.erase(parsed.lines.begin());
-    t.lines = std::move(parsed.lines);
+    if (!haveHeader && !required.isEmpty()) t.error = lineError(file, 1, QStringLiteral("見出し行がありません"));
     return t;
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace fb::gtfs {
@@ -45,6 +46,11 @@ struct Table {
 // Parses a file; a line with more non-empty fields than the header, or broken quoting, is an error.
 // The required columns must all be in the header.
 Table readTable(const QString& file, const QByteArray& bytes, const QStringList& required);
+// The same, handing each data line to onLine (with the table's file and header) as it is read instead of keeping it, so that a large
+// file is never held parsed; reading stops when onLine returns false (the caller then holds the
+// reason). Lines read before a fault further on have already been handed over.
+Table readTable(const QString& file, const QByteArray& bytes, const QStringList& required,
+                const std::function<bool(const Table& head, const csv::Line&)>& onLine);
 
 QString lineError(const QString& file, int line, const QString& what);
 

@@ -278,24 +278,42 @@ struct Importer {
     }
 
     bool readStopTimes() {
-        Table t;
-        if (!table(QStringLiteral("stop_times.txt"),
-                   {QStringLiteral("trip_id"), QStringLiteral("stop_id"), QStringLiteral("stop_sequence")}, t))
+        // The largest file of a feed by far: read line by line, never held parsed.
+        const QString name = QStringLiteral("stop_times.txt");
+        if (!feed.has(name)) return fail(QStringLiteral("%1 がありません (必須のファイルです)").arg(name));
+        int cTrip = -1, cStop = -1, cSeq = -1;
+        bool failed = false;
+        const auto stopWith = [&](const QString& e) {
+            fail(e);
+            failed = true;
             return false;
-        const int cTrip = t.column(QStringLiteral("trip_id")), cStop = t.column(QStringLiteral("stop_id"));
-        const int cSeq = t.column(QStringLiteral("stop_sequence"));
-        for (const csv::Line& l : t.lines) {
-            const QString trip = Table::field(l, cTrip), stop = Table::field(l, cStop), seq = Table::field(l, cSeq);
-            const int ti = tripIndex.value(trip, -1);
-            if (ti < 0) return fail(lineError(t.file, l.number, QStringLiteral("trip_id %1 が trips.txt にありません").arg(trip)));
-            const int si = stopIndex.value(stop, -1);
-            if (si < 0) return fail(lineError(t.file, l.number, QStringLiteral("stop_id %1 が stops.txt にありません").arg(stop)));
-            bool ok = false;
-            const qint64 n = seq.toLongLong(&ok);
-            if (!ok || n < 0)
-                return fail(lineError(t.file, l.number, QStringLiteral("stop_sequence「%1」は 0 以上の整数ではありません").arg(seq)));
-            trips[static_cast<size_t>(ti)].calls.push_back({n, si, l.number});
-        }
+        };
+        const Table t = readTable(
+            name, feed.files.value(name),
+            {QStringLiteral("trip_id"), QStringLiteral("stop_id"), QStringLiteral("stop_sequence")},
+            [&](const Table& head, const csv::Line& l) {
+                if (cTrip < 0) {
+                    cTrip = head.column(QStringLiteral("trip_id"));
+                    cStop = head.column(QStringLiteral("stop_id"));
+                    cSeq = head.column(QStringLiteral("stop_sequence"));
+                }
+                const QString trip = Table::field(l, cTrip), stop = Table::field(l, cStop), seq = Table::field(l, cSeq);
+                const int ti = tripIndex.value(trip, -1);
+                if (ti < 0)
+                    return stopWith(lineError(name, l.number, QStringLiteral("trip_id %1 が trips.txt にありません").arg(trip)));
+                const int si = stopIndex.value(stop, -1);
+                if (si < 0)
+                    return stopWith(lineError(name, l.number, QStringLiteral("stop_id %1 が stops.txt にありません").arg(stop)));
+                bool ok = false;
+                const qint64 n = seq.toLongLong(&ok);
+                if (!ok || n < 0)
+                    return stopWith(lineError(name, l.number, QStringLiteral("stop_sequence「%1」は 0 以上の整数ではありません").arg(seq)));
+                trips[static_cast<size_t>(ti)].calls.push_back({n, si, l.number});
+                return true;
+            });
+        if (failed) return false;
+        if (!t.error.isEmpty()) return fail(t.error);
+        if (!t.warning.isEmpty()) warn(t.warning);
         for (Trip& trip : trips) {
             std::stable_sort(trip.calls.begin(), trip.calls.end(),
                              [](const auto& a, const auto& b) { return a.sequence < b.sequence; });
