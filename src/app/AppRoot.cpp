@@ -3,6 +3,7 @@
 #include "app/Operation.h"
 #include "board/Form1.h"
 #include "panel/FrmCtl.h"
+#include "platform/Placement.h"
 #include "settings/IniIo.h"
 #include "settings/frmOption.h"
 #include "sound/SoundSystem.h"
@@ -100,6 +101,14 @@ void AppRoot::ModelSetup() {
     if (services_.applyOptions) services_.applyOptions();
 }
 
+void AppRoot::keepReachable(QWidget& w) {
+    QList<QRect> screens;
+    for (const QScreen* sc : QGuiApplication::screens()) screens << sc->availableGeometry();
+    const QRect frame = w.frameGeometry();
+    const QPoint to = platform::reachablePosition(frame, screens);
+    if (to != frame.topLeft()) w.move(w.pos() + (to - frame.topLeft()));
+}
+
 bool AppRoot::start() {
     board::Form1& b = *board_;
     panel::FrmCtl& p = *panel_;
@@ -122,6 +131,8 @@ bool AppRoot::start() {
     b.update();
 
     if (services_.loadSettingsFile) services_.loadSettingsFile();
+    keepReachable(b);
+    keepReachable(p);
 
     b.show();
     return true;

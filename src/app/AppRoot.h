@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 namespace fb {
 
 namespace board {
@@ -67,6 +69,8 @@ public:
 
 private:
     void ModelSetup();
+    // A window the settings file put out of every screen's reach comes back onto the nearest one.
+    static void keepReachable(QWidget& w);
 
     platform::WaitGate waits_;  // before everything that waits
     SettingsRecord settings_;

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/QtPrint.h"
+
 #include <QStringList>
 
 namespace fb {
@@ -105,6 +107,32 @@ TEST(Startup, ClosingWritesTheSettingsFileAndTheNextStartRestoresPositions) {
     EXPECT_EQ(again.panel().pos(), QPoint(150, 200));
     EXPECT_TRUE(again.panel().Check4()->isChecked());
     EXPECT_EQ(again.panel().Check4()->text(), QStringLiteral("<<"));
+}
+
+// Positions written on a larger screen, or on a monitor since unplugged, would leave the panel (the
+// only way to end the program) out of reach: both windows come back onto the screen.
+TEST(Startup, WindowsTheFilePutOffEveryScreenComeBackOntoIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("fareboard.in4"));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        AppRoot root;
+        root.settingsFile().setFilePath(file);
+        ASSERT_TRUE(root.start());
+        root.board().move(screen.right() + 2000, 40);
+        root.panel().move(-3000, screen.bottom() + 500);
+        root.panel().hooks.confirmExit = [] { return true; };
+        root.panel().hooks.terminate = [] {};
+        EXPECT_TRUE(root.panel().close());
+    }
+    AppRoot again;
+    again.settingsFile().setFilePath(file);
+    ASSERT_TRUE(again.start());
+    EXPECT_TRUE(screen.contains(again.board().frameGeometry())) << ::testing::PrintToString(again.board().frameGeometry());
+    EXPECT_TRUE(screen.contains(again.panel().frameGeometry())) << ::testing::PrintToString(again.panel().frameGeometry());
+    EXPECT_EQ(again.board().frameGeometry().top(), 40);  // brought in the shortest way
+    EXPECT_EQ(again.panel().frameGeometry().left(), screen.left());
 }
 
 // The window manager's close request is not held back with the mouse and the keys: the panel puts
