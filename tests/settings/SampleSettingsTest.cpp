@@ -3,6 +3,7 @@
 #include "settings/SettingsFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -52,7 +53,22 @@ TEST(SampleSettings, PanelInTheBottomRightCornerOfTheScreen) {
 TEST(SampleSettingsTool, WritesTheFileWithoutAReachableDisplay) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const char* display : {"", ":4711"}) {
+    // A display number no X server on this machine holds (its lock file, its socket file or, on
+    // Linux, its abstract socket).
+    QByteArray sockets;
+    {
+        QFile unix(QStringLiteral("/proc/net/unix"));
+        if (unix.open(QIODevice::ReadOnly)) sockets = unix.readAll();
+    }
+    const auto held = [&](int n) {
+        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
+        return QFileInfo::exists(socket) || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
+               sockets.contains((socket + QLatin1Char('\n')).toLatin1());
+    };
+    int unused = 4711;
+    while (held(unused)) ++unused;
+    const QByteArray stale = ":" + QByteArray::number(unused);
+    for (const char* display : {"", stale.constData()}) {
         const QString out = dir.filePath(QStringLiteral("fareboard.in4"));
         QFile::remove(out);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
