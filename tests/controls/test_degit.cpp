@@ -181,6 +181,22 @@ TEST(Degit, CharactersOutsideTheFaceTakeOnePlace) {
     EXPECT_GT(lit, 10) << "the third place shows the character";
 }
 
+// The faces keep their one-place blank under "!"; a "!" the value holds must still show.
+TEST(Degit, ExclamationMarkInAValueIsLitInEveryStyle) {
+    for (int style = 0; style < 3; ++style) {
+        M_Degit d;
+        d.setDegitStyle(static_cast<qint16>(style));
+        d.setValue(QStringLiteral("! !"));
+        int lit[4] = {};
+        for (int y = 0; y < d.face().height(); ++y)
+            for (int x = 0; x < d.face().width(); ++x) lit[x / 13] += (d.face().pixel(x, y) & 0xFFFFFF) == kLit;
+        EXPECT_EQ(lit[0], 0) << "style " << style;
+        EXPECT_GT(lit[1], 5) << "style " << style;
+        EXPECT_EQ(lit[2], 0) << "style " << style << ": a space stays unlit";
+        EXPECT_GT(lit[3], 5) << "style " << style;
+    }
+}
+
 TEST(Degit, FacesAreTheInstalledDsegBoldFiles) {
     const char* families[] = {"DSEG7 Classic", "DSEG7 Modern", "DSEG14 Classic"};
     for (int style = 0; style < 3; ++style) {
