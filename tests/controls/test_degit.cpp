@@ -337,6 +337,19 @@ TEST(Degit, StoredDesignKeepsOnlyNonDefaultsAndLoadsWithoutLimits) {
     EXPECT_EQ(e.face().width(), 15 * 13);
 }
 
+TEST(Degit, StoredDesignLeavesOutTheNumberZeroOfAnyWidth) {
+    const struct { QVariant value; bool stored; } cases[] = {
+        {QVariant(0), false},          {QVariant(qint16(0)), false}, {QVariant(qint64(0)), false},
+        {QVariant(0.0), false},        {QVariant(qint16(-1)), true}, {QVariant(0.5), true},
+        {QStringLiteral("0"), true},   {QString(), true},            {QVariant(false), true},
+    };
+    for (const auto& c : cases) {
+        M_Degit d;
+        d.setValue(c.value);
+        EXPECT_EQ(d.storedProperties().contains("Value"), c.stored) << c.value.typeName() << " " << c.value.toString().toStdString();
+    }
+}
+
 TEST(Degit, LoadingAppliesOnlyTheBackColorToTheSurface) {
     M_Degit d;
     d.setValue(42);
