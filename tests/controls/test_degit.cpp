@@ -181,6 +181,22 @@ TEST(Degit, CharactersOutsideTheFaceTakeOnePlace) {
     EXPECT_GT(lit, 10) << "the third place shows the character";
 }
 
+// The faces keep their one-place blank under "!"; a "!" the value holds must still show.
+TEST(Degit, ExclamationMarkInAValueIsLitInEveryStyle) {
+    for (int style = 0; style < 3; ++style) {
+        M_Degit d;
+        d.setDegitStyle(static_cast<qint16>(style));
+        d.setValue(QStringLiteral("! !"));
+        int lit[4] = {};
+        for (int y = 0; y < d.face().height(); ++y)
+            for (int x = 0; x < d.face().width(); ++x) lit[x / 13] += (d.face().pixel(x, y) & 0xFFFFFF) == kLit;
+        EXPECT_EQ(lit[0], 0) << "style " << style;
+        EXPECT_GT(lit[1], 5) << "style " << style;
+        EXPECT_EQ(lit[2], 0) << "style " << style << ": a space stays unlit";
+        EXPECT_GT(lit[3], 5) << "style " << style;
+    }
+}
+
 TEST(Degit, FacesAreTheInstalledDsegBoldFiles) {
     const char* families[] = {"DSEG7 Classic", "DSEG7 Modern", "DSEG14 Classic"};
     for (int style = 0; style < 3; ++style) {
@@ -319,6 +335,19 @@ TEST(Degit, StoredDesignKeepsOnlyNonDefaultsAndLoadsWithoutLimits) {
     EXPECT_EQ(e.BackColor(), M_Degit::kDefaultBackColor);
     e.DrawDegit();  // damaged values still draw, limited to what a cell can hold
     EXPECT_EQ(e.face().width(), 15 * 13);
+}
+
+TEST(Degit, StoredDesignLeavesOutTheNumberZeroOfAnyWidth) {
+    const struct { QVariant value; bool stored; } cases[] = {
+        {QVariant(0), false},          {QVariant(qint16(0)), false}, {QVariant(qint64(0)), false},
+        {QVariant(0.0), false},        {QVariant(qint16(-1)), true}, {QVariant(0.5), true},
+        {QStringLiteral("0"), true},   {QString(), true},            {QVariant(false), true},
+    };
+    for (const auto& c : cases) {
+        M_Degit d;
+        d.setValue(c.value);
+        EXPECT_EQ(d.storedProperties().contains("Value"), c.stored) << c.value.typeName() << " " << c.value.toString().toStdString();
+    }
 }
 
 TEST(Degit, LoadingAppliesOnlyTheBackColorToTheSurface) {

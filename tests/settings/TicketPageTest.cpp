@@ -157,7 +157,7 @@ TEST_F(TicketPage, ChoosingASamplePluginFillsThePageAndThePanel) {
         EXPECT_EQ(path(), c.file);
         EXPECT_EQ(live.TicketPluginPath, c.file);
         EXPECT_EQ(companies(), c.companies) << qPrintable(c.file);
-        EXPECT_EQ(panel.companies.currentIndex(), c.companies.isEmpty() ? -1 : 0);
+        EXPECT_EQ(panel.companies.currentIndex(), -1) << "no name is chosen until the operator picks one";
         EXPECT_EQ(panel.previewSize, c.preview) << qPrintable(c.file);
     }
     EXPECT_TRUE(shown.empty()) << "a good plug-in brings no message";

@@ -72,13 +72,15 @@ GlyphMask rasterise(const QPainterPath& path, int w, int h) {
 GlyphMask makeMask(int style, int size, bool bold, char32_t ch) {
     const SizeClass sc = sizeClass(size);
     const FaceFit f = fitFor(style, size, bold);
-    // The space of these faces is narrow; "!" is their blank of one place.
-    if (ch == U' ') ch = U'!';
+    // The space of these faces is narrow; "!" is their blank of one place, so a "!" of the value
+    // itself comes from the Gothic face like any other character they lack.
+    const bool blank = ch == U' ';
+    if (blank) ch = U'!';
     const QString text = QString::fromUcs4(&ch, 1);
     const QFontMetricsF fm(f.font);
     QPainterPath path;
     QTransform t;
-    if (fm.inFontUcs4(ch)) {
+    if (blank || (ch != U'!' && fm.inFontUcs4(ch))) {
         path.addText(0, 0, f.font, text);
         const double adv = fm.horizontalAdvance(text);
         double dx = 0;
@@ -134,7 +136,7 @@ void drawFace(QImage& image, const std::u32string& places, int degitStyle, int d
     const int pitch = sc.placeWidth + std::max(0, charExtra);
     for (int i = 0; i < n; ++i) {
         const char32_t c = places[static_cast<size_t>(i)];
-        const GlyphMask* on = (c == U' ' || c == U'!') ? nullptr : &glyphMask(degitStyle, degitSize, bold, c);
+        const GlyphMask* on = c == U' ' ? nullptr : &glyphMask(degitStyle, degitSize, bold, c);
         const int x0 = i * pitch;
         for (int y = 0; y < h; ++y) {
             QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));

@@ -137,8 +137,10 @@ QVariantMap M_Degit::storedProperties() const {
     if (keta_ != 4) m.insert(QStringLiteral("Keta"), keta_);
     if (degitSize_ != 0) m.insert(QStringLiteral("DegitSize"), degitSize_);
     if (degitStyle_ != 0) m.insert(QStringLiteral("DegitStyle"), degitStyle_);
-    // The number 0 is the default; the text "0" is not.
-    const bool defaultValue = value_.typeId() == QMetaType::Int && value_.toInt() == 0;
+    // The number 0 is the default, whatever its width (the board writes 16-bit numbers); the text
+    // "0" and False are not.
+    const bool defaultValue = value_.typeId() != QMetaType::QString && value_.typeId() != QMetaType::Bool &&
+                              degit::isNumeric(value_) && degit::numericValue(value_) == 0.0;
     if (!defaultValue) m.insert(QStringLiteral("Value"), value_);
     if (!userSet_) m.insert(QStringLiteral("UserSet"), userSet_);
     if (backColor_ != kDefaultBackColor) m.insert(QStringLiteral("BackColor"), backColor_);

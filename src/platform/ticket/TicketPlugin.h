@@ -46,7 +46,8 @@ std::int32_t QX4_GetPlgInfo(const QString& path, TicketPluginInfo& info);
 std::int32_t QX4_SetPlgComment(const QString& path, QWidget* textBox);
 
 // Appends the plug-in's company names to a drop-down list (QComboBox). An invalid plug-in or
-// another kind of widget adds nothing. 1 when the names were appended.
+// another kind of widget adds nothing. The chosen entry stays as it was (none stays none).
+// 1 when the names were appended.
 std::int32_t QX4_SetCorpAddList(const QString& path, QWidget* list);
 
 // Draws the ticket into dc (the preview's persistent picture, normally a QImage) at its top-left

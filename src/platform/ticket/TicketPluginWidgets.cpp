@@ -27,7 +27,10 @@ std::int32_t QX4_SetCorpAddList(const QString& path, QWidget* list) {
     if (!combo) return 0;
     const std::optional<QStringList> names = pluginCompanies(path);
     if (!names) return 0;
+    // Adding names chooses none: a list with nothing chosen stays so until the operator picks one.
+    const int chosen = combo->currentIndex();
     combo->addItems(*names);
+    combo->setCurrentIndex(chosen);
     return 1;
 }
 

@@ -125,6 +125,21 @@ TEST(TicketPluginCompaniesTest, NamesAreAppendedInFileOrder) {
     EXPECT_EQ(combo.itemText(2), "なぎさ観光バス");
 }
 
+// The drawing gets index -1 (the plug-in's own Company= name) until the operator picks a name.
+TEST(TicketPluginCompaniesTest, AppendingLeavesTheChoiceAsItWas) {
+    QComboBox empty;
+    ASSERT_EQ(QX4_SetCorpAddList(barcodeSample(), &empty), 1);
+    EXPECT_EQ(empty.count(), 2);
+    EXPECT_EQ(empty.currentIndex(), -1);
+
+    QComboBox chosen;
+    chosen.addItems({"前から", "二つ目"});
+    chosen.setCurrentIndex(1);
+    ASSERT_EQ(QX4_SetCorpAddList(barcodeSample(), &chosen), 1);
+    EXPECT_EQ(chosen.count(), 4);
+    EXPECT_EQ(chosen.currentIndex(), 1);
+}
+
 TEST(TicketPluginCompaniesTest, ChoosingASecondPluginReplacesTheList) {
     PluginFiles files;
     const QString second =
