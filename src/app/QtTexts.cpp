@@ -5,11 +5,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace fb {
 
 bool installQtJapanese(QCoreApplication& app) {
+    // Month and day names of the calendars and date fields, too.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     // Qt's own folder first; a deployed copy keeps its translations beside the executable.
     const QString folders[] = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
                                QDir(platform::executableDir()).filePath(QStringLiteral("translations"))};

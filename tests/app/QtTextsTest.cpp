@@ -1,8 +1,10 @@
 #include "app/QtTexts.h"
 
+#include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,14 @@ TEST(QtTexts, QtDialogsSpeakJapanese) {
     for (QLabel* l : d.findChildren<QLabel*>())
         if (l->text() == QStringLiteral("Look in:")) englishLabel = true;
     EXPECT_FALSE(englishLabel);
+
+    // The calendar of a date field names months as a Japanese user reads them.
+    QCalendarWidget calendar;
+    calendar.setCurrentPage(2026, 12);
+    bool japaneseMonth = false;
+    for (QToolButton* b : calendar.findChildren<QToolButton*>())
+        if (b->text() == QStringLiteral("12月")) japaneseMonth = true;
+    EXPECT_TRUE(japaneseMonth);
 }
 
 }  // namespace
