@@ -7,6 +7,18 @@
 
 namespace fb::panel {
 
+namespace {
+
+// The reader refuses pictures above its allocation limit as if their data were bad; a sound
+// header asking for more than the limit is a picture too large to hold.
+bool tooLargeToHold(const QSize& size) {
+    const qint64 limitMb = QImageReader::allocationLimit();
+    if (!size.isValid() || limitMb <= 0) return false;
+    return qint64(size.width()) * size.height() * 4 > limitMb * 1024 * 1024;
+}
+
+}  // namespace
+
 bool FileExists(const QString& path) {
     if (path.isEmpty()) return false;
     const QFileInfo fi(path);
@@ -26,6 +38,7 @@ int loadPanelPicture(const QString& path, QImage& out) {
     const QSize size = reader.size();
     QImage img;
     if (!reader.read(&img) || img.isNull()) {
+        if (tooLargeToHold(size)) return 7;
         switch (reader.error()) {
         case QImageReader::DeviceError: return 57;
         case QImageReader::FileNotFoundError: return 53;

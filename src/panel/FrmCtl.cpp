@@ -429,6 +429,12 @@ void FrmCtl::build() {
     mnuHideCopy_->setObjectName(QStringLiteral("MnuHideCopy"));
     connect(mnuHideCopy_, &QAction::triggered, this, &FrmCtl::MnuHideCopy_Click);
     connect(preview_box_, &PreviewBox::rightPressed, this, [this](const QPoint& at) { mnuHide_->popup(at); });
+
+    // A styled group passes no font on to its controls: they would fall back to the
+    // application's face instead of the panel's.
+    for (QGroupBox* g : {grpTape_, frame2_}) {
+        for (QWidget* w : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->setFont(font());
+    }
 }
 
 void FrmCtl::setOuterWidthTwips(int twips) {

@@ -4,6 +4,7 @@
 #include "panel/Backlight.h"
 #include "panel/FrmCtl.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -138,6 +139,30 @@ TEST_F(BacklightFixture, LoaderFailureCodes) {
     EXPECT_FALSE(FileExists(QString()));
     EXPECT_FALSE(FileExists(dir.path()));
     EXPECT_TRUE(FileExists(path("ok.png")));
+}
+
+// A sound picture too large to hold in memory (a photo of many megapixels, here a JPEG whose
+// header says 20000 x 20000) is out of memory, not a file with bad contents.
+TEST_F(BacklightFixture, PictureTooLargeToHoldIsOutOfMemoryNotBadContents) {
+    QByteArray jpeg;
+    {
+        QBuffer buf(&jpeg);
+        ASSERT_TRUE(buf.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(userPicture().save(&buf, "JPG"));
+    }
+    const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(sof, 0);
+    for (int at : {5, 7}) {  // height, then width, big-endian
+        jpeg[sof + at] = char(20000 >> 8);
+        jpeg[sof + at + 1] = char(20000 & 0xFF);
+    }
+    QFile f(path("huge.jpg"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(jpeg);
+    f.close();
+    QImage img;
+    EXPECT_EQ(loadPanelPicture(path("huge.jpg"), img), 7);
+    EXPECT_TRUE(img.isNull());
 }
 
 TEST(BacklightMessages, CodesAndDetailTexts) {

@@ -3,6 +3,7 @@
 #include "board/BoardLayout.h"
 #include "board/Form1.h"
 #include "panel/FrmCtl.h"
+#include "platform/Fonts.h"
 #include "platform/Paths.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "support/BoardProbes.h"
+#include "support/QtPrint.h"
 
 namespace fb::panel {
 namespace {
@@ -110,6 +112,51 @@ TEST_F(PanelFixture, EveryControlAtItsPlaceWithCaptionAndState) {
     EXPECT_FALSE(panel.Check4()->isChecked());
     EXPECT_EQ(panel.Combo1()->count(), 0);
     EXPECT_EQ(panel.MnuHideCopy()->text(), QStringLiteral("コピー(&C)"));
+}
+
+// The faces the layout names, and the panel's own face for every control it names none for,
+// also inside the framed groups (whose styling must not cut them off from the panel's font).
+TEST_F(PanelFixture, ControlsShowTheFacesOfTheLayout) {
+    const QFont own = panel.font();
+    const struct {
+        const char* name;
+        const char* face;  // nullptr: the panel's own face
+        double points;
+        bool bold;
+    } cases[] = {
+        {"Label5", platform::kFacePGothic, 14.25, false},
+        {"List2_0", platform::kFaceGothic, 12.75, false},
+        {"List3_2", platform::kFaceGothic, 12.75, false},
+        {"Label2_0", platform::kFaceGothic, 14.25, false},
+        {"Label2_1", platform::kFaceGothic, 14.25, false},
+        {"CommandButton1_7", platform::kFacePGothic, 15.75, true},
+        {"CommandButton1_10", platform::kFacePGothic, 8.25, true},
+        {"Label6", nullptr, 0, false},
+        {"Command1_1", nullptr, 0, false},
+        {"Command2_1", nullptr, 0, false},
+        {"cmdTapeBack", nullptr, 0, false},
+        {"cmdTapeNext", nullptr, 0, false},
+        {"cmdTapeStop", nullptr, 0, false},
+        {"cmdTapeSet", nullptr, 0, false},
+        {"Option4_0", nullptr, 0, false},
+        {"Option4_2", nullptr, 0, false},
+        {"Label3_1", nullptr, 0, false},
+        {"Check2", nullptr, 0, false},
+        {"Command8", nullptr, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* w = panel.findChild<QWidget*>(QString::fromLatin1(c.name));
+        ASSERT_NE(w, nullptr);
+        const QFont want = c.face ? platform::fontFor(QString::fromUtf8(c.face), int(c.points * 96 / 72 + 0.5), c.bold) : own;
+        EXPECT_EQ(w->font().family(), want.family());
+        EXPECT_EQ(w->font().pixelSize(), want.pixelSize());
+        EXPECT_EQ(w->font().bold(), want.bold());
+    }
+    const QFont caption = board.lblSeiriNum(1)->font();
+    EXPECT_EQ(caption.family(), platform::familyFor(QString::fromUtf8(platform::kFacePGothic)));
+    EXPECT_EQ(caption.pixelSize(), 16);  // 12 pt
+    EXPECT_TRUE(caption.bold());
 }
 
 TEST_F(PanelFixture, ScrollBarsRunFromTheirLargestValueAtTheLeft) {
