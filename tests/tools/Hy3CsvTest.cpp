@@ -1,6 +1,7 @@
 #include "Csv.h"
 #include "Hy3Csv.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -8,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "support/QtPrint.h"
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -171,5 +175,34 @@ TEST_F(Hy3Command, BuildDumpAndFailures) {
     EXPECT_EQ(run({"dump"}), 2);
     EXPECT_EQ(run({"frobnicate", "x", "y"}), 2);
 }
+
+#ifdef RLIMIT_FSIZE
+// The file layer refuses to let the new file grow past a few bytes, as a full disk would: the
+// write is reported and the file that was there stays whole.
+TEST(Hy3Write, FullDiskIsReportedAndKeepsThePreviousFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("35.hy3"));
+    const QByteArray before = fb::hy3::serialize(build(manyRows(2)).records);
+    ASSERT_TRUE(fb::hy3tool::writeAtomically(path, before).isEmpty());
+
+    const QByteArray bigger = fb::hy3::serialize(build(manyRows(20)).records);
+    ASSERT_GT(bigger.size(), 1000);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString error = fb::hy3tool::writeAtomically(path, bigger);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(error.isEmpty());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("35.hy3")});
+}
+#endif
 
 }  // namespace

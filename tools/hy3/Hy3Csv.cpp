@@ -110,11 +110,18 @@ BuildResult build(const QString& csvText) {
 
 QString writeAtomically(const QString& path, const QByteArray& bytes) {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return f.errorString();
-    if (f.write(bytes) != bytes.size()) {
-        const QString e = f.errorString();
-        f.cancelWriting();
-        return e;
+    // Unbuffered, so that a short write (a full disk) is seen here: a failure in the final flush
+    // of the write buffer is not reported by commit, and the cut file would replace the old one.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return f.errorString();
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) {
+            const QString e = f.errorString();
+            f.cancelWriting();
+            return e.isEmpty() ? QStringLiteral("書き込みが途中で止まりました") : e;
+        }
+        done += static_cast<qsizetype>(n);
     }
     if (!f.commit()) return f.errorString();
     return {};
