@@ -206,3 +206,26 @@ TEST(Hy3Write, FullDiskIsReportedAndKeepsThePreviousFile) {
 #endif
 
 }  // namespace
+
+namespace {
+
+// A spreadsheet's Shift-JIS save is refused as what it is, with its line, not as a name that
+// has no Shift-JIS form.
+TEST_F(Hy3Command, ShiftJisCsvIsRefusedAsNotUtf8) {
+    write("sjis.csv", "row,name,ticket,c1\n1,abc,1,0\n2,\x89\x77\x91\x4f,2,170\n");  // 駅前 in CP932
+    EXPECT_EQ(run({"build", path("sjis.csv"), path("s.hy3")}), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("3 行目"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("UTF-8"))) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("s.hy3")));
+
+    write("cut.csv", "row,name,ticket\n1,\xE9\xA7,1");  // a character cut at the end of the file
+    EXPECT_EQ(run({"build", path("cut.csv"), path("s.hy3")}), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("2 行目"))) << err.toStdString();
+
+    write("bom.csv", "\xEF\xBB\xBFrow,name,ticket\n1,駅前,1\n2,終点,2\n");
+    ASSERT_EQ(run({"build", path("bom.csv"), path("s.hy3")}), 0) << err.toStdString();
+    ASSERT_EQ(run({"dump", path("s.hy3")}), 0);
+    EXPECT_TRUE(QString::fromUtf8(out).contains(QStringLiteral("\n1,駅前,1,")));
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "platform/Cp932.h"
 
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace fb::hy3tool {
 
@@ -105,6 +106,27 @@ BuildResult build(const QString& csvText) {
         }
         b.records.push_back(std::move(rec));
     }
+    return b;
+}
+
+BuildResult buildBytes(const QByteArray& csvBytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(csvBytes);
+    if (!utf8.hasError()) return build(text);
+    // Name the first line that does not read as UTF-8.
+    int line = 1;
+    for (qsizetype start = 0; start <= csvBytes.size(); ++line) {
+        qsizetype end = csvBytes.indexOf('\n', start);
+        if (end < 0) end = csvBytes.size();
+        QStringDecoder one(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = one(QByteArrayView(csvBytes).sliced(start, end - start));
+        if (one.hasError()) break;
+        start = end + 1;
+    }
+    BuildResult b;
+    b.error = QStringLiteral("%1 行目: UTF-8 として読めないバイトがあります(シフトJIS で保存したファイルかもしれません。"
+                             "UTF-8 で保存し直してください)")
+                  .arg(line);
     return b;
 }
 

@@ -58,7 +58,7 @@ int runBuild(const QString& csvPath, const QString& outPath) {
         err(QStringLiteral("hy3: %1: 開けません (%2)").arg(csvPath, f.errorString()));
         return 1;
     }
-    const fb::hy3tool::BuildResult b = fb::hy3tool::build(QString::fromUtf8(f.readAll()));
+    const fb::hy3tool::BuildResult b = fb::hy3tool::buildBytes(f.readAll());
     if (!b.error.isEmpty()) {
         err(QStringLiteral("hy3: %1: %2").arg(csvPath, b.error));
         return 1;
