@@ -100,7 +100,6 @@ TEST(SampleSettingsTool, RewritesAWritableFileInAFolderWithoutRoomForANewOne) {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess tool;
     tool.setProcessEnvironment(env);
-    bool dropped = true;
     if (root) {
         tool.setChildProcessModifier([] {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
@@ -110,8 +109,7 @@ TEST(SampleSettingsTool, RewritesAWritableFileInAFolderWithoutRoomForANewOne) {
     const bool finished = tool.waitForFinished(30000);
     QFile::setPermissions(dir.path(), readOnlyFolder | QFileDevice::WriteOwner);
     ASSERT_TRUE(finished);
-    if (tool.exitCode() == 99) dropped = false;
-    if (!dropped) GTEST_SKIP() << "cannot run the tool as an ordinary user here";
+    if (tool.exitCode() == 99) GTEST_SKIP() << "cannot run the tool as an ordinary user here";
     EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
