@@ -172,6 +172,11 @@ TEST_F(Hy3Command, BuildDumpAndFailures) {
     EXPECT_EQ(run({"dump", path("zero.hy3")}), 1);
     EXPECT_FALSE(err.isEmpty());
     EXPECT_EQ(run({"dump", path("absent.hy3")}), 1);
+#ifdef __linux__
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), path("unreadable.hy3")));
+    EXPECT_EQ(run({"dump", path("unreadable.hy3")}), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("読めません"))) << err.toStdString();
+#endif
     EXPECT_EQ(run({"dump"}), 2);
     EXPECT_EQ(run({"frobnicate", "x", "y"}), 2);
 }

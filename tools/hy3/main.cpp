@@ -42,7 +42,12 @@ int runDump(const QString& path) {
         err(QStringLiteral("hy3: %1: 開けません (%2)").arg(path, f.errorString()));
         return 1;
     }
-    const fb::hy3tool::DumpResult d = fb::hy3tool::dump(f.readAll());
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        err(QStringLiteral("hy3: %1: 読めません (%2)").arg(path, f.errorString()));
+        return 1;
+    }
+    const fb::hy3tool::DumpResult d = fb::hy3tool::dump(bytes);
     if (!d.error.isEmpty()) {
         err(QStringLiteral("hy3: %1: 読み込めません: %2").arg(path, d.error));
         return 1;
