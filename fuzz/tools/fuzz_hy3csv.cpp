@@ -6,8 +6,8 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const fb::hy3tool::BuildResult b = fb::hy3tool::build(text);
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const fb::hy3tool::BuildResult b = fb::hy3tool::buildBytes(bytes);
     if (!b.error.isEmpty()) {
         if (!b.records.empty()) __builtin_trap();
         return 0;

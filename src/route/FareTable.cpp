@@ -88,8 +88,20 @@ LoadResult loadRoute(FareTable& table, const QString& fareDataDir, const QString
         return LoadResult::Failed;
     }
     // Never more than a full table's worth plus the count; anything beyond is ignored anyway.
+    // Read until the end rather than by the reported size, so that a read error is seen as one.
     const qint64 limit = 2 + qint64(hy3::kMaxRows) * (304 + 0xFFFF);
-    const QByteArray bytes = file.read(std::min(file.size(), limit));
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(std::min(file.size(), limit)));
+    char chunk[65536];
+    while (bytes.size() < limit) {
+        const qint64 n = file.read(chunk, std::min<qint64>(sizeof chunk, limit - bytes.size()));
+        if (n < 0 || file.error() != QFileDevice::NoError) {
+            messages.showMessage(m::kCannotRead);
+            return LoadResult::Failed;
+        }
+        if (n == 0) break;
+        bytes.append(chunk, static_cast<qsizetype>(n));
+    }
     file.close();
 
     const hy3::Parsed parsed = hy3::parse(bytes);

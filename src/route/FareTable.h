@@ -82,6 +82,7 @@ inline const QString kTooManyRows =
 inline const QString kOverflow = QStringLiteral("オーバーフローしました。");
 inline const QString kPathNotFound = QStringLiteral("パスが見つかりません。");
 inline const QString kCannotOpen = QStringLiteral("ファイルを開けません。");
+inline const QString kCannotRead = QStringLiteral("ファイルを読み込めません。");
 }  // namespace fare_messages
 
 }  // namespace fb

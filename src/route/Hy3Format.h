@@ -24,7 +24,7 @@ struct Record {
 };
 
 struct Parsed {
-    std::int16_t count = 0;       // as stored; a file under two bytes reads 0
+    std::int16_t count = 0;       // as stored; missing bytes read as 0, so an empty file reads 0
     std::vector<Record> records;  // count records when 1 <= count <= kMaxRows, else none
     int completeRecords = 0;      // records wholly present in the bytes; the rest read as zeros
 };

@@ -48,6 +48,9 @@ bool writeSettingsBytes(const QString& path, const QByteArray& bytes, QString* e
         if (errorText) *errorText = fileErrorText(f.code, f.description);
         return false;
     };
+    // Where no new file may be made beside it but the file itself may be written, it is written
+    // in place, as it always was; everywhere else the old file stays until the new one is whole.
+    file.setDirectWriteFallback(true);
     // Unbuffered, so that a short write (a full disk) is seen here: through the write buffer the
     // file layer can report it as success and the cut file would then replace the old one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail();

@@ -27,7 +27,8 @@ QString fileErrorText(int code, const QString& description);
 
 // Writes bytes as the file at path: a new file beside the old one, which replaces the old one only
 // once it is complete. On failure the old file stays as it was, nothing else is left behind and
-// errorText (when given) gets the message to show.
+// errorText (when given) gets the message to show. Only where the folder takes no new file but the
+// file itself is writable is it rewritten in place.
 bool writeSettingsBytes(const QString& path, const QByteArray& bytes, QString* errorText);
 
 class mdlIniIoEx {

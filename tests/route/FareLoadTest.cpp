@@ -220,6 +220,17 @@ TEST_F(FareLoad, MissingFolderIsReportedAndChangesNothing) {
     expectBaseline();
 }
 
+#ifdef __linux__
+// A file that opens but cannot be read is a failure of its own, not a route without rows.
+TEST_F(FareLoad, ReadErrorIsReportedAndChangesNothing) {
+    loadBaseline();
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), dir.filePath(QStringLiteral("77.hy3"))));
+    EXPECT_EQ(load(QStringLiteral("77"), 1), LoadResult::Failed);
+    EXPECT_EQ(sink.messages, QStringList{msg::kCannotRead});
+    expectBaseline();
+}
+#endif
+
 TEST(FareTableFields, StoreOutsideTheTableStoresNothing) {
     FareTable t;
     EXPECT_TRUE(t.StoreFareField(301, 152, std::int16_t{9}));

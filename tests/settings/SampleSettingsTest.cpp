@@ -11,6 +11,8 @@
 
 #include "support/QtPrint.h"
 
+#include <unistd.h>
+
 namespace {
 
 using namespace fb;
@@ -87,6 +89,47 @@ TEST(SampleSettingsTool, WritesTheFileWithoutAReachableDisplay) {
         EXPECT_EQ(c.settings.TicketPluginPath, dir.path() + QStringLiteral("/nagisa-barcode.4SP"));
         EXPECT_EQ(c.ctrl.PanelLeft, sampleini::sampleSettings(dir.path()).ctrl.PanelLeft) << "DISPLAY=" << display;
     }
+}
+
+// A settings file the user may write, in a folder where the user may not create files (an
+// installer's doing): saving rewrites the file in place, as there is no room for a new one beside it.
+TEST(SampleSettingsTool, RewritesAWritableFileInAFolderWithoutRoomForANewOne) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString out = dir.filePath(QStringLiteral("fareboard.in4"));
+    {
+        QFile old(out);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    const auto rw = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                    QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    ASSERT_TRUE(QFile::setPermissions(out, rw));
+    const auto readOnlyFolder = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const bool root = ::geteuid() == 0;
+    // The superuser may write anywhere: the tool then runs as an ordinary user.
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), root ? readOnlyFolder | QFileDevice::WriteOwner : readOnlyFolder));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess tool;
+    tool.setProcessEnvironment(env);
+    if (root) {
+        tool.setChildProcessModifier([] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+        });
+    }
+    tool.start(QStringLiteral(FB_SAMPLEINI), {out, dir.path()});
+    const bool finished = tool.waitForFinished(30000);
+    QFile::setPermissions(dir.path(), readOnlyFolder | QFileDevice::WriteOwner);
+    ASSERT_TRUE(finished);
+    if (tool.exitCode() == 99) GTEST_SKIP() << "cannot run the tool as an ordinary user here";
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const settingsfile::Contents c = settingsfile::decode(f.readAll()).contents;
+    EXPECT_EQ(c.settings.TicketPluginPath, dir.path() + QStringLiteral("/nagisa-barcode.4SP"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Csv.h"
 #include "Hy3Csv.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -8,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "support/QtPrint.h"
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -168,8 +172,65 @@ TEST_F(Hy3Command, BuildDumpAndFailures) {
     EXPECT_EQ(run({"dump", path("zero.hy3")}), 1);
     EXPECT_FALSE(err.isEmpty());
     EXPECT_EQ(run({"dump", path("absent.hy3")}), 1);
+#ifdef __linux__
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), path("unreadable.hy3")));
+    EXPECT_EQ(run({"dump", path("unreadable.hy3")}), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("読めません"))) << err.toStdString();
+#endif
     EXPECT_EQ(run({"dump"}), 2);
     EXPECT_EQ(run({"frobnicate", "x", "y"}), 2);
+}
+
+#ifdef RLIMIT_FSIZE
+// The file layer refuses to let the new file grow past a few bytes, as a full disk would: the
+// write is reported and the file that was there stays whole.
+TEST(Hy3Write, FullDiskIsReportedAndKeepsThePreviousFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("35.hy3"));
+    const QByteArray before = fb::hy3::serialize(build(manyRows(2)).records);
+    ASSERT_TRUE(fb::hy3tool::writeAtomically(path, before).isEmpty());
+
+    const QByteArray bigger = fb::hy3::serialize(build(manyRows(20)).records);
+    ASSERT_GT(bigger.size(), 1000);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString error = fb::hy3tool::writeAtomically(path, bigger);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(error.isEmpty());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("35.hy3")});
+}
+#endif
+
+}  // namespace
+
+namespace {
+
+// A spreadsheet's Shift-JIS save is refused as what it is, with its line, not as a name that
+// has no Shift-JIS form.
+TEST_F(Hy3Command, ShiftJisCsvIsRefusedAsNotUtf8) {
+    write("sjis.csv", "row,name,ticket,c1\n1,abc,1,0\n2,\x89\x77\x91\x4f,2,170\n");  // 駅前 in CP932
+    EXPECT_EQ(run({"build", path("sjis.csv"), path("s.hy3")}), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("3 行目"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("UTF-8"))) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("s.hy3")));
+
+    write("cut.csv", "row,name,ticket\n1,\xE9\xA7,1");  // a character cut at the end of the file
+    EXPECT_EQ(run({"build", path("cut.csv"), path("s.hy3")}), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("2 行目"))) << err.toStdString();
+
+    write("bom.csv", "\xEF\xBB\xBFrow,name,ticket\n1,駅前,1\n2,終点,2\n");
+    ASSERT_EQ(run({"build", path("bom.csv"), path("s.hy3")}), 0) << err.toStdString();
+    ASSERT_EQ(run({"dump", path("s.hy3")}), 0);
+    EXPECT_TRUE(QString::fromUtf8(out).contains(QStringLiteral("\n1,駅前,1,")));
 }
 
 }  // namespace

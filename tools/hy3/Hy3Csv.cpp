@@ -4,6 +4,7 @@
 #include "platform/Cp932.h"
 
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace fb::hy3tool {
 
@@ -108,13 +109,41 @@ BuildResult build(const QString& csvText) {
     return b;
 }
 
+BuildResult buildBytes(const QByteArray& csvBytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(csvBytes);
+    if (!utf8.hasError()) return build(text);
+    // Name the first line that does not read as UTF-8.
+    int line = 1;
+    for (qsizetype start = 0; start <= csvBytes.size(); ++line) {
+        qsizetype end = csvBytes.indexOf('\n', start);
+        if (end < 0) end = csvBytes.size();
+        QStringDecoder one(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = one(QByteArrayView(csvBytes).sliced(start, end - start));
+        if (one.hasError()) break;
+        start = end + 1;
+    }
+    BuildResult b;
+    b.error = QStringLiteral("%1 行目: UTF-8 として読めないバイトがあります(シフトJIS で保存したファイルかもしれません。"
+                             "UTF-8 で保存し直してください)")
+                  .arg(line);
+    return b;
+}
+
 QString writeAtomically(const QString& path, const QByteArray& bytes) {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return f.errorString();
-    if (f.write(bytes) != bytes.size()) {
-        const QString e = f.errorString();
-        f.cancelWriting();
-        return e;
+    // Unbuffered, so that a short write (a full disk) is seen here: a failure in the final flush
+    // of the write buffer is not reported by commit, and the cut file would replace the old one.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return f.errorString();
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) {
+            const QString e = f.errorString();
+            f.cancelWriting();
+            return e.isEmpty() ? QStringLiteral("書き込みが途中で止まりました") : e;
+        }
+        done += static_cast<qsizetype>(n);
     }
     if (!f.commit()) return f.errorString();
     return {};

@@ -23,6 +23,9 @@ struct BuildResult {
     QString error;
 };
 BuildResult build(const QString& csvText);
+// The same from the bytes of a CSV file, which must be UTF-8 (a leading BOM is skipped); bytes of
+// another encoding (a spreadsheet's Shift-JIS save) are refused with the line they are on.
+BuildResult buildBytes(const QByteArray& csvBytes);
 
 // Writes bytes to path through a temporary file; an existing file is replaced only once the new
 // one is complete. Returns an empty string or the reason it failed.

@@ -42,7 +42,12 @@ int runDump(const QString& path) {
         err(QStringLiteral("hy3: %1: 開けません (%2)").arg(path, f.errorString()));
         return 1;
     }
-    const fb::hy3tool::DumpResult d = fb::hy3tool::dump(f.readAll());
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        err(QStringLiteral("hy3: %1: 読めません (%2)").arg(path, f.errorString()));
+        return 1;
+    }
+    const fb::hy3tool::DumpResult d = fb::hy3tool::dump(bytes);
     if (!d.error.isEmpty()) {
         err(QStringLiteral("hy3: %1: 読み込めません: %2").arg(path, d.error));
         return 1;
@@ -58,7 +63,7 @@ int runBuild(const QString& csvPath, const QString& outPath) {
         err(QStringLiteral("hy3: %1: 開けません (%2)").arg(csvPath, f.errorString()));
         return 1;
     }
-    const fb::hy3tool::BuildResult b = fb::hy3tool::build(QString::fromUtf8(f.readAll()));
+    const fb::hy3tool::BuildResult b = fb::hy3tool::buildBytes(f.readAll());
     if (!b.error.isEmpty()) {
         err(QStringLiteral("hy3: %1: %2").arg(csvPath, b.error));
         return 1;
