@@ -121,10 +121,12 @@ TEST(SampleSettingsTool, RewritesAWritableFileInAFolderWithoutRoomForANewOne) {
         });
     }
     tool.start(QStringLiteral(FB_SAMPLEINI), {out, dir.path()});
-    const bool finished = tool.waitForFinished(30000);
+    const bool started = tool.waitForStarted(30000);
+    const bool finished = started && tool.waitForFinished(30000);
     QFile::setPermissions(dir.path(), readOnlyFolder | QFileDevice::WriteOwner);
+    // An ordinary user may be unable to switch to, or to reach the build folder.
+    if (root && (!started || tool.exitCode() == 99)) GTEST_SKIP() << "cannot run the tool as an ordinary user here";
     ASSERT_TRUE(finished);
-    if (tool.exitCode() == 99) GTEST_SKIP() << "cannot run the tool as an ordinary user here";
     EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
