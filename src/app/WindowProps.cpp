@@ -75,6 +75,7 @@ bool FrmCtlProps::backlightPressed(int index) const {
 }
 
 void FrmCtlProps::Option4_Click(int index) { p_.Option4_Click(index); }
+void FrmCtlProps::asOneOperation(const std::function<void()>& steps) { p_.asOneOperation(steps); }
 CtrlDataRecord FrmCtlProps::GetCtrlDataInfo() const { return p_.GetCtrlDataInfo(); }
 void FrmCtlProps::SetCtrlDataInfo(const CtrlDataRecord& data) { p_.SetCtrlDataInfo(data); }
 

@@ -44,6 +44,7 @@ public:
 
     bool backlightPressed(int index) const override;
     void Option4_Click(int index) override;
+    void asOneOperation(const std::function<void()>& steps) override;
     CtrlDataRecord GetCtrlDataInfo() const override;
     void SetCtrlDataInfo(const CtrlDataRecord& data) override;
     QComboBox* companyList() override;

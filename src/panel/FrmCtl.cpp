@@ -464,16 +464,31 @@ void FrmCtl::Option4_Click(int index) {
         if (FileExists(choice.picturePath)) {
             QImage img;
             const int code = loadPanelPicture(choice.picturePath, img);
+            const QString failure = choice.picturePath + QChar(0) + QString::number(code);
             if (code == 0) {
                 board_.setPicture(img);
-            } else if (hooks.showCritical) {
-                hooks.showCritical(QStringLiteral("エラー"), backlightErrorText(code));
+            } else if (!(reported_ && reported_->contains(failure))) {
+                if (reported_) reported_->append(failure);
+                if (hooks.showCritical) hooks.showCritical(QStringLiteral("エラー"), backlightErrorText(code));
             }
         }
     } else {
         board_.setPicture(board_.imgResPicture(index));
     }
     board_.setCaptionColour(choice.captionColour);
+}
+
+void FrmCtl::asOneOperation(const std::function<void()>& steps) {
+    if (reported_) {
+        steps();
+        return;
+    }
+    reported_.emplace();
+    struct End {
+        std::optional<QStringList>& r;
+        ~End() { r.reset(); }
+    } end{reported_};
+    steps();
 }
 
 void FrmCtl::Command4_Click() {

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace fb::board {
 class Form1;
@@ -96,6 +97,8 @@ public:
     void Option4_Click(int index);
     // The pressed backlight button, -1 when none.
     int backlightIndex() const;
+    // Runs steps as one operation: a panel picture failure that repeats inside it is reported once.
+    void asOneOperation(const std::function<void()>& steps);
 
     void Command4_Click();
     void Command8_Click();
@@ -181,6 +184,8 @@ private:
     QAction* mnuHideCopy_ = nullptr;
     QImage preview_;
     int previewShift_ = 0;  // pixels moved left so that the opened pane stays on screen
+    // Inside asOneOperation: the picture failures already reported.
+    std::optional<QStringList> reported_;
     bool closing_ = false;
     bool closeHeld_ = false;
 };

@@ -6,6 +6,7 @@
 #include "settings/SettingsRecord.h"
 
 #include <cstdint>
+#include <functional>
 
 class QComboBox;
 
@@ -64,6 +65,8 @@ public:
     virtual bool backlightPressed(int index) const = 0;
     // Applies backlight state index: the panel picture and the caption colour.
     virtual void Option4_Click(int index) = 0;
+    // Runs steps as one operation: a panel picture that fails again inside it is reported once.
+    virtual void asOneOperation(const std::function<void()>& steps) { steps(); }
 
     virtual CtrlDataRecord GetCtrlDataInfo() const = 0;
     virtual void SetCtrlDataInfo(const CtrlDataRecord& data) = 0;

@@ -121,10 +121,13 @@ bool mdlIniIoEx::LoadSettingsFile() {
     board_.setTsugiwaBold(s.NextIsBold != 0);
     board_.setTsugiwaFontMode(s.NextIsFontMode);
 
-    options_.SetOptionInfo(s);
-    panel_.SetCtrlDataInfo(c.ctrl);
-    board_.SetFormInfo(c.form);
-    options_.SetProp();
+    // The values, then all options, each apply the backlight: one failing picture, one message.
+    panel_.asOneOperation([&] {
+        options_.SetOptionInfo(s);
+        panel_.SetCtrlDataInfo(c.ctrl);
+        board_.SetFormInfo(c.form);
+        options_.SetProp();
+    });
     return true;
 }
 

@@ -135,6 +135,47 @@ TEST(Startup, WindowsTheFilePutOffEveryScreenComeBackOntoIt) {
     EXPECT_EQ(again.panel().frameGeometry().left(), screen.left());
 }
 
+// A user panel that cannot be loaded is one failure at start-up, told once, although the settings
+// file applies the backlight twice (with the values, then with all options).
+TEST(Startup, ABrokenUserPanelInTheSettingsFileIsReportedOnce) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("fareboard.in4"));
+    const QString picture = dir.filePath(QStringLiteral("panel.jpg"));
+    {
+        QFile f(picture);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+    }
+    {
+        AppRoot root;
+        root.settingsFile().setFilePath(file);
+        root.panel().hooks.showCritical = [](const QString&, const QString&) {};
+        ASSERT_TRUE(root.start());
+        SettingsRecord& s = root.settings();
+        s.select(OptionButton::PanelIndividual);
+        s.select(OptionButton::PanelOffUser);
+        s.PanelImageOff = picture;
+        root.options().SetOptionInfo(s);
+        root.panel().hooks.confirmExit = [] { return true; };
+        root.panel().hooks.terminate = [] {};
+        EXPECT_TRUE(root.panel().close());
+    }
+    AppRoot again;
+    again.settingsFile().setFilePath(file);
+    QStringList shown;
+    again.panel().hooks.showCritical = [&](const QString& title, const QString& text) { shown << title + text; };
+    ASSERT_TRUE(again.start());
+    ASSERT_EQ(shown.size(), 1) << ::testing::PrintToString(shown);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("481"))) << shown[0].toStdString();
+
+    // Each later application is an operation of its own and tells the failure again.
+    again.panel().Option4(0)->click();
+    EXPECT_EQ(shown.size(), 2);
+    again.options().SetProp();
+    EXPECT_EQ(shown.size(), 3);
+}
+
 // The window manager's close request is not held back with the mouse and the keys: the panel puts
 // it off itself, so the exit question comes after the 3-second lamp test, not inside it.
 TEST(Startup, AClosePressedDuringTheLampTestIsAskedAfterIt) {
