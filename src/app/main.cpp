@@ -3,8 +3,11 @@
 
 #include <QApplication>
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+int main(int, char** argv) {
+    // The simulator takes no command line: the toolkit gets the program's name only, so that its
+    // own options (-style, -stylesheet, -reverse, ...) change nothing either.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("fareboard"));
     fb::installQtJapanese(app);
     // The program ends only through the control panel's close question.
