@@ -11,6 +11,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDate>
+#include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -293,6 +294,53 @@ TEST_F(OptionDialog, OutOfRangeListIndexReadsAsNothingChosen) {
     EXPECT_EQ(got.InfoStopOrderCell, -1);
     EXPECT_EQ(got.StepSoundColumn, -1);
     EXPECT_EQ(got.NextIsMode, -1);
+}
+
+// A file from elsewhere may hold any number in a flag: what it becomes in the live record and in
+// the rewritten file is a check 0 or 1, an option -1 or 0.
+TEST(OptionDialogFile, StrayFlagsReadBackInTheirConventions) {
+    struct Case {
+        const char* what;
+        std::int16_t SettingsRecord::*field;
+        std::int16_t stored;
+        std::int16_t expected;
+    };
+    const Case cases[] = {
+        {"check -1", &SettingsRecord::AutoTicketNumbers, -1, 1},
+        {"check 2", &SettingsRecord::InfoColumnOn, 2, 1},
+        {"check -32768", &SettingsRecord::NextIsBold, -32768, 1},
+        {"check 0", &SettingsRecord::UseTicketPreview, 0, 0},
+        {"option 1", &SettingsRecord::StepSoundByColumn, 1, -1},
+        {"option 32767", &SettingsRecord::PanelIndividual, 32767, -1},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("fareboard.in4"));
+        settingsfile::Contents stored;
+        stored.settings.*c.field = c.stored;
+        if (c.field == &SettingsRecord::StepSoundByColumn) stored.settings.StepSoundAlways = 0;
+        if (c.field == &SettingsRecord::PanelIndividual) stored.settings.PanelAuto = 0;
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(settingsfile::encode(stored));
+        }
+        QStringList log;
+        fbtest::FakeBoard board{log};
+        fbtest::FakePanel panel{log};
+        SettingsRecord live;
+        frmOption dlg{live, board, panel};
+        RecordingSink messages;
+        mdlIniIoEx io{dlg, board, panel, messages};
+        io.setFilePath(path);
+        ASSERT_TRUE(io.LoadSettingsFile()) << c.what;
+        EXPECT_EQ(live.*c.field, c.expected) << c.what << ": in the record";
+        ASSERT_TRUE(io.SaveSettingsFile()) << c.what;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(settingsfile::decode(f.readAll()).contents.settings.*c.field, c.expected) << c.what << ": in the file";
+    }
 }
 
 TEST_F(OptionDialog, CheckingAndUncheckingTwiceEndsDisabled) {
