@@ -2,13 +2,19 @@
 // display clear, scroll bars, the entry panels and the tape group.
 
 #include "app/Operation.h"
+#include "app/WindowProps.h"
 #include "board/Form1.h"
 #include "panel/FrmCtl.h"
 #include "platform/Cp932.h"
 #include "platform/Messages.h"
+#include "settings/frmOption.h"
 #include "sound/announce/SpeechEngine.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -99,6 +105,47 @@ TEST_F(OperationFixture, KeypadRouteSettingThenSteppingShowsEachRow) {
     panel.Command2(0)->click();
     EXPECT_EQ(cell(1), QVariant(160));
     EXPECT_EQ(board.ChimeiCtl()->TsugiwaMode(), 0);
+}
+
+// Every part reads its option when it needs it: what the options dialog changes in the middle of a
+// route shows at the next step or route setting, with nothing set up again.
+TEST_F(OperationFixture, OptionsChangedInTheDialogApplyAtTheirNextUse) {
+    Form1Props boardProps{board};
+    FrmCtlProps panelProps{panel};
+    frmOption dlg{settings, boardProps, panelProps};
+    auto find = [&](const char* n) { return dlg.findChild<QWidget*>(QString::fromLatin1(n)); };
+    setRoute42();
+    panel.Command2(1)->click();
+    EXPECT_EQ(cell(5), QVariant(0));
+
+    qobject_cast<QLineEdit*>(find("txtSelectSound_7"))->setText(QStringLiteral("new.wav"));
+    qobject_cast<QRadioButton*>(find("Option6_0"))->click();  // synchronous
+    qobject_cast<QCheckBox*>(find("Check3_1"))->click();      // ticket number ...
+    qobject_cast<QComboBox*>(find("Combo4_1"))->setCurrentIndex(4);  // ... in cell 5
+    qobject_cast<QComboBox*>(find("Combo6"))->setCurrentIndex(2);
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    {
+        std::vector<hy3::Record> recs(2);
+        recs[0].nameBytes = "Elsewhere";
+        recs[1].columns[0] = 999;
+        QFile f(other.filePath(QStringLiteral("42.hy3")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(hy3::serialize(recs));
+    }
+    qobject_cast<QLineEdit*>(find("Text2_0"))->setText(other.path());
+    qobject_cast<QPushButton*>(find("Command4"))->click();  // OK
+
+    played.clear();
+    panel.Command2(1)->click();
+    EXPECT_EQ(played, QStringList{QStringLiteral("new.wav S2 1")});
+    EXPECT_EQ(cell(5), QVariant(3));  // row 3's ticket number
+    EXPECT_EQ(board.ChimeiCtl()->TsugiwaMode(), 2);
+
+    setRoute42();
+    EXPECT_TRUE(sink.messages.isEmpty()) << sink.messages.join('|').toStdString();
+    panel.Command2(1)->click();
+    EXPECT_EQ(cell(1), QVariant(999));
 }
 
 TEST_F(OperationFixture, DigitListsGiveTheRouteAndUntouchedListsNameRouteZero) {
