@@ -50,6 +50,26 @@ TEST(SampleSettings, PanelInTheBottomRightCornerOfTheScreen) {
     EXPECT_GE(beside.ctrl.PanelLeft, 612 * 15);
 }
 
+// A folder CP932 cannot hold would be saved as "?": the folders are then named relative to the
+// sample folder, in which the program is started. Japanese folder names are held as they are.
+TEST(SampleSettings, FoldersTheFileCannotHoldAreNamedFromTheSampleFolder) {
+    const struct {
+        const char* dir;
+        const char* expected;
+    } cases[] = {
+        {"/home/山田/fareboard/build/samples", "/home/山田/fareboard/build/samples"},
+        {"/home/müller/fareboard/build/samples", "."},
+        {"/tmp/🚌/samples", "."},
+    };
+    for (const auto& c : cases) {
+        const SettingsRecord s = sampleini::sampleSettings(QString::fromUtf8(c.dir)).settings;
+        const QString want = QString::fromUtf8(c.expected);
+        EXPECT_EQ(s.FareDataDir, want) << c.dir;
+        EXPECT_EQ(s.AnnounceDataDir, want) << c.dir;
+        EXPECT_EQ(s.TicketPluginPath, want + QStringLiteral("/nagisa-barcode.4SP")) << c.dir;
+    }
+}
+
 // The tool writes its file also where the display named in the environment cannot be reached
 // (an empty or stale DISPLAY): the panel then sits beside the board.
 TEST(SampleSettingsTool, WritesTheFileWithoutAReachableDisplay) {

@@ -1,6 +1,7 @@
 #include "SampleSettings.h"
 
 #include "panel/FrmCtl.h"
+#include "platform/Cp932.h"
 
 #include <QDir>
 
@@ -9,7 +10,10 @@ namespace fb::sampleini {
 settingsfile::Contents sampleSettings(const QString& sampleDir, const QRect& screen) {
     settingsfile::Contents c;
     SettingsRecord& s = c.settings;
-    const QString dir = QDir::cleanPath(QDir(sampleDir).absolutePath());
+    QString dir = QDir::cleanPath(QDir(sampleDir).absolutePath());
+    // The settings file holds CP932 only: a folder it cannot hold (a clone under /home/müller, say)
+    // would come back as "?". The program is started in the sample folder, so "." names it too.
+    if (cp932::encode(dir).badIndex >= 0) dir = QStringLiteral(".");
     s.FareDataDir = dir;
     s.AnnounceDataDir = dir;
     s.AutoTicketNumbers = 1;
