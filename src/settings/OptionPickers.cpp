@@ -1,5 +1,6 @@
 #include "settings/OptionPickers.h"
 
+#include "platform/Messages.h"
 #include "platform/ResourceLibrary.h"
 
 #include <QDesktopServices>
@@ -34,6 +35,7 @@ OptionPickers OptionPickers::standard() {
         // A relative folder means one below the working directory, as the other readers take it.
         if (!folder.isEmpty()) QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath()));
     };
+    p.tell = [](QWidget* owner, const QString& text) { MessageBoxSink(owner).showMessage(text); };
     return p;
 }
 

@@ -26,6 +26,8 @@ struct OptionPickers {
     std::function<bool(QWidget* owner, int& year, int& month, int& day)> chooseDate;
     // Opens a folder in the desktop's file manager; failures are ignored.
     std::function<void(const QString& folder)> openFolder;
+    // A message the operator must see, in an OK-only box.
+    std::function<void(QWidget* owner, const QString& text)> tell;
 
     static OptionPickers standard();
 };

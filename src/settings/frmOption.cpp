@@ -1,5 +1,6 @@
 #include "settings/frmOption.h"
 
+#include "platform/Cp932.h"
 #include "platform/Fonts.h"
 #include "platform/ResourceLibrary.h"
 #include "platform/ticket/TicketPlugin.h"
@@ -308,7 +309,7 @@ void frmOption::buildPage0(QWidget* p) {
         auto* o = button(p, idx("Command10", i), QString::fromUtf8(openCaptions[i]), open[i][0], open[i][1], 4425, 390);
         connect(b, &QPushButton::clicked, this, [this, t] {
             const QString path = GetPathString();
-            if (!path.isEmpty()) t->setText(path);
+            if (!path.isEmpty() && fitsSettingsFile(path)) t->setText(path);
         });
         connect(o, &QPushButton::clicked, this, [this, t] {
             if (pickers_.openFolder) pickers_.openFolder(t->text());
@@ -724,7 +725,7 @@ void frmOption::choosePlugin() {
     if (!pickers_.fileDlg) return;
     const QString path =
         pickers_.fileDlg(this, filterText({"整理券プラグイン(*.4SP)", "*.4SP"}), QStringLiteral("プラグインの選択"));
-    if (path.isEmpty()) return;
+    if (path.isEmpty() || !fitsSettingsFile(path)) return;
     // Only a file that reads as a plug-in replaces the company list: after a wrong file the plug-in
     // still named on the page keeps its names.
     qxp::TicketPluginInfo probe{};
@@ -852,7 +853,17 @@ void frmOption::GetBtnColor(ColourButton* button) {
 void frmOption::pickFile(QLineEdit* target, const QString& filter, const QString& title) {
     if (!pickers_.fileDlg) return;
     const QString path = pickers_.fileDlg(this, filter, title);
-    if (!path.isEmpty()) target->setText(path);
+    if (!path.isEmpty() && fitsSettingsFile(path)) target->setText(path);
+}
+
+bool frmOption::fitsSettingsFile(const QString& path) {
+    // The settings file holds CP932 only: such a name would come back as "?" at the next start.
+    const cp932::Encoded e = cp932::encode(path);
+    if (e.badIndex < 0) return true;
+    if (pickers_.tell)
+        pickers_.tell(this, QStringLiteral("「%1」の文字を含む名前は設定ファイルに保存できません。別の場所を選んでください。")
+                                .arg(e.badChar));
+    return false;
 }
 
 void frmOption::updatePreviewDigit() {

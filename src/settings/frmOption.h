@@ -98,6 +98,8 @@ private:
     void showPage(int i);
     void showSoundPage(int i);
     void pickFile(QLineEdit* target, const QString& filter, const QString& title);
+    // False, after telling the operator, when the settings file cannot hold path.
+    bool fitsSettingsFile(const QString& path);
     void updatePreviewDigit();
     void applyPanelFrames();
     int loadPlugin(const QString& path);

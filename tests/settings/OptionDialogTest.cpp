@@ -37,6 +37,7 @@ struct PickerLog {
     bool colourChosen = false;
     CustomColorTable customSeen{};
     QString opened;
+    QStringList told;
     int calls = 0;
 };
 
@@ -68,6 +69,7 @@ OptionPickers fakePickers(PickerLog& log) {
         return true;
     };
     p.openFolder = [&log](const QString& f) { log.opened = f; };
+    p.tell = [&log](QWidget*, const QString& text) { log.told << text; };
     return p;
 }
 
@@ -515,6 +517,36 @@ TEST_F(OptionDialog, FilePickersUseTheirFiltersAndTitles) {
     get<QPushButton>("Command7")->click();
     EXPECT_EQ(live.TicketFixedDate, QStringLiteral("2008/01/14"));
     EXPECT_EQ(get<QLabel>("Label10")->text(), QStringLiteral("2008/01/14"));
+}
+
+// The settings file holds CP932 only: a picked name it cannot hold would come back as "?" at the
+// next start, so it is refused with a message and the setting keeps its value.
+TEST_F(OptionDialog, NamesTheSettingsFileCannotHoldAreRefused) {
+    live.FareDataDir = QStringLiteral("/バス/運賃");
+    live.StepSound = QStringLiteral("step.wav");
+    dlg.SetOptionInfo(live);
+    const struct {
+        const char* button;
+        bool folder;
+        QString SettingsRecord::*field;
+    } cases[] = {
+        {"Command3_0", true, &SettingsRecord::FareDataDir},
+        {"cmdSelectSound_7", false, &SettingsRecord::StepSound},
+    };
+    for (const auto& c : cases) {
+        const QString before = live.*c.field;
+        (c.folder ? picks.folderResult : picks.fileResult) = QStringLiteral("/home/müller/route");
+        picks.told.clear();
+        get<QPushButton>(c.button)->click();
+        EXPECT_EQ(live.*c.field, before) << c.button;
+        ASSERT_EQ(picks.told.size(), 1) << c.button;
+        EXPECT_TRUE(picks.told.first().contains(QStringLiteral("「ü」"))) << c.button;
+        // Japanese names are held as they are.
+        (c.folder ? picks.folderResult : picks.fileResult) = QStringLiteral("/home/山田/路線①");
+        get<QPushButton>(c.button)->click();
+        EXPECT_EQ(live.*c.field, QStringLiteral("/home/山田/路線①")) << c.button;
+        EXPECT_EQ(picks.told.size(), 1) << c.button;
+    }
 }
 
 TEST_F(OptionDialog, ColourButtonsAndTheCustomColours) {
