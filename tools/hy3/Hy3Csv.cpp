@@ -3,6 +3,7 @@
 #include "Csv.h"
 #include "platform/Cp932.h"
 
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -87,6 +88,13 @@ BuildResult build(const QString& csvText) {
                         QStringLiteral("「%1」はシフトJISで表せません").arg(enc.badChar));
         if (enc.bytes.size() > 0xFFFF) return fail(line.number, QStringLiteral("name"), QStringLiteral("名前が長すぎます"));
         rec.nameBytes = enc.bytes;
+        const QString split = splitOnBoard(enc.bytes);
+        if (!split.isEmpty())
+            b.warnings << QStringLiteral("%1 行目, name 列: 「%2」の「%3」は盤で二つのコマに割れて表示されます"
+                                         "(盤は 2 バイトずつ 1 コマに描くため、前の半角文字が奇数個だと全角文字がずれます)。"
+                                         "半角文字を全角にするか、偶数個にしてください")
+                              .arg(line.number)
+                              .arg(name, split);
         for (qsizetype col = 2; col < line.fields.size(); ++col) {
             const QString cell = line.fields[col].trimmed();
             std::int16_t v = 0;
@@ -106,7 +114,28 @@ BuildResult build(const QString& csvText) {
         }
         b.records.push_back(std::move(rec));
     }
+    if (b.records.empty())
+        return fail(t.lines.front().number + 1, {}, QStringLiteral("見出しのあとに停留所の行がありません"));
+    if (b.records.size() == 1)
+        b.warnings << QStringLiteral("停留所が 1 行だけです。区間は行数より小さくなければならないので、盤には設定できません");
     return b;
+}
+
+QString splitOnBoard(const QByteArray& nameBytes) {
+    for (qsizetype i = 0; i < nameBytes.size(); ++i) {
+        if (!cp932::isLeadByte(static_cast<unsigned char>(nameBytes[i]))) continue;
+        if (i % 2 == 1) return cp932::decode(nameBytes.mid(i, 2));
+        ++i;
+    }
+    return {};
+}
+
+QString routeFileNameProblem(const QString& fileName) {
+    static const QRegularExpression routeFile(QStringLiteral("^(0|[1-9][0-9]{0,4})\\.hy3$"));
+    if (routeFile.match(fileName).hasMatch()) return {};
+    return QStringLiteral("盤が読むのは系統番号の名前のファイル(系統 88 なら 88.hy3、先頭に 0 を付けない)です。"
+                          "「%1」は盤からは読めないので、名前を変えてください")
+        .arg(fileName);
 }
 
 BuildResult buildBytes(const QByteArray& csvBytes) {
