@@ -91,7 +91,7 @@ BuildResult build(const QString& csvText) {
         const QString split = splitOnBoard(enc.bytes);
         if (!split.isEmpty())
             b.warnings << QStringLiteral("%1 行目, name 列: 「%2」の「%3」は盤で二つのコマに割れて表示されます"
-                                         "(盤は 2 バイトずつ 1 コマに描くため、前の半角文字が奇数個だと全角文字がずれます)。"
+                                         "(盤は 2 バイトずつ 1 コマに描くため、手前の半角文字が奇数個だと全角文字がずれます)。"
                                          "半角文字を全角にするか、偶数個にしてください")
                               .arg(line.number)
                               .arg(name, split);
