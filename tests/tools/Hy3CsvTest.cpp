@@ -121,6 +121,25 @@ INSTANTIATE_TEST_SUITE_P(
         BadCsv{"open quote", QStringLiteral("row,name,ticket\n1,\"a,1\n"), QStringLiteral("2 行目")}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
+// What a spreadsheet leaves in a CSV it saves: empty columns after the last one used, and lines of
+// empty cells where rows were deleted. Neither is a stop or a fault; a value under no header is.
+TEST(Hy3Csv, ASpreadsheetsEmptyCellsAreNotStops) {
+    const auto b = build(QStringLiteral("row,name,ticket,c1,,\r\n1,駅前,1,0,,\r\n,,,,,\r\n2,終点,1,170,,\r\n , ,,,,\r\n"));
+    ASSERT_TRUE(b.error.isEmpty()) << b.error.toStdString();
+    ASSERT_EQ(b.records.size(), 2u);
+    EXPECT_EQ(b.records[1].name(), QStringLiteral("終点"));
+    EXPECT_EQ(b.records[1].columns[0], 170);
+    EXPECT_TRUE(b.warnings.isEmpty());
+
+    QString full = manyRows(301);
+    for (int i = 0; i < 3; ++i) full += QStringLiteral(",,\n");
+    EXPECT_EQ(build(full).records.size(), 301u);
+
+    const auto stray = build(QStringLiteral("row,name,ticket,c1,,\n1,駅前,1,0,,\n2,終点,1,170,,5\n"));
+    EXPECT_TRUE(stray.records.empty());
+    EXPECT_TRUE(stray.error.contains(QStringLiteral("3 行目"))) << stray.error.toStdString();
+}
+
 TEST(Hy3Csv, ThreeHundredAndOneRowsAreAccepted) { EXPECT_EQ(build(manyRows(301)).records.size(), 301u); }
 
 // The board draws two bytes of a name to a cell: an odd run of half-width characters before a

@@ -3,6 +3,8 @@
 #include "Csv.h"
 #include "platform/Cp932.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -62,6 +64,8 @@ BuildResult build(const QString& csvText) {
     const QStringList& header = t.lines.front().fields;
     QStringList names;
     for (const QString& h : header) names << h.trimmed().toLower();
+    // A spreadsheet saves the empty columns after the last one it was used in.
+    while (!names.isEmpty() && names.last().isEmpty()) names.removeLast();
     if (names.size() < 3 || names[0] != QLatin1String("row") || names[1] != QLatin1String("name") ||
         names[2] != QLatin1String("ticket"))
         return fail(t.lines.front().number, {}, QStringLiteral("見出し行は row,name,ticket,c1,… で始めてください"));
@@ -72,14 +76,16 @@ BuildResult build(const QString& csvText) {
             return fail(t.lines.front().number, header[i],
                         QStringLiteral("見出しは c%1 であるべきです").arg(i - 2));
 
-    if (t.lines.size() - 1 > static_cast<size_t>(hy3::kMaxRows))
-        return fail(t.lines[hy3::kMaxRows + 1].number, {},
-                    QStringLiteral("行が多すぎます(最大 %1 行)").arg(hy3::kMaxRows));
-
     for (size_t li = 1; li < t.lines.size(); ++li) {
         const csv::Line& line = t.lines[li];
-        if (line.fields.size() > names.size())
-            return fail(line.number, {}, QStringLiteral("見出しより多くの列があります"));
+        // A line of empty cells is a row deleted in a spreadsheet, not a stop.
+        if (std::all_of(line.fields.begin(), line.fields.end(), [](const QString& f) { return f.trimmed().isEmpty(); }))
+            continue;
+        if (b.records.size() == static_cast<size_t>(hy3::kMaxRows))
+            return fail(line.number, {}, QStringLiteral("行が多すぎます(最大 %1 行)").arg(hy3::kMaxRows));
+        for (qsizetype col = names.size(); col < line.fields.size(); ++col)
+            if (!line.fields[col].trimmed().isEmpty())
+                return fail(line.number, {}, QStringLiteral("見出しより多くの列があります"));
         hy3::Record rec;
         const QString name = line.fields.value(1);
         const cp932::Encoded enc = cp932::encode(name);
@@ -95,7 +101,7 @@ BuildResult build(const QString& csvText) {
                                          "半角文字を全角にするか、偶数個にしてください")
                               .arg(line.number)
                               .arg(name, split);
-        for (qsizetype col = 2; col < line.fields.size(); ++col) {
+        for (qsizetype col = 2; col < std::min(line.fields.size(), names.size()); ++col) {
             const QString cell = line.fields[col].trimmed();
             std::int16_t v = 0;
             if (!cell.isEmpty()) {
