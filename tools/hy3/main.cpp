@@ -3,14 +3,18 @@
 //   hy3 build CSV FILE     write FILE from CSV
 //   hy3 import-gtfs FEED OUTDIR
 //                          fare data and announcement files of every route of a GTFS-JP feed
+//   hy3 check-tape TPCSV [FILE]
+//                          what each press of the tape speaks and shows on the route
 
 #include "GtfsImport.h"
 #include "Hy3Csv.h"
+#include "TapeCheck.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSet>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -37,7 +41,8 @@ void out(const QString& s) {
     std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stdout);
 }
 
-const char kUsage[] = "usage: hy3 dump FILE | hy3 build CSV FILE | hy3 import-gtfs FEED OUTDIR";
+const char kUsage[] =
+    "usage: hy3 dump FILE | hy3 build CSV FILE | hy3 import-gtfs FEED OUTDIR | hy3 check-tape TPCSV [FILE]";
 
 const char kHelp[] =
     "使い方:\n"
@@ -45,6 +50,8 @@ const char kHelp[] =
     "  hy3 build CSV FILE           UTF-8 の CSV から運賃データ FILE を書きます\n"
     "  hy3 import-gtfs FEED OUTDIR  GTFS-JP のフィード(フォルダーか .zip)から、系統ごとの\n"
     "                               N.hy3 と放送用の Ntp.csv、一覧の routes.csv を OUTDIR に書きます\n"
+    "  hy3 check-tape TPCSV [FILE]  放送用データ TPCSV の「送り」ごとに、読む文と盤に出る停留所を並べます\n"
+    "                               (FILE を省くと同じフォルダーの N.hy3 と比べます)\n"
     "\n"
     "CSV の見出しは row,name,ticket,c1,c2,…,c150 です。1 行が 1 停留所で、走る順に並べます。\n"
     "  name    停留所名(盤は 1 コマに 2 バイトずつ描くので、全角で書きます)\n"
@@ -108,6 +115,41 @@ int runBuild(const QString& csvPath, const QString& outPath) {
     return 0;
 }
 
+int runCheckTape(const QString& tapePath, QString farePath) {
+    QFile f(tapePath);
+    if (!f.open(QIODevice::ReadOnly)) {
+        err(QStringLiteral("hy3: %1: 開けません (%2)").arg(tapePath, f.errorString()));
+        return 1;
+    }
+    const QByteArray tape = f.readAll();
+    if (farePath.isEmpty()) {
+        // 88tp.csv goes with 88.hy3 beside it.
+        const QFileInfo info(tapePath);
+        const QString name = info.fileName();
+        if (name.endsWith(QLatin1String("tp.csv"), Qt::CaseInsensitive)) {
+            const QString sibling = info.dir().filePath(name.left(name.size() - 6) + QStringLiteral(".hy3"));
+            if (QFileInfo::exists(sibling)) farePath = sibling;
+        }
+    }
+    std::optional<QByteArray> fare;
+    if (!farePath.isEmpty()) {
+        QFile h(farePath);
+        if (!h.open(QIODevice::ReadOnly)) {
+            err(QStringLiteral("hy3: %1: 開けません (%2)").arg(farePath, h.errorString()));
+            return 1;
+        }
+        fare = h.readAll();
+    }
+    const fb::hy3tool::TapeCheck c = fb::hy3tool::checkTape(tape, fare);
+    if (!c.error.isEmpty()) {
+        err(QStringLiteral("hy3: %1: %2").arg(fare && c.error.contains(QStringLiteral("運賃")) ? farePath : tapePath, c.error));
+        return 1;
+    }
+    out(c.report);
+    for (const QString& w : c.warnings) err(QStringLiteral("hy3: 警告: %1: %2").arg(tapePath, w));
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 int runImport(const QString& feedPath, const QString& outDir) {
     const bool tty = FB_ISATTY(FB_FILENO(stderr)) != 0;
     const fb::gtfs::FeedFiles feed = fb::gtfs::readFeed(feedPath);
@@ -162,10 +204,14 @@ int main(int argc, char** argv) {
     if (args.size() == 2 && args[0] == QLatin1String("dump")) return runDump(args[1]);
     if (args.size() == 3 && args[0] == QLatin1String("build")) return runBuild(args[1], args[2]);
     if (args.size() == 3 && args[0] == QLatin1String("import-gtfs")) return runImport(args[1], args[2]);
+    if ((args.size() == 2 || args.size() == 3) && args[0] == QLatin1String("check-tape"))
+        return runCheckTape(args[1], args.value(2));
     // A known command with the wrong arguments gets its own line.
     if (!args.isEmpty() && args[0] == QLatin1String("dump")) return usage(QStringLiteral("usage: hy3 dump FILE"));
     if (!args.isEmpty() && args[0] == QLatin1String("build")) return usage(QStringLiteral("usage: hy3 build CSV FILE"));
     if (!args.isEmpty() && args[0] == QLatin1String("import-gtfs"))
         return usage(QStringLiteral("usage: hy3 import-gtfs FEED OUTDIR"));
+    if (!args.isEmpty() && args[0] == QLatin1String("check-tape"))
+        return usage(QStringLiteral("usage: hy3 check-tape TPCSV [FILE]"));
     return usage();
 }
