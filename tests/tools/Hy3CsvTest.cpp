@@ -140,6 +140,16 @@ TEST(Hy3Csv, ASpreadsheetsEmptyCellsAreNotStops) {
     EXPECT_TRUE(stray.error.contains(QStringLiteral("3 行目"))) << stray.error.toStdString();
 }
 
+TEST(Hy3Csv, FullWidthDigitsReadAsNumbers) {
+    const auto b = build(QStringLiteral("row,name,ticket,c1,c2\n１,駅前,１,０,\n２,終点,２,１６０,－１\n"));
+    ASSERT_TRUE(b.error.isEmpty()) << b.error.toStdString();
+    ASSERT_EQ(b.records.size(), 2u);
+    EXPECT_EQ(b.records[1].ticket, 2);
+    EXPECT_EQ(b.records[1].columns[0], 160);
+    EXPECT_EQ(b.records[1].columns[1], -1);
+    EXPECT_FALSE(build(QStringLiteral("row,name,ticket,c1\n1,駅前,1,160円\n")).error.isEmpty());
+}
+
 TEST(Hy3Csv, ThreeHundredAndOneRowsAreAccepted) { EXPECT_EQ(build(manyRows(301)).records.size(), 301u); }
 
 // The board draws two bytes of a name to a cell: an odd run of half-width characters before a

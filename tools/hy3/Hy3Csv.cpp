@@ -102,7 +102,8 @@ BuildResult build(const QString& csvText) {
                               .arg(line.number)
                               .arg(name, split);
         for (qsizetype col = 2; col < std::min(line.fields.size(), names.size()); ++col) {
-            const QString cell = line.fields[col].trimmed();
+            // Digits typed with a Japanese input method are full-width (１６０, －１).
+            const QString cell = line.fields[col].normalized(QString::NormalizationForm_KC).trimmed();
             std::int16_t v = 0;
             if (!cell.isEmpty()) {
                 bool ok = false;
