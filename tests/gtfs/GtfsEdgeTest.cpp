@@ -51,13 +51,13 @@ TEST(GtfsLongRoutes, MoreThanFiftySectionsAreCutIntoPartsThatShareTheCutStop) {
     EXPECT_EQ(b->number, 1);
     EXPECT_EQ(a->stops, 51);
     EXPECT_EQ(a->tickets, 50);
-    EXPECT_EQ(a->records.back().name(), QStringLiteral("停留所50"));
+    EXPECT_EQ(a->records.back().name(), QStringLiteral("停留所５０"));
     EXPECT_EQ(a->records.back().ticket, 50);
     for (int t = 1; t <= 50; ++t)  // ticket t boarded at stop t-1, alighting at stop 50
         EXPECT_EQ(a->records.back().columns[static_cast<size_t>(t - 1)], 100 + 10 * (50 - (t - 1))) << t;
     EXPECT_EQ(b->stops, 10);
     EXPECT_EQ(b->tickets, 9);
-    EXPECT_EQ(b->records.front().name(), QStringLiteral("停留所50"));
+    EXPECT_EQ(b->records.front().name(), QStringLiteral("停留所５０"));
     EXPECT_EQ(b->records.back().columns[0], 190);
     EXPECT_EQ(b->records.back().columns[8], 110);
     EXPECT_TRUE(warned(r, QStringLiteral("系統 7・1 に分けました")));
@@ -73,7 +73,7 @@ TEST(GtfsLongRoutes, MoreStopsThanTheBoardHoldsAreCutAtRow301) {
     ASSERT_EQ(r.routes.size(), 2u);
     EXPECT_EQ(r.routes[0].stops, 301);
     EXPECT_EQ(r.routes[1].stops, 20);
-    EXPECT_EQ(r.routes[1].records.front().name(), QStringLiteral("停留所300"));
+    EXPECT_EQ(r.routes[1].records.front().name(), QStringLiteral("停留所３００"));
     for (const auto& e : r.routes) {
         EXPECT_EQ(e.tickets, 1);  // one flat fare: one section
         EXPECT_EQ(e.records.back().columns[0], 200);
@@ -182,8 +182,8 @@ TEST(GtfsNames, NamesCp932CannotHoldAreReportedNotDropped) {
          QStringLiteral("第%2\"埠頭\"")}));
     ASSERT_TRUE(r.error.isEmpty());
     const auto& rec = r.routes.at(0).records;
-    EXPECT_EQ(rec[0].name(), QStringLiteral("?野家前"));
-    EXPECT_EQ(rec[1].name(), QStringLiteral("XII番地"));
+    EXPECT_EQ(rec[0].name(), QStringLiteral("？野家前"));
+    EXPECT_EQ(rec[1].name(), QStringLiteral("ＸＩＩ番地"));
     EXPECT_EQ(rec[2].name(), QStringLiteral("青葉台～中央"));  // the same dash as CP932 spells it
     EXPECT_TRUE(warned(r, QStringLiteral("「𠮷」はシフトJISにない")));
     EXPECT_TRUE(warned(r, QStringLiteral("「Ⅻ」を「XII」")));
@@ -192,7 +192,34 @@ TEST(GtfsNames, NamesCp932CannotHoldAreReportedNotDropped) {
     EXPECT_TRUE(tape.at(1).contains(QStringLiteral("XII番地")));
     // Quotes would end the text early on the tape; the rest is kept as it stands.
     EXPECT_EQ(tape.at(4), QStringLiteral("\"次は、終点、第%2埠頭です。\",1,1"));
-    EXPECT_EQ(rec[4].name(), QStringLiteral("第%2\"埠頭\""));
+    EXPECT_EQ(rec[4].name(), QStringLiteral("第％２＂埠頭＂"));
+}
+
+// The board draws two bytes to a cell: a half-width character left in a name would cut every
+// character after it in halves, so names get full-width forms; the spoken text keeps its own.
+TEST(GtfsNames, HalfWidthCharactersBecomeFullWidthSoNoCellIsSplit) {
+    struct Case {
+        QString feed, board;
+    };
+    const Case cases[] = {
+        {QStringLiteral("大沢1丁目"), QStringLiteral("大沢１丁目")},
+        {QStringLiteral("NHK前"), QStringLiteral("ＮＨＫ前")},
+        {QStringLiteral("ｼﾞｬｽｺ前"), QStringLiteral("ジャスコ前")},
+        {QStringLiteral("駅前 北口(A-1)"), QStringLiteral("駅前　北口（Ａ－１）")},
+        {QStringLiteral("ﾊﾟｰｸ~ﾀｳﾝ"), QStringLiteral("パーク～タウン")},
+    };
+    QStringList names;
+    for (const Case& c : cases) names << c.feed;
+    const gtfs::ImportResult r = importMini(lineFeed(static_cast<int>(std::size(cases)), {}, {}, names));
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    const auto& rec = r.routes.at(0).records;
+    ASSERT_EQ(rec.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(rec[i].name(), cases[i].board) << "row " << i + 1;
+        EXPECT_EQ(rec[i].nameBytes.size() % 2, 0) << "row " << i + 1;
+    }
+    EXPECT_FALSE(warned(r, QStringLiteral("大沢")));  // nothing the user must check
+    EXPECT_EQ(tapeLines(r, r.routes[0].number).at(1), QStringLiteral("\"次は、NHK前です。\",1,1"));
 }
 
 TEST(GtfsNumbering, PatternsAndRoutesGetUniqueNumbers) {
@@ -295,7 +322,7 @@ TEST(GtfsFiles, FilesSavedByASpreadsheetReadAsTheirRows) {
     ASSERT_EQ(r.routes.size(), 1u);
     const auto& rec = r.routes[0].records;
     ASSERT_EQ(rec.size(), 3u);
-    EXPECT_EQ(rec[0].name(), QStringLiteral("駅前, 北口"));
+    EXPECT_EQ(rec[0].name(), QStringLiteral("駅前，　北口"));
     EXPECT_EQ(rec[1].name(), QStringLiteral("中町"));
     EXPECT_EQ(rec[2].name(), QStringLiteral("終点"));
     EXPECT_EQ(rec[2].ticket, 1);

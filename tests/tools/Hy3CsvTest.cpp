@@ -121,7 +121,79 @@ INSTANTIATE_TEST_SUITE_P(
         BadCsv{"open quote", QStringLiteral("row,name,ticket\n1,\"a,1\n"), QStringLiteral("2 行目")}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
+// What a spreadsheet leaves in a CSV it saves: empty columns after the last one used, and lines of
+// empty cells where rows were deleted. Neither is a stop or a fault; a value under no header is.
+TEST(Hy3Csv, ASpreadsheetsEmptyCellsAreNotStops) {
+    const auto b = build(QStringLiteral("row,name,ticket,c1,,\r\n1,駅前,1,0,,\r\n,,,,,\r\n2,終点,1,170,,\r\n , ,,,,\r\n"));
+    ASSERT_TRUE(b.error.isEmpty()) << b.error.toStdString();
+    ASSERT_EQ(b.records.size(), 2u);
+    EXPECT_EQ(b.records[1].name(), QStringLiteral("終点"));
+    EXPECT_EQ(b.records[1].columns[0], 170);
+    EXPECT_TRUE(b.warnings.isEmpty());
+
+    QString full = manyRows(301);
+    for (int i = 0; i < 3; ++i) full += QStringLiteral(",,\n");
+    EXPECT_EQ(build(full).records.size(), 301u);
+
+    const auto stray = build(QStringLiteral("row,name,ticket,c1,,\n1,駅前,1,0,,\n2,終点,1,170,,5\n"));
+    EXPECT_TRUE(stray.records.empty());
+    EXPECT_TRUE(stray.error.contains(QStringLiteral("3 行目"))) << stray.error.toStdString();
+}
+
+TEST(Hy3Csv, FullWidthDigitsReadAsNumbers) {
+    const auto b = build(QStringLiteral("row,name,ticket,c1,c2\n１,駅前,１,０,\n２,終点,２,１６０,－１\n"));
+    ASSERT_TRUE(b.error.isEmpty()) << b.error.toStdString();
+    ASSERT_EQ(b.records.size(), 2u);
+    EXPECT_EQ(b.records[1].ticket, 2);
+    EXPECT_EQ(b.records[1].columns[0], 160);
+    EXPECT_EQ(b.records[1].columns[1], -1);
+    EXPECT_FALSE(build(QStringLiteral("row,name,ticket,c1\n1,駅前,1,160円\n")).error.isEmpty());
+}
+
 TEST(Hy3Csv, ThreeHundredAndOneRowsAreAccepted) { EXPECT_EQ(build(manyRows(301)).records.size(), 301u); }
+
+// The board draws two bytes of a name to a cell: an odd run of half-width characters before a
+// full-width one cuts that one in halves on the board. The file is still written, with a warning.
+TEST(Hy3Csv, NamesTheBoardWouldSplitAreWarnedAbout) {
+    struct Case {
+        QString name;
+        QString split;  // the character named in the warning, empty for none
+    };
+    const Case cases[] = {
+        {QStringLiteral("ｼﾞｬｽｺ前"), QStringLiteral("前")},
+        {QStringLiteral("NHK前"), QStringLiteral("前")},
+        {QStringLiteral("大沢1丁目"), QStringLiteral("丁")},
+        {QStringLiteral("ﾊﾞｽﾀｰﾐﾅﾙ前"), {}},  // eight half-width characters fill four cells
+        {QStringLiteral("JR駅"), {}},
+        {QStringLiteral("ﾊﾞｽ"), {}},  // a last half-width character has a cell of its own
+        {QStringLiteral("中央通り"), {}},
+    };
+    for (const Case& c : cases) {
+        const auto b = build(QStringLiteral("row,name,ticket\n1,駅前,1\n2,%1,1\n").arg(c.name));
+        ASSERT_TRUE(b.error.isEmpty()) << b.error.toStdString();
+        ASSERT_EQ(b.records.size(), 2u);
+        if (c.split.isEmpty()) {
+            EXPECT_TRUE(b.warnings.isEmpty()) << c.name.toStdString() << ": " << b.warnings.join('|').toStdString();
+        } else {
+            ASSERT_EQ(b.warnings.size(), 1) << c.name.toStdString();
+            EXPECT_TRUE(b.warnings[0].contains(QStringLiteral("3 行目, name 列"))) << b.warnings[0].toStdString();
+            EXPECT_TRUE(b.warnings[0].contains(QStringLiteral("「%1」").arg(c.split))) << b.warnings[0].toStdString();
+        }
+    }
+}
+
+// A file the board cannot set a route from is refused (no rows) or warned about (one row: the
+// section must be below the row count).
+TEST(Hy3Csv, TooFewRowsForARoute) {
+    const auto none = build(QStringLiteral("row,name,ticket,c1\n"));
+    EXPECT_TRUE(none.records.empty());
+    EXPECT_TRUE(none.error.contains(QStringLiteral("2 行目"))) << none.error.toStdString();
+    const auto one = build(QStringLiteral("row,name,ticket\n1,駅前,1\n"));
+    ASSERT_TRUE(one.error.isEmpty());
+    EXPECT_EQ(one.records.size(), 1u);
+    ASSERT_EQ(one.warnings.size(), 1);
+    EXPECT_TRUE(one.warnings[0].contains(QStringLiteral("区間"))) << one.warnings[0].toStdString();
+}
 
 TEST(Hy3Csv, DumpRefusesWhatTheSimulatorCannotLoad) {
     for (const QByteArray& b : {QByteArray(), QByteArray("\x00\x00", 2), QByteArray("\xfb\xff", 2), QByteArray("\x2e\x01", 2)})
@@ -231,6 +303,34 @@ TEST_F(Hy3Command, ShiftJisCsvIsRefusedAsNotUtf8) {
     ASSERT_EQ(run({"build", path("bom.csv"), path("s.hy3")}), 0) << err.toStdString();
     ASSERT_EQ(run({"dump", path("s.hy3")}), 0);
     EXPECT_TRUE(QString::fromUtf8(out).contains(QStringLiteral("\n1,駅前,1,")));
+}
+
+// What a first user types: help on request, and a file name the board will never look for
+// is written but pointed out.
+TEST_F(Hy3Command, HelpUsageAndRouteFileNames) {
+    for (const char* h : {"--help", "-h", "help"}) {
+        ASSERT_EQ(run({h}), 0) << h;
+        const QString text = QString::fromUtf8(out);
+        EXPECT_TRUE(text.contains(QStringLiteral("hy3 build CSV FILE"))) << h;
+        EXPECT_TRUE(text.contains(QStringLiteral("row,name,ticket,c1"))) << h;
+        EXPECT_TRUE(err.isEmpty()) << h;
+    }
+    EXPECT_EQ(run({}), 2);
+    EXPECT_TRUE(err.contains(QStringLiteral("--help"))) << err.toStdString();
+    EXPECT_EQ(run({"build", "only-one.csv"}), 2);
+    EXPECT_TRUE(err.contains(QStringLiteral("usage: hy3 build CSV FILE"))) << err.toStdString();
+
+    write("r.csv", "row,name,ticket,c1\n1,駅前,1,0\n2,終点,1,170\n");
+    struct Case {
+        const char* file;
+        bool warned;
+    };
+    for (const Case c : {Case{"88.hy3", false}, Case{"0.hy3", false}, Case{"99999.hy3", false}, Case{"my-route.hy3", true},
+                         Case{"088.hy3", true}, Case{"123456.hy3", true}, Case{"88.csv.hy3", true}}) {
+        ASSERT_EQ(run({"build", path("r.csv"), path(c.file)}), 0) << c.file << err.toStdString();
+        EXPECT_TRUE(QFile::exists(path(c.file))) << c.file;
+        EXPECT_EQ(err.contains(QStringLiteral("系統番号の名前")), c.warned) << c.file << ": " << err.toStdString();
+    }
 }
 
 }  // namespace

@@ -158,6 +158,32 @@ Converted toCp932(const QString& text) {
     return c;
 }
 
+// The board draws two bytes to a cell, so a half-width character in a name shifts every
+// character after it across two cells (「大沢1丁目」 would show 丁 and 目 cut in halves). Stop
+// names get the full-width forms that a board shows.
+QString fullWidth(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const char16_t u = text.at(i).unicode();
+        if (u >= 0xFF61 && u <= 0xFF9F) {
+            qsizetype j = i;
+            while (j < text.size() && text.at(j).unicode() >= 0xFF61 && text.at(j).unicode() <= 0xFF9F) ++j;
+            out += text.mid(i, j - i).normalized(QString::NormalizationForm_KC);  // ｶﾞ -> ガ
+            i = j;
+            continue;
+        }
+        QChar wide = text.at(i);
+        if (u == 0x20)
+            wide = QChar(0x3000);
+        else if (u >= 0x21 && u <= 0x7E)
+            wide = QChar(static_cast<char16_t>(0xFF01 + (u - 0x21)));
+        out += cp932::representable(QString(wide)) ? wide : text.at(i);
+        ++i;
+    }
+    return out;
+}
+
 QString announcementLine(QString text, int stepFlag, int soundFlag) {
     // The tape reader ends a quoted text at the next quote and a line at CR or LF.
     text.remove(QLatin1Char('"'));
@@ -438,7 +464,7 @@ struct Importer {
                 what << QStringLiteral("「%1」はシフトJISにないため「?」にしました").arg(c.lost.join(QString()));
             warn(QStringLiteral("stops.txt: 停留所 %1「%2」の名前の%3").arg(s.id, s.name, what.join(QStringLiteral("。"))));
         }
-        return c.bytes;
+        return cp932::encode(fullWidth(cp932::decode(c.bytes))).bytes;
     }
 
     // One stop pattern of a route, made into one or more files.

@@ -3,6 +3,9 @@
 #include "Csv.h"
 #include "platform/Cp932.h"
 
+#include <algorithm>
+
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -61,6 +64,8 @@ BuildResult build(const QString& csvText) {
     const QStringList& header = t.lines.front().fields;
     QStringList names;
     for (const QString& h : header) names << h.trimmed().toLower();
+    // A spreadsheet saves the empty columns after the last one it was used in.
+    while (!names.isEmpty() && names.last().isEmpty()) names.removeLast();
     if (names.size() < 3 || names[0] != QLatin1String("row") || names[1] != QLatin1String("name") ||
         names[2] != QLatin1String("ticket"))
         return fail(t.lines.front().number, {}, QStringLiteral("見出し行は row,name,ticket,c1,… で始めてください"));
@@ -71,14 +76,16 @@ BuildResult build(const QString& csvText) {
             return fail(t.lines.front().number, header[i],
                         QStringLiteral("見出しは c%1 であるべきです").arg(i - 2));
 
-    if (t.lines.size() - 1 > static_cast<size_t>(hy3::kMaxRows))
-        return fail(t.lines[hy3::kMaxRows + 1].number, {},
-                    QStringLiteral("行が多すぎます(最大 %1 行)").arg(hy3::kMaxRows));
-
     for (size_t li = 1; li < t.lines.size(); ++li) {
         const csv::Line& line = t.lines[li];
-        if (line.fields.size() > names.size())
-            return fail(line.number, {}, QStringLiteral("見出しより多くの列があります"));
+        // A line of empty cells is a row deleted in a spreadsheet, not a stop.
+        if (std::all_of(line.fields.begin(), line.fields.end(), [](const QString& f) { return f.trimmed().isEmpty(); }))
+            continue;
+        if (b.records.size() == static_cast<size_t>(hy3::kMaxRows))
+            return fail(line.number, {}, QStringLiteral("行が多すぎます(最大 %1 行)").arg(hy3::kMaxRows));
+        for (qsizetype col = names.size(); col < line.fields.size(); ++col)
+            if (!line.fields[col].trimmed().isEmpty())
+                return fail(line.number, {}, QStringLiteral("見出しより多くの列があります"));
         hy3::Record rec;
         const QString name = line.fields.value(1);
         const cp932::Encoded enc = cp932::encode(name);
@@ -87,8 +94,16 @@ BuildResult build(const QString& csvText) {
                         QStringLiteral("「%1」はシフトJISで表せません").arg(enc.badChar));
         if (enc.bytes.size() > 0xFFFF) return fail(line.number, QStringLiteral("name"), QStringLiteral("名前が長すぎます"));
         rec.nameBytes = enc.bytes;
-        for (qsizetype col = 2; col < line.fields.size(); ++col) {
-            const QString cell = line.fields[col].trimmed();
+        const QString split = splitOnBoard(enc.bytes);
+        if (!split.isEmpty())
+            b.warnings << QStringLiteral("%1 行目, name 列: 「%2」の「%3」は盤で二つのコマに割れて表示されます"
+                                         "(盤は 2 バイトずつ 1 コマに描くため、手前の半角文字が奇数個だと全角文字がずれます)。"
+                                         "半角文字を全角にするか、偶数個にしてください")
+                              .arg(line.number)
+                              .arg(name, split);
+        for (qsizetype col = 2; col < std::min(line.fields.size(), names.size()); ++col) {
+            // Digits typed with a Japanese input method are full-width (１６０, －１).
+            const QString cell = line.fields[col].normalized(QString::NormalizationForm_KC).trimmed();
             std::int16_t v = 0;
             if (!cell.isEmpty()) {
                 bool ok = false;
@@ -106,7 +121,28 @@ BuildResult build(const QString& csvText) {
         }
         b.records.push_back(std::move(rec));
     }
+    if (b.records.empty())
+        return fail(t.lines.front().number + 1, {}, QStringLiteral("見出しのあとに停留所の行がありません"));
+    if (b.records.size() == 1)
+        b.warnings << QStringLiteral("停留所が 1 行だけです。区間は行数より小さくなければならないので、盤には設定できません");
     return b;
+}
+
+QString splitOnBoard(const QByteArray& nameBytes) {
+    for (qsizetype i = 0; i < nameBytes.size(); ++i) {
+        if (!cp932::isLeadByte(static_cast<unsigned char>(nameBytes[i]))) continue;
+        if (i % 2 == 1) return cp932::decode(nameBytes.mid(i, 2));
+        ++i;
+    }
+    return {};
+}
+
+QString routeFileNameProblem(const QString& fileName) {
+    static const QRegularExpression routeFile(QStringLiteral("^(0|[1-9][0-9]{0,4})\\.hy3$"));
+    if (routeFile.match(fileName).hasMatch()) return {};
+    return QStringLiteral("盤が読むのは系統番号の名前のファイル(系統 88 なら 88.hy3、先頭に 0 を付けない)です。"
+                          "「%1」は盤からは読めないので、名前を変えてください")
+        .arg(fileName);
 }
 
 BuildResult buildBytes(const QByteArray& csvBytes) {

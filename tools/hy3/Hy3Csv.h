@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace fb::hy3tool {
 
@@ -17,15 +18,24 @@ struct DumpResult {
 DumpResult dump(const QByteArray& fileBytes);
 
 // Records from CSV text; error names the line and column of the first fault, and then records is
-// empty.
+// empty. warnings name what the file can hold but the board will not show as meant.
 struct BuildResult {
     std::vector<hy3::Record> records;
     QString error;
+    QStringList warnings;
 };
 BuildResult build(const QString& csvText);
 // The same from the bytes of a CSV file, which must be UTF-8 (a leading BOM is skipped); bytes of
 // another encoding (a spreadsheet's Shift-JIS save) are refused with the line they are on.
 BuildResult buildBytes(const QByteArray& csvBytes);
+
+// The first double-byte character of a CP932 name that starts in the second half of a board cell
+// (the board draws two bytes to a cell, so an odd run of half-width characters splits the
+// character after it), or an empty string.
+QString splitOnBoard(const QByteArray& nameBytes);
+
+// Empty when the board can find a file of this name for some route (88.hy3), else why not.
+QString routeFileNameProblem(const QString& fileName);
 
 // Writes bytes to path through a temporary file; an existing file is replaced only once the new
 // one is complete. Returns an empty string or the reason it failed.

@@ -3,14 +3,19 @@
 //   hy3 build CSV FILE     write FILE from CSV
 //   hy3 import-gtfs FEED OUTDIR
 //                          fare data and announcement files of every route of a GTFS-JP feed
+//   hy3 check-tape TPCSV [FILE]
+//                          what each press of the tape speaks and shows on the route
 
 #include "GtfsImport.h"
 #include "Hy3Csv.h"
+#include "TapeCheck.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSet>
 #include <QFile>
+#include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -31,8 +36,39 @@ void err(const QString& s) {
     std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stderr);
 }
 
-int usage() {
-    err(QStringLiteral("usage: hy3 dump FILE | hy3 build CSV FILE | hy3 import-gtfs FEED OUTDIR"));
+void out(const QString& s) {
+    const QByteArray b = s.toUtf8();
+    std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stdout);
+}
+
+const char kUsage[] =
+    "usage: hy3 dump FILE | hy3 build CSV FILE | hy3 import-gtfs FEED OUTDIR | hy3 check-tape TPCSV [FILE]";
+
+const char kHelp[] =
+    "使い方:\n"
+    "  hy3 dump FILE                運賃データ FILE (.hy3) を UTF-8 の CSV にして標準出力に出します\n"
+    "  hy3 build CSV FILE           UTF-8 の CSV から運賃データ FILE を書きます\n"
+    "  hy3 import-gtfs FEED OUTDIR  GTFS-JP のフィード(フォルダーか .zip)から、系統ごとの\n"
+    "                               N.hy3 と放送用の Ntp.csv、一覧の routes.csv を OUTDIR に書きます\n"
+    "  hy3 check-tape TPCSV [FILE]  放送用データ TPCSV の「送り」ごとに、読む文と盤に出る停留所を並べます\n"
+    "                               (FILE を省くと同じフォルダーの N.hy3 と比べます)\n"
+    "\n"
+    "CSV の見出しは row,name,ticket,c1,c2,…,c150 です。1 行が 1 停留所で、走る順に並べます。\n"
+    "  name    停留所名(盤は 1 コマに 2 バイトずつ描くので、全角で書きます)\n"
+    "  ticket  その停留所で出す整理券の番号\n"
+    "  c1〜c50 その停留所で降りる、整理券 1〜50 を持つ人の運賃(まだ出ていない整理券は 0)\n"
+    "  c51〜   ステップ音(1〜3)や情報用数字に使える列\n"
+    "row 列は読み飛ばし、空の欄と足りない末尾の列は 0 です。例:\n"
+    "  row,name,ticket,c1,c2\n"
+    "  1,駅前,1,0,0\n"
+    "  2,中町,2,160,0\n"
+    "  3,終点,2,180,160\n"
+    "盤は系統番号の名前のファイルを読みます(系統 88 なら 88.hy3)。\n"
+    "詳しくは docs/fare-data.md、docs/announcements.md、docs/gtfs-import.md を見てください。\n";
+
+int usage(const QString& which = QString::fromUtf8(kUsage)) {
+    err(which);
+    err(QStringLiteral("hy3 --help で使い方を表示します"));
     return 2;
 }
 
@@ -68,12 +104,50 @@ int runBuild(const QString& csvPath, const QString& outPath) {
         err(QStringLiteral("hy3: %1: %2").arg(csvPath, b.error));
         return 1;
     }
+    for (const QString& w : b.warnings) err(QStringLiteral("hy3: 警告: %1: %2").arg(csvPath, w));
+    const QString nameProblem = fb::hy3tool::routeFileNameProblem(QFileInfo(outPath).fileName());
+    if (!nameProblem.isEmpty()) err(QStringLiteral("hy3: 警告: %1").arg(nameProblem));
     const QString e = fb::hy3tool::writeAtomically(outPath, fb::hy3::serialize(b.records));
     if (!e.isEmpty()) {
         err(QStringLiteral("hy3: %1: 書き込めません (%2)").arg(outPath, e));
         return 1;
     }
     return 0;
+}
+
+int runCheckTape(const QString& tapePath, QString farePath) {
+    QFile f(tapePath);
+    if (!f.open(QIODevice::ReadOnly)) {
+        err(QStringLiteral("hy3: %1: 開けません (%2)").arg(tapePath, f.errorString()));
+        return 1;
+    }
+    const QByteArray tape = f.readAll();
+    if (farePath.isEmpty()) {
+        // 88tp.csv goes with 88.hy3 beside it.
+        const QFileInfo info(tapePath);
+        const QString name = info.fileName();
+        if (name.endsWith(QLatin1String("tp.csv"), Qt::CaseInsensitive)) {
+            const QString sibling = info.dir().filePath(name.left(name.size() - 6) + QStringLiteral(".hy3"));
+            if (QFileInfo::exists(sibling)) farePath = sibling;
+        }
+    }
+    std::optional<QByteArray> fare;
+    if (!farePath.isEmpty()) {
+        QFile h(farePath);
+        if (!h.open(QIODevice::ReadOnly)) {
+            err(QStringLiteral("hy3: %1: 開けません (%2)").arg(farePath, h.errorString()));
+            return 1;
+        }
+        fare = h.readAll();
+    }
+    const fb::hy3tool::TapeCheck c = fb::hy3tool::checkTape(tape, fare);
+    if (!c.error.isEmpty()) {
+        err(QStringLiteral("hy3: %1: %2").arg(fare && c.error.contains(QStringLiteral("運賃")) ? farePath : tapePath, c.error));
+        return 1;
+    }
+    out(c.report);
+    for (const QString& w : c.warnings) err(QStringLiteral("hy3: 警告: %1: %2").arg(tapePath, w));
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 int runImport(const QString& feedPath, const QString& outDir) {
@@ -122,8 +196,22 @@ int runImport(const QString& feedPath, const QString& outDir) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
+    if (args.size() == 1 && (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h") ||
+                             args[0] == QLatin1String("help"))) {
+        out(QString::fromUtf8(kHelp));
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     if (args.size() == 2 && args[0] == QLatin1String("dump")) return runDump(args[1]);
     if (args.size() == 3 && args[0] == QLatin1String("build")) return runBuild(args[1], args[2]);
     if (args.size() == 3 && args[0] == QLatin1String("import-gtfs")) return runImport(args[1], args[2]);
+    if ((args.size() == 2 || args.size() == 3) && args[0] == QLatin1String("check-tape"))
+        return runCheckTape(args[1], args.value(2));
+    // A known command with the wrong arguments gets its own line.
+    if (!args.isEmpty() && args[0] == QLatin1String("dump")) return usage(QStringLiteral("usage: hy3 dump FILE"));
+    if (!args.isEmpty() && args[0] == QLatin1String("build")) return usage(QStringLiteral("usage: hy3 build CSV FILE"));
+    if (!args.isEmpty() && args[0] == QLatin1String("import-gtfs"))
+        return usage(QStringLiteral("usage: hy3 import-gtfs FEED OUTDIR"));
+    if (!args.isEmpty() && args[0] == QLatin1String("check-tape"))
+        return usage(QStringLiteral("usage: hy3 check-tape TPCSV [FILE]"));
     return usage();
 }
