@@ -13,6 +13,17 @@ QString joinFolder(const QString& folder, const QString& fileName) {
     return folder + sep + fileName;
 }
 
+QString findInFolder(const QString& folder, const QString& fileName) {
+    const QString exact = joinFolder(folder, fileName);
+    if (QFileInfo::exists(exact)) return exact;
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Readable);
+    for (const QString& e : entries) {
+        if (e.compare(fileName, Qt::CaseInsensitive) == 0) return joinFolder(folder, e);
+    }
+    return exact;
+}
+
 QString executableBaseName() {
     const QString path = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
     const QString base = QFileInfo(path).completeBaseName();

@@ -65,7 +65,7 @@ qlonglong leadingNumber(const QString& text, qlonglong cap) {
 QString routeNumberText(const QString& routeText) { return QString::number(leadingNumber(routeText, 999999999)); }
 
 QString fareFileName(const QString& fareDataDir, const QString& routeText) {
-    return platform::joinFolder(fareDataDir, routeNumberText(routeText) + QStringLiteral(".hy3"));
+    return platform::findInFolder(fareDataDir, routeNumberText(routeText) + QStringLiteral(".hy3"));
 }
 
 LoadResult loadRoute(FareTable& table, const QString& fareDataDir, const QString& routeText,

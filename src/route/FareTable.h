@@ -55,7 +55,8 @@ private:
     int loaded_ = 0;
 };
 
-// The file of a route: the folder rule, then the numeric value of the entered digits and ".hy3".
+// The file of a route: the folder rule, then the numeric value of the entered digits and ".hy3"
+// (a file differing from that only in letter case when there is no exact one).
 QString fareFileName(const QString& fareDataDir, const QString& routeText);
 
 // The value of the decimal digits text starts with (blanks trimmed), at most cap; anything after

@@ -163,6 +163,15 @@ TEST_F(FareLoad, FileNameFromTheNumericValueOfTheEntry) {
     EXPECT_EQ(fb::fareFileName(QStringLiteral("data"), QStringLiteral("00042")), QStringLiteral("data/42.hy3"));
     EXPECT_EQ(fb::fareFileName(QStringLiteral("data/"), QStringLiteral("7")), QStringLiteral("data/7.hy3"));
     EXPECT_EQ(fb::fareFileName(QString(), QStringLiteral("7")), QStringLiteral("7.hy3"));
+
+    // A name differing only in letter case is taken when there is no exact one, as on the systems
+    // such files come from.
+    write(QStringLiteral("88.HY3"), route(5).b);
+    ASSERT_EQ(load(QStringLiteral("88"), 1), LoadResult::Loaded);
+    EXPECT_EQ(table.FareCount, 5);
+    write(QStringLiteral("88.hy3"), route(3).b);
+    ASSERT_EQ(load(QStringLiteral("88"), 1), LoadResult::Loaded);
+    EXPECT_EQ(table.FareCount, 3);
 }
 
 struct RefusalCase {

@@ -325,7 +325,7 @@ TEST_F(Hy3Command, HelpUsageAndRouteFileNames) {
         const char* file;
         bool warned;
     };
-    for (const Case c : {Case{"88.hy3", false}, Case{"0.hy3", false}, Case{"99999.hy3", false}, Case{"my-route.hy3", true},
+    for (const Case c : {Case{"88.hy3", false}, Case{"88.HY3", false}, Case{"0.hy3", false}, Case{"99999.hy3", false}, Case{"my-route.hy3", true},
                          Case{"088.hy3", true}, Case{"123456.hy3", true}, Case{"88.csv.hy3", true}}) {
         ASSERT_EQ(run({"build", path("r.csv"), path(c.file)}), 0) << c.file << err.toStdString();
         EXPECT_TRUE(QFile::exists(path(c.file))) << c.file;

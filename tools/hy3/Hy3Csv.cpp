@@ -138,7 +138,9 @@ QString splitOnBoard(const QByteArray& nameBytes) {
 }
 
 QString routeFileNameProblem(const QString& fileName) {
-    static const QRegularExpression routeFile(QStringLiteral("^(0|[1-9][0-9]{0,4})\\.hy3$"));
+    // The board takes a name differing only in letter case (88.HY3) when there is no exact one.
+    static const QRegularExpression routeFile(QStringLiteral("^(0|[1-9][0-9]{0,4})\\.hy3$"),
+                                              QRegularExpression::CaseInsensitiveOption);
     if (routeFile.match(fileName).hasMatch()) return {};
     return QStringLiteral("盤が読むのは系統番号の名前のファイル(系統 88 なら 88.hy3、先頭に 0 を付けない)です。"
                           "「%1」は盤からは読めないので、名前を変えてください")

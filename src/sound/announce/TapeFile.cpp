@@ -84,15 +84,7 @@ std::vector<TapeRow> parse(const QByteArray& bytes) {
 }
 
 QString pathFor(const QString& folder, const QString& routeNumber) {
-    const QString name = routeNumber + QStringLiteral("tp.csv");
-    const QString exact = platform::joinFolder(folder, name);
-    if (QFileInfo::exists(exact)) return exact;
-    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Readable);
-    for (const QString& e : entries) {
-        if (e.compare(name, Qt::CaseInsensitive) == 0) return platform::joinFolder(folder, e);
-    }
-    return exact;
+    return platform::findInFolder(folder, routeNumber + QStringLiteral("tp.csv"));
 }
 
 ReadResult read(const QString& path) {
