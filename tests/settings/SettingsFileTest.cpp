@@ -11,10 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FileSizeCap.h"
 #include "support/QtPrint.h"
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -354,7 +353,7 @@ TEST_F(SettingsFileIo, SaveIntoMissingFolderShowsTheMessage) {
     EXPECT_FALSE(QFile::exists(io.filePath()));
 }
 
-#ifdef RLIMIT_FSIZE
+#ifdef FB_HAVE_FILE_SIZE_CAP
 // The file layer refuses to let the new file grow past a few bytes, as a full disk would.
 TEST_F(SettingsFileIo, FailedSaveKeepsThePreviousFile) {
     options.settings.FareDataDir = QStringLiteral("before");
@@ -363,15 +362,7 @@ TEST_F(SettingsFileIo, FailedSaveKeepsThePreviousFile) {
     ASSERT_EQ(before.size(), 558 + 6);
 
     options.settings.FareDataDir = QString(2000, QLatin1Char('x'));
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = io.SaveSettingsFile();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    const bool saved = fbtest::underFileSizeCap(100, [&] { return io.SaveSettingsFile(); });
 
     EXPECT_FALSE(saved);
     ASSERT_EQ(messages.messages.size(), 1);

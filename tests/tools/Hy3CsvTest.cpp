@@ -8,10 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FileSizeCap.h"
 #include "support/QtPrint.h"
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -253,7 +252,7 @@ TEST_F(Hy3Command, BuildDumpAndFailures) {
     EXPECT_EQ(run({"frobnicate", "x", "y"}), 2);
 }
 
-#ifdef RLIMIT_FSIZE
+#ifdef FB_HAVE_FILE_SIZE_CAP
 // The file layer refuses to let the new file grow past a few bytes, as a full disk would: the
 // write is reported and the file that was there stays whole.
 TEST(Hy3Write, FullDiskIsReportedAndKeepsThePreviousFile) {
@@ -264,15 +263,7 @@ TEST(Hy3Write, FullDiskIsReportedAndKeepsThePreviousFile) {
 
     const QByteArray bigger = fb::hy3::serialize(build(manyRows(20)).records);
     ASSERT_GT(bigger.size(), 1000);
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString error = fb::hy3tool::writeAtomically(path, bigger);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    const QString error = fbtest::underFileSizeCap(1000, [&] { return fb::hy3tool::writeAtomically(path, bigger); });
 
     EXPECT_FALSE(error.isEmpty());
     QFile f(path);
