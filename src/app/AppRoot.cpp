@@ -9,8 +9,6 @@
 #include "sound/SoundSystem.h"
 #include "sound/announce/JapaneseSpeech.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -47,10 +45,7 @@ AppRoot::AppRoot()
 
     services_.closeAllSnd = [this] { sound_->CloseAllSnd(); };
     OperationServices ops;
-    ops.wait = [this](int ms) { waits_.run([ms] { platform::waitFor(ms); }); };
-    ops.flushEvents = [this] {
-        waits_.run([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
-    };
+    ops.waits = &waits_;
     ops.playSound = [this](const QString& path, const QString& channel, bool sync) {
         sound_->PlaySnd(path, channel, sync);
     };

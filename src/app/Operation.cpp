@@ -101,9 +101,17 @@ Operation::Operation(FareTable& fares, SettingsRecord& settings, board::Form1& b
     rs.playSound = services_.playSound;
     rs.loadTape = [this](const QString& folder, const QString& number) { tape_->LoadTapeData(folder, number); };
     rs.tapeAvailable = [this] { return tape_->TapeAvailable(); };
-    rs.wait = services_.wait ? services_.wait : [](int ms) { platform::waitFor(ms); };
-    rs.flushEvents = services_.flushEvents ? services_.flushEvents
-                                           : [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    // Through the gate, a close request during a wait or a flush waits for the routine to end.
+    const auto gated = [gate = services_.waits](const std::function<void()>& f) {
+        if (gate)
+            gate->run(f);
+        else
+            f();
+    };
+    rs.wait = services_.wait ? services_.wait : [gated](int ms) { gated([ms] { platform::waitFor(ms); }); };
+    rs.flushEvents = [gated] {
+        gated([] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    };
     route_ = std::make_unique<RouteController>(fares_, settings_, boardPort_, *panelPort_, messages, std::move(rs));
 
     connect(tape_.get(), &Tape::groupStateChanged, this, &Operation::mirrorTapeGroup);

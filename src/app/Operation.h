@@ -3,6 +3,7 @@
 // the scroll bars and the announcement tape, wired from the control panel's controls onto the
 // route controller and the tape.
 
+#include "platform/Wait.h"
 #include "route/RouteController.h"
 #include "sound/announce/Tape.h"
 
@@ -58,7 +59,7 @@ struct OperationServices {
     std::function<void(const QString& path, const QString& channel, bool sync)> playSound;
     std::function<std::unique_ptr<SpeechEngine>()> createSpeech;  // null: no speech
     std::function<void(int ms)> wait;  // null: a wait that keeps windows painting
-    std::function<void()> flushEvents;  // null: pending paints and timers, no operator input
+    platform::WaitGate* waits = nullptr;  // when set, the waits and event flushes run through it
 };
 
 class Operation : public QObject {

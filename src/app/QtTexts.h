@@ -7,7 +7,8 @@ class QCoreApplication;
 namespace fb {
 
 // Installs Qt's Japanese translations on the application (the translator is owned by app) and
-// makes Japanese the default locale of every widget. Returns false when no translation file was found (the dialogs then stay in English).
+// makes Japanese the default locale of every widget. Returns false when no translation file was
+// found (the dialogs then stay in English).
 bool installQtJapanese(QCoreApplication& app);
 
 }  // namespace fb

@@ -3,11 +3,13 @@
 
 #include <QApplication>
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
     // The simulator takes no command line: the toolkit gets the program's name only, so that its
     // own options (-style, -stylesheet, -reverse, ...) change nothing either.
+    static char fallbackName[] = "fareboard";
+    char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
     int qtArgc = 1;
-    QApplication app(qtArgc, argv);
+    QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("fareboard"));
     fb::installQtJapanese(app);
     // The program ends only through the control panel's close question.

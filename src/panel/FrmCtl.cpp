@@ -464,11 +464,10 @@ void FrmCtl::Option4_Click(int index) {
         if (FileExists(choice.picturePath)) {
             QImage img;
             const int code = loadPanelPicture(choice.picturePath, img);
-            const QString failure = choice.picturePath + QChar(0) + QString::number(code);
             if (code == 0) {
                 board_.setPicture(img);
-            } else if (!(reported_ && reported_->contains(failure))) {
-                if (reported_) reported_->append(failure);
+            } else if (!(reported_ && reported_->contains(choice.picturePath))) {
+                if (reported_) reported_->append(choice.picturePath);
                 if (hooks.showCritical) hooks.showCritical(QStringLiteral("エラー"), backlightErrorText(code));
             }
         }
@@ -588,12 +587,13 @@ bool FrmCtl::QueryUnload() {
 }
 
 void FrmCtl::closeEvent(QCloseEvent* e) {
-    // A close request during a wait is operator input like any other: it waits its turn.
-    if (!closing_ && (closeHeld_ || (hooks.putOffWhileWaiting && hooks.putOffWhileWaiting([this] {
-                                         closeHeld_ = false;
-                                         close();
-                                     })))) {
-        closeHeld_ = true;
+    // A close request during a wait is operator input like any other: it waits its turn, once.
+    if (!closing_ && !closeHeld_ && hooks.putOffWhileWaiting)
+        closeHeld_ = hooks.putOffWhileWaiting([this] {
+            closeHeld_ = false;
+            close();
+        });
+    if (!closing_ && closeHeld_) {
         e->ignore();
         return;
     }

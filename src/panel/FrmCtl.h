@@ -184,7 +184,7 @@ private:
     QAction* mnuHideCopy_ = nullptr;
     QImage preview_;
     int previewShift_ = 0;  // pixels moved left so that the opened pane stays on screen
-    // Inside asOneOperation: the picture failures already reported.
+    // Inside asOneOperation: the pictures whose failure was already reported.
     std::optional<QStringList> reported_;
     bool closing_ = false;
     bool closeHeld_ = false;

@@ -97,8 +97,12 @@ TEST_F(PanelFixture, EveryControlAtItsPlaceWithCaptionAndState) {
         EXPECT_EQ(w->isEnabled(), c.enabled);
         if (c.caption) {
             const QString want = QString::fromUtf8(c.caption);
-            if (auto* b = qobject_cast<QAbstractButton*>(w)) EXPECT_EQ(b->text(), want);
-            if (auto* l = qobject_cast<QLabel*>(w)) EXPECT_EQ(l->text(), want);
+            if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+                EXPECT_EQ(b->text(), want);
+            }
+            if (auto* l = qobject_cast<QLabel*>(w)) {
+                EXPECT_EQ(l->text(), want);
+            }
         }
     }
     EXPECT_EQ(panel.grpM_Tape()->title(), QStringLiteral("音合使用不可"));
