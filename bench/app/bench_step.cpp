@@ -2,9 +2,9 @@
 // stop name.
 
 #include "app/Operation.h"
-#include "board/Form1.h"
-#include "panel/FrmCtl.h"
-#include "platform/Messages.h"
+#include "base/Messages.h"
+#include "board/BoardWindow.h"
+#include "panel/ControlPanel.h"
 
 #include <QApplication>
 #include <QFile>
@@ -30,8 +30,8 @@ static void BM_Step(benchmark::State& state) {
     settings.FareDataDir = dir.path();
     settings.NextIsMode = 1;
     fb::FareTable fares;
-    fb::board::Form1 board;
-    fb::panel::FrmCtl panel(settings, board);
+    fb::board::BoardWindow board;
+    fb::panel::ControlPanel panel(settings, board);
     fb::RecordingSink sink;
     fb::OperationServices sv;
     sv.wait = [](int) {};

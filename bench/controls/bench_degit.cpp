@@ -1,6 +1,6 @@
 // One board step: fifty fare cells of size class 0 take a new value each.
 
-#include "controls/degit/M_Degit.h"
+#include "controls/segment/SegmentDisplay.h"
 
 #include <QApplication>
 
@@ -12,9 +12,9 @@
 
 static void BM_SetValueOnFiftyCells(benchmark::State& state) {
     QWidget board;
-    std::vector<fb::M_Degit*> cells;
+    std::vector<fb::SegmentDisplay*> cells;
     for (int i = 0; i < 50; ++i) {
-        auto* d = new fb::M_Degit(&board);
+        auto* d = new fb::SegmentDisplay(&board);
         d->setDegitStyle(1);
         d->move((i % 10) * 60, (i / 10) * 30);
         cells.push_back(d);
@@ -31,7 +31,7 @@ BENCHMARK(BM_SetValueOnFiftyCells)->Unit(benchmark::kMicrosecond);
 static void BM_CreateFiftyCells(benchmark::State& state) {
     for (auto _ : state) {
         QWidget board;
-        for (int i = 0; i < 50; ++i) new fb::M_Degit(&board);
+        for (int i = 0; i < 50; ++i) new fb::SegmentDisplay(&board);
     }
 }
 BENCHMARK(BM_CreateFiftyCells)->Unit(benchmark::kMicrosecond);

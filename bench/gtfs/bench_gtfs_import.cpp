@@ -3,7 +3,7 @@
 // A city-sized feed (a million stop_times lines, built here): at most 5 s and, with the peak
 // resident size the benchmark reports, at most 500 MB.
 
-#include "GtfsImport.h"
+#include "gtfs/GtfsImport.h"
 
 #include <QCoreApplication>
 #include <QDir>

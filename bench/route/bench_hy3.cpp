@@ -1,6 +1,6 @@
 // Loading a full 301-row route file.
 
-#include "platform/Messages.h"
+#include "base/Messages.h"
 #include "route/FareTable.h"
 
 #include <QCoreApplication>

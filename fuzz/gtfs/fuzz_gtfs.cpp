@@ -1,7 +1,7 @@
 // The GTFS feed reader and importer on arbitrary bytes. The first byte picks what the rest is:
 // one file of a small fixed feed (replacing it), or the whole feed as a zip.
 
-#include "GtfsImport.h"
+#include "gtfs/GtfsImport.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 // The fare data reader on arbitrary bytes: parse, then load through the simulator's path.
 
-#include "platform/Messages.h"
+#include "base/Messages.h"
 #include "route/FareTable.h"
 #include "route/Hy3Format.h"
 

@@ -1,8 +1,8 @@
 // The settings-file reader on arbitrary bytes: the codec, then the whole load through a real file.
 
-#include "platform/Messages.h"
-#include "settings/IniIo.h"
+#include "base/Messages.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsStore.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NullPanel panel;
     NullOptions options;
     fb::RecordingSink sink;
-    fb::mdlIniIoEx io(options, board, panel, sink);
+    fb::SettingsStore io(options, board, panel, sink);
     io.setFilePath(path);
     if (!io.LoadSettingsFile()) __builtin_trap();
     // A file of any content loads silently with all fifty digit records.

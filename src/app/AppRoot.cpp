@@ -1,13 +1,13 @@
 #include "app/AppRoot.h"
 
+#include "announce/JapaneseSpeech.h"
 #include "app/Operation.h"
-#include "board/Form1.h"
-#include "panel/FrmCtl.h"
-#include "platform/Placement.h"
-#include "settings/IniIo.h"
-#include "settings/frmOption.h"
+#include "base/Placement.h"
+#include "board/BoardWindow.h"
+#include "options/OptionsDialog.h"
+#include "panel/ControlPanel.h"
+#include "settings/SettingsStore.h"
 #include "sound/SoundSystem.h"
-#include "sound/announce/JapaneseSpeech.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -29,13 +29,13 @@ SoundSystem::Options soundOptions(platform::WaitGate& gate) {
 
 AppRoot::AppRoot()
     : sound_(std::make_unique<SoundSystem>(soundOptions(waits_))),
-      board_(std::make_unique<board::Form1>()),
-      panel_(std::make_unique<panel::FrmCtl>(settings_, *board_)),
+      board_(std::make_unique<board::BoardWindow>()),
+      panel_(std::make_unique<panel::ControlPanel>(settings_, *board_)),
       boardProps_(*board_),
       panelProps_(*panel_),
       messages_(panel_.get()) {
-    options_ = std::make_unique<frmOption>(settings_, boardProps_, panelProps_, panel_.get());
-    ini_ = std::make_unique<mdlIniIoEx>(*options_, boardProps_, panelProps_, messages_);
+    options_ = std::make_unique<OptionsDialog>(settings_, boardProps_, panelProps_, panel_.get());
+    ini_ = std::make_unique<SettingsStore>(*options_, boardProps_, panelProps_, messages_);
     services_.applyOptions = [this] { options_->SetProp(); };
     services_.loadSettingsFile = [this] { ini_->LoadSettingsFile(); };
     services_.saveSettingsFile = [this] { ini_->SaveSettingsFile(); };
@@ -105,8 +105,8 @@ void AppRoot::keepReachable(QWidget& w) {
 }
 
 bool AppRoot::start() {
-    board::Form1& b = *board_;
-    panel::FrmCtl& p = *panel_;
+    board::BoardWindow& b = *board_;
+    panel::ControlPanel& p = *panel_;
 
     if (services_.closeAllSnd) services_.closeAllSnd();
     b.ZeroFareCells();

@@ -1,9 +1,9 @@
 #include "app/Operation.h"
 
-#include "board/Form1.h"
-#include "panel/FrmCtl.h"
-#include "platform/Wait.h"
-#include "platform/ticket/TicketPlugin.h"
+#include "base/Wait.h"
+#include "board/BoardWindow.h"
+#include "panel/ControlPanel.h"
+#include "ticket/TicketPlugin.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -84,17 +84,17 @@ private:
     std::function<void(const QString&, const QString&, bool)> play_;
 };
 
-Operation::Operation(FareTable& fares, SettingsRecord& settings, board::Form1& board, panel::FrmCtl& panel,
+Operation::Operation(FareTable& fares, SettingsRecord& settings, board::BoardWindow& board, panel::ControlPanel& panel,
                      MessageSink& messages, OperationServices services, QObject* parent)
     : QObject(parent), fares_(fares), settings_(settings), board_(board), panel_(panel),
       services_(std::move(services)), boardPort_(board) {
     sound_ = std::make_unique<SoundAdapter>(services_.playSound);
-    Tape::Deps deps;
+    AnnouncementTape::Deps deps;
     deps.settings = &settings_;
     deps.sound = sound_.get();
     deps.step = [this](TapeStep s) { Command2_Click(static_cast<int>(s)); };
     deps.createEngine = services_.createSpeech;
-    tape_ = std::make_unique<Tape>(std::move(deps));
+    tape_ = std::make_unique<AnnouncementTape>(std::move(deps));
     panelPort_ = std::make_unique<FrmCtlRoutePort>(panel_, *tape_);
 
     RouteServices rs;
@@ -114,7 +114,7 @@ Operation::Operation(FareTable& fares, SettingsRecord& settings, board::Form1& b
     };
     route_ = std::make_unique<RouteController>(fares_, settings_, boardPort_, *panelPort_, messages, std::move(rs));
 
-    connect(tape_.get(), &Tape::groupStateChanged, this, &Operation::mirrorTapeGroup);
+    connect(tape_.get(), &AnnouncementTape::groupStateChanged, this, &Operation::mirrorTapeGroup);
     connectControls();
     mirrorTapeGroup();
     // The settings button restarts the stop name through the route, which knows the first-row rule.

@@ -1,7 +1,7 @@
 #include "app/WindowProps.h"
 
-#include "board/Form1.h"
-#include "panel/FrmCtl.h"
+#include "board/BoardWindow.h"
+#include "panel/ControlPanel.h"
 
 namespace fb {
 
@@ -26,7 +26,7 @@ void Form1Props::setSeiriNumForeColor(int t, Colour colour) {
 void Form1Props::SeirikenNumSet(std::int16_t style, std::int16_t padZero) { b_.SeirikenNumSet(style, padZero); }
 
 void Form1Props::setDigitColours(DigitId cell, Colour back, Colour baseFore, Colour degitFore) {
-    board::DegitCell* d = nullptr;
+    board::SegmentDisplay* d = nullptr;
     if (cell.kind == DigitId::Fare && fareCell(cell.index)) d = b_.Degit(cell.index);
     if (cell.kind == DigitId::Time && (cell.index == 0 || cell.index == 1)) d = b_.TimeDegit(cell.index);
     if (!d) return;
@@ -54,13 +54,13 @@ void Form1Props::SetFormInfo(const FormInfoRecord& info) { b_.SetFormInfo(info);
 
 DigitFormat Form1Props::digitFormat(int t) const {
     if (!fareCell(t)) return {};
-    const board::DegitCell* d = b_.Degit(t);
+    const board::SegmentDisplay* d = b_.Degit(t);
     return {d->Shift(), d->ZeroMode(), d->FillZero()};
 }
 
 void Form1Props::setDigitFormat(int t, const DigitFormat& f) {
     if (!fareCell(t)) return;
-    board::DegitCell* d = b_.Degit(t);
+    board::SegmentDisplay* d = b_.Degit(t);
     d->setZeroMode(f.ZeroMode);
     d->setShift(f.Shift);
     d->setFillZero(f.FillZero);

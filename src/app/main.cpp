@@ -1,5 +1,5 @@
 #include "app/AppRoot.h"
-#include "app/QtTexts.h"
+#include "ui/QtTexts.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #include "board/PanelPicture.h"
 
 #include "board/BoardLayout.h"
-#include "platform/Fonts.h"
+#include "ui/Fonts.h"
 
 #include <QLinearGradient>
 #include <QPainter>

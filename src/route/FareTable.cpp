@@ -1,8 +1,8 @@
 #include "route/FareTable.h"
 
-#include "platform/Cp932.h"
-#include "platform/Messages.h"
-#include "platform/Paths.h"
+#include "base/Cp932.h"
+#include "base/Messages.h"
+#include "base/Paths.h"
 
 #include <QFile>
 #include <QFileInfo>

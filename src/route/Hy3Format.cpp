@@ -1,6 +1,6 @@
 #include "route/Hy3Format.h"
 
-#include "platform/Cp932.h"
+#include "base/Cp932.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "route/RouteController.h"
 
-#include "platform/Paths.h"
+#include "base/Paths.h"
 
 namespace fb {
 

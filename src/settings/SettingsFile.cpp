@@ -1,7 +1,7 @@
 #include "settings/SettingsFile.h"
 
-#include "platform/Cp932.h"
-#include "platform/Paths.h"
+#include "base/Cp932.h"
+#include "base/Paths.h"
 
 #include <QtEndian>
 

@@ -1,7 +1,7 @@
 #include "sound/SoundSystem.h"
 
-#include "platform/Paths.h"
-#include "platform/Wait.h"
+#include "base/Paths.h"
+#include "base/Wait.h"
 #include "sound/AudioDevice.h"
 #include "sound/MidiRenderer.h"
 #include "sound/WaveDecoder.h"

@@ -3,9 +3,9 @@
 // with the route's spreadsheet.
 
 #include "app/Operation.h"
-#include "board/Form1.h"
-#include "panel/FrmCtl.h"
-#include "platform/Messages.h"
+#include "base/Messages.h"
+#include "board/BoardWindow.h"
+#include "panel/ControlPanel.h"
 
 #include "../controls/SegmentReader.h"
 
@@ -33,8 +33,8 @@ TEST(BoardReadback, EveryRowOfTheSampleRouteReadsBackFromTheCells) {
     SettingsRecord settings;
     settings.FareDataDir = QStringLiteral(FB_BINARY_DIR "/samples");
     FareTable fares;
-    board::Form1 board;
-    panel::FrmCtl panel(settings, board);
+    board::BoardWindow board;
+    panel::ControlPanel panel(settings, board);
     RecordingSink sink;
     OperationServices sv;
     sv.wait = [](int) {};
@@ -46,7 +46,7 @@ TEST(BoardReadback, EveryRowOfTheSampleRouteReadsBackFromTheCells) {
     for (size_t r = 0; r < rows.size(); ++r) {
         ASSERT_EQ(fares.FarePos, static_cast<int>(r));
         for (int t = 1; t <= kFareCells; ++t) {
-            M_Degit* cell = board.Degit(t);
+            SegmentDisplay* cell = board.Degit(t);
             const QImage seen = cell->grab().toImage().convertToFormat(QImage::Format_RGB32);
             const auto reading = fbtest::readCell(seen, cell->Keta(), 13, rgbOf(cell->BackColor()),
                                                   rgbOf(cell->BaseForeColor()), rgbOf(cell->DegitForeColor()));

@@ -2,13 +2,13 @@
 // display clear, scroll bars, the entry panels and the tape group.
 
 #include "app/Operation.h"
+#include "announce/SpeechEngine.h"
 #include "app/WindowProps.h"
-#include "board/Form1.h"
-#include "panel/FrmCtl.h"
-#include "platform/Cp932.h"
-#include "platform/Messages.h"
-#include "settings/frmOption.h"
-#include "sound/announce/SpeechEngine.h"
+#include "base/Cp932.h"
+#include "base/Messages.h"
+#include "board/BoardWindow.h"
+#include "options/OptionsDialog.h"
+#include "panel/ControlPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,8 +68,8 @@ protected:
     QTemporaryDir dir;
     SettingsRecord settings;
     FareTable fares;
-    board::Form1 board;
-    panel::FrmCtl panel;
+    board::BoardWindow board;
+    panel::ControlPanel panel;
     RecordingSink sink;
     QStringList played;
     int waited = 0;
@@ -112,7 +112,7 @@ TEST_F(OperationFixture, KeypadRouteSettingThenSteppingShowsEachRow) {
 TEST_F(OperationFixture, OptionsChangedInTheDialogApplyAtTheirNextUse) {
     Form1Props boardProps{board};
     FrmCtlProps panelProps{panel};
-    frmOption dlg{settings, boardProps, panelProps};
+    OptionsDialog dlg{settings, boardProps, panelProps};
     auto find = [&](const char* n) { return dlg.findChild<QWidget*>(QString::fromLatin1(n)); };
     setRoute42();
     panel.Command2(1)->click();

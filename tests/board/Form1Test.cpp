@@ -1,7 +1,7 @@
 // The board window: captions, digit settings for all cells, drag and position.
 
 #include "board/BoardLayout.h"
-#include "board/Form1.h"
+#include "board/BoardWindow.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -17,7 +17,7 @@ namespace {
 
 class Form1Fixture : public ::testing::Test {
 protected:
-    Form1 board;
+    BoardWindow board;
 };
 
 TEST_F(Form1Fixture, PartsAtTheirPlaces) {
@@ -66,7 +66,7 @@ TEST_F(Form1Fixture, HiddenCaptionsAreStillNumbered) {
 }
 
 // What the board shows in the caption strip of cell t.
-QImage stripOf(Form1& board, int t) {
+QImage stripOf(BoardWindow& board, int t) {
     QImage shot(board.size(), QImage::Format_RGB32);
     board.render(&shot);
     return shot.copy(captionRect(t).adjusted(0, 0, 0, -1));
@@ -93,7 +93,7 @@ TEST_F(Form1Fixture, ShownCaptionsCoverTheStopNamesOfTheBuiltInPanel) {
 
     // The number is drawn on the plain strip, whatever backlight picture of the model is shown.
     board.setPicture(board.imgResPicture(2));
-    Form1 bare;
+    BoardWindow bare;
     bare.ModelPictures();
     bare.SeirikenNumSet(10, 0);
     bare.setCaptionsVisible(true);
@@ -128,7 +128,7 @@ protected:
     }
     // A dialog that leaves the given settings in the cell and answers result.
     void dialog(DigitFormat f, int result) {
-        board.showSetDlg = [this, f, result](DegitCell* cell) {
+        board.showSetDlg = [this, f, result](SegmentDisplay* cell) {
             ++dialogs;
             panelDuringDialog = panelStates;
             cell->setProperty("ZeroMode", f.zeroMode);
@@ -184,8 +184,8 @@ TEST_F(DigitSettings, CellWithoutUserSetIgnoresDoubleClicks) {
 }
 
 TEST_F(DigitSettings, DoubleClickOnACellOpensItsDialog) {
-    DegitCell* clicked = nullptr;
-    board.showSetDlg = [&](DegitCell* cell) {
+    SegmentDisplay* clicked = nullptr;
+    board.showSetDlg = [&](SegmentDisplay* cell) {
         clicked = cell;
         return 0;
     };

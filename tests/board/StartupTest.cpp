@@ -1,12 +1,12 @@
 // The start-up order as it shows without a settings file.
 
 #include "app/AppRoot.h"
-#include "board/Form1.h"
-#include "panel/FrmCtl.h"
-#include "platform/Paths.h"
+#include "base/Paths.h"
+#include "board/BoardWindow.h"
+#include "options/OptionsDialog.h"
+#include "panel/ControlPanel.h"
 #include "route/Hy3Format.h"
-#include "settings/IniIo.h"
-#include "settings/frmOption.h"
+#include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -42,8 +42,8 @@ TEST(Startup, WithoutSettingsFileBoardTopLeftPanelBottomRightCellsBlank) {
     ASSERT_TRUE(root.start());
     EXPECT_EQ(order, (QStringList{"closeAllSnd", "initTape", "load"}));
 
-    board::Form1& b = root.board();
-    panel::FrmCtl& p = root.panel();
+    board::BoardWindow& b = root.board();
+    panel::ControlPanel& p = root.panel();
     EXPECT_TRUE(b.isVisible());
     EXPECT_TRUE(p.isVisible());
     EXPECT_EQ(b.pos(), QPoint(0, 0));
@@ -192,7 +192,7 @@ TEST(Startup, AClosePressedDuringTheLampTestIsAskedAfterIt) {
     root.settingsFile().setFilePath(dir.filePath(QStringLiteral("fareboard.in4")));
     ASSERT_TRUE(root.start());
     root.settings().FareDataDir = dir.path();
-    panel::FrmCtl& p = root.panel();
+    panel::ControlPanel& p = root.panel();
     int asked = 0;
     QString routeWhenAsked;
     p.hooks.confirmExit = [&] {

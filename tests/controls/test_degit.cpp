@@ -2,9 +2,9 @@
 
 #include "SegmentReader.h"
 
-#include "controls/degit/M_Degit.h"
-#include "platform/Fonts.h"
-#include "platform/ResourceLibrary.h"
+#include "controls/segment/SegmentDisplay.h"
+#include "ui/Dialogs.h"
+#include "ui/Fonts.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -19,7 +19,7 @@
 
 namespace {
 
-using fb::M_Degit;
+using fb::SegmentDisplay;
 
 constexpr QRgb kBack = 0x808080, kUnlit = 0x969696, kLit = 0xF8D272;  // the defaults, as RGB
 
@@ -32,11 +32,11 @@ int placeWidthOf(int degitSize) {
     }
 }
 
-fbtest::CellReading readFace(const M_Degit& d, QRgb back = kBack, QRgb unlit = kUnlit, QRgb lit = kLit) {
+fbtest::CellReading readFace(const SegmentDisplay& d, QRgb back = kBack, QRgb unlit = kUnlit, QRgb lit = kLit) {
     return fbtest::readCell(d.face(), d.Keta(), placeWidthOf(d.DegitSize()), back, unlit, lit);
 }
 
-std::string shown(const M_Degit& d) {
+std::string shown(const SegmentDisplay& d) {
     const auto r = readFace(d);
     EXPECT_EQ(r.error, "");
     return r.text;
@@ -54,7 +54,7 @@ class DegitShows : public ::testing::TestWithParam<FormatCase> {};
 TEST_P(DegitShows, LitPlacesOnTheFace) {
     const FormatCase& c = GetParam();
     for (int style : {0, 1}) {
-        M_Degit d;
+        SegmentDisplay d;
         d.setDegitStyle(static_cast<qint16>(style));
         d.setKeta(static_cast<qint16>(c.keta));
         d.setFillZero(static_cast<qint16>(c.fillZero));
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DegitShows, ::testing::ValuesIn(kFormatCases),
 
 TEST(Degit, OneSpaceIsUnlitInEveryMode) {
     for (int mode = -1; mode <= 4; ++mode) {
-        M_Degit d;
+        SegmentDisplay d;
         d.setZeroMode(static_cast<qint16>(mode));
         d.setValue(QStringLiteral(" "));
         EXPECT_EQ(shown(d), "    ") << "mode " << mode;
@@ -128,7 +128,7 @@ TEST(Degit, OneSpaceIsUnlitInEveryMode) {
 }
 
 TEST(Degit, SpacesInsideAValueLeaveTheirPlacesUnlit) {
-    M_Degit d;
+    SegmentDisplay d;
     d.setValue(QStringLiteral("1 2 "));
     EXPECT_EQ(shown(d), "1 2 ");
 }
@@ -136,7 +136,7 @@ TEST(Degit, SpacesInsideAValueLeaveTheirPlacesUnlit) {
 TEST(Degit, EveryStyleAndSizeLightsAllSegmentsOfEight) {
     for (int size = 0; size <= 3; ++size)
         for (int style : {0, 1}) {
-            M_Degit d;
+            SegmentDisplay d;
             d.setDegitSize(static_cast<qint16>(size));
             d.setDegitStyle(static_cast<qint16>(style));
             d.setValue(QStringLiteral("8-10"));
@@ -150,7 +150,7 @@ TEST(Degit, EveryStyleAndSizeLightsAllSegmentsOfEight) {
 
 // The fourteen-segment face is read by its places alone: lit or not, and only the three colours.
 TEST(Degit, FourteenSegmentFaceLightsOnlyItsPlaces) {
-    M_Degit d;
+    SegmentDisplay d;
     d.setDegitStyle(2);
     d.setValue(QStringLiteral("1 K"));
     const QImage& f = d.face();
@@ -169,7 +169,7 @@ TEST(Degit, FourteenSegmentFaceLightsOnlyItsPlaces) {
 }
 
 TEST(Degit, CharactersOutsideTheFaceTakeOnePlace) {
-    M_Degit d;
+    SegmentDisplay d;
     d.setValue(QStringLiteral("円9"));
     const auto r = readFace(d);
     EXPECT_EQ(r.text.substr(0, 2), "  ");
@@ -184,7 +184,7 @@ TEST(Degit, CharactersOutsideTheFaceTakeOnePlace) {
 // The faces keep their one-place blank under "!"; a "!" the value holds must still show.
 TEST(Degit, ExclamationMarkInAValueIsLitInEveryStyle) {
     for (int style = 0; style < 3; ++style) {
-        M_Degit d;
+        SegmentDisplay d;
         d.setDegitStyle(static_cast<qint16>(style));
         d.setValue(QStringLiteral("! !"));
         int lit[4] = {};
@@ -200,7 +200,7 @@ TEST(Degit, ExclamationMarkInAValueIsLitInEveryStyle) {
 TEST(Degit, FacesAreTheInstalledDsegBoldFiles) {
     const char* families[] = {"DSEG7 Classic", "DSEG7 Modern", "DSEG14 Classic"};
     for (int style = 0; style < 3; ++style) {
-        const QFont f = fb::platform::fontFor(QString::fromUtf8(fb::degit::faceName(style)), 40, true);
+        const QFont f = fb::platform::fontFor(QString::fromUtf8(fb::segment::faceName(style)), 40, true);
         const QFontInfo info(f);
         EXPECT_EQ(info.family(), QString::fromUtf8(families[style]));
         EXPECT_EQ(info.styleName(), QStringLiteral("Bold"));
@@ -208,7 +208,7 @@ TEST(Degit, FacesAreTheInstalledDsegBoldFiles) {
 }
 
 TEST(Degit, ColoursAreExact) {
-    M_Degit d;
+    SegmentDisplay d;
     d.setBackColor(0x00000000);
     d.setBaseForeColor(0x00202020);
     d.setDegitForeColor(0x0000FF00);
@@ -236,7 +236,7 @@ TEST(Degit, SetterLimits) {
         {"DegitSize", 4, 5, 0}, {"DegitSize", 4, -1, 0}, {"DegitSize", 4, 3, 3}, {"DegitStyle", 4, 9, 9},
     };
     for (const auto& c : cases) {
-        M_Degit d;
+        SegmentDisplay d;
         d.setKeta(static_cast<qint16>(c.keta));
         ASSERT_TRUE(d.setProperty(c.property, c.value)) << c.property;
         EXPECT_EQ(d.property(c.property).toInt(), c.expected) << c.property << " = " << c.value;
@@ -246,7 +246,7 @@ TEST(Degit, SetterLimits) {
 TEST(Degit, SizeFollowsPlacesAndClass) {
     const struct { int size; int w, h; } classes[] = {{0, 13, 20}, {1, 17, 26}, {2, 19, 29}, {3, 11, 15}, {5, 13, 20}};
     for (const auto& c : classes) {
-        M_Degit d;
+        SegmentDisplay d;
         d.setDegitSize(static_cast<qint16>(c.size));
         d.setKeta(2);
         EXPECT_EQ(d.size(), QSize(2 * c.w, c.h)) << "class " << c.size;
@@ -257,7 +257,7 @@ TEST(Degit, SizeFollowsPlacesAndClass) {
 }
 
 TEST(Degit, FormatSettersWaitForTheNextValue) {
-    M_Degit d;
+    SegmentDisplay d;
     d.setValue(7);
     ASSERT_EQ(shown(d), "   7");
     const QImage before = d.face();
@@ -269,7 +269,7 @@ TEST(Degit, FormatSettersWaitForTheNextValue) {
     d.setValue(d.Value());
     EXPECT_EQ(shown(d), "007 ");
 
-    M_Degit z;
+    SegmentDisplay z;
     z.setValue(0);
     z.setZeroMode(1);
     EXPECT_EQ(shown(z), "    ");
@@ -278,7 +278,7 @@ TEST(Degit, FormatSettersWaitForTheNextValue) {
 }
 
 TEST(Degit, ResetDegitLampTestAndBlankKeepTheFormats) {
-    M_Degit d;
+    SegmentDisplay d;
     d.setZeroMode(3);
     d.setFillZero(4);
     d.setShift(2);
@@ -301,16 +301,16 @@ TEST(Degit, ResetDegitLampTestAndBlankKeepTheFormats) {
 }
 
 TEST(Degit, DoubleClickRaisesDblClickOnly) {
-    M_Degit d;
-    QSignalSpy spy(&d, &M_Degit::DblClick);
+    SegmentDisplay d;
+    QSignalSpy spy(&d, &SegmentDisplay::DblClick);
     d.show();
     QTest::mouseDClick(&d, Qt::LeftButton);
     EXPECT_EQ(spy.count(), 1);
 }
 
 TEST(Degit, SettersMarkChanged) {
-    M_Degit d;
-    QSignalSpy spy(&d, &M_Degit::PropertyChanged);
+    SegmentDisplay d;
+    QSignalSpy spy(&d, &SegmentDisplay::PropertyChanged);
     d.setShift(1);
     d.setValue(3);
     ASSERT_EQ(spy.count(), 2);
@@ -318,7 +318,7 @@ TEST(Degit, SettersMarkChanged) {
 }
 
 TEST(Degit, StoredDesignKeepsOnlyNonDefaultsAndLoadsWithoutLimits) {
-    M_Degit d;
+    SegmentDisplay d;
     EXPECT_TRUE(d.storedProperties().isEmpty());
     d.setValue(QStringLiteral("0"));
     d.setUserSet(false);
@@ -327,12 +327,12 @@ TEST(Degit, StoredDesignKeepsOnlyNonDefaultsAndLoadsWithoutLimits) {
     EXPECT_EQ(m.keys(), (QStringList{"Keta", "UserSet", "Value"}));
     EXPECT_EQ(m.value("Value").typeId(), QMetaType::QString);
 
-    M_Degit e;
+    SegmentDisplay e;
     e.loadStoredProperties({{"Keta", 20}, {"ZeroMode", 9}, {"Shift", 30}, {"Value", 12}});
     EXPECT_EQ(e.Keta(), 20);
     EXPECT_EQ(e.ZeroMode(), 9);
     EXPECT_EQ(e.Shift(), 30);
-    EXPECT_EQ(e.BackColor(), M_Degit::kDefaultBackColor);
+    EXPECT_EQ(e.BackColor(), SegmentDisplay::kDefaultBackColor);
     e.DrawDegit();  // damaged values still draw, limited to what a cell can hold
     EXPECT_EQ(e.face().width(), 15 * 13);
 }
@@ -344,14 +344,14 @@ TEST(Degit, StoredDesignLeavesOutTheNumberZeroOfAnyWidth) {
         {QStringLiteral("0"), true},   {QString(), true},            {QVariant(false), true},
     };
     for (const auto& c : cases) {
-        M_Degit d;
+        SegmentDisplay d;
         d.setValue(c.value);
         EXPECT_EQ(d.storedProperties().contains("Value"), c.stored) << c.value.typeName() << " " << c.value.toString().toStdString();
     }
 }
 
 TEST(Degit, LoadingAppliesOnlyTheBackColorToTheSurface) {
-    M_Degit d;
+    SegmentDisplay d;
     d.setValue(42);
     ASSERT_EQ(shown(d), "  42");
     const QSize size = d.size();
@@ -365,13 +365,13 @@ TEST(Degit, LoadingAppliesOnlyTheBackColorToTheSurface) {
     d.render(&shot);
     EXPECT_EQ(shot, wiped);
     // The next drawing change draws the loaded state.
-    d.setDegitForeColor(M_Degit::kDefaultDegitForeColor);
+    d.setDegitForeColor(SegmentDisplay::kDefaultDegitForeColor);
     EXPECT_EQ(readFace(d, 0x302010).text, " 7");
 }
 
 // The settings dialog answered by the test as a person would.
 TEST(Degit, ShowSetDlgConfirmedStoresTheAnswerAndRedraws) {
-    M_Degit d;
+    SegmentDisplay d;
     d.setValue(-1);
     ASSERT_EQ(shown(d), "  -1");
     std::string previewShown;
@@ -388,7 +388,7 @@ TEST(Degit, ShowSetDlgConfirmedStoresTheAnswerAndRedraws) {
         fill->setValue(2);
         auto* sample = dlg.findChild<QComboBox*>("cboSample");
         sample->setCurrentIndex(sample->findText("-1"));
-        previewShown = shown(*dlg.findChild<M_Degit*>("preview"));
+        previewShown = shown(*dlg.findChild<SegmentDisplay*>("preview"));
         dlg.findChild<QPushButton*>("cmdOK")->click();
     });
     EXPECT_EQ(d.ShowSetDlg(), 1);
@@ -401,7 +401,7 @@ TEST(Degit, ShowSetDlgConfirmedStoresTheAnswerAndRedraws) {
 }
 
 TEST(Degit, ShowSetDlgCancelledChangesNothing) {
-    M_Degit d;
+    SegmentDisplay d;
     d.setZeroMode(1);
     d.setShift(1);
     d.setValue(0);

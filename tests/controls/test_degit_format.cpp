@@ -1,12 +1,12 @@
 // The value-to-places rules of the digit cell, without drawing.
 
-#include "controls/degit/DegitFormat.h"
+#include "controls/segment/SegmentText.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace fb::degit;
+using namespace fb::segment;
 
 TEST(DegitFormat, NumericInTheBoardsSense) {
     const struct { QVariant v; bool numeric; double value; } cases[] = {

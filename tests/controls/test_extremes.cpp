@@ -1,8 +1,8 @@
 // Every property of the display components set to the ends of its type through the property
 // system: the component corrects what it must, never fails, and keeps drawing and scrolling.
 
-#include "controls/chimei/ChimeiCtl.h"
-#include "controls/degit/M_Degit.h"
+#include "controls/stopname/StopNameDisplay.h"
+#include "controls/segment/SegmentDisplay.h"
 
 #include <QMetaProperty>
 
@@ -13,8 +13,8 @@
 
 namespace {
 
-using fb::ChimeiCtl_DX;
-using fb::M_Degit;
+using fb::StopNameDisplay;
+using fb::SegmentDisplay;
 
 const qlonglong kExtremes[] = {-32768, -1, 0, 32767, INT_MIN, INT_MAX, 4294967295LL};
 
@@ -30,7 +30,7 @@ QList<QByteArray> ownProperties(const W& w) {
 
 TEST(ComponentExtremes, DigitCellKeepsItsLimitsAndDraws) {
     for (qlonglong e : kExtremes) {
-        M_Degit d;
+        SegmentDisplay d;
         for (const QByteArray& name : ownProperties(d)) {
             if (name == "Value") continue;
             d.setProperty(name.constData(), QVariant(e));
@@ -53,7 +53,7 @@ TEST(ComponentExtremes, DigitCellKeepsItsLimitsAndDraws) {
 
 TEST(ComponentExtremes, StopNameDisplayKeepsItsLimitsAndScrolls) {
     for (qlonglong e : kExtremes) {
-        ChimeiCtl_DX c;
+        StopNameDisplay c;
         qint64 now = 0;
         c.setClock([&now] { return now; });
         for (const QByteArray& name : ownProperties(c)) c.setProperty(name.constData(), QVariant(e));

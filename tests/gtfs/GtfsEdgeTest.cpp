@@ -1,9 +1,9 @@
 // The importer on small feeds made here: long routes, missing fares, names CP932 cannot hold,
 // the rule order of fares, numbering, both forms of translations, broken lines.
 
-#include "GtfsImport.h"
+#include "gtfs/GtfsImport.h"
+#include "base/Cp932.h"
 #include "GtfsTestUtil.h"
-#include "platform/Cp932.h"
 
 #include <QDir>
 #include <QFile>

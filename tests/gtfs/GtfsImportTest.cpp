@@ -1,15 +1,15 @@
 // The importer on the real feed of 道南バス: one route checked stop by stop against the feed's
 // files, the fares against fare_rules.txt, the readings of the announcements and the index.
 
-#include "GtfsImport.h"
+#include "gtfs/GtfsImport.h"
+#include "base/Cp932.h"
+#include "base/Csv.h"
+#include "base/Messages.h"
 #include "GtfsTestUtil.h"
-#include "Csv.h"
-#include "platform/Cp932.h"
-#include "platform/Messages.h"
+#include "route/AnnouncementFile.h"
 #include "route/FareTable.h"
-#include "route/RouteOps.h"
+#include "route/RouteRules.h"
 #include "settings/SettingsRecord.h"
-#include "sound/announce/TapeFile.h"
 
 #include <QDir>
 #include <QFile>

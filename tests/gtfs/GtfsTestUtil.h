@@ -1,7 +1,7 @@
 #pragma once
 // Small feeds written by the tests, and helpers to read back what the importer made.
 
-#include "GtfsImport.h"
+#include "gtfs/GtfsImport.h"
 
 #include <QByteArray>
 #include <QMap>

@@ -1,8 +1,8 @@
 // Backlight states: panel picture and caption colours, user pictures and their failures.
 
-#include "board/Form1.h"
+#include "board/BoardWindow.h"
 #include "panel/Backlight.h"
-#include "panel/FrmCtl.h"
+#include "panel/ControlPanel.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -35,8 +35,8 @@ protected:
 
     QTemporaryDir dir;
     SettingsRecord settings;
-    board::Form1 board;
-    FrmCtl panel{settings, board};
+    board::BoardWindow board;
+    ControlPanel panel{settings, board};
     QStringList titles;
     QStringList messages;
 };
@@ -81,7 +81,7 @@ TEST_F(BacklightFixture, UserPictureIsDrawnPixelForPixelWhateverItsName) {
     QImage shot(board.size(), QImage::Format_RGB32);
     board.render(&shot);
     EXPECT_EQ(shot.pixelColor(295, 5), QColor(10, 200, 30));  // near the picture's right edge
-    EXPECT_EQ(shot.pixelColor(305, 5), board::Form1::windowGrey());  // the rest of the window
+    EXPECT_EQ(shot.pixelColor(305, 5), board::BoardWindow::windowGrey());  // the rest of the window
     EXPECT_TRUE(messages.isEmpty());
 }
 

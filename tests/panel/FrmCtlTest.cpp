@@ -1,10 +1,10 @@
 // The control panel: its controls, the exit question, version text, preview pane and copy menu.
 
 #include "board/BoardLayout.h"
-#include "board/Form1.h"
-#include "panel/FrmCtl.h"
-#include "platform/Fonts.h"
-#include "platform/Paths.h"
+#include "base/Paths.h"
+#include "board/BoardWindow.h"
+#include "panel/ControlPanel.h"
+#include "ui/Fonts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,8 +27,8 @@ using fbtest::showsDots;
 class PanelFixture : public ::testing::Test {
 protected:
     SettingsRecord settings;
-    board::Form1 board;
-    FrmCtl panel{settings, board};
+    board::BoardWindow board;
+    ControlPanel panel{settings, board};
 };
 
 struct ControlCase {
@@ -284,7 +284,7 @@ TEST_F(PanelFixture, SettingsButtonLocksBothWindowsAndRestartsTheStopName) {
     EXPECT_TRUE(lockedMeanwhile);
     EXPECT_TRUE(board.isEnabled());
     EXPECT_TRUE(panel.isEnabled());
-    board::ChimeiDisplay expected;
+    board::StopNameDisplay expected;
     expected.setBackColor(board.ChimeiCtl()->BackColor());
     expected.setForeColor(board.ChimeiCtl()->ForeColor());
     expected.SetChimei(QStringLiteral("県庁前"));

@@ -1,4 +1,4 @@
-#include "platform/Messages.h"
+#include "base/Messages.h"
 #include "route/FareTable.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "platform/Messages.h"
+#include "base/Messages.h"
 #include "route/RouteController.h"
-#include "route/RouteOps.h"
+#include "route/RouteRules.h"
 
 #include <QFile>
 #include <QTemporaryDir>

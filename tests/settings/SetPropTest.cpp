@@ -1,6 +1,6 @@
-#include "settings/SetProp.h"
+#include "settings/ApplyOptions.h"
 
-#include "Fakes.h"
+#include "support/WindowFakes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "settings/SettingsFile.h"
 
-#include "Fakes.h"
-#include "platform/Messages.h"
-#include "settings/IniIo.h"
+#include "base/Messages.h"
+#include "settings/SettingsStore.h"
+#include "support/WindowFakes.h"
 
 #include <QDate>
 #include <QFile>
@@ -249,7 +249,7 @@ protected:
     FakePanel panel{log};
     FakeOptions options{log, board, panel};
     RecordingSink messages;
-    mdlIniIoEx io{options, board, panel, messages};
+    SettingsStore io{options, board, panel, messages};
 };
 
 TEST_F(SettingsFileIo, DefaultPathIsBesideTheExecutable) {
@@ -274,7 +274,7 @@ TEST_F(SettingsFileIo, SaveThenLoadRestoresEveryRow) {
     FakeBoard board2{log2};
     FakePanel panel2{log2};
     FakeOptions options2{log2, board2, panel2};
-    mdlIniIoEx io2{options2, board2, panel2, messages};
+    SettingsStore io2{options2, board2, panel2, messages};
     io2.setFilePath(io.filePath());
     ASSERT_TRUE(io2.LoadSettingsFile());
     EXPECT_TRUE(messages.messages.isEmpty());

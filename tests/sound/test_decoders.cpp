@@ -1,9 +1,9 @@
 // Decoding of wave files in their many formats, MIDI rendering, and the generated sample sounds.
 
 #include "SoundFiles.h"
-#include "SoundGen.h"
 #include "sound/MidiRenderer.h"
 #include "sound/WaveDecoder.h"
+#include "SoundGen.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The sound system on SDL's dummy driver, which consumes audio in real time.
 
 #include "SoundFiles.h"
-#include "platform/Wait.h"
+#include "base/Wait.h"
 #include "sound/SoundSystem.h"
 
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 // The channel rules of the sound system, timed by an injected clock and wait (no audio device).
 
 #include "SoundFiles.h"
-#include "SoundGen.h"
-#include "platform/Paths.h"
+#include "base/Paths.h"
 #include "sound/SoundSystem.h"
+#include "SoundGen.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,14 +2,14 @@
 // What a test can see of the board's parts.
 
 #include "board/BoardParts.h"
-#include "controls/chimei/ChimeiCtl.h"
+#include "controls/stopname/StopNameDisplay.h"
 
 #include <QImage>
 
 namespace fbtest {
 
 // Whether the stop-name display shows any dot.
-inline bool showsDots(const fb::board::ChimeiDisplay* c) {
+inline bool showsDots(const fb::board::StopNameDisplay* c) {
     const QImage& img = c->canvas();
     const QRgb back = fb::board::fromBgr(c->BackColor()).rgb();
     for (int y = 0; y < img.height(); ++y)

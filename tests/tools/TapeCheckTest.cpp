@@ -1,6 +1,6 @@
 #include "TapeCheck.h"
 
-#include "platform/Cp932.h"
+#include "base/Cp932.h"
 #include "route/Hy3Format.h"
 
 #include <QFile>

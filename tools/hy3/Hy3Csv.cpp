@@ -1,7 +1,7 @@
 #include "Hy3Csv.h"
 
-#include "Csv.h"
-#include "platform/Cp932.h"
+#include "base/Cp932.h"
+#include "base/Csv.h"
 
 #include <algorithm>
 

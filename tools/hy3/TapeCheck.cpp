@@ -1,8 +1,8 @@
 #include "TapeCheck.h"
 
-#include "platform/Cp932.h"
+#include "base/Cp932.h"
+#include "route/AnnouncementFile.h"
 #include "route/Hy3Format.h"
-#include "sound/announce/TapeFile.h"
 
 #include <QStringDecoder>
 

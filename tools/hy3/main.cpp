@@ -6,7 +6,7 @@
 //   hy3 check-tape TPCSV [FILE]
 //                          what each press of the tape speaks and shows on the route
 
-#include "GtfsImport.h"
+#include "gtfs/GtfsImport.h"
 #include "Hy3Csv.h"
 #include "TapeCheck.h"
 

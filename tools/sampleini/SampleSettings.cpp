@@ -1,7 +1,6 @@
 #include "SampleSettings.h"
 
-#include "panel/FrmCtl.h"
-#include "platform/Cp932.h"
+#include "base/Cp932.h"
 
 #include <QDir>
 
@@ -46,8 +45,8 @@ settingsfile::Contents sampleSettings(const QString& sampleDir, const QRect& scr
     c.ctrl.ScrollSpeed = 150;  // 1.5 pixels a step, 96 pixels a second
     c.ctrl.ScrollInterval = 1000;
     if (screen.isValid()) {
-        c.ctrl.PanelLeft = (screen.right() + 1) * kTwipsPerPixel - panel::FrmCtl::kClosedWidthTwips;
-        c.ctrl.PanelTop = (screen.bottom() + 1) * kTwipsPerPixel - panel::FrmCtl::kClientHeightTwips;
+        c.ctrl.PanelLeft = (screen.right() + 1) * kTwipsPerPixel - kPanelClosedWidthTwips;
+        c.ctrl.PanelTop = (screen.bottom() + 1) * kTwipsPerPixel - kPanelClientHeightTwips;
     } else {
         c.ctrl.PanelLeft = 9180 + 150;
         c.ctrl.PanelTop = 0;

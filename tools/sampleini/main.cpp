@@ -3,7 +3,7 @@
 
 #include "SampleSettings.h"
 
-#include "settings/IniIo.h"
+#include "settings/SettingsStore.h"
 
 #include <QGuiApplication>
 #include <QScreen>

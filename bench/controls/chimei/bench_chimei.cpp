@@ -1,6 +1,6 @@
 // Drawing a stop name and one frame of its scroll.
 
-#include "controls/chimei/ChimeiCtl.h"
+#include "controls/stopname/StopNameDisplay.h"
 
 #include <QApplication>
 
@@ -12,7 +12,7 @@ const QString kEight = QString::fromUtf8("中央通り三丁目前");
 const QString kLong = QString::fromUtf8("県立中央病院前・市役所本庁舎・中央通り三丁目");
 
 void BM_SetChimeiEightCharacters(benchmark::State& state) {
-    fb::ChimeiCtl_DX c;
+    fb::StopNameDisplay c;
     c.setTsugiwaMode(static_cast<qint16>(state.range(0)));
     c.setFontBold(state.range(1) != 0);
     for (auto _ : state) {
@@ -29,7 +29,7 @@ BENCHMARK(BM_SetChimeiEightCharacters)
 
 // One frame of a running scroll: the steps due, the move and the repaint of the shown display.
 void BM_ScrollFrame(benchmark::State& state) {
-    fb::ChimeiCtl_DX c;
+    fb::StopNameDisplay c;
     qint64 now = 0;
     c.setClock([&now] { return now; });
     c.setSpeed(400);

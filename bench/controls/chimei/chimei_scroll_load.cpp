@@ -3,7 +3,7 @@
 //   xvfb-run -a chimei_scroll_load [seconds] [speed]
 // With --demo it shows a few displays side by side instead, for a look at them.
 
-#include "controls/chimei/ChimeiCtl.h"
+#include "controls/stopname/StopNameDisplay.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -42,18 +42,18 @@ int demo(QApplication& app) {
         c->SetChimei(QString::fromUtf8(name));
     };
     add(new fb::ChimeiCtl_D, 0x404040, 0x80C0FF, "市役所前");
-    auto* a = new fb::ChimeiCtl_DX;
+    auto* a = new fb::StopNameDisplay;
     a->setTsugiwaMode(1);
     add(a, 0x404040, 0x80C0FF, "中央病院");
-    auto* b = new fb::ChimeiCtl_DX;
+    auto* b = new fb::StopNameDisplay;
     b->setTsugiwaMode(2);
     b->setTsugiwaFontMode(2);
     b->setFontBold(true);
     add(b, 0x202020, 0x00FFFF, "駅前ロータリー");
-    auto* d = new fb::ChimeiCtl_DX;
+    auto* d = new fb::StopNameDisplay;
     d->setFontMode(4);
     add(d, 0x404040, 0x80C0FF, "ＪＲ中央駅北口");
-    auto* e = new fb::ChimeiCtl_DX;
+    auto* e = new fb::StopNameDisplay;
     e->setTsugiwaMode(1);
     add(e, 0x404040, 0x80C0FF, "県立中央病院前・市役所本庁舎");
     w.move(0, 0);
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     const int seconds = argc > 1 ? QByteArray(argv[1]).toInt() : 10;
     const int speed = argc > 2 ? QByteArray(argv[2]).toInt() : 400;
 
-    fb::ChimeiCtl_DX c;
+    fb::StopNameDisplay c;
     c.setBackColor(0x404040);
     c.setForeColor(0x80C0FF);
     c.setSpeed(static_cast<qint16>(speed));

@@ -1,8 +1,8 @@
 // What the display draws: dots from an independent rendering of each glyph, faces, replacements,
 // byte cutting, the prefix, colours and the stored properties.
 
-#include "controls/chimei/ChimeiCtl.h"
-#include "platform/Fonts.h"
+#include "controls/stopname/StopNameDisplay.h"
+#include "ui/Fonts.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -15,7 +15,7 @@
 #include <memory>
 
 using fb::ChimeiCtl_D;
-using fb::ChimeiCtl_DX;
+using fb::StopNameDisplay;
 
 namespace {
 
@@ -230,7 +230,7 @@ TEST(ChimeiDots, OddByteCountsAndHalfWidthPairs) {
 }
 
 TEST(ChimeiDots, TextWithoutACp932FormOrVeryLongDrawsSafely) {
-    ChimeiCtl_DX d;
+    StopNameDisplay d;
     d.setClock([] { return 0; });
     d.setTsugiwaMode(1);
     // Characters without a CP932 form count as one byte each and draw as what they encode to.
@@ -268,7 +268,7 @@ TEST(ChimeiDots, AnOverlongNameIsDrawnUpToTheLimit) {
     const Grid glyph = ft().render(kGothic, U'口', 19);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tsugiwaMode << " " << c.name.size());
-        ChimeiCtl_DX d;
+        StopNameDisplay d;
         d.setClock([] { return 0; });
         d.setTsugiwaMode(static_cast<qint16>(c.tsugiwaMode));
         d.SetChimei(c.name);
@@ -320,7 +320,7 @@ TEST(ChimeiPrefix, PositionsSizesAndFaces) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << " " << c.fontMode);
-        ChimeiCtl_DX d;
+        StopNameDisplay d;
         d.setTsugiwaMode(static_cast<qint16>(c.mode));
         d.setTsugiwaFontMode(static_cast<qint16>(c.fontMode));
         d.SetChimei(QString::fromUtf8("駅"));
@@ -336,7 +336,7 @@ TEST(ChimeiPrefix, PositionsSizesAndFaces) {
 }
 
 TEST(ChimeiPrefix, SmallHaSitsLowerAndIsSmaller) {
-    ChimeiCtl_DX small, same;
+    StopNameDisplay small, same;
     small.setTsugiwaMode(1);
     same.setTsugiwaMode(2);
     small.SetChimei(QString::fromUtf8("駅"));
@@ -353,7 +353,7 @@ TEST(ChimeiPrefix, SmallHaSitsLowerAndIsSmaller) {
 }
 
 TEST(ChimeiPrefix, IndependentOfTheNamesBoldFaceAndColour) {
-    ChimeiCtl_DX d;
+    StopNameDisplay d;
     d.setTsugiwaMode(2);
     d.setFontBold(true);
     d.setFontMode(1);
@@ -365,7 +365,7 @@ TEST(ChimeiPrefix, IndependentOfTheNamesBoldFaceAndColour) {
     EXPECT_EQ(lit(d.canvas(), kPrefix, QRect(108, 0, 324, 56)), 0);
     EXPECT_EQ(lit(d.canvas(), 0x0000FF, QRect(0, 0, 108, 56)), 0);
     // Bold by TsugiwaBold only, and the box leaves bold off.
-    ChimeiCtl_DX b;
+    StopNameDisplay b;
     b.setTsugiwaMode(2);
     b.setTsugiwaBold(true);
     b.SetChimei(QString::fromUtf8("駅"));
@@ -375,7 +375,7 @@ TEST(ChimeiPrefix, IndependentOfTheNamesBoldFaceAndColour) {
 }
 
 TEST(ChimeiPrefix, OutOfRangeFaceModeKeepsTheLastFace) {
-    ChimeiCtl_DX d;
+    StopNameDisplay d;
     d.setTsugiwaMode(2);
     d.setFontMode(1);  // the name leaves the box in Mincho
     d.SetChimei(QString::fromUtf8("駅"));
@@ -385,7 +385,7 @@ TEST(ChimeiPrefix, OutOfRangeFaceModeKeepsTheLastFace) {
 }
 
 TEST(ChimeiPrefix, LayoutBehindThePrefix) {
-    ChimeiCtl_DX d;
+    StopNameDisplay d;
     d.setTsugiwaMode(2);
     const Grid box = ft().render(kGothic, U'口', 19);
     d.SetChimei(QString::fromUtf8("口口口口口口"));
@@ -405,7 +405,7 @@ TEST(ChimeiPrefix, LayoutBehindThePrefix) {
 }
 
 TEST(ChimeiPrefix, ModeOutOfRangeIsStoredAsZero) {
-    ChimeiCtl_DX d;
+    StopNameDisplay d;
     for (qint16 m : {qint16(3), qint16(-1), qint16(200)}) {
         d.setTsugiwaMode(2);
         d.setTsugiwaMode(m);
@@ -417,7 +417,7 @@ TEST(ChimeiPrefix, ModeOutOfRangeIsStoredAsZero) {
 }
 
 TEST(ChimeiPrefix, ChangingItRedrawsNothingUntilTheNextName) {
-    ChimeiCtl_DX d;
+    StopNameDisplay d;
     d.SetChimei(QString::fromUtf8("駅"));
     const QImage before = d.canvas();
     d.setTsugiwaMode(1);
@@ -431,7 +431,7 @@ TEST(ChimeiPrefix, ChangingItRedrawsNothingUntilTheNextName) {
 // --- properties ------------------------------------------------------------------------------
 
 TEST(ChimeiProperties, UnderTheirNamesWithDefaultsAndStored) {
-    ChimeiCtl_DX d;
+    StopNameDisplay d;
     const std::map<std::string, QVariant> defaults{
         {"BackColor", QVariant::fromValue<quint32>(0x808080)}, {"ForeColor", QVariant::fromValue<quint32>(0x00BEFF)},
         {"Speed", QVariant::fromValue<qint16>(5)}, {"ScrollStartWait", QVariant::fromValue<qint32>(1500)},
@@ -455,7 +455,7 @@ TEST(ChimeiProperties, UnderTheirNamesWithDefaultsAndStored) {
     EXPECT_EQ(stored.value("BackColor").toUInt(), 0x404040u);
 
     // Loading takes the values as stored, the prefix mode unchecked, and draws nothing.
-    ChimeiCtl_DX e;
+    StopNameDisplay e;
     int changesE = 0;
     QObject::connect(&e, &ChimeiCtl_D::propertyChanged, [&changesE] { ++changesE; });
     e.loadStoredProperties({{"BackColor", 0x404040u}, {"ForeColor", 0x80C0FFu}, {"TsugiwaMode", 5}});

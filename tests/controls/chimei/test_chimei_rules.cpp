@@ -1,7 +1,7 @@
 // Layout of names with and without the prefix, face choice and replacements.
 
-#include "controls/chimei/ChimeiRules.h"
-#include "platform/Fonts.h"
+#include "controls/stopname/ChimeiRules.h"
+#include "ui/Fonts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The scroll of a long name, on its own and inside the two displays, driven by a fake clock.
 
-#include "controls/chimei/ChimeiCtl.h"
-#include "controls/chimei/ChimeiScroll.h"
+#include "controls/stopname/StopNameDisplay.h"
+#include "controls/stopname/ChimeiScroll.h"
 
 #include <gtest/gtest.h>
 
@@ -256,7 +256,7 @@ protected:
     qint64 now = 5000000;
     Ctl ctl;
 };
-using Displays = ::testing::Types<fb::ChimeiCtl_D, fb::ChimeiCtl_DX>;
+using Displays = ::testing::Types<fb::ChimeiCtl_D, fb::StopNameDisplay>;
 TYPED_TEST_SUITE(DisplayScroll, Displays);
 
 bool blank(const QImage& img, quint32 back) {
@@ -329,7 +329,7 @@ TYPED_TEST(DisplayScroll, ALongNameReplacesALongName) {
 }
 
 TEST(DisplayScrollDX, PrefixedSevenCharactersStandAtZeroThenJumpRight) {
-    fb::ChimeiCtl_DX c;
+    fb::StopNameDisplay c;
     qint64 now = 0;
     c.setClock([&now] { return now; });
     c.setSpeed(400);
@@ -350,7 +350,7 @@ TEST(DisplayScrollDX, PrefixedSevenCharactersStandAtZeroThenJumpRight) {
 }
 
 TEST(DisplayScrollDX, StepsDueBeforeASpeedChangeKeepTheOldSpeed) {
-    fb::ChimeiCtl_DX c;
+    fb::StopNameDisplay c;
     qint64 now = 0;
     c.setClock([&now] { return now; });
     c.setSpeed(400);
@@ -366,7 +366,7 @@ TEST(DisplayScrollDX, StepsDueBeforeASpeedChangeKeepTheOldSpeed) {
 }
 
 TEST(DisplayScrollDX, SpeedZeroAtTheStartBecomesOne) {
-    fb::ChimeiCtl_DX c;
+    fb::StopNameDisplay c;
     c.setClock([] { return 0; });
     c.setSpeed(0);
     c.SetChimei(kLong);

@@ -1,0 +1,42 @@
+// The announcement file reader on arbitrary bytes: parse, then load and press through the tape.
+
+#include "announce/AnnouncementTape.h"
+#include "route/AnnouncementFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const std::vector<fb::TapeRow> rows = fb::tapefile::parse(bytes);
+    // One row per line; a last line without its end counts too.
+    const qsizetype lines = bytes.count('\n') + (!bytes.isEmpty() && !bytes.endsWith('\n') ? 1 : 0);
+    if (static_cast<qsizetype>(rows.size()) != lines) __builtin_trap();
+
+    static QTemporaryDir dir;
+    if (!dir.isValid()) return 0;
+    {
+        QFile f(QDir(dir.path()).filePath(QStringLiteral("1tp.csv")));
+        if (!f.open(QIODevice::WriteOnly)) return 0;
+        f.write(bytes);
+    }
+    fb::SettingsRecord settings;
+    settings.select(fb::OptionButton::PreAnnounceByFlag);
+    fb::AnnouncementTape::Deps deps;
+    deps.settings = &settings;
+    int steps = 0;
+    deps.step = [&steps](fb::TapeStep) { ++steps; };
+    fb::AnnouncementTape tape(std::move(deps));
+    tape.InitTape();
+    tape.LoadTapeData(dir.path(), QStringLiteral("1"));
+    if (tape.GetTapeCount() != lines || tape.GetTapePos() != 0) __builtin_trap();
+    for (std::size_t i = 0; i < size && i < 64; ++i) {
+        if (data[i] & 1) tape.cmdTapeNextClick(); else tape.cmdTapeBackClick();
+        const std::int32_t pos = tape.GetTapePos();
+        if (pos < 0 || (pos > tape.GetTapeCount() && pos != 1)) __builtin_trap();
+    }
+    return 0;
+}

@@ -1,0 +1,172 @@
+#include "announce/AnnouncementTape.h"
+
+namespace fb {
+namespace {
+
+const QString kCaptionAvailable = QStringLiteral("音合使用可");
+const QString kCaptionUnavailable = QStringLiteral("音合使用不可");
+const QString kAdjustTitle = QStringLiteral("音声の調節");
+const QString kForwardChannel = QStringLiteral("S3");
+// The step sound's channel: a fare step that follows a back press cuts the chime off.
+const QString kBackChannel = QStringLiteral("S2");
+
+const SettingsRecord& defaults() {
+    static const SettingsRecord s;
+    return s;
+}
+
+// The flag-chosen pre-announcement sound; false for a flag other than 1..3.
+bool soundForFlag(const SettingsRecord& s, std::int16_t flag, QString* path) {
+    switch (flag) {
+    case 1: *path = s.PreAnnounceSound1; return true;
+    case 2: *path = s.PreAnnounceSound2; return true;
+    case 3: *path = s.PreAnnounceSound3; return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+AnnouncementTape::AnnouncementTape(Deps deps, QObject* parent) : QObject(parent), deps_(std::move(deps)) {}
+
+AnnouncementTape::~AnnouncementTape() = default;
+
+bool AnnouncementTape::onVista() const {
+    // The speech object of that system could not be used.
+    return deps_.osName && deps_.osName() == QStringLiteral("Windows Vista");
+}
+
+void AnnouncementTape::setGroup(const TapeGroupState& s) {
+    if (s == group_) return;
+    group_ = s;
+    emit groupStateChanged();
+}
+
+void AnnouncementTape::InitTape() {
+    TapeGroupState s = group_;
+    if (!onVista() && deps_.createEngine) engine_ = deps_.createEngine();
+    if (engine_) {
+        available_ = true;
+        s.caption = kCaptionAvailable;
+        s.groupEnabled = true;
+    } else {
+        available_ = false;
+        s.caption = kCaptionUnavailable;
+        s.groupEnabled = false;
+    }
+    setGroup(s);
+}
+
+void AnnouncementTape::LoadTapeData(const QString& folder, const QString& routeNumber) {
+    if (onVista()) return;
+    tapefile::ReadResult r = tapefile::read(tapefile::pathFor(folder, routeNumber));
+    TapeGroupState s = group_;
+    if (!r.opened) {
+        // Table, count and position stay as they were.
+        s.groupEnabled = false;
+        setGroup(s);
+        return;
+    }
+    rows_ = std::move(r.rows);
+    if (!r.ok) {
+        tapePos_ = static_cast<std::int32_t>(rows_.size());
+        s.groupEnabled = false;
+        setGroup(s);
+        return;
+    }
+    if (available_) {
+        s.groupEnabled = true;
+        s.buttonsEnabled = true;
+    }
+    tapePos_ = 0;
+    setGroup(s);
+}
+
+void AnnouncementTape::TapeForward() {
+    const SettingsRecord& s = deps_.settings ? *deps_.settings : defaults();
+    ++tapePos_;
+    if (tapePos_ > GetTapeCount()) {
+        tapePos_ = GetTapeCount();
+        return;
+    }
+    QString path;
+    bool play = true;
+    if (s.isSelected(OptionButton::PreAnnounceAlways)) {
+        path = s.PreAnnounceSound;
+    } else {
+        play = soundForFlag(s, GetTapeSoundFlag(tapePos_), &path);
+    }
+    if (play && deps_.sound &&
+        !deps_.sound->PlaySnd(path, kForwardChannel, s.isSelected(OptionButton::PreAnnounceSync)))
+        return;
+    SpeakTapeRow(tapePos_);
+}
+
+void AnnouncementTape::TapeBackward() {
+    const SettingsRecord& s = deps_.settings ? *deps_.settings : defaults();
+    --tapePos_;
+    if (tapePos_ < 1) {
+        tapePos_ = 1;
+        return;
+    }
+    // Back always goes by the row's flag, whichever choice the options hold.
+    QString path;
+    if (soundForFlag(s, GetTapeSoundFlag(tapePos_), &path) && deps_.sound &&
+        !deps_.sound->PlaySnd(path, kBackChannel, s.isSelected(OptionButton::PreAnnounceSync)))
+        return;
+    SpeakTapeRow(tapePos_);
+}
+
+void AnnouncementTape::SpeakTapeRow(std::int32_t row) {
+    if (!engine_) return;
+    engine_->stop();
+    engine_->speak(GetTapeText(row));
+    if (engine_->state() == SpeechEngine::kIdle) engine_->stop();
+}
+
+void AnnouncementTape::StopTape() {
+    if (engine_) engine_->stop();
+}
+
+void AnnouncementTape::ShowTapeAdjust(QWidget* owner) {
+    if (engine_) engine_->showAdjustDialog(owner, kAdjustTitle);
+}
+
+void AnnouncementTape::ReleaseTape() {
+    if (engine_) engine_->stop();
+    engine_.reset();
+}
+
+std::int16_t AnnouncementTape::GetTapeStepFlag(std::int32_t row) const {
+    if (row < 1 || row > GetTapeCount()) return 0;
+    return rows_[static_cast<size_t>(row - 1)].StepFlag;
+}
+
+std::int16_t AnnouncementTape::GetTapeSoundFlag(std::int32_t row) const {
+    if (row < 1 || row > GetTapeCount()) return 0;
+    return rows_[static_cast<size_t>(row - 1)].SoundFlag;
+}
+
+QString AnnouncementTape::GetTapeText(std::int32_t row) const {
+    if (row < 1 || row > GetTapeCount()) return {};
+    return rows_[static_cast<size_t>(row - 1)].Text;
+}
+
+void AnnouncementTape::cmdTapeNextClick() {
+    TapeForward();
+    // Tested whether or not the position moved.
+    if (GetTapeStepFlag(tapePos_) == 1 && deps_.step) deps_.step(TapeStep::Forward);
+}
+
+void AnnouncementTape::cmdTapeBackClick() {
+    TapeBackward();
+    if (GetTapeStepFlag(tapePos_) == 1 && deps_.step) deps_.step(TapeStep::Back);
+}
+
+void AnnouncementTape::setGroupEnabled(bool enabled) {
+    TapeGroupState s = group_;
+    s.groupEnabled = enabled && available_;
+    setGroup(s);
+}
+
+}  // namespace fb

@@ -1,0 +1,275 @@
+#include "announce/JapaneseSpeech.h"
+
+#include "announce/KanaReading.h"
+#include "announce/SpeechAdjustDialog.h"
+
+#include <QDeadlineTimer>
+#include <QSettings>
+#include <QTimer>
+
+#include <espeak-ng/espeak_ng.h>
+#include <espeak-ng/speak_lib.h>
+
+#include <algorithm>
+
+namespace fb {
+namespace {
+
+// Longer than any announcement; keeps a runaway row from filling memory.
+constexpr int kMaxSeconds = 300;
+constexpr int kPollMs = 40;
+
+struct SynthContext {
+    std::vector<float>* out = nullptr;
+    const std::atomic<std::uint64_t>* generation = nullptr;  // null: never cut off
+    std::uint64_t mine = 0;
+    const std::function<void()>* onFirst = nullptr;
+    size_t limit = 0;
+};
+
+int synthCallback(short* wav, int count, espeak_EVENT* events) {
+    auto* ctx = events ? static_cast<SynthContext*>(events->user_data) : nullptr;
+    if (!ctx) return 0;
+    if (ctx->generation && ctx->generation->load() != ctx->mine) return 1;
+    if (wav && count > 0) {
+        const bool first = ctx->out->empty();
+        for (int i = 0; i < count; ++i) ctx->out->push_back(static_cast<float>(wav[i]) / 32768.0f);
+        if (first && ctx->onFirst && *ctx->onFirst) (*ctx->onFirst)();
+        if (ctx->out->size() >= ctx->limit) return 1;
+    }
+    return 0;
+}
+
+// espeak-ng keeps one synthesiser per process and cannot be started twice, so it is started once
+// and every engine takes turns on it.
+struct Library {
+    std::mutex mutex;
+    bool ok = false;
+    int sampleRate = 0;
+    QString voice;
+    QString error;
+
+    Library() {
+        espeak_ng_InitializePath(nullptr);
+        espeak_ng_ERROR_CONTEXT context = nullptr;
+        espeak_ng_STATUS st = espeak_ng_Initialize(&context);
+        if (st != ENS_OK) {
+            char msg[512] = {};
+            espeak_ng_GetStatusCodeMessage(st, msg, sizeof msg);
+            espeak_ng_ClearErrorContext(&context);
+            error = QStringLiteral("espeak-ng: ") + QString::fromUtf8(msg);
+            return;
+        }
+        st = espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 100, nullptr);
+        if (st != ENS_OK) {
+            error = QStringLiteral("espeak-ng: no synchronous output");
+            return;
+        }
+        espeak_SetSynthCallback(synthCallback);
+        sampleRate = espeak_ng_GetSampleRate();
+        ok = sampleRate > 0;
+        if (!ok) error = QStringLiteral("espeak-ng: no sample rate");
+    }
+
+    // Under mutex.
+    bool useVoice(const QString& name) {
+        if (voice == name) return true;
+        if (espeak_ng_SetVoiceByName(name.toUtf8().constData()) != ENS_OK) return false;
+        voice = name;
+        return true;
+    }
+};
+
+Library& library() {
+    static Library lib;
+    return lib;
+}
+
+}  // namespace
+
+VoiceSettings VoiceSettings::clamped() const {
+    VoiceSettings v;
+    v.rate = std::clamp(rate, espeakRATE_MINIMUM, espeakRATE_MAXIMUM);
+    v.pitch = std::clamp(pitch, 0, 100);
+    v.volume = std::clamp(volume, 0, 200);
+    return v;
+}
+
+std::unique_ptr<JapaneseSpeech> JapaneseSpeech::create(PcmSink sink, Options options, QString* error) {
+    Library& lib = library();
+    if (!lib.ok) {
+        if (error) *error = lib.error;
+        return nullptr;
+    }
+    {
+        const std::lock_guard lock(lib.mutex);
+        if (!lib.useVoice(options.voice)) {
+            if (error) *error = QStringLiteral("espeak-ng: no voice ") + options.voice;
+            return nullptr;
+        }
+    }
+    std::unique_ptr<KanaReading> reading = KanaReading::open(options.dictionaryDir, error);
+    if (!reading) return nullptr;
+    if (!sink.playPcm) {
+        if (error) *error = QStringLiteral("no sound output");
+        return nullptr;
+    }
+    return std::unique_ptr<JapaneseSpeech>(
+        new JapaneseSpeech(std::move(sink), std::move(options), std::move(reading), lib.sampleRate));
+}
+
+JapaneseSpeech::JapaneseSpeech(PcmSink sink, Options options, std::unique_ptr<KanaReading> reading, int rate)
+    : sink_(std::move(sink)), options_(std::move(options)), reading_(std::move(reading)), sampleRate_(rate) {
+    poll_ = new QTimer(this);
+    poll_->setInterval(kPollMs);
+    connect(poll_, &QTimer::timeout, this, &JapaneseSpeech::poll);
+    worker_ = std::thread([this] { run(); });
+}
+
+JapaneseSpeech::~JapaneseSpeech() {
+    ++generation_;
+    {
+        const std::lock_guard lock(mutex_);
+        quit_ = true;
+        pending_.reset();
+    }
+    wake_.notify_all();
+    worker_.join();
+    if (playing_ && sink_.stopChannel) sink_.stopChannel(options_.channel);
+}
+
+void JapaneseSpeech::speak(const QString& text) { speakWith(text, voiceSettings()); }
+
+void JapaneseSpeech::speakWith(const QString& text, const VoiceSettings& voice) {
+    stop();
+    if (text.trimmed().isEmpty()) return;
+    speaking_ = true;
+    const std::uint64_t g = ++generation_;
+    {
+        const std::lock_guard lock(mutex_);
+        pending_ = Job{g, text, voice.clamped()};
+    }
+    wake_.notify_one();
+}
+
+void JapaneseSpeech::stop() {
+    ++generation_;
+    {
+        const std::lock_guard lock(mutex_);
+        pending_.reset();
+    }
+    if (playing_ && sink_.stopChannel) sink_.stopChannel(options_.channel);
+    end();
+}
+
+void JapaneseSpeech::end() {
+    poll_->stop();
+    playing_ = false;
+    if (speaking_) {
+        speaking_ = false;
+        emit finished();
+    }
+}
+
+void JapaneseSpeech::run() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return quit_ || pending_.has_value(); });
+            if (quit_) return;
+            job = std::move(*pending_);
+            pending_.reset();
+        }
+        if (job.generation != generation_.load()) continue;
+        auto samples = std::make_shared<std::vector<float>>(render(job.text, job.voice, job.generation, true));
+        if (job.generation != generation_.load()) continue;
+        QMetaObject::invokeMethod(
+            this, [this, g = job.generation, samples] { deliver(g, std::move(*samples)); }, Qt::QueuedConnection);
+    }
+}
+
+std::vector<float> JapaneseSpeech::render(const QString& text, const VoiceSettings& voice,
+                                          std::uint64_t generation, bool live) {
+    std::vector<float> out;
+    const QByteArray utf8 = reading_->toKana(text).toUtf8();
+    if (utf8.trimmed().isEmpty()) return out;
+    SynthContext ctx;
+    ctx.out = &out;
+    ctx.generation = live ? &generation_ : nullptr;
+    ctx.mine = generation;
+    ctx.onFirst = live ? &options_.onFirstSamples : nullptr;
+    ctx.limit = static_cast<size_t>(sampleRate_) * kMaxSeconds;
+    Library& lib = library();
+    const std::lock_guard lock(lib.mutex);
+    if (!lib.useVoice(options_.voice)) return {};
+    espeak_SetParameter(espeakRATE, voice.rate, 0);
+    espeak_SetParameter(espeakPITCH, voice.pitch, 0);
+    espeak_SetParameter(espeakVOLUME, voice.volume, 0);
+    const espeak_ng_STATUS st = espeak_ng_Synthesize(utf8.constData(), static_cast<size_t>(utf8.size()) + 1, 0,
+                                                     POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &ctx);
+    if (st != ENS_OK && st != ENS_SPEECH_STOPPED) return {};
+    return out;
+}
+
+void JapaneseSpeech::deliver(std::uint64_t generation, std::vector<float> samples) {
+    if (generation != generation_.load() || !speaking_) return;
+    if (samples.empty()) {
+        end();
+        return;
+    }
+    const qint64 ms = static_cast<qint64>(samples.size()) * 1000 / sampleRate_;
+    playing_ = true;
+    ends_ = QDeadlineTimer(ms + 2 * kPollMs);
+    sink_.playPcm(options_.channel, std::move(samples), sampleRate_, 1);
+    poll_->start();
+}
+
+void JapaneseSpeech::poll() {
+    const bool done = sink_.isPlaying ? !sink_.isPlaying(options_.channel) : ends_.hasExpired();
+    if (done) end();
+}
+
+void JapaneseSpeech::showAdjustDialog(QWidget* owner, const QString& title) {
+    SpeechAdjustDialog dialog(*this, owner);
+    dialog.setWindowTitle(title);
+    dialog.exec();
+}
+
+std::unique_ptr<QSettings> JapaneseSpeech::store() const {
+    if (!options_.settingsFile.isEmpty())
+        return std::make_unique<QSettings>(options_.settingsFile, QSettings::IniFormat);
+    return std::make_unique<QSettings>(options_.settingsOrganization, options_.settingsApplication);
+}
+
+VoiceSettings JapaneseSpeech::voiceSettings() const {
+    if (unstored_) return *unstored_;
+    const auto s = store();
+    const VoiceSettings d;
+    VoiceSettings v;
+    v.rate = s->value(QStringLiteral("rate"), d.rate).toInt();
+    v.pitch = s->value(QStringLiteral("pitch"), d.pitch).toInt();
+    v.volume = s->value(QStringLiteral("volume"), d.volume).toInt();
+    return v.clamped();
+}
+
+void JapaneseSpeech::setVoiceSettings(const VoiceSettings& voice) {
+    const VoiceSettings v = voice.clamped();
+    const auto s = store();
+    s->setValue(QStringLiteral("rate"), v.rate);
+    s->setValue(QStringLiteral("pitch"), v.pitch);
+    s->setValue(QStringLiteral("volume"), v.volume);
+    s->sync();
+    if (s->status() == QSettings::NoError)
+        unstored_.reset();
+    else
+        unstored_ = v;
+}
+
+QString JapaneseSpeech::reading(const QString& text) { return reading_->toKana(text); }
+
+std::vector<float> JapaneseSpeech::synthesize(const QString& text, std::optional<VoiceSettings> voice) {
+    return render(text, voice ? voice->clamped() : voiceSettings(), 0, false);
+}
+
+}  // namespace fb

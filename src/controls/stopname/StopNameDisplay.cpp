@@ -1,0 +1,354 @@
+#include "controls/stopname/StopNameDisplay.h"
+
+#include "base/Cp932.h"
+
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPaintEvent>
+
+#include <cmath>
+#include <type_traits>
+
+namespace fb {
+
+using namespace chimei;
+
+// The display as the scroll sequence sees it.
+class ChimeiCtl_D::Target final : public ScrollTarget {
+public:
+    explicit Target(ChimeiCtl_D& c) : c_(c) {}
+    qint16 speed() const override { return c_.Speed(); }
+    void setSpeed(qint16 s) override { c_.storeSpeed(s); }
+    qint32 scrollStartWait() const override { return c_.ScrollStartWait(); }
+    int canvasWidth() const override { return c_.canvasWidth(); }
+    int canvasLeft() const override { return c_.canvasLeft(); }
+    void setCanvasLeft(int left) override { c_.setCanvasLeftInternal(left); }
+
+private:
+    ChimeiCtl_D& c_;
+};
+
+namespace {
+
+// The display's state copied, to look ahead without touching it.
+struct Snapshot final : ScrollTarget {
+    qint16 s;
+    qint32 wait;
+    int width;
+    int left;
+    Snapshot(qint16 sp, qint32 w, int wd, int l) : s(sp), wait(w), width(wd), left(l) {}
+    qint16 speed() const override { return s; }
+    void setSpeed(qint16 v) override { s = v; }
+    qint32 scrollStartWait() const override { return wait; }
+    int canvasWidth() const override { return width; }
+    int canvasLeft() const override { return left; }
+    void setCanvasLeft(int l) override { left = l; }
+};
+
+qint64 monotonicMicros() {
+    static QElapsedTimer t = [] {
+        QElapsedTimer e;
+        e.start();
+        return e;
+    }();
+    return t.nsecsElapsed() / 1000;
+}
+
+}  // namespace
+
+ChimeiCtl_D::ChimeiCtl_D(QWidget* parent)
+    : QWidget(parent),
+      canvas_(kFrameWidth, kCanvasHeight, QImage::Format_RGB32),
+      target_(std::make_unique<Target>(*this)),
+      clock_(&monotonicMicros) {
+    resize(kFrameWidth, kCanvasHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    clearCanvas();
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &ChimeiCtl_D::runDueSteps);
+}
+
+ChimeiCtl_D::~ChimeiCtl_D() = default;
+
+void ChimeiCtl_D::clearCanvas() {
+    if (!canvas_.isNull()) canvas_.fill(toRgb(backColor_));
+}
+
+void ChimeiCtl_D::setCanvasLeftInternal(int left) {
+    if (left == canvasLeft_) return;
+    canvasLeft_ = left;
+    update();
+}
+
+void ChimeiCtl_D::SetChimei(const QString& text) {
+    // Steps that fell due before this call belong to the name shown until now.
+    catchUp();
+    clearCanvas();
+    update();
+    // The empty text leaves a running scroll going, over the blank canvas.
+    if (text.isEmpty()) return;
+
+    // The canvas grows with the name; a name past the limit is drawn up to it (cut on a byte pair,
+    // so the cells drawn are the same as without the cut).
+    QByteArray encoded = cp932::encode(text).bytes;
+    if (encoded.size() > kMaxNameBytes) encoded.truncate(kMaxNameBytes);
+    const Layout l = layoutFor(encoded.size(), prefixShown());
+    setCanvasLeftInternal(l.canvasLeft);
+    if (canvas_.width() != l.canvasWidth) canvas_ = QImage(l.canvasWidth, kCanvasHeight, QImage::Format_RGB32);
+    clearCanvas();
+    if (prefixShown()) drawPrefix();
+
+    // Pieces are cut by byte pairs: a half-width character shifts the cutting of what follows.
+    for (int i = 1; i <= l.pieces; ++i) {
+        const qsizetype at = qsizetype{2} * (i - 1);
+        if (at >= encoded.size()) break;
+        const qint64 x = qint64{l.firstX} + qint64{l.pitch} * (i - 1);
+        if (x > canvas_.width()) break;
+        DrawDot54(static_cast<qint32>(x), 0, cp932::decode(encoded.mid(at, 2)));
+    }
+
+    scroll_.requestStop();
+    if (l.scrolls) {
+        scroll_.start(scrollKind(), *target_, clock_());
+    }
+    scheduleTimer();
+}
+
+void ChimeiCtl_D::DrawDot54(qint32 x, qint32 y, const QString& piece) {
+    glyph_.clear();
+    // A double-byte character cut in half by the byte pairs draws nothing of itself.
+    QString p = piece;
+    p.remove(QChar(QChar::ReplacementCharacter));
+    if (p.isEmpty()) return;
+    p = replacedPiece(p);
+    glyph_.setFace(QString::fromUtf8(faceFor(fontMode_, firstCharCode(p))));
+    glyph_.setBold(fontBold_);
+    glyph_.render(p);
+    stampDots(canvas_, x, y, glyph_, foreColor_);
+    update();
+}
+
+void ChimeiCtl_D::Refresh() { update(); }
+
+void ChimeiCtl_D::setClock(Clock clock) {
+    clock_ = clock ? std::move(clock) : Clock(&monotonicMicros);
+}
+
+void ChimeiCtl_D::runDueSteps() {
+    scroll_.advanceTo(clock_(), *target_);
+    scheduleTimer();
+}
+
+// Steps that move the canvas by less than a pixel change nothing on the screen; the timer sleeps
+// through them and the catch-up runs them when it wakes, at their own times and speeds.
+qint64 ChimeiCtl_D::nextVisibleStepUs() const {
+    Snapshot snap(speed_, scrollStartWait_, canvas_.width(), canvasLeft_);
+    ScrollSequence ahead = scroll_;
+    qint64 due = ahead.nextDueUs();
+    for (int i = 0; i < kStepsPerSecond; ++i) {
+        const int before = snap.left;
+        const qint64 d = ahead.stepOnce(snap);
+        if (d < 0 || snap.left != before) break;
+        due += d;
+    }
+    return due;
+}
+
+void ChimeiCtl_D::scheduleTimer() {
+    if (!scroll_.running()) {
+        timer_.stop();
+        return;
+    }
+    const qint64 waitUs = nextVisibleStepUs() - clock_();
+    const qint64 ms = waitUs <= 0 ? 0 : (waitUs + 999) / 1000;
+    timer_.start(static_cast<int>(std::min<qint64>(ms, 60000)));
+}
+
+// Steps already due ran with the settings they had; a new speed or pause applies from now on.
+void ChimeiCtl_D::catchUp() {
+    if (scroll_.running()) scroll_.advanceTo(clock_(), *target_);
+}
+
+void ChimeiCtl_D::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    const QRect area = event->rect();
+    // The frame is 58 high and shows through below the 56-high canvas, which sits one pixel up.
+    p.fillRect(area, QColor(toRgb(backColor_)));
+    const QRect canvasRect(canvasLeft_, -1, canvas_.width(), canvas_.height());
+    const QRect shown = canvasRect.intersected(area).intersected(QRect(0, 0, kFrameWidth, kFrameHeight));
+    if (!shown.isEmpty() && !canvas_.isNull()) p.drawImage(shown, canvas_, shown.translated(-canvasRect.topLeft()));
+}
+
+void ChimeiCtl_D::setBackColor(quint32 colour) {
+    backColor_ = colour;
+    clearCanvas();
+    update();
+    changed();
+}
+
+void ChimeiCtl_D::setForeColor(quint32 colour) {
+    foreColor_ = colour;
+    changed();
+}
+
+void ChimeiCtl_D::setSpeed(qint16 speed) {
+    catchUp();
+    storeSpeed(speed);
+    scheduleTimer();
+}
+
+void ChimeiCtl_D::storeSpeed(qint16 speed) {
+    speed_ = speed;
+    changed();
+}
+
+void ChimeiCtl_D::setScrollStartWait(qint32 ms) {
+    catchUp();
+    scrollStartWait_ = ms;
+    changed();
+    scheduleTimer();
+}
+
+void ChimeiCtl_D::setMode(qint16 mode) {
+    mode_ = mode;
+    changed();
+}
+
+void ChimeiCtl_D::setAppearance(qint16 appearance) {
+    appearance_ = appearance;
+    changed();
+}
+
+void ChimeiCtl_D::setFontMode(qint16 mode) {
+    fontMode_ = mode;
+    changed();
+}
+
+void ChimeiCtl_D::setFontBold(bool bold) {
+    fontBold_ = bold;
+    changed();
+}
+
+std::vector<ChimeiCtl_D::Default> ChimeiCtl_D::defaults() const {
+    return {{"BackColor", QVariant::fromValue<quint32>(0x808080)},
+            {"ForeColor", QVariant::fromValue<quint32>(0x00BEFF)},
+            {"Speed", QVariant::fromValue<qint16>(5)},
+            {"ScrollStartWait", QVariant::fromValue<qint32>(1500)},
+            {"Mode", QVariant::fromValue<qint16>(0)},
+            {"Appearance", QVariant::fromValue<qint16>(1)},
+            {"FontMode", QVariant::fromValue<qint16>(0)},
+            {"FontBold", QVariant::fromValue(false)}};
+}
+
+QVariantMap ChimeiCtl_D::storedProperties() const {
+    QVariantMap out;
+    for (const auto& d : defaults()) {
+        const QVariant v = property(d.name);
+        if (v != d.value) out.insert(QString::fromLatin1(d.name), v);
+    }
+    return out;
+}
+
+namespace {
+
+template <typename T>
+T storedValue(const QVariantMap& stored, const char* name, T fallback) {
+    const auto it = stored.constFind(QString::fromLatin1(name));
+    if (it == stored.constEnd()) return fallback;
+    bool ok = false;
+    const qlonglong v = it->toLongLong(&ok);
+    if (!ok) return fallback;
+    if constexpr (std::is_same_v<T, bool>) return v != 0;
+    else return static_cast<T>(v);
+}
+
+}  // namespace
+
+void ChimeiCtl_D::loadStoredProperties(const QVariantMap& stored) {
+    backColor_ = storedValue<quint32>(stored, "BackColor", 0x808080);
+    foreColor_ = storedValue<quint32>(stored, "ForeColor", 0x00BEFF);
+    speed_ = storedValue<qint16>(stored, "Speed", 5);
+    scrollStartWait_ = storedValue<qint32>(stored, "ScrollStartWait", 1500);
+    mode_ = storedValue<qint16>(stored, "Mode", 0);
+    appearance_ = storedValue<qint16>(stored, "Appearance", 1);
+    fontMode_ = storedValue<qint16>(stored, "FontMode", 0);
+    fontBold_ = storedValue<bool>(stored, "FontBold", false);
+    clearCanvas();
+    update();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+StopNameDisplay::StopNameDisplay(QWidget* parent) : ChimeiCtl_D(parent) {}
+
+void StopNameDisplay::setTsugiwaMode(qint16 mode) {
+    tsugiwaMode_ = mode >= 0 && mode <= 2 ? mode : 0;
+    changed();
+}
+
+void StopNameDisplay::setTsugiwaColor(quint32 colour) {
+    tsugiwaColor_ = colour;
+    changed();
+}
+
+void StopNameDisplay::setTsugiwaFontMode(qint16 mode) {
+    tsugiwaFontMode_ = mode;
+    changed();
+}
+
+void StopNameDisplay::setTsugiwaBold(bool bold) {
+    tsugiwaBold_ = bold;
+    changed();
+}
+
+void StopNameDisplay::DrawTsugiwa() {
+    GlyphBox& g = box();
+    QImage& canvas = canvasImage();
+    g.clear();
+    g.setPixelSize(kGlyphPixelSize);
+    g.setTop(0);
+    g.setBold(tsugiwaBold_);
+    if (const char* face = prefixFaceTsugi(tsugiwaFontMode_)) g.setFace(QString::fromUtf8(face));
+    g.render(QString::fromUtf8("次"));
+    stampDots(canvas, 0, 0, g, tsugiwaColor_);
+
+    g.clear();
+    // The small 「は」 sits four rows lower so that it stands on the same line as 「次」.
+    if (tsugiwaMode_ == 1) {
+        g.setPixelSize(kSmallGlyphPixelSize);
+        g.setTop(4);
+    } else {
+        g.setPixelSize(kGlyphPixelSize);
+        g.setTop(0);
+    }
+    if (const char* face = prefixFaceHa(tsugiwaFontMode_)) g.setFace(QString::fromUtf8(face));
+    g.setBold(tsugiwaBold_);
+    g.render(QString::fromUtf8("は"));
+    stampDots(canvas, kCell, 0, g, tsugiwaColor_);
+
+    g.setPixelSize(kGlyphPixelSize);
+    g.setTop(0);
+    g.setBold(false);
+    update();
+}
+
+std::vector<ChimeiCtl_D::Default> StopNameDisplay::defaults() const {
+    auto d = ChimeiCtl_D::defaults();
+    d.push_back({"TsugiwaMode", QVariant::fromValue<qint16>(0)});
+    d.push_back({"TsugiwaColor", QVariant::fromValue<quint32>(0x79B9FF)});
+    d.push_back({"TsugiwaFontMode", QVariant::fromValue<qint16>(0)});
+    d.push_back({"TsugiwaBold", QVariant::fromValue(false)});
+    return d;
+}
+
+void StopNameDisplay::loadStoredProperties(const QVariantMap& stored) {
+    ChimeiCtl_D::loadStoredProperties(stored);
+    // Stored values are taken as they are, without the check the property applies.
+    tsugiwaMode_ = storedValue<qint16>(stored, "TsugiwaMode", 0);
+    tsugiwaColor_ = storedValue<quint32>(stored, "TsugiwaColor", 0x79B9FF);
+    tsugiwaFontMode_ = storedValue<qint16>(stored, "TsugiwaFontMode", 0);
+    tsugiwaBold_ = storedValue<bool>(stored, "TsugiwaBold", false);
+}
+
+}  // namespace fb

@@ -1,0 +1,42 @@
+#include "options/OptionPickers.h"
+
+#include "ui/Dialogs.h"
+#include "ui/MessageBox.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace fb {
+
+QColor toQColor(Colour c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+Colour fromQColor(const QColor& c) {
+    return Colour(c.red()) | (Colour(c.green()) << 8) | (Colour(c.blue()) << 16);
+}
+
+OptionPickers OptionPickers::standard() {
+    OptionPickers p;
+    p.fileDlg = [](QWidget* owner, const QString& filter, const QString& title) {
+        return qxp::Qx3FileDlg(owner, 0, filter, QString(), title);
+    };
+    p.folderDlg = [](QWidget* owner, const QString& title) { return qxp::Qx3FolderDlg(owner, title); };
+    p.chooseColor = [](QWidget* owner, Colour& colour, CustomColorTable& custom) {
+        return qxp::Qx3ChooseColor(owner, colour, custom) != 0;
+    };
+    p.chooseDate = [](QWidget* owner, int& y, int& m, int& d) {
+        qxp::DateRecord date{};
+        if (qxp::Call_dlg111(owner, date) == 0) return false;
+        y = date.Year;
+        m = date.Month;
+        d = date.Day;
+        return true;
+    };
+    p.openFolder = [](const QString& folder) {
+        // A relative folder means one below the working directory, as the other readers take it.
+        if (!folder.isEmpty()) QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath()));
+    };
+    p.tell = [](QWidget* owner, const QString& text) { MessageBoxSink(owner).showMessage(text); };
+    return p;
+}
+
+}  // namespace fb

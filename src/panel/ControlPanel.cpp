@@ -1,0 +1,605 @@
+#include "panel/ControlPanel.h"
+
+#include "base/Paths.h"
+#include "base/Version.h"
+#include "board/BoardLayout.h"
+#include "board/BoardWindow.h"
+#include "panel/Backlight.h"
+#include "ui/Dialogs.h"
+#include "ui/Fonts.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDate>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace fb::panel {
+
+namespace {
+
+
+using board::twipsRect;
+
+// A scroll bar with its largest value at the left end. Qt draws such a bar reversed but leaves
+// its arrows and trough clicks stepping the plain way, so the left arrow would move the thumb
+// right; mouse steps are turned round here (keys and dragging already follow the drawing).
+class LeftLargeScrollBar : public QScrollBar {
+public:
+    explicit LeftLargeScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
+        setInvertedAppearance(true);
+        connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
+            if (!mouseDown_) return;
+            switch (action) {
+            case SliderSingleStepAdd: setSliderPosition(value() - singleStep()); break;
+            case SliderSingleStepSub: setSliderPosition(value() + singleStep()); break;
+            case SliderPageStepAdd: setSliderPosition(value() - pageStep()); break;
+            case SliderPageStepSub: setSliderPosition(value() + pageStep()); break;
+            default: break;
+            }
+        });
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        mouseDown_ = true;
+        QScrollBar::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QScrollBar::mouseReleaseEvent(e);
+        mouseDown_ = false;
+    }
+
+private:
+    bool mouseDown_ = false;
+};
+
+// A push button whose caption wraps onto more lines when the face is narrow, as graphical buttons
+// of the console do.
+class WrapButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    QColor fore = Qt::black;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        const QString caption = opt.text;
+        opt.text.clear();
+        p.drawControl(QStyle::CE_PushButton, opt);
+        QColor c = fore;
+        if (!isEnabled()) c = QColor(0x80, 0x80, 0x80);
+        p.setPen(c);
+        QRect r = rect().adjusted(2, 2, -2, -2);
+        if (isDown() || isChecked()) r.translate(1, 1);
+        p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, caption);
+    }
+};
+
+QString css(Colour bgr) {
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF).name();
+}
+
+QFont face(const char* name, double points, bool bold = false) {
+    return platform::fontFor(QString::fromUtf8(name), static_cast<int>(points * 96.0 / 72.0 + 0.5), bold);
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& r, Colour fore,
+                  bool transparent, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(r);
+    l->setAlignment(align);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, QColor(css(fore)));
+    pal.setColor(QPalette::Window, Qt::black);
+    l->setPalette(pal);
+    l->setAutoFillBackground(!transparent);
+    return l;
+}
+
+// A graphical button: a push button face in the given colours.
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, const QRect& r,
+                        const QString& back = QString(), const QString& fore = QString(), bool checkable = false) {
+    auto* b = new WrapButton(text, parent);
+    b->setObjectName(name);
+    b->setGeometry(r);
+    b->setCheckable(checkable);
+    b->setFocusPolicy(Qt::TabFocus);
+    if (!fore.isEmpty()) b->fore = QColor(fore);
+    if (!back.isEmpty() || !fore.isEmpty()) {
+        const QString bg = back.isEmpty() ? QStringLiteral("#F0F0F0") : back;
+        const QColor base(bg);
+        b->setStyleSheet(QStringLiteral(
+            "QPushButton#%1 { background-color: %2; color: %3; border: 2px outset %4; padding: 0px; }"
+            "QPushButton#%1:pressed, QPushButton#%1:checked { border-style: inset; background-color: %5; }"
+            "QPushButton#%1:disabled { color: %6; }")
+                             .arg(name, bg, fore.isEmpty() ? QStringLiteral("#000000") : fore,
+                                  base.lighter(115).name(), base.darker(112).name(), base.darker(160).name()));
+    }
+    return b;
+}
+
+QFrame* makeFrame(QWidget* parent, const QString& name, const QRect& r) {
+    auto* f = new QFrame(parent);
+    f->setObjectName(name);
+    f->setGeometry(r);
+    f->setFrameShape(QFrame::Box);
+    QPalette pal = f->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::WindowText, QColor(0x70, 0x70, 0x70));
+    f->setPalette(pal);
+    f->setAutoFillBackground(true);
+    return f;
+}
+
+QGroupBox* makeGroup(QWidget* parent, const QString& name, const QString& title, const QRect& r,
+                     const QString& back, const QString& fore) {
+    auto* g = new QGroupBox(title, parent);
+    g->setObjectName(name);
+    g->setGeometry(r);
+    g->setStyleSheet(QStringLiteral(
+        "QGroupBox#%1 { background-color: %2; color: %3; border: 1px solid #808080; margin-top: 6px; }"
+        "QGroupBox#%1::title { subcontrol-origin: margin; left: 6px; padding: 0px 2px; color: %3; }")
+                         .arg(name, back, fore));
+    return g;
+}
+
+// Locks a window as the platform locks one: its own controls, not the windows it owns, so that a
+// dialog opened over it stays usable.
+void lockWindow(QWidget* w, bool locked) {
+    w->setEnabled(!locked);
+    if (!locked) return;
+    for (QObject* o : w->children()) {
+        auto* owned = qobject_cast<QWidget*>(o);
+        if (owned && owned->isWindow()) owned->setEnabled(true);
+    }
+}
+
+}  // namespace
+
+ThumbwheelList::ThumbwheelList(QWidget* parent) : QListWidget(parent) {
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+    setTextElideMode(Qt::ElideNone);
+    for (int d = 0; d <= 9; ++d) addItem(QString::number(d));
+}
+
+void ThumbwheelList::setListIndex(int i) {
+    if (i < 0 || i >= count()) {
+        setCurrentRow(-1);
+        clearSelection();
+        scrollToTop();
+        return;
+    }
+    setCurrentRow(i);
+    scrollToItem(item(i), QAbstractItemView::PositionAtTop);
+}
+
+void ThumbwheelList::keyPressEvent(QKeyEvent* e) {
+    const int row = currentRow();
+    QListWidget::keyPressEvent(e);
+    const int next = currentRow();
+    if (next != row && next >= 0) {
+        setListIndex(next);
+        emit itemClicked(item(next));
+    }
+}
+
+void ThumbwheelList::wheelEvent(QWheelEvent* e) {
+    const int dy = e->angleDelta().y();
+    if (dy == 0 || !isEnabled()) {
+        e->ignore();
+        return;
+    }
+    const int row = currentRow();
+    int next = row < 0 ? 0 : row + (dy < 0 ? 1 : -1);
+    next = std::clamp(next, 0, count() - 1);
+    if (next != row) {
+        setListIndex(next);
+        emit itemClicked(item(next));
+    }
+    e->accept();
+}
+
+void PreviewBox::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::RightButton) emit rightPressed(e->globalPosition().toPoint());
+    e->accept();
+}
+
+QString versionText(const QString& modelName, int year) {
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("機種：") + modelName + crlf + QStringLiteral("バージョン：") +
+           QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionPatch) +
+           QStringLiteral("  ServiceRelease 1") + crlf + crlf +
+           QStringLiteral("頒布：fareboard プロジェクト") + crlf +
+           QStringLiteral("開発：fareboard 開発チーム　(C) 2003-") + QString::number(year) + crlf;
+}
+
+ControlPanel::ControlPanel(SettingsRecord& settings, board::BoardWindow& board, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      settings_(settings), board_(board) {
+    setObjectName(QStringLiteral("frmCtl"));
+    setWindowTitle(QStringLiteral("集中操作盤"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setFont(face(platform::kFacePGothic, 9));
+    build();
+    setOuterWidthTwips(kPanelClosedWidthTwips);
+
+    hooks.confirmExit = [this] {
+        return QMessageBox::question(this, QStringLiteral("ルクシアの終了確認"), QStringLiteral("ルクシアを終了しますか？"),
+                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    hooks.terminate = [] { QCoreApplication::exit(0); };
+    hooks.showVersion = [](QWidget* owner, int kind, const QString& text) { qxp::Call_dlg110(owner, kind, text); };
+    hooks.showCritical = [this](const QString& title, const QString& text) {
+        QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, this);
+        box.exec();
+    };
+}
+
+ControlPanel::~ControlPanel() = default;
+
+void ControlPanel::build() {
+    const QFont listFont = face(platform::kFaceGothic, 12.75);
+
+    // Route entry by digit lists.
+    QFrame* f0 = makeFrame(this, QStringLiteral("Frame1_0"), twipsRect(30, -60, 1995, 2625));
+    frame1_[0] = f0;
+    makeLabel(f0, QStringLiteral("Label5"), QStringLiteral("系統設定"), twipsRect(225, 255, 1530, 375), 0xFFFFFF, true,
+              Qt::AlignHCenter | Qt::AlignTop)
+        ->setFont(face(platform::kFacePGothic, 14.25));
+    makeLabel(f0, QStringLiteral("Label6"), QStringLiteral("系　統"), twipsRect(240, 705, 705, 240), 0xFFFFFF, false);
+    makeLabel(f0, QStringLiteral("Label7"), QStringLiteral("区間"), twipsRect(1425, 705, 360, 240), 0xFFFFFF, false);
+    const int routeLeft[5] = {90, 285, 480, 675, 870};
+    for (int i = 0; i < 5; ++i) {
+        auto* l = new ThumbwheelList(f0);
+        l->setObjectName(QStringLiteral("List2_%1").arg(i));
+        l->setFont(listFont);
+        l->setGeometry(twipsRect(routeLeft[i], 915, 465, 315));
+        list2_[i] = l;
+    }
+    const int sectionLeft[3] = {1230, 1470, 1710};
+    for (int i = 0; i < 3; ++i) {
+        auto* l = new ThumbwheelList(f0);
+        l->setObjectName(QStringLiteral("List3_%1").arg(i));
+        l->setFont(listFont);
+        l->setGeometry(twipsRect(sectionLeft[i], 915, 225, 315));
+        list3_[i] = l;
+    }
+    auto* bar = new QLabel(f0);
+    bar->setObjectName(QStringLiteral("Picture1"));
+    bar->setGeometry(board::px(1065), board::px(825), 11, 31);
+    bar->setStyleSheet(QStringLiteral("QLabel#Picture1 { background-color: #000000; border: 1px solid #606060; }"));
+    command1_[0] = makeButton(f0, QStringLiteral("Command1_0"), QStringLiteral("リセット"), twipsRect(105, 1455, 1845, 315));
+
+    // Route entry by keypad, in the same place.
+    QFrame* f1 = makeFrame(this, QStringLiteral("Frame1_1"), twipsRect(30, -60, 1995, 2625));
+    frame1_[1] = f1;
+    auto* entry = new QLabel(f1);
+    entry->setObjectName(QStringLiteral("Label9"));
+    entry->setGeometry(board::px(255), board::px(180) - 1, board::px(1545), board::px(330));
+    entry->setStyleSheet(QStringLiteral("QLabel#Label9 { border: 1px solid #C0C0C0; background: transparent; }"));
+    const QFont entryFont = face(platform::kFaceGothic, 14.25);
+    label2_[0] = makeLabel(f1, QStringLiteral("Label2_0"), QString(), twipsRect(225, 180, 810, 315), 0x000080FF, true,
+                           Qt::AlignRight | Qt::AlignVCenter);
+    label2_[1] = makeLabel(f1, QStringLiteral("Label2_1"), QStringLiteral("-"), twipsRect(1125, 180, 150, 150),
+                           0x000080FF, false, Qt::AlignRight | Qt::AlignVCenter);
+    label2_[2] = makeLabel(f1, QStringLiteral("Label2_2"), QString(), twipsRect(1290, 180, 465, 270), 0x000080FF, true,
+                           Qt::AlignRight | Qt::AlignVCenter);
+    for (QLabel* l : label2_) l->setFont(entryFont);
+    const int keyLeft[3] = {330, 810, 1290};
+    const int keyTop[4] = {570, 975, 1395, 1815};
+    const int keyAt[12][2] = {{3, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 0}, {1, 1},
+                              {1, 2}, {0, 0}, {0, 1}, {0, 2}, {3, 1}, {3, 2}};
+    for (int i = 0; i < 12; ++i) {
+        const bool digit = i < 10;
+        const QString caption = digit ? QString::number(i) : (i == 10 ? QStringLiteral("系統") : QStringLiteral("区間"));
+        const QRect r = twipsRect(keyLeft[keyAt[i][1]], keyTop[keyAt[i][0]], 450, i == 0 ? 405 : 390);
+        QPushButton* k = makeButton(f1, QStringLiteral("CommandButton1_%1").arg(i), caption, r,
+                                    css(digit ? 0x00E0E0E0 : 0x0000FFFF), QStringLiteral("#000000"));
+        k->setFont(face(platform::kFacePGothic, digit ? 15.75 : 8.25, true));
+        keypad_[i] = k;
+    }
+    command1_[1] = makeButton(f1, QStringLiteral("Command1_1"), QStringLiteral("リセット"), twipsRect(330, 2250, 1380, 315));
+    f1->raise();  // the keypad lies on top until a panel is sent behind
+
+    // Stepping and display clear.
+    const QString yellow = css(0x0000FFFF);
+    command2_[0] = makeButton(this, QStringLiteral("Command2_0"), QStringLiteral("データ戻し"),
+                              twipsRect(2070, 495, 645, 750), yellow, QStringLiteral("#000000"));
+    command2_[1] = makeButton(this, QStringLiteral("Command2_1"), QStringLiteral("データ送り"),
+                              twipsRect(2730, 495, 690, 750), yellow, QStringLiteral("#000000"));
+    for (QPushButton* b : command2_) b->setEnabled(false);
+    check1_ = makeButton(this, QStringLiteral("Check1"), QStringLiteral("表示消去"), twipsRect(2130, 75, 1275, 375),
+                         QStringLiteral("#F0F0F0"), QStringLiteral("#000000"), true);
+    check1_->setEnabled(false);
+
+    // Announcement tape.
+    grpTape_ = makeGroup(this, QStringLiteral("grpM_Tape"), QStringLiteral("音合使用不可"),
+                         twipsRect(2085, 1260, 1290, 1275), css(0x00969696), yellow);
+    const QString green = css(0x0000C000);
+    tapeBack_ = makeButton(grpTape_, QStringLiteral("cmdTapeBack"), QStringLiteral("戻し"), twipsRect(75, 225, 585, 690),
+                           green, QStringLiteral("#000000"));
+    tapeNext_ = makeButton(grpTape_, QStringLiteral("cmdTapeNext"), QStringLiteral("送り"), twipsRect(660, 225, 570, 690),
+                           green, QStringLiteral("#000000"));
+    tapeStop_ = makeButton(grpTape_, QStringLiteral("cmdTapeStop"), QStringLiteral("■"), twipsRect(75, 930, 585, 300));
+    tapeSet_ = makeButton(grpTape_, QStringLiteral("cmdTapeSet"), QStringLiteral("調整"), twipsRect(660, 930, 570, 300));
+    for (QPushButton* b : {tapeBack_, tapeNext_, tapeStop_, tapeSet_}) b->setEnabled(false);
+    grpTape_->setEnabled(false);
+
+    // Backlight.
+    frame2_ = makeGroup(this, QStringLiteral("Frame2"), QStringLiteral("バックライト"), twipsRect(3465, 60, 1695, 720),
+                        QStringLiteral("#000000"), QStringLiteral("#FFFFFF"));
+    option4Group_ = new QButtonGroup(this);
+    option4Group_->setExclusive(true);
+    const int optLeft[3] = {75, 615, 1140};
+    const char* optText[3] = {"OFF", "ON1", "ON2"};
+    const Colour optFore[3] = {0x00000000, 0x000000FF, 0x00FF0000};
+    for (int i = 0; i < 3; ++i) {
+        QPushButton* o = makeButton(frame2_, QStringLiteral("Option4_%1").arg(i), QString::fromLatin1(optText[i]),
+                                    twipsRect(optLeft[i], 330, 510, 330), QStringLiteral("#F0F0F0"), css(optFore[i]), true);
+        option4Group_->addButton(o, i);
+        option4_[i] = o;
+    }
+    option4_[0]->setChecked(true);
+    connect(option4Group_, &QButtonGroup::idClicked, this, &ControlPanel::Option4_Click);
+
+    // Scroll speed and pause, and the late-night switch.
+    frame6_ = makeFrame(this, QStringLiteral("Frame6"), twipsRect(3450, 780, 1725, 1410));
+    makeLabel(frame6_, QStringLiteral("Label3_0"), QStringLiteral("ｽｸﾛｰﾙ速度"), twipsRect(60, 150, 975, 210), 0xFFFFFF,
+              true, Qt::AlignHCenter | Qt::AlignTop);
+    makeLabel(frame6_, QStringLiteral("Label3_1"), QStringLiteral("ｽｸﾛｰﾙ間隔"), twipsRect(60, 645, 960, 210), 0xFFFFFF,
+              true, Qt::AlignHCenter | Qt::AlignTop);
+    const QRect barRect[2] = {twipsRect(120, 405, 1440, 180), twipsRect(135, 900, 1410, 180)};
+    const int barMax[2] = {2000, 3000};
+    const int barMin[2] = {1, 0};
+    for (int i = 0; i < 2; ++i) {
+        auto* s = new LeftLargeScrollBar(frame6_);
+        s->setObjectName(QStringLiteral("HScroll1_%1").arg(i));
+        s->setGeometry(barRect[i]);
+        s->setRange(barMin[i], barMax[i]);
+        s->setSingleStep(1);
+        s->setPageStep(1);
+        s->setValue(barMin[i]);
+        hscroll_[i] = s;
+        QLabel* v = makeLabel(frame6_, QStringLiteral("Label1_%1").arg(i), QString::number(barMin[i]),
+                              twipsRect(1050, i == 0 ? 135 : 615, 570, 240), 0x0080C0FF, false,
+                              Qt::AlignRight | Qt::AlignVCenter);
+        v->setFrameShape(QFrame::Box);
+        label1_[i] = v;
+    }
+    check2_ = new QCheckBox(QStringLiteral("深夜料金"), frame6_);
+    check2_->setObjectName(QStringLiteral("Check2"));
+    check2_->setGeometry(twipsRect(105, 1125, 1515, 270));
+    QPalette c2 = check2_->palette();
+    c2.setColor(QPalette::Window, QColor(css(0x00800000)));
+    c2.setColor(QPalette::WindowText, QColor(css(0x00C0FFFF)));
+    check2_->setPalette(c2);
+    check2_->setBackgroundRole(QPalette::Window);
+    check2_->setAutoFillBackground(true);
+
+    // Settings, version, preview pane.
+    command4_ = makeButton(this, QStringLiteral("Command4"), QStringLiteral("設定..."), twipsRect(3450, 2250, 840, 300));
+    command8_ = makeButton(this, QStringLiteral("Command8"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), twipsRect(4290, 2250, 870, 300));
+    connect(command4_, &QPushButton::clicked, this, &ControlPanel::Command4_Click);
+    connect(command8_, &QPushButton::clicked, this, &ControlPanel::Command8_Click);
+    check4_ = makeButton(this, QStringLiteral("Check4"), QStringLiteral(">>"), twipsRect(4935, 45, 330, 300),
+                         QStringLiteral("#F0F0F0"), QStringLiteral("#000000"), true);
+    check4_->setToolTip(QStringLiteral("整理券プレビューを開きます"));
+    check4_->raise();
+    connect(check4_, &QPushButton::clicked, this, &ControlPanel::Check4_Click);
+
+    makeLabel(this, QStringLiteral("Label4"), QStringLiteral("整理券プレビュー"), twipsRect(5370, 135, 1350, 225),
+              0xFFFFFF, true);
+    preview_box_ = new PreviewBox(this);
+    preview_box_->setObjectName(QStringLiteral("picSeirikenPrev"));
+    preview_box_->move(board::px(5415), board::px(390));
+    preview_box_->setStyleSheet(QStringLiteral("QLabel#picSeirikenPrev { background-color: #FFFFFF; border: none; }"));
+    QImage blank(board::px(3300), board::px(1395), QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    setPreviewImage(blank);
+    combo1_ = new QComboBox(this);
+    combo1_->setObjectName(QStringLiteral("Combo1"));
+    combo1_->setGeometry(twipsRect(5430, 2160, 3000, 300));
+
+    mnuHide_ = new QMenu(QStringLiteral("MnuHide"), this);
+    mnuHide_->setObjectName(QStringLiteral("MnuHide"));
+    mnuHideCopy_ = mnuHide_->addAction(QStringLiteral("コピー(&C)"));
+    mnuHideCopy_->setObjectName(QStringLiteral("MnuHideCopy"));
+    connect(mnuHideCopy_, &QAction::triggered, this, &ControlPanel::MnuHideCopy_Click);
+    connect(preview_box_, &PreviewBox::rightPressed, this, [this](const QPoint& at) { mnuHide_->popup(at); });
+
+    // A styled group passes no font on to its controls: they would fall back to the
+    // application's face instead of the panel's.
+    for (QGroupBox* g : {grpTape_, frame2_}) {
+        for (QWidget* w : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->setFont(font());
+    }
+}
+
+void ControlPanel::setOuterWidthTwips(int twips) {
+    const int border = kPanelClosedWidthTwips - kPanelClientWidthTwips;
+    setFixedSize(board::px(twips - border), board::px(kPanelClientHeightTwips));
+}
+
+void ControlPanel::setPreviewImage(const QImage& img) {
+    preview_ = img;
+    preview_box_->setPixmap(QPixmap::fromImage(img));
+    preview_box_->resize(img.size());
+}
+
+void ControlPanel::Load() {
+    board_.setWindowTitle(QStringLiteral("ルクシアソフト - 型番:") + platform::executableBaseName());
+    const QRegion outline = board::roundRectRegion(2, 2, 28, 25, 2, 2);
+    for (QPushButton* k : keypad_) k->setMask(outline);
+    if (hooks.initTape) hooks.initTape();
+}
+
+int ControlPanel::backlightIndex() const { return option4Group_->checkedId(); }
+
+void ControlPanel::Option4_Click(int index) {
+    if (index < 0 || index > 2) return;
+    const BacklightChoice choice = backlightChoice(settings_, index);
+    if (choice.userPicture) {
+        if (FileExists(choice.picturePath)) {
+            QImage img;
+            const int code = loadPanelPicture(choice.picturePath, img);
+            if (code == 0) {
+                board_.setPicture(img);
+            } else if (!(reported_ && reported_->contains(choice.picturePath))) {
+                if (reported_) reported_->append(choice.picturePath);
+                if (hooks.showCritical) hooks.showCritical(QStringLiteral("エラー"), backlightErrorText(code));
+            }
+        }
+    } else {
+        board_.setPicture(board_.imgResPicture(index));
+    }
+    board_.setCaptionColour(choice.captionColour);
+}
+
+void ControlPanel::asOneOperation(const std::function<void()>& steps) {
+    if (reported_) {
+        steps();
+        return;
+    }
+    reported_.emplace();
+    struct End {
+        std::optional<QStringList>& r;
+        ~End() { r.reset(); }
+    } end{reported_};
+    steps();
+}
+
+void ControlPanel::Command4_Click() {
+    lockWindow(&board_, true);
+    lockWindow(this, true);
+    if (hooks.showOptions) hooks.showOptions();
+    lockWindow(&board_, false);
+    lockWindow(this, false);
+    if (hooks.showCurrentStop) {
+        hooks.showCurrentStop();
+        return;
+    }
+    board_.ChimeiCtl()->SetChimei(QString());
+    board_.ChimeiCtl()->SetChimei(hooks.currentStopName ? hooks.currentStopName() : QString());
+}
+
+void ControlPanel::Command8_Click() {
+    const QString text = versionText(platform::executableBaseName(), QDate::currentDate().year());
+    lockWindow(&board_, true);
+    if (hooks.showVersion) hooks.showVersion(this, 1, text);
+    lockWindow(&board_, false);
+}
+
+void ControlPanel::Check4_Click() {
+    const bool open = check4_->isChecked();
+    setOuterWidthTwips(open ? kPanelOpenWidthTwips : kPanelClosedWidthTwips);
+    // The panel sits in the screen's bottom-right corner, so the widened pane would open off
+    // screen; it moves left as far as needed and goes back when the pane closes.
+    if (open) {
+        if (const QScreen* sc = screen()) {
+            const QRect avail = sc->availableGeometry();
+            const QRect frame = frameGeometry();
+            const int shift = std::min(frame.right() - avail.right(), frame.left() - avail.left());
+            if (shift > 0) {
+                move(pos().x() - shift, pos().y());
+                previewShift_ = shift;
+            }
+        }
+    } else if (previewShift_ > 0) {
+        move(pos().x() + previewShift_, pos().y());
+        previewShift_ = 0;
+    }
+    check4_->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
+    check4_->setToolTip(open ? QStringLiteral("整理券プレビューを隠します") : QStringLiteral("整理券プレビューを開きます"));
+}
+
+void ControlPanel::SwitchEntryPanel(int index) {
+    if (index != 0 && index != 1) return;
+    EntryPanel = static_cast<std::int16_t>(index);
+    frame1_[index]->lower();
+}
+
+CtrlDataRecord ControlPanel::GetCtrlDataInfo() const {
+    CtrlDataRecord d;
+    d.EntryPanel = EntryPanel;
+    d.ScrollSpeed = hscroll_[0]->value();
+    d.ScrollInterval = hscroll_[1]->value();
+    d.LateNightFare = check2_->isChecked() ? 1 : 0;
+    d.PreviewOpen = check4_->isChecked() ? 1 : 0;
+    d.PanelLeft = x() * kTwipsPerPixel;
+    d.PanelTop = y() * kTwipsPerPixel;
+    return d;
+}
+
+void ControlPanel::SetCtrlDataInfo(const CtrlDataRecord& d) {
+    move(static_cast<int>(std::lround(d.PanelLeft / double(kTwipsPerPixel))),
+         static_cast<int>(std::lround(d.PanelTop / double(kTwipsPerPixel))));
+    // Setting a value runs the scroll bars' own change behaviour.
+    hscroll_[0]->setValue(d.ScrollSpeed);
+    hscroll_[1]->setValue(d.ScrollInterval);
+    EntryPanel = d.EntryPanel;
+    const bool open = d.PreviewOpen != 0;
+    if (open != check4_->isChecked()) {
+        check4_->setChecked(open);
+        Check4_Click();
+    }
+    check2_->setChecked(d.LateNightFare != 0);
+    SwitchEntryPanel(EntryPanel);
+}
+
+void ControlPanel::MnuHideCopy_Click() {
+    QClipboard* clip = QGuiApplication::clipboard();
+    clip->clear();
+    clip->setImage(preview_);
+}
+
+bool ControlPanel::QueryUnload() {
+    if (hooks.confirmExit && !hooks.confirmExit()) return false;
+    closing_ = true;
+    board_.ChimeiCtl()->SetChimei(QString());
+    board_.DeleteRgn();
+    if (hooks.closeAllSnd) hooks.closeAllSnd();
+    if (hooks.releaseTape) hooks.releaseTape();
+    if (hooks.saveSettingsFile) hooks.saveSettingsFile();
+    if (hooks.terminate) hooks.terminate();
+    return true;
+}
+
+void ControlPanel::closeEvent(QCloseEvent* e) {
+    // A close request during a wait is operator input like any other: it waits its turn, once.
+    if (!closing_ && !closeHeld_ && hooks.putOffWhileWaiting)
+        closeHeld_ = hooks.putOffWhileWaiting([this] {
+            closeHeld_ = false;
+            close();
+        });
+    if (!closing_ && closeHeld_) {
+        e->ignore();
+        return;
+    }
+    if (closing_ || QueryUnload()) {
+        e->accept();
+    } else {
+        e->ignore();
+    }
+}
+
+}  // namespace fb::panel

@@ -1,0 +1,21 @@
+#pragma once
+// The program's way of showing a message the operator must see.
+
+#include "base/Messages.h"
+
+class QWidget;
+
+namespace fb {
+
+// Modal QMessageBox titled with the application's name.
+class MessageBoxSink final : public MessageSink {
+public:
+    explicit MessageBoxSink(QWidget* owner = nullptr) : owner_(owner) {}
+    void showMessage(const QString& text) override;
+    void setOwner(QWidget* owner) { owner_ = owner; }
+
+private:
+    QWidget* owner_;
+};
+
+}  // namespace fb

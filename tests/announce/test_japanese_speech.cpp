@@ -1,0 +1,270 @@
+// The real speech engine: kana readings, synthesis, the asynchronous speak and stop, the voice
+// settings and the adjustment dialog. Sound goes to a fake sink.
+
+#include "base/Cp932.h"
+#include "announce/AnnouncementTape.h"
+#include "announce/JapaneseSpeech.h"
+#include "announce/KanaReading.h"
+#include "announce/SpeechAdjustDialog.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QPushButton>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace fb {
+namespace {
+
+struct FakeSink {
+    int plays = 0;
+    int stops = 0;
+    size_t samples = 0;
+    int rate = 0;
+    QString channel;
+    bool playing = false;
+
+    PcmSink sink() {
+        PcmSink s;
+        s.playPcm = [this](const QString& ch, std::vector<float> pcm, int r, int channels) {
+            ++plays;
+            channel = ch;
+            samples = pcm.size() / static_cast<size_t>(channels);
+            rate = r;
+            playing = true;
+        };
+        s.stopChannel = [this](const QString&) {
+            ++stops;
+            playing = false;
+        };
+        s.isPlaying = [this](const QString&) { return playing; };
+        return s;
+    }
+};
+
+template <class F>
+bool waitFor(F done, int ms = 5000) {
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+class SpeechTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The voice store lives in a folder of the test's own: the home folder may be unwritable.
+        ASSERT_TRUE(home.isValid());
+        options.settingsFile = home.filePath(QStringLiteral("speech.ini"));
+        QString error;
+        engine = JapaneseSpeech::create(fake.sink(), options, &error);
+        ASSERT_TRUE(engine) << error.toStdString();
+    }
+    void TearDown() override { engine.reset(); }
+
+    QTemporaryDir home;
+    FakeSink fake;
+    JapaneseSpeech::Options options;
+    std::unique_ptr<JapaneseSpeech> engine;
+};
+
+TEST_F(SpeechTest, ReadsKanjiAsKana) {
+    EXPECT_EQ(engine->reading(QStringLiteral("次は、市役所前です。")), QStringLiteral("ツギワ、シヤクショマエデス。"));
+    // Words the dictionary does not know pass through as written.
+    EXPECT_EQ(engine->reading(QStringLiteral("ABC前")), QStringLiteral("ABCマエ"));
+    EXPECT_EQ(engine->reading(QString()), QString());
+}
+
+TEST_F(SpeechTest, KanjiSpeechIsAsLongAsItsKanaReading) {
+    const QString kanji = QStringLiteral("次は、県立美術館前です。お降りの方はお知らせください。");
+    const QString kana = QStringLiteral("つぎは、けんりつびじゅつかんまえです。おおりのかたはおしらせください。");
+    const double a = static_cast<double>(engine->synthesize(kanji).size());
+    const double b = static_cast<double>(engine->synthesize(kana).size());
+    ASSERT_GT(b, engine->sampleRate() * 2.0);  // several seconds of speech
+    EXPECT_GT(a / b, 0.8);
+    EXPECT_LT(a / b, 1.25);
+}
+
+TEST_F(SpeechTest, SpeakReturnsAtOnceAndPlaysOnItsOwnChannel) {
+    QSignalSpy finished(engine.get(), &JapaneseSpeech::finished);
+    engine->speak(QStringLiteral("次は、市役所前です。"));
+    EXPECT_EQ(engine->state(), SpeechEngine::kSpeaking);
+    ASSERT_TRUE(waitFor([&] { return fake.plays == 1; }));
+    EXPECT_EQ(fake.channel, QStringLiteral("TTS"));
+    EXPECT_EQ(fake.rate, engine->sampleRate());
+    EXPECT_GT(fake.samples, static_cast<size_t>(fake.rate));
+    EXPECT_EQ(engine->state(), SpeechEngine::kSpeaking);
+
+    // The end of the sound ends the announcement.
+    fake.playing = false;
+    ASSERT_TRUE(waitFor([&] { return engine->state() == SpeechEngine::kIdle; }));
+    EXPECT_EQ(finished.count(), 1);
+}
+
+TEST_F(SpeechTest, StopCutsItOff) {
+    engine->speak(QStringLiteral("ご乗車ありがとうございます。"));
+    ASSERT_TRUE(waitFor([&] { return fake.plays == 1; }));
+    engine->stop();
+    EXPECT_EQ(engine->state(), SpeechEngine::kIdle);
+    EXPECT_FALSE(fake.playing);
+    EXPECT_EQ(fake.stops, 1);
+
+    // Stopped before the synthesis is back: nothing is played later.
+    engine->speak(QStringLiteral("次は、駅前です。"));
+    engine->stop();
+    EXPECT_EQ(engine->state(), SpeechEngine::kIdle);
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(fake.plays, 1);
+}
+
+TEST_F(SpeechTest, ANewAnnouncementReplacesTheRunningOne) {
+    engine->speak(QStringLiteral("一つ目です。"));
+    engine->speak(QStringLiteral("二つ目の、少し長いお知らせです。"));
+    ASSERT_TRUE(waitFor([&] { return fake.plays >= 1; }));
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(fake.plays, 1);
+    // The played sound is the second text's, well longer than the first's.
+    EXPECT_GT(static_cast<double>(fake.samples), 1.5 * static_cast<double>(engine->synthesize(QStringLiteral("一つ目です。")).size()));
+}
+
+TEST_F(SpeechTest, NothingToSayStaysIdle) {
+    engine->speak(QStringLiteral("  "));
+    EXPECT_EQ(engine->state(), SpeechEngine::kIdle);
+}
+
+TEST_F(SpeechTest, TheTapeKeepsWhatItJustAskedFor) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+        QFile f(QDir(dir.path()).filePath(QStringLiteral("35tp.csv")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(cp932::encode(QStringLiteral("次は、市役所前です。,0,0\r\n")).bytes);
+    }
+    SettingsRecord settings;
+    settings.select(OptionButton::PreAnnounceByFlag);
+    AnnouncementTape::Deps d;
+    d.settings = &settings;
+    d.createEngine = [this] { return std::unique_ptr<SpeechEngine>(engine.release()); };
+    AnnouncementTape tape(std::move(d));
+    tape.InitTape();
+    ASSERT_TRUE(tape.TapeAvailable());
+    tape.LoadTapeData(dir.path(), QStringLiteral("35"));
+    // SpeakTapeRow stops again when the state reads idle right after speaking: it must not.
+    tape.cmdTapeNextClick();
+    EXPECT_EQ(tape.engine()->state(), SpeechEngine::kSpeaking);
+    ASSERT_TRUE(waitFor([&] { return fake.plays == 1; }));
+    EXPECT_EQ(fake.stops, 0);
+    tape.cmdTapeStopClick();
+    EXPECT_EQ(fake.stops, 1);
+    EXPECT_EQ(tape.engine()->state(), SpeechEngine::kIdle);
+}
+
+TEST_F(SpeechTest, VoiceSettingsAreKeptPerUser) {
+    EXPECT_EQ(engine->voiceSettings(), VoiceSettings());
+    engine->setVoiceSettings(VoiceSettings{300, 70, 500});
+    EXPECT_EQ(engine->voiceSettings(), (VoiceSettings{300, 70, 200}));
+    // A faster voice gives shorter speech.
+    const size_t fast = engine->synthesize(QStringLiteral("次は、市役所前です。")).size();
+    const size_t normal = engine->synthesize(QStringLiteral("次は、市役所前です。"), VoiceSettings()).size();
+    EXPECT_LT(fast, normal);
+
+    // A second engine on the same store starts with the stored voice.
+    engine.reset();
+    engine = JapaneseSpeech::create(fake.sink(), options);
+    ASSERT_TRUE(engine);
+    EXPECT_EQ(engine->voiceSettings(), (VoiceSettings{300, 70, 200}));
+}
+
+TEST_F(SpeechTest, AVoiceThatCannotBeStoredStillHoldsForTheRun) {
+    QFile blocker(home.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    engine.reset();
+    options.settingsFile = home.filePath(QStringLiteral("file/speech.ini"));
+    engine = JapaneseSpeech::create(fake.sink(), options);
+    ASSERT_TRUE(engine);
+    engine->setVoiceSettings(VoiceSettings{250, 40, 80});
+    EXPECT_EQ(engine->voiceSettings(), (VoiceSettings{250, 40, 80}));
+}
+
+TEST_F(SpeechTest, AdjustDialogStoresOnOkOnly) {
+    {
+        SpeechAdjustDialog dialog(*engine);
+        EXPECT_EQ(dialog.values(), VoiceSettings());
+        dialog.setValues(VoiceSettings{250, 40, 80});
+        dialog.reject();
+    }
+    EXPECT_EQ(engine->voiceSettings(), VoiceSettings());
+    {
+        SpeechAdjustDialog dialog(*engine);
+        dialog.setValues(VoiceSettings{250, 40, 80});
+        dialog.accept();
+    }
+    EXPECT_EQ(engine->voiceSettings(), (VoiceSettings{250, 40, 80}));
+}
+
+TEST_F(SpeechTest, AdjustDialogTestButtonSpeaks) {
+    SpeechAdjustDialog dialog(*engine);
+    auto* test = dialog.findChild<QPushButton*>(QStringLiteral("cmdTest"));
+    ASSERT_TRUE(test);
+    test->click();
+    EXPECT_EQ(engine->state(), SpeechEngine::kSpeaking);
+    ASSERT_TRUE(waitFor([&] { return fake.plays == 1; }));
+    dialog.reject();
+    EXPECT_EQ(engine->state(), SpeechEngine::kIdle);
+}
+
+TEST(SpeechCreate, FailsCleanlyWithoutVoiceOrDictionary) {
+    FakeSink fake;
+    QString error;
+    JapaneseSpeech::Options noVoice;
+    noVoice.voice = QStringLiteral("no-such-voice");
+    EXPECT_FALSE(JapaneseSpeech::create(fake.sink(), noVoice, &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    error.clear();
+    JapaneseSpeech::Options noDictionary;
+    noDictionary.dictionaryDir = QStringLiteral("/nonexistent/ipadic");
+    EXPECT_FALSE(JapaneseSpeech::create(fake.sink(), noDictionary, &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    // The tape then reads unavailable.
+    AnnouncementTape::Deps d;
+    d.createEngine = [&]() -> std::unique_ptr<SpeechEngine> { return JapaneseSpeech::create(fake.sink(), noDictionary); };
+    AnnouncementTape tape(std::move(d));
+    tape.InitTape();
+    EXPECT_FALSE(tape.TapeAvailable());
+    EXPECT_EQ(tape.groupState().caption, QStringLiteral("音合使用不可"));
+    EXPECT_FALSE(tape.groupState().groupEnabled);
+
+    // And a good engine can still be made afterwards.
+    EXPECT_TRUE(JapaneseSpeech::create(fake.sink()));
+}
+
+TEST(KanaReadingOpen, DictionaryInAFolderWithBlanks) {
+    // Such folders are common on Windows ("C:\\Program Files\\..."); the path must reach MeCab whole.
+    const QString real = KanaReading::findDictionary();
+    ASSERT_FALSE(real.isEmpty());
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString dir = tmp.filePath(QStringLiteral("mecab dic/ipadic utf8"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    for (const QString& f : QDir(real).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::link(QDir(real).filePath(f), QDir(dir).filePath(f))) << f.toStdString();
+    QString error;
+    const auto reading = KanaReading::open(dir, &error);
+    ASSERT_TRUE(reading) << error.toStdString();
+    EXPECT_EQ(reading->toKana(QString::fromUtf8("東京")), QString::fromUtf8("トーキョー"));
+}
+
+}  // namespace
+}  // namespace fb

@@ -1,0 +1,323 @@
+// The tape's position, pre-announcement sounds, speech calls, fare steps and group states, with a
+// fake engine and a fake sound player.
+
+#include "base/Cp932.h"
+#include "announce/AnnouncementTape.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace fb {
+namespace {
+
+// Records every call as one line, in order, into a log shared with the sound player.
+struct Log {
+    std::vector<std::string> lines;
+    void add(const QString& s) { lines.push_back(s.toStdString()); }
+};
+
+class FakeEngine final : public SpeechEngine {
+public:
+    explicit FakeEngine(Log& log) : log_(log) {}
+    void speak(const QString& text) override {
+        log_.add(QStringLiteral("speak ") + text);
+        speaking_ = !text.isEmpty();
+    }
+    void stop() override {
+        log_.add(QStringLiteral("stop"));
+        speaking_ = false;
+    }
+    std::int32_t state() const override { return speaking_ ? kSpeaking : kIdle; }
+    void showAdjustDialog(QWidget* owner, const QString& title) override {
+        log_.add(QStringLiteral("dialog ") + title + (owner ? QStringLiteral(" owned") : QString()));
+    }
+
+private:
+    Log& log_;
+    bool speaking_ = false;
+};
+
+class FakeSound final : public TapeSoundPlayer {
+public:
+    explicit FakeSound(Log& log) : log_(log) {}
+    bool PlaySnd(const QString& path, const QString& channel, bool sync) override {
+        log_.add(QStringLiteral("play %1 %2 %3").arg(path, channel, sync ? QStringLiteral("sync") : QStringLiteral("async")));
+        return !fail;
+    }
+    bool fail = false;
+
+private:
+    Log& log_;
+};
+
+using Lines = std::vector<std::string>;
+
+class TapeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        settings.PreAnnounceSound = QStringLiteral("always.wav");
+        settings.PreAnnounceSound1 = QStringLiteral("pre1.wav");
+        settings.PreAnnounceSound2 = QStringLiteral("pre2.wav");
+        settings.PreAnnounceSound3 = QStringLiteral("pre3.wav");
+        settings.select(OptionButton::PreAnnounceByFlag);
+        settings.select(OptionButton::PreAnnounceSync);
+    }
+
+    AnnouncementTape::Deps deps(bool withEngine = true) {
+        AnnouncementTape::Deps d;
+        d.settings = &settings;
+        d.sound = &sound;
+        d.step = [this](TapeStep s) { log.add(s == TapeStep::Forward ? QStringLiteral("step forward") : QStringLiteral("step back")); };
+        if (withEngine) d.createEngine = [this] { return std::make_unique<FakeEngine>(log); };
+        return d;
+    }
+
+    void writeTape(const QString& route, const QString& text) {
+        QFile f(QDir(dir.path()).filePath(route + QStringLiteral("tp.csv")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(cp932::encode(text).bytes);
+    }
+
+    // A tape ready to press: engine made, a three-row file loaded, the log cleared.
+    std::unique_ptr<AnnouncementTape> loaded(const QString& text = QStringLiteral("一,1,1\r\n二,0,2\r\n三,1,3\r\n")) {
+        auto t = std::make_unique<AnnouncementTape>(deps());
+        t->InitTape();
+        writeTape(QStringLiteral("35"), text);
+        t->LoadTapeData(dir.path(), QStringLiteral("35"));
+        log.lines.clear();
+        return t;
+    }
+
+    QTemporaryDir dir;
+    SettingsRecord settings;
+    Log log;
+    FakeSound sound{log};
+};
+
+TEST_F(TapeTest, FirstForwardSpeaksRowOne) {
+    auto t = loaded();
+    EXPECT_EQ(t->GetTapePos(), 0);
+    t->cmdTapeNextClick();
+    EXPECT_EQ(t->GetTapePos(), 1);
+    EXPECT_EQ(log.lines, (Lines{"play pre1.wav S3 sync", "stop", "speak 一", "step forward"}));
+}
+
+TEST_F(TapeTest, ForwardOnTheLastRowSpeaksNothingButStillSteps) {
+    auto t = loaded();
+    for (int i = 0; i < 3; ++i) t->cmdTapeNextClick();
+    ASSERT_EQ(t->GetTapePos(), 3);
+    log.lines.clear();
+    t->cmdTapeNextClick();
+    EXPECT_EQ(t->GetTapePos(), 3);
+    EXPECT_EQ(log.lines, (Lines{"step forward"}));
+}
+
+TEST_F(TapeTest, BackOnRowOneOrAfterALoadGoesToRowOneSilently) {
+    auto t = loaded();
+    t->cmdTapeBackClick();  // right after the load
+    EXPECT_EQ(t->GetTapePos(), 1);
+    EXPECT_EQ(log.lines, (Lines{"step back"}));
+    log.lines.clear();
+    t->cmdTapeBackClick();  // on row 1
+    EXPECT_EQ(t->GetTapePos(), 1);
+    EXPECT_EQ(log.lines, (Lines{"step back"}));
+    log.lines.clear();
+    t->cmdTapeNextClick();  // forward after back speaks row 2
+    EXPECT_EQ(t->GetTapePos(), 2);
+    EXPECT_EQ(log.lines, (Lines{"play pre2.wav S3 sync", "stop", "speak 二"}));
+}
+
+TEST_F(TapeTest, BackSpeaksTheRowItArrivesOn) {
+    auto t = loaded();
+    for (int i = 0; i < 3; ++i) t->cmdTapeNextClick();
+    log.lines.clear();
+    t->cmdTapeBackClick();
+    EXPECT_EQ(t->GetTapePos(), 2);
+    EXPECT_EQ(log.lines, (Lines{"play pre2.wav S2 sync", "stop", "speak 二"}));
+    log.lines.clear();
+    t->cmdTapeBackClick();
+    EXPECT_EQ(log.lines, (Lines{"play pre1.wav S2 sync", "stop", "speak 一", "step back"}));
+}
+
+struct PreCase {
+    const char* name;
+    bool always;
+    bool forward;
+    std::int16_t flag;
+    const char* expected;  // nullptr: no sound
+};
+
+void PrintTo(const PreCase& c, std::ostream* os) { *os << c.name; }
+
+class PreAnnounceChoice : public TapeTest, public ::testing::WithParamInterface<PreCase> {};
+
+TEST_P(PreAnnounceChoice, PlaysTheChosenSoundOnItsChannel) {
+    const PreCase& c = GetParam();
+    settings.select(c.always ? OptionButton::PreAnnounceAlways : OptionButton::PreAnnounceByFlag);
+    settings.select(OptionButton::PreAnnounceAsync);
+    // Row 2 carries the flag under test; back presses arrive on it from row 3.
+    auto t = loaded(QStringLiteral("一,0,0\r\n二,0,%1\r\n三,0,0\r\n").arg(c.flag));
+    t->TapeForward();
+    if (!c.forward) {
+        t->TapeForward();
+        t->TapeForward();
+    }
+    log.lines.clear();
+    if (c.forward) t->TapeForward(); else t->TapeBackward();
+    ASSERT_EQ(t->GetTapePos(), 2);
+    Lines want;
+    if (c.expected) want.push_back(c.expected);
+    want.push_back("stop");
+    want.push_back("speak 二");
+    EXPECT_EQ(log.lines, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sounds, PreAnnounceChoice,
+    ::testing::Values(PreCase{"ByFlagForward1", false, true, 1, "play pre1.wav S3 async"},
+                      PreCase{"ByFlagForward2", false, true, 2, "play pre2.wav S3 async"},
+                      PreCase{"ByFlagForward3", false, true, 3, "play pre3.wav S3 async"},
+                      PreCase{"ByFlagForward0", false, true, 0, nullptr},
+                      PreCase{"ByFlagForward4", false, true, 4, nullptr},
+                      PreCase{"AlwaysForward0", true, true, 0, "play always.wav S3 async"},
+                      PreCase{"AlwaysForward3", true, true, 3, "play always.wav S3 async"},
+                      PreCase{"AlwaysBack3", true, false, 3, "play pre3.wav S2 async"},
+                      PreCase{"AlwaysBack0", true, false, 0, nullptr},
+                      PreCase{"ByFlagBack1", false, false, 1, "play pre1.wav S2 async"},
+                      PreCase{"ByFlagBackMinus1", false, false, -1, nullptr}));
+
+TEST_F(TapeTest, SettingsAreReadAtThePress) {
+    auto t = loaded();
+    settings.PreAnnounceSound1 = QStringLiteral("changed.wav");
+    t->TapeForward();
+    EXPECT_EQ(log.lines.front(), "play changed.wav S3 sync");
+}
+
+TEST_F(TapeTest, FailingSoundEndsTheMoveButNotTheStepTest) {
+    auto t = loaded();
+    sound.fail = true;
+    t->cmdTapeNextClick();
+    EXPECT_EQ(t->GetTapePos(), 1);
+    EXPECT_EQ(log.lines, (Lines{"play pre1.wav S3 sync", "step forward"}));
+}
+
+TEST_F(TapeTest, AnIdleEngineAfterSpeakIsStoppedAgain) {
+    auto t = loaded(QStringLiteral("\r\n"));  // a blank row says nothing
+    t->TapeForward();
+    EXPECT_EQ(log.lines, (Lines{"stop", "speak ", "stop"}));
+}
+
+TEST_F(TapeTest, StopAndAdjustGoToTheEngine) {
+    auto t = loaded();
+    QWidget owner;
+    t->cmdTapeStopClick();
+    t->cmdTapeSetClick(&owner);
+    EXPECT_EQ(log.lines, (Lines{"stop", "dialog 音声の調節 owned"}));
+    t->ReleaseTape();
+    log.lines.clear();
+    t->cmdTapeNextClick();  // no engine any more: the sound still plays, nothing is said
+    EXPECT_EQ(log.lines, (Lines{"play pre1.wav S3 sync", "step forward"}));
+}
+
+TEST_F(TapeTest, AccessorsAndReloads) {
+    auto t = loaded();
+    EXPECT_EQ(t->GetTapeCount(), 3);
+    EXPECT_EQ(t->GetTapeStepFlag(3), 1);
+    EXPECT_EQ(t->GetTapeSoundFlag(2), 2);
+    EXPECT_EQ(t->GetTapeStepFlag(0), 0);
+    EXPECT_EQ(t->GetTapeSoundFlag(4), 0);
+    t->TapeForward();
+    t->TapeForward();
+    writeTape(QStringLiteral("7"), QStringLiteral("x,1,1\r\n"));
+    t->LoadTapeData(dir.path(), QStringLiteral("7"));
+    EXPECT_EQ(t->GetTapeCount(), 1);
+    EXPECT_EQ(t->GetTapePos(), 0);
+    EXPECT_EQ(t->GetTapeText(1), QStringLiteral("x"));
+}
+
+TEST_F(TapeTest, AnEmptyFileLoadsAsAnEmptyTape) {
+    auto t = loaded(QString());
+    EXPECT_EQ(t->GetTapeCount(), 0);
+    EXPECT_TRUE(t->groupState().buttonsEnabled);
+    t->cmdTapeNextClick();
+    t->cmdTapeBackClick();
+    EXPECT_TRUE(log.lines.empty());
+}
+
+const TapeGroupState kInitial{QStringLiteral("音合使用不可"), false, false};
+const TapeGroupState kReady{QStringLiteral("音合使用可"), true, false};
+const TapeGroupState kLoaded{QStringLiteral("音合使用可"), true, true};
+
+TEST_F(TapeTest, GroupWithAnEngine) {
+    AnnouncementTape t(deps());
+    QSignalSpy changed(&t, &AnnouncementTape::groupStateChanged);
+    EXPECT_EQ(t.groupState(), kInitial);
+    t.InitTape();
+    EXPECT_TRUE(t.TapeAvailable());
+    EXPECT_EQ(t.groupState(), kReady);
+    writeTape(QStringLiteral("35"), QStringLiteral("a,1,1\r\nb,1,1\r\n"));
+    t.LoadTapeData(dir.path(), QStringLiteral("35"));
+    EXPECT_EQ(t.groupState(), kLoaded);
+    EXPECT_EQ(changed.count(), 2);
+    t.TapeForward();
+
+    // A failed load disables the group, not the buttons, and keeps table, count and position.
+    t.LoadTapeData(dir.path(), QStringLiteral("36"));
+    EXPECT_EQ(t.groupState(), (TapeGroupState{QStringLiteral("音合使用可"), false, true}));
+    EXPECT_EQ(t.GetTapeCount(), 2);
+    EXPECT_EQ(t.GetTapePos(), 1);
+    EXPECT_EQ(t.GetTapeText(2), QStringLiteral("b"));
+
+    // The display-clear switch may unlock it again, and a later good load does too.
+    t.setGroupEnabled(true);
+    EXPECT_EQ(t.groupState(), kLoaded);
+    t.setGroupEnabled(false);
+    t.LoadTapeData(dir.path(), QStringLiteral("35"));
+    EXPECT_EQ(t.groupState(), kLoaded);
+}
+
+TEST_F(TapeTest, GroupWithoutAnEngine) {
+    for (bool factoryReturnsNull : {false, true}) {
+        AnnouncementTape::Deps d = deps(false);
+        if (factoryReturnsNull) d.createEngine = [] { return std::unique_ptr<SpeechEngine>(); };
+        AnnouncementTape t(std::move(d));
+        t.InitTape();
+        EXPECT_FALSE(t.TapeAvailable());
+        EXPECT_EQ(t.groupState(), kInitial);
+        writeTape(QStringLiteral("35"), QStringLiteral("a,1,1\r\n"));
+        t.LoadTapeData(dir.path(), QStringLiteral("35"));
+        EXPECT_EQ(t.groupState(), kInitial);
+        EXPECT_EQ(t.GetTapeCount(), 1);  // the rows load all the same
+        t.setGroupEnabled(true);
+        EXPECT_EQ(t.groupState(), kInitial);
+    }
+}
+
+TEST_F(TapeTest, OnVistaNothingLoads) {
+    AnnouncementTape::Deps d = deps();
+    d.osName = [] { return QStringLiteral("Windows Vista"); };
+    AnnouncementTape t(std::move(d));
+    t.InitTape();
+    EXPECT_EQ(t.groupState(), kInitial);
+    writeTape(QStringLiteral("35"), QStringLiteral("a,1,1\r\n"));
+    t.LoadTapeData(dir.path(), QStringLiteral("35"));
+    EXPECT_EQ(t.GetTapeCount(), 0);
+    EXPECT_EQ(t.groupState(), kInitial);
+}
+
+TEST_F(TapeTest, LoadsFromTheSampleFolderShape) {
+    // The folder is given with and without its separator, as the options dialog may hold it.
+    auto t = loaded();
+    t->LoadTapeData(dir.path() + QDir::separator(), QStringLiteral("35"));
+    EXPECT_EQ(t->GetTapeCount(), 3);
+    EXPECT_TRUE(t->groupState().groupEnabled);
+}
+
+}  // namespace
+}  // namespace fb

@@ -1,0 +1,45 @@
+#include "base/Placement.h"
+
+#include <gtest/gtest.h>
+
+#include "support/QtPrint.h"
+
+namespace {
+
+using fb::platform::reachablePosition;
+
+struct Case {
+    const char* what;
+    QRect frame;
+    QList<QRect> screens;
+    QPoint expected;
+};
+
+const QRect kLaptop(0, 0, 1280, 800);
+const QRect kRightMonitor(1280, 0, 1920, 1080);
+
+class Placement : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Placement, KeepsReachableWindowsAndBringsBackLostOnes) {
+    const Case& c = GetParam();
+    EXPECT_EQ(reachablePosition(c.frame, c.screens), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Placement,
+    ::testing::Values(
+        Case{"inside", QRect(100, 50, 353, 173), {kLaptop}, QPoint(100, 50)},
+        Case{"half off the right edge, on purpose", QRect(1100, 300, 353, 173), {kLaptop}, QPoint(1100, 300)},
+        Case{"written on a larger screen", QRect(1567, 907, 353, 173), {kLaptop}, QPoint(927, 627)},
+        Case{"only a sliver left on screen", QRect(1260, 300, 353, 173), {kLaptop}, QPoint(927, 300)},
+        Case{"above and left of everything", QRect(-3000, -900, 612, 347), {kLaptop}, QPoint(0, 0)},
+        Case{"on a second monitor that is still there", QRect(2000, 500, 612, 347), {kLaptop, kRightMonitor},
+             QPoint(2000, 500)},
+        Case{"on a second monitor since unplugged", QRect(2000, 500, 612, 347), {kLaptop}, QPoint(668, 453)},
+        Case{"lost below the right monitor goes to it", QRect(2500, 1500, 612, 347), {kLaptop, kRightMonitor},
+             QPoint(2500, 733)},
+        Case{"larger than the screen", QRect(5000, 5000, 1400, 900), {kLaptop}, QPoint(0, 0)},
+        Case{"no screens known", QRect(5000, 5000, 353, 173), {}, QPoint(5000, 5000)}),
+    [](const ::testing::TestParamInfo<Case>& i) { return "case" + std::to_string(i.index); });
+
+}  // namespace

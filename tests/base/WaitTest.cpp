@@ -1,0 +1,79 @@
+#include "base/Wait.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QString>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A wait must keep timers (the clock, the stop-name scroll, repaints) running while it lasts.
+TEST(Wait, TimersRunWhileWaiting) {
+    int ticks = 0;
+    QTimer t;
+    QObject::connect(&t, &QTimer::timeout, [&] { ++ticks; });
+    t.start(10);
+    QElapsedTimer clock;
+    clock.start();
+    fb::platform::waitFor(150);
+    EXPECT_GE(clock.elapsed(), 149);
+    EXPECT_GE(ticks, 3);
+}
+
+TEST(Wait, UntilReturnsWhenDoneOrAtTheLimit) {
+    bool done = false;
+    QTimer::singleShot(30, [&] { done = true; });
+    QElapsedTimer clock;
+    clock.start();
+    fb::platform::waitUntil([&] { return done; }, 5000);
+    EXPECT_TRUE(done);
+
+    clock.restart();
+    fb::platform::waitUntil([] { return false; }, 60);
+    EXPECT_GE(clock.elapsed(), 59);
+
+    int calls = 0;
+    fb::platform::waitUntil([&] { return ++calls > 0; });  // already done: no wait at all
+    EXPECT_EQ(calls, 1);
+}
+
+// A request put off during a wait runs once, from the event loop, after the outermost wait; one
+// made while nothing waits runs at the next turn of the loop.
+TEST(WaitGate, PutsRequestsOffUntilTheOutermostWaitEnds) {
+    fb::platform::WaitGate gate;
+    std::vector<QString> seen;
+    gate.run([&] {
+        EXPECT_TRUE(gate.busy());
+        gate.whenIdle([&] { seen.push_back(QStringLiteral("held")); });
+        gate.run([&] { fb::platform::waitFor(20); });
+        fb::platform::waitFor(20);  // the inner wait's end does not release it
+        EXPECT_TRUE(seen.empty());
+    });
+    EXPECT_FALSE(gate.busy());
+    EXPECT_TRUE(seen.empty());  // not from inside the routine whose wait ended
+    gate.run([&] { fb::platform::waitFor(20); });  // a new wait before the loop turns holds it again
+    EXPECT_TRUE(seen.empty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(seen.size(), 1u);
+
+    gate.whenIdle([&] { seen.push_back(QStringLiteral("idle")); });
+    EXPECT_EQ(seen.size(), 1u);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen.back(), QStringLiteral("idle"));
+}
+
+TEST(WaitGate, HeldRequestsDieWithTheGate) {
+    bool ran = false;
+    {
+        fb::platform::WaitGate gate;
+        gate.whenIdle([&] { ran = true; });
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ran);
+}
+
+}  // namespace
