@@ -45,7 +45,7 @@ std::vector<fb::library::LibraryRoute> library(int count) {
 void BM_FilterKeystroke(benchmark::State& state) {
     fb::console::RoutePage page;
     page.resize(760, 480);
-    page.setRoutes(library(static_cast<int>(state.range(0))));
+    page.setLibrary(std::make_shared<const fb::library::SearchableLibrary>(library(static_cast<int>(state.range(0)))));
     page.show();
     auto* filter = page.findChild<QLineEdit*>(QStringLiteral("routeFilter"));
     auto* list = page.findChild<QTreeView*>(QStringLiteral("routeList"));
@@ -60,4 +60,29 @@ void BM_FilterKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_FilterKeystroke)->Arg(5000)->Unit(benchmark::kMillisecond);
 
+}  // namespace
+
+namespace {
+
+// Handing a freshly read library of 5,000 routes to the list, the part of a rescan that runs on the
+// user-interface thread (reading and indexing run beside it).
+void BM_ShowLibrary(benchmark::State& state) {
+    const auto searchable = std::make_shared<const fb::library::SearchableLibrary>(library(static_cast<int>(state.range(0))));
+    fb::console::RoutePage page;
+    page.resize(760, 480);
+    page.show();
+    for (auto _ : state) page.setLibrary(searchable);
+}
+BENCHMARK(BM_ShowLibrary)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+// Indexing a region's library for the filter, off the user-interface thread: what a rescan adds to
+// the wait for the list.
+void BM_BuildIndex(benchmark::State& state) {
+    const auto routes = library(static_cast<int>(state.range(0)));
+    for (auto _ : state) fb::library::RouteFilter f(routes);
+}
+BENCHMARK(BM_BuildIndex)->Arg(5000)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -38,11 +38,12 @@ void RouteLibraryController::rescan() {
     auto* thread = QThread::create([self, root = root_, generation, gen = scanGeneration_] {
         library::ScanResult result = library::scan(root);
         if (gen->load() != generation) return;  // a newer scan is under way
+        auto searchable = std::make_shared<const library::SearchableLibrary>(std::move(result.routes));
         QMetaObject::invokeMethod(
-            qApp, [self, result = std::move(result), generation, gen]() mutable {
+            qApp, [self, searchable, problems = result.problems, generation, gen] {
                 if (!self || gen->load() != generation) return;
-                self->page_.setRoutes(std::move(result.routes));
-                if (!result.problems.isEmpty()) self->page_.showMessage(result.problems.join(QLatin1Char('\n')), true);
+                self->page_.setLibrary(searchable);
+                if (!problems.isEmpty()) self->page_.showMessage(problems.join(QLatin1Char('\n')), true);
                 emit self->scanned();
             },
             Qt::QueuedConnection);

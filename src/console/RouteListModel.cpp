@@ -11,24 +11,23 @@ QString directionText(const library::LibraryRoute& r) {
 
 RouteListModel::RouteListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void RouteListModel::setRoutes(std::vector<library::LibraryRoute> routes) {
+void RouteListModel::setLibrary(std::shared_ptr<const library::SearchableLibrary> library) {
     beginResetModel();
-    routes_ = std::move(routes);
-    index_ = std::make_unique<library::RouteFilter>(routes_);
-    shown_ = index_->match(filter_);
+    library_ = std::move(library);
+    shown_ = library_ ? library_->filter.match(filter_) : std::vector<int>{};
     endResetModel();
 }
 
 void RouteListModel::setFilter(const QString& text) {
     filter_ = text;
     beginResetModel();
-    shown_ = index_ ? index_->match(filter_) : std::vector<int>{};
+    shown_ = library_ ? library_->filter.match(filter_) : std::vector<int>{};
     endResetModel();
 }
 
 const library::LibraryRoute* RouteListModel::routeAt(int row) const {
     if (row < 0 || row >= static_cast<int>(shown_.size())) return nullptr;
-    return &routes_[static_cast<std::size_t>(shown_[static_cast<std::size_t>(row)])];
+    return &library_->routes[static_cast<std::size_t>(shown_[static_cast<std::size_t>(row)])];
 }
 
 int RouteListModel::rowCount(const QModelIndex& parent) const {

@@ -35,6 +35,8 @@ RoutePage::RoutePage(QWidget* parent)
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->header()->setStretchLastSection(false);
+    // Column widths from the first rows only: measuring a region's 5,000 would cost frames.
+    list_->header()->setResizeContentsPrecision(40);
     list_->header()->setSectionResizeMode(RouteListModel::Name, QHeaderView::Stretch);
     list_->installEventFilter(this);
     import_->setObjectName(QStringLiteral("importFeed"));
@@ -81,8 +83,8 @@ RoutePage::RoutePage(QWidget* parent)
     open->setContext(Qt::WindowShortcut);
 }
 
-void RoutePage::setRoutes(std::vector<library::LibraryRoute> routes) {
-    model_->setRoutes(std::move(routes));
+void RoutePage::setLibrary(std::shared_ptr<const library::SearchableLibrary> library) {
+    model_->setLibrary(std::move(library));
     for (int c = 0; c < RouteListModel::ColumnCount; ++c)
         if (c != RouteListModel::Name) list_->resizeColumnToContents(c);
     highlightFirst();

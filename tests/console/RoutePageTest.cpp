@@ -41,9 +41,9 @@ protected:
         window.addPage(page, QStringLiteral("路線"));
         window.show();
         QApplication::setActiveWindow(&window);
-        page->setRoutes({route(7, QStringLiteral("港線"), {QStringLiteral("室蘭駅"), QStringLiteral("港")}),
+        page->setLibrary(std::make_shared<const library::SearchableLibrary>(std::vector<library::LibraryRoute>{route(7, QStringLiteral("港線"), {QStringLiteral("室蘭駅"), QStringLiteral("港")}),
                          route(34, QStringLiteral("地球岬団地線"), {QStringLiteral("東室蘭駅東口"), QStringLiteral("地球岬団地")}),
-                         route(134, QStringLiteral("白鳥台線"), {QStringLiteral("白鳥台"), QStringLiteral("東室蘭駅東口")})});
+                         route(134, QStringLiteral("白鳥台線"), {QStringLiteral("白鳥台"), QStringLiteral("東室蘭駅東口")})}));
         filter = page->findChild<QLineEdit*>(QStringLiteral("routeFilter"));
         ASSERT_NE(filter, nullptr);
     }

@@ -18,13 +18,13 @@ public:
 
     explicit RouteListModel(QObject* parent = nullptr);
 
-    void setRoutes(std::vector<library::LibraryRoute> routes);
+    void setLibrary(std::shared_ptr<const library::SearchableLibrary> library);
     void setFilter(const QString& text);
     const QString& filterText() const { return filter_; }
 
     // The route shown in row, or null.
     const library::LibraryRoute* routeAt(int row) const;
-    int routeCount() const { return static_cast<int>(routes_.size()); }
+    int routeCount() const { return library_ ? static_cast<int>(library_->routes.size()) : 0; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -32,8 +32,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    std::vector<library::LibraryRoute> routes_;
-    std::unique_ptr<library::RouteFilter> index_;
+    std::shared_ptr<const library::SearchableLibrary> library_;
     std::vector<int> shown_;
     QString filter_;
 };

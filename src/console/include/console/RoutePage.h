@@ -2,11 +2,13 @@
 // The console's page 「路線」: the routes of every imported feed, a filter, and the feed import with
 // its progress. It only shows and asks; RouteLibraryController does the work.
 
+#include "library/RouteFilter.h"
 #include "library/RouteLibrary.h"
 
 #include <QWidget>
 
-#include <vector>
+#include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -23,7 +25,7 @@ class RoutePage : public QWidget {
 public:
     explicit RoutePage(QWidget* parent = nullptr);
 
-    void setRoutes(std::vector<library::LibraryRoute> routes);
+    void setLibrary(std::shared_ptr<const library::SearchableLibrary> library);
     // The filter box takes the keyboard (after an import, on Ctrl+F).
     void focusFilter();
     // The file dialog; a chosen feed is asked for with importRequested.

@@ -27,4 +27,12 @@ private:
     std::vector<int> numbers_;
 };
 
+// A library read and made searchable, ready to be handed to the list in one step: building the
+// filter takes far longer than a frame for a region's library, so it is built where it was read.
+struct SearchableLibrary {
+    explicit SearchableLibrary(std::vector<LibraryRoute> r) : routes(std::move(r)), filter(routes) {}
+    std::vector<LibraryRoute> routes;
+    RouteFilter filter;
+};
+
 }  // namespace fb::library
