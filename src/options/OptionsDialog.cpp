@@ -695,9 +695,9 @@ void OptionsDialog::buildPage5(QWidget* p) {
 
     bindCheck(60, chkUseSeiriPrev_, FIELD(UseTicketPreview));
     bindText(61, txtSeiriPlgDir_, FIELD(TicketPluginPath));
-    bindOption(62, d0, FIELD(TicketDateMode[0]));
-    bindOption(63, d1, FIELD(TicketDateMode[1]));
-    bindOption(64, d2, FIELD(TicketDateMode[2]));
+    bindOption(62, d0, FIELD(TicketDateMode0));
+    bindOption(63, d1, FIELD(TicketDateMode1));
+    bindOption(64, d2, FIELD(TicketDateMode2));
     bindLabel(65, Label10_, FIELD(TicketFixedDate));
 }
 
