@@ -54,9 +54,9 @@ TEST(SampleSettings, PanelInTheBottomRightCornerOfTheScreen) {
     EXPECT_GE(beside.ctrl.PanelLeft, 612 * 15);
 }
 
-// A folder CP932 cannot hold would be saved as "?": the folders are then named from the settings
-// file's folder, in which the program is started. Japanese folder names are held as they are. A
-// seed names everything from its own folder, wherever it is installed.
+// A folder CP932 cannot hold would be saved as "?": the folders are then named from the sample
+// folder, in which the program is started. Japanese folder names are held as they are. The sounds
+// are named from the settings file's folder; a seed names everything from its own folder.
 TEST(SampleSettings, NamesTheSampleFolderAsTheSettingsFileCanHoldIt) {
     using sampleini::SampleNames;
     const struct {
@@ -68,9 +68,8 @@ TEST(SampleSettings, NamesTheSampleFolderAsTheSettingsFileCanHoldIt) {
     } cases[] = {
         {"/home/山田/fb/build/fareboard.in4", "/home/山田/fb/build/samples", SampleNames::InPlace,
          "/home/山田/fb/build/samples", "samples"},
-        {"/home/müller/fb/build/fareboard.in4", "/home/müller/fb/build/samples", SampleNames::InPlace, "samples",
-         "samples"},
-        {"/tmp/🚌/fareboard.in4", "/tmp/🚌/samples", SampleNames::InPlace, "samples", "samples"},
+        {"/home/müller/fb/build/fareboard.in4", "/home/müller/fb/build/samples", SampleNames::InPlace, ".", "samples"},
+        {"/tmp/🚌/fareboard.in4", "/tmp/🚌/samples", SampleNames::InPlace, ".", "samples"},
         {"/tmp/s/fareboard.in4", "/tmp/s", SampleNames::InPlace, "/tmp/s", "."},
         {"/tmp/b/fareboard.in4", "/tmp/samples", SampleNames::InPlace, "/tmp/samples", "../samples"},
         {"/usr/share/fareboard/sample.in4", "/usr/share/fareboard/samples", SampleNames::Seed, "samples", "samples"},

@@ -15,8 +15,10 @@ settingsfile::Contents sampleSettings(const QString& settingsFile, const QString
     QString relative = QDir(QFileInfo(settingsFile).absolutePath()).relativeFilePath(absolute);
     if (relative.isEmpty()) relative = QStringLiteral(".");
     // The settings file holds CP932 only: a folder it cannot hold (a clone under /home/müller, say)
-    // would come back as "?".
-    const QString dir = names == SampleNames::Seed || !cp932::representable(absolute) ? relative : absolute;
+    // would come back as "?". The program is then started in the sample folder, which "." names.
+    const QString dir = names == SampleNames::Seed           ? relative
+                        : cp932::representable(absolute) ? absolute
+                                                         : QStringLiteral(".");
     const QString sounds = cp932::representable(relative) ? relative : absolute;
     const auto sound = [&](const char* name) { return sounds + QLatin1Char('/') + QLatin1String(name); };
     s.FareDataDir = dir;

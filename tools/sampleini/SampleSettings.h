@@ -14,7 +14,7 @@ enum class SampleNames {
     // A settings file used where it is written (the build folder): the sounds relative to the
     // settings file's folder, where the program looks for them first; the fare and announcement
     // folders and the ticket plug-in absolute, or, where the settings file's code page cannot hold
-    // that, relative to the settings file's folder, in which the program is then started.
+    // that, relative to the sample folder, in which the program is then started.
     InPlace,
     // A seed installed with the samples under any prefix: every name relative to its own folder.
     Seed,
