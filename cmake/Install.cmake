@@ -18,6 +18,8 @@ set(FB_SCREENSHOT_WIDTH 1024)
 set(FB_SCREENSHOT_HEIGHT 768)
 set(FB_ICON_SIZES 16 22 24 32 48 64 128 256)
 
+target_compile_definitions(fareboard PRIVATE FAREBOARD_DESKTOP_ID="${FB_APP_ID}")
+
 # What a start from the build folder needs (scripts/setup.sh start builds only this): the program,
 # its tools and the samples it reads at run time; no tests, fuzzers or benchmarks.
 add_custom_target(program)
