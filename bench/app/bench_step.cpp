@@ -1,16 +1,36 @@
 // One step of the board: the position moves and DispData writes fifty cells and an eight-character
 // stop name.
 
-#include "app/Operation.h"
+#include "announce/AnnouncementTape.h"
+#include "app/PanelWiring.h"
 #include "base/Messages.h"
+#include "base/SoundPlayer.h"
+#include "base/Wait.h"
 #include "board/BoardWindow.h"
 #include "panel/ControlPanel.h"
+#include "route/RouteController.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+namespace {
+
+// No step sound is set; the lamp test of the route setting is not part of a step.
+struct NoSound final : fb::SoundPlayer {
+    void PlaySnd(const QString&, const QString&, bool) override {}
+};
+struct NoLampWait final : fb::platform::Waits {
+    explicit NoLampWait(fb::platform::WaitGate& g) : gate(g) {}
+    void waitFor(int) override {}
+    void letEventsRun() override { gate.letEventsRun(); }
+    fb::platform::WaitGate& gate;
+};
+
+}  // namespace
 
 static void BM_Step(benchmark::State& state) {
     QTemporaryDir dir;
@@ -30,18 +50,24 @@ static void BM_Step(benchmark::State& state) {
     settings.FareDataDir = dir.path();
     settings.NextIsMode = 1;
     fb::FareTable fares;
+    fb::platform::WaitGate gate;
     fb::board::BoardWindow board;
-    fb::panel::ControlPanel panel(settings, board);
+    fb::panel::ControlPanel panel(gate);
     fb::RecordingSink sink;
-    fb::OperationServices sv;
-    sv.wait = [](int) {};
-    fb::Operation op(fares, settings, board, panel, sink, sv);
-    op.route().setRoute(QStringLiteral("1"), QStringLiteral("1"));
+    NoSound sound;
+    NoLampWait waits(gate);
+    fb::AnnouncementTape tape(settings, sound);
+    fb::RouteController route(fares, settings, board, panel, tape, sound, waits, sink);
+    fb::PanelWiring wiring(panel, board, route, tape);
+    route.setRoute(QStringLiteral("1"), QStringLiteral("1"));
+    // Pressed as the operator presses them.
+    QAbstractButton* buttons[2] = {panel.findChild<QAbstractButton*>(QStringLiteral("Command2_0")),
+                                   panel.findChild<QAbstractButton*>(QStringLiteral("Command2_1"))};
     int dir1 = 1;
     for (auto _ : state) {
         if (fares.FarePos == 0) dir1 = 1;
         if (fares.FarePos >= 38) dir1 = 0;
-        op.Command2_Click(dir1);
+        buttons[dir1]->click();
     }
 }
 BENCHMARK(BM_Step)->Unit(benchmark::kMicrosecond);

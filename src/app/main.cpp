@@ -12,9 +12,10 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("fareboard"));
     fb::installQtJapanese(app);
-    // The program ends only through the control panel's close question.
+    // The program ends only through the control panel's close question, and then at once.
     QApplication::setQuitOnLastWindowClosed(false);
     fb::AppRoot root;
+    QObject::connect(&root, &fb::AppRoot::finished, &app, [] { QCoreApplication::exit(0); });
     root.start();
     return QApplication::exec();
 }

@@ -1,10 +1,13 @@
 #include "options/OptionsDialog.h"
 
 #include "base/Cp932.h"
-#include "settings/ApplyOptions.h"
 #include "ticket/TicketPlugin.h"
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
+#include "views/ApplyOptions.h"
+#include "views/Backlight.h"
+#include "views/BoardView.h"
+#include "views/PanelView.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -200,10 +203,10 @@ void ColourButton::setColour(Colour c) {
 
 // ---------------------------------------------------------------------------------------------
 
-OptionsDialog::OptionsDialog(SettingsRecord& live, BoardProps& board, PanelProps& panel, QWidget* parent,
-                     OptionPickers pickers)
+OptionsDialog::OptionsDialog(SettingsRecord& live, BoardView& board, PanelView& panel, Backlight& backlight,
+                             QWidget* parent, OptionPickers pickers)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      s_(live), board_(board), panel_(panel), pickers_(std::move(pickers)) {
+      s_(live), board_(board), panel_(panel), backlight_(backlight), pickers_(std::move(pickers)) {
     // Filling the lists below moves their choices, and the bound record with them: keep what it held.
     const SettingsRecord initial = s_;
     setObjectName(QStringLiteral("frmOption"));
@@ -717,7 +720,7 @@ int OptionsDialog::loadPlugin(const QString& path) {
     List1_->clear();
     List1_->addItems(qxp::capabilityLines(info));
     panel_.setPreviewSize(info.PreviewWidth, info.PreviewHeight);
-    if (info.CompanyCount > 0) qxp::QX4_SetCorpAddList(path, panel_.companyList());
+    if (info.CompanyCount > 0) panel_.addCompanies(path);
     return 2;
 }
 
@@ -731,7 +734,7 @@ void OptionsDialog::choosePlugin() {
     qxp::TicketPluginInfo probe{};
     const bool usable = qxp::QX4_GetPlgInfo(path, probe) != 0;
     if (usable) {
-        if (QComboBox* companies = panel_.companyList()) companies->clear();
+        panel_.clearCompanies();
     }
     if (!usable || SetPlgin(path) != 2) {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("プラグインロードエラー"),
@@ -827,7 +830,7 @@ SettingsRecord OptionsDialog::GetOptionInfo() {
 void OptionsDialog::SetOptionInfo(const SettingsRecord& in) {
     const SettingsRecord s = in;  // in may be the live record itself
     loadRows(s, 1, 19);
-    panel_.Option4_Click(pressedBacklight(panel_));
+    backlight_.applyPressed();
     loadRows(s, 20, 32);
     updatePreviewDigit();
     loadRows(s, 33, 40);
@@ -836,7 +839,7 @@ void OptionsDialog::SetOptionInfo(const SettingsRecord& in) {
     if (SetPlgin) SetPlgin(s_.TicketPluginPath);
 }
 
-void OptionsDialog::SetProp() { fb::SetProp(s_, board_, panel_); }
+void OptionsDialog::SetProp() { fb::SetProp(s_, board_, backlight_); }
 
 QString OptionsDialog::GetPathString() {
     return pickers_.folderDlg ? pickers_.folderDlg(this, QStringLiteral("フォルダーを選択してください")) : QString();

@@ -4,8 +4,7 @@
 
 #include "controls/segment/SegmentDisplay.h"
 #include "options/OptionPickers.h"
-#include "settings/BoardProps.h"
-#include "settings/SettingsStore.h"
+#include "views/SettingsStore.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -44,8 +43,8 @@ private:
 class OptionsDialog : public QDialog, public OptionsPort {
     Q_OBJECT
 public:
-    OptionsDialog(SettingsRecord& live, BoardProps& board, PanelProps& panel, QWidget* parent = nullptr,
-              OptionPickers pickers = OptionPickers::standard());
+    OptionsDialog(SettingsRecord& live, BoardView& board, PanelView& panel, Backlight& backlight,
+                  QWidget* parent = nullptr, OptionPickers pickers = OptionPickers::standard());
     ~OptionsDialog() override;
 
     // OptionsPort
@@ -106,8 +105,9 @@ private:
     void applyPreviewFrames();
 
     SettingsRecord& s_;
-    BoardProps& board_;
-    PanelProps& panel_;
+    BoardView& board_;
+    PanelView& panel_;
+    Backlight& backlight_;
     OptionPickers pickers_;
     CustomColorTable customColors_{};
     std::array<Row, SettingsRecord::kRowCount + 1> rows_{};  // 1..65
