@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTime>
 
@@ -258,6 +259,57 @@ TEST_F(Form1Fixture, PositionRecordInTwips) {
     board.SetFormInfo({1507, 2992});
     EXPECT_EQ(board.pos(), QPoint(100, 199));
     EXPECT_EQ(board.GetFormInfo(), (FormInfoRecord{1500, 2985}));
+}
+
+// What the board shows, read back as a person reads it, and told once a change is complete.
+TEST_F(Form1Fixture, ReadingFollowsWhatIsShown) {
+    QSignalSpy changed(&board, &BoardWindow::readingChanged);
+    BoardReading r = board.reading();
+    EXPECT_TRUE(r.stopName.isEmpty());
+    EXPECT_FALSE(r.nextIsShown);
+    EXPECT_EQ(r.cells[0], QStringLiteral("    "));  // 0 in zero mode 0 shows nothing
+
+    board.writeCell(1, 210);
+    board.writeCell(2, 190);
+    board.writeCell(50, QStringLiteral("00042"));
+    board.writeCell(51, 999);  // no such cell
+    board.setNextIsMode(1);
+    board.showStopName(QStringLiteral("市役所前"));
+    EXPECT_EQ(changed.count(), 0) << "told once the changes are done";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 1);
+    r = board.reading();
+    EXPECT_EQ(r.cells[0], QStringLiteral(" 210"));
+    EXPECT_EQ(r.cells[1], QStringLiteral(" 190"));
+    EXPECT_EQ(r.cells[49], QStringLiteral("0042"));  // a longer text loses its leading places
+    EXPECT_EQ(r.stopName, QStringLiteral("市役所前"));
+    EXPECT_TRUE(r.nextIsShown);
+
+    // The prefix goes with the name it was drawn with; a mode changed later shows at the next name.
+    board.setNextIsMode(0);
+    EXPECT_TRUE(board.reading().nextIsShown);
+    board.showStopName(QStringLiteral("市役所前"));
+    EXPECT_FALSE(board.reading().nextIsShown);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 2);
+
+    // The same again is no change.
+    board.writeCell(1, 210);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 2);
+
+    board.lampTestCell(3, true);
+    board.setDigitFormat(1, {0, 0, 4});  // zero fill takes effect at the next write
+    EXPECT_EQ(board.reading().cells[0], QStringLiteral(" 210"));
+    board.writeCell(1, 210);
+    board.showStopName(QString());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 3);
+    r = board.reading();
+    EXPECT_EQ(r.cells[2], QStringLiteral("8888"));
+    EXPECT_EQ(r.cells[0], QStringLiteral("0210"));
+    EXPECT_TRUE(r.stopName.isEmpty());
+    EXPECT_FALSE(r.nextIsShown);
 }
 
 TEST_F(Form1Fixture, ClockWritesHoursAndMinutes) {

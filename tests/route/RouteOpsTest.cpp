@@ -327,6 +327,25 @@ TEST_F(RouteSetting, SteppingBeforeAnyRouteDoesNothing) {
     EXPECT_TRUE(trace.calls.isEmpty()) << trace.calls.join(QLatin1Char('|')).toStdString();
 }
 
+// Observers learn of every set route and every step that moved, and of nothing else.
+TEST_F(RouteSetting, PositionChangesAreTold) {
+    int told = 0;
+    QObject::connect(controller.get(), &RouteController::positionChanged, [&] { ++told; });
+    EXPECT_FALSE(controller->setRoute(QStringLiteral("7"), QStringLiteral("1")));
+    controller->step(1);
+    EXPECT_EQ(told, 0);
+    ASSERT_TRUE(controller->setRoute(QStringLiteral("42"), QStringLiteral("5")));
+    EXPECT_EQ(told, 1);
+    controller->step(1);
+    EXPECT_EQ(told, 2);
+    controller->step(1);  // past the last row: nothing moves
+    controller->setDisplayClear(true);
+    controller->setDisplayClear(false);
+    EXPECT_EQ(told, 2);
+    controller->step(0);
+    EXPECT_EQ(told, 3);
+}
+
 TEST_F(RouteSetting, LaterRowsShowThePrefixAndThePreview) {
     settings.UseTicketPreview = 1;
     settings.TicketPluginPath = QStringLiteral("t.4SP");
