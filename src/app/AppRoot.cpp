@@ -123,7 +123,7 @@ bool AppRoot::start() {
 
     // The panel's Load: the board's caption, the keypad's shape, the speech engine.
     b.setWindowTitle(QStringLiteral("ルクシアソフト - 型番:") + platform::executableBaseName());
-    p.Load();
+    p.shapeKeypad();
     tape_->InitTape(createSpeech());
     p.show();
     p.raise();

@@ -476,7 +476,7 @@ bool ControlPanel::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void ControlPanel::Load() {
+void ControlPanel::shapeKeypad() {
     const QRegion outline = board::roundRectRegion(2, 2, 28, 25, 2, 2);
     for (QPushButton* k : keypad_) k->setMask(outline);
 }

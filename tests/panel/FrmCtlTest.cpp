@@ -208,7 +208,7 @@ TEST_F(PanelFixture, DigitListsStartEmptyAndTurnLikeThumbwheels) {
 }
 
 TEST_F(PanelFixture, LoadShapesTheKeys) {
-    panel.Load();
+    panel.shapeKeypad();
     for (int i = 0; i < 12; ++i) {
         const QRegion m = key(panel, i)->mask();
         EXPECT_TRUE(m.contains(QPoint(15, 12))) << i;

@@ -68,8 +68,8 @@ public:
     explicit ControlPanel(platform::WaitGate& waits, QWidget* parent = nullptr);
     ~ControlPanel() override;
 
-    // Load: shapes the keypad keys.
-    void Load();
+    // The keypad keys take their rounded outline (once, when the panel loads).
+    void shapeKeypad();
 
     // PanelView
     bool lateNight() const override;
