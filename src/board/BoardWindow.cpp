@@ -8,6 +8,7 @@
 #include "controls/stopname/StopNameDisplay.h"
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
+#include "ui/QtColour.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>
@@ -239,7 +240,7 @@ void BoardWindow::setCaptionsVisible(bool visible) {
 }
 
 void BoardWindow::setCaptionColour(Colour bgr) {
-    const QColor c = fromBgr(bgr);
+    const QColor c = toQColor(bgr);
     for (int t = 1; t <= kCellCount; ++t) {
         QPalette pal = caption_[t]->palette();
         pal.setColor(QPalette::WindowText, c);
@@ -267,8 +268,7 @@ FormInfoRecord BoardWindow::GetFormInfo() const {
 }
 
 void BoardWindow::SetFormInfo(const FormInfoRecord& info) {
-    move(static_cast<int>(std::lround(info.BoardLeft / double(kTwipsPerPixel))),
-         static_cast<int>(std::lround(info.BoardTop / double(kTwipsPerPixel))));
+    move(pixelsFromTwips(info.BoardLeft), pixelsFromTwips(info.BoardTop));
 }
 
 DigitFormat BoardWindow::digitFormat(int cell) const {

@@ -7,6 +7,7 @@
 #include "board/BoardWindow.h"
 #include "board/PanelPictureFile.h"
 #include "panel/ControlPanel.h"
+#include "ui/QtColour.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -21,7 +22,7 @@ namespace {
 
 using board::loadPanelPicture;
 
-QColor bgr(Colour c) { return board::fromBgr(c); }
+QColor bgr(Colour c) { return toQColor(c); }
 
 class BacklightFixture : public ::testing::Test {
 protected:

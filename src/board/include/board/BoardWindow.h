@@ -26,8 +26,6 @@ class StopNameDisplay;
 
 namespace fb::board {
 
-inline QColor fromBgr(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
 // A ticket-number caption. A visible caption takes the presses on it, so they never drag the board.
 class SeiriLabel : public QLabel {
     Q_OBJECT
