@@ -3,10 +3,11 @@
 #include "base/Paths.h"
 #include "base/Version.h"
 #include "base/Wait.h"
-#include "board/BoardLayout.h"
+#include "base/Twips.h"
 #include "ticket/TicketPlugin.h"
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
+#include "ui/RoundRect.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -34,8 +35,9 @@ namespace fb::panel {
 
 namespace {
 
-
-using board::twipsRect;
+// The layout is kept in twips as the panel was designed.
+int px(int twips) { return pixelsFromTwips(twips); }
+QRect twipsRect(int left, int top, int width, int height) { return pixelRectFromTwips(left, top, width, height); }
 
 // A scroll bar with its largest value at the left end. Qt draws such a bar reversed but leaves
 // its arrows and trough clicks stepping the plain way, so the left arrow would move the thumb
@@ -273,7 +275,7 @@ void ControlPanel::build() {
     }
     auto* bar = new QLabel(f0);
     bar->setObjectName(QStringLiteral("Picture1"));
-    bar->setGeometry(board::px(1065), board::px(825), 11, 31);
+    bar->setGeometry(px(1065), px(825), 11, 31);
     bar->setStyleSheet(QStringLiteral("QLabel#Picture1 { background-color: #000000; border: 1px solid #606060; }"));
     command1_[0] = makeButton(f0, QStringLiteral("Command1_0"), QStringLiteral("リセット"), twipsRect(105, 1455, 1845, 315));
 
@@ -282,7 +284,7 @@ void ControlPanel::build() {
     frame1_[1] = f1;
     auto* entry = new QLabel(f1);
     entry->setObjectName(QStringLiteral("Label9"));
-    entry->setGeometry(board::px(255), board::px(180) - 1, board::px(1545), board::px(330));
+    entry->setGeometry(px(255), px(180) - 1, px(1545), px(330));
     entry->setStyleSheet(QStringLiteral("QLabel#Label9 { border: 1px solid #C0C0C0; background: transparent; }"));
     const QFont entryFont = face(platform::kFaceGothic, 14.25);
     label2_[0] = makeLabel(f1, QStringLiteral("Label2_0"), QString(), twipsRect(225, 180, 810, 315), 0x000080FF, true,
@@ -394,9 +396,9 @@ void ControlPanel::build() {
               0xFFFFFF, true);
     preview_box_ = new PreviewBox(this);
     preview_box_->setObjectName(QStringLiteral("picSeirikenPrev"));
-    preview_box_->move(board::px(5415), board::px(390));
+    preview_box_->move(px(5415), px(390));
     preview_box_->setStyleSheet(QStringLiteral("QLabel#picSeirikenPrev { background-color: #FFFFFF; border: none; }"));
-    QImage blank(board::px(3300), board::px(1395), QImage::Format_RGB32);
+    QImage blank(px(3300), px(1395), QImage::Format_RGB32);
     blank.fill(Qt::white);
     setPreviewImage(blank);
     combo1_ = new QComboBox(this);
@@ -417,7 +419,7 @@ void ControlPanel::build() {
 
 void ControlPanel::setOuterWidthTwips(int twips) {
     const int border = kPanelClosedWidthTwips - kPanelClientWidthTwips;
-    setFixedSize(board::px(twips - border), board::px(kPanelClientHeightTwips));
+    setFixedSize(px(twips - border), px(kPanelClientHeightTwips));
 }
 
 void ControlPanel::setPreviewImage(const QImage& img) {
@@ -477,7 +479,7 @@ bool ControlPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ControlPanel::shapeKeypad() {
-    const QRegion outline = board::roundRectRegion(2, 2, 28, 25, 2, 2);
+    const QRegion outline = roundRectRegion(2, 2, 28, 25, 2, 2);
     for (QPushButton* k : keypad_) k->setMask(outline);
 }
 
