@@ -1,7 +1,7 @@
 #include "settings/SettingsFile.h"
 
 #include "base/Cp932.h"
-#include "base/Paths.h"
+#include "base/InstallLayout.h"
 
 #include <QtEndian>
 
@@ -121,8 +121,6 @@ Decoded decode(const QByteArray& bytes) {
     return d;
 }
 
-QString defaultPath() {
-    return platform::joinFolder(platform::executableDir(), platform::executableBaseName() + QStringLiteral(".in4"));
-}
+QString defaultPath() { return platform::currentLayout().settingsPath; }
 
 }  // namespace fb::settingsfile
