@@ -1,10 +1,16 @@
 #include "console/ConsoleSettings.h"
 
+#include <QStandardPaths>
+
 namespace fb::console {
 
-ConsoleSettings::ConsoleSettings()
-    : store_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("fareboard"),
-                                         QStringLiteral("fareboard"))) {}
+ConsoleSettings::ConsoleSettings() : ConsoleSettings(defaultPath()) {}
+
+QString ConsoleSettings::defaultPath() {
+    // Named for the folder rather than for QSettings' INI default, whose extension is .ini here.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/fareboard/fareboard.conf");
+}
 
 ConsoleSettings::ConsoleSettings(const QString& iniPath)
     : store_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}

@@ -22,6 +22,8 @@ public:
     // Writes what is pending; false when the file could not be written.
     bool sync();
     QString filePath() const { return store_->fileName(); }
+    // $XDG_CONFIG_HOME/fareboard/fareboard.conf
+    static QString defaultPath();
 
     // Keys of the console itself.
     static constexpr const char* kOpen = "console/open";
