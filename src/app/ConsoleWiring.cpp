@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMenu>
+#include <QScreen>
 #include <QShortcut>
 #include <QSystemTrayIcon>
 
@@ -45,8 +46,17 @@ void ConsoleWiring::start() {
 }
 
 void ConsoleWiring::open() {
-    const QByteArray geometry = settings_.value(QString::fromLatin1(console::ConsoleSettings::kGeometry)).toByteArray();
-    if (!window_->isVisible() && !geometry.isEmpty()) window_->restoreGeometry(geometry);
+    if (!window_->isVisible()) {
+        const QByteArray geometry = settings_.value(QString::fromLatin1(console::ConsoleSettings::kGeometry)).toByteArray();
+        if (geometry.isEmpty() || !window_->restoreGeometry(geometry)) {
+            // First time: the middle of the screen, clear of the board at the top left.
+            if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+                QRect r = window_->frameGeometry();
+                r.moveCenter(screen->availableGeometry().center());
+                window_->move(r.topLeft());
+            }
+        }
+    }
     window_->present();
 }
 

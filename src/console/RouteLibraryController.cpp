@@ -88,9 +88,7 @@ void RouteLibraryController::finishImport(const library::ImportOutcome& outcome)
         running_.reset();
     }
     page_.showImportRunning(false);
-    QString text = outcome.message;
-    if (!outcome.warnings.isEmpty()) text += QLatin1Char('\n') + outcome.warnings.mid(0, 20).join(QLatin1Char('\n'));
-    page_.showMessage(text, !outcome.ok && !outcome.cancelled);
+    page_.showMessage(outcome.message, !outcome.ok && !outcome.cancelled, outcome.warnings);
     if (outcome.ok) {
         connect(this, &RouteLibraryController::scanned, &page_, &RoutePage::focusFilter, Qt::SingleShotConnection);
         rescan();

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -21,7 +22,8 @@ namespace fb::console {
 RoutePage::RoutePage(QWidget* parent)
     : QWidget(parent), model_(new RouteListModel(this)), filter_(new QLineEdit(this)), list_(new QTreeView(this)),
       import_(new QPushButton(QStringLiteral("フィードを読み込む…"), this)), progress_(new QProgressBar(this)),
-      cancel_(new QPushButton(QStringLiteral("中止"), this)), phase_(new QLabel(this)), message_(new QLabel(this)) {
+      cancel_(new QPushButton(QStringLiteral("中止"), this)), phase_(new QLabel(this)), message_(new QLabel(this)),
+      warnings_(new QPlainTextEdit(this)) {
     setObjectName(QStringLiteral("RoutePage"));
     filter_->setObjectName(QStringLiteral("routeFilter"));
     filter_->setPlaceholderText(QStringLiteral("路線名・停留所・読み・系統番号で絞り込み (Ctrl+F)"));
@@ -48,6 +50,11 @@ RoutePage::RoutePage(QWidget* parent)
     message_->setObjectName(QStringLiteral("libraryMessage"));
     message_->setWordWrap(true);
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    warnings_->setObjectName(QStringLiteral("importWarnings"));
+    warnings_->setReadOnly(true);
+    warnings_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    warnings_->setMaximumHeight(fontMetrics().lineSpacing() * 7);
+    warnings_->hide();
 
     auto* top = new QHBoxLayout;
     top->addWidget(filter_, 1);
@@ -61,6 +68,7 @@ RoutePage::RoutePage(QWidget* parent)
     layout->addWidget(list_, 1);
     layout->addLayout(running);
     layout->addWidget(message_);
+    layout->addWidget(warnings_);
     showImportRunning(false);
 
     chooseFeed = [](QWidget* owner, const QString& start) {
@@ -120,9 +128,11 @@ void RoutePage::showImportProgress(double fraction, const QString& phase) {
     phase_->setText(phase);
 }
 
-void RoutePage::showMessage(const QString& text, bool problem) {
+void RoutePage::showMessage(const QString& text, bool problem, const QStringList& warnings) {
     message_->setText(text);
     message_->setStyleSheet(problem ? QStringLiteral("color: #b00020;") : QString());
+    warnings_->setPlainText(warnings.join(QLatin1Char('\n')));
+    warnings_->setVisible(!warnings.isEmpty());
 }
 
 const library::LibraryRoute* RoutePage::highlightedRoute() const { return model_->routeAt(list_->currentIndex().row()); }

@@ -12,6 +12,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTreeView;
@@ -33,7 +34,8 @@ public:
 
     void showImportRunning(bool running);
     void showImportProgress(double fraction, const QString& phase);
-    void showMessage(const QString& text, bool problem = false);
+    // One line of outcome; warnings, when there are any, in a scrolling box below it.
+    void showMessage(const QString& text, bool problem = false, const QStringList& warnings = {});
 
     // The route the list highlights, or null.
     const library::LibraryRoute* highlightedRoute() const;
@@ -64,6 +66,7 @@ private:
     QPushButton* cancel_;
     QLabel* phase_;
     QLabel* message_;
+    QPlainTextEdit* warnings_;
 };
 
 }  // namespace fb::console
