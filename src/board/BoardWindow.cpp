@@ -11,14 +11,20 @@
 #include "ui/QtColour.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QTime>
 #include <QWindow>
 
 #include <cmath>
 #include <exception>
+#include <utility>
 
 namespace fb::board {
 
@@ -26,16 +32,41 @@ namespace {
 
 QString designCaption(int t) { return ticketNumberText((t - 1) % kColumns + 1, false); }
 
+const QRect kBoardRect(0, 0, kBoardWidth, kBoardHeight);
+// Where the surface waits while the window shows its picture scaled: out of the window, still
+// shown, so that its parts keep their state, take their updates and render as they always do.
+const QPoint kOffstage(-2 * kBoardWidth, 0);
+
 }  // namespace
+
+// The board at its own size, holding every part; paints the background.
+class BoardWindow::Surface final : public QWidget {
+public:
+    explicit Surface(BoardWindow& board) : QWidget(&board), board_(board) {
+        setObjectName(QStringLiteral("boardSurface"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setGeometry(kBoardRect);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        board_.paintBoard(p);
+    }
+
+private:
+    BoardWindow& board_;
+};
 
 BoardWindow::BoardWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Form1"));
     setFixedSize(kBoardWidth, kBoardHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    surface_ = new Surface(*this);
 
     const QFont captionFont = platform::fontFor(QString::fromUtf8(platform::kFacePGothic), 16, true);
     for (int t = 0; t <= kCellCount; ++t) {
-        auto* cap = new SeiriLabel(this);
+        auto* cap = new SeiriLabel(surface_);
         cap->setObjectName(QStringLiteral("lblSeiriNum_%1").arg(t));
         cap->setGeometry(captionRect(t));
         cap->setAlignment(Qt::AlignCenter);
@@ -47,7 +78,7 @@ BoardWindow::BoardWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Fra
         cap->hide();
         caption_[t] = cap;
 
-        auto* cell = new SegmentDisplay(this);
+        auto* cell = new SegmentDisplay(surface_);
         cell->setObjectName(QStringLiteral("Degit_%1").arg(t));
         cell->setGeometry(degitRect(t));
         cell->setProperty("DegitStyle", 1);
@@ -60,14 +91,14 @@ BoardWindow::BoardWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Fra
         degit_[t] = cell;
     }
 
-    chimei_ = new StopNameDisplay(this);
+    chimei_ = new StopNameDisplay(surface_);
     chimei_->setObjectName(QStringLiteral("ChimeiCtl"));
     chimei_->setGeometry(chimeiRect());
     chimei_->setProperty("BackColor", 0x00404040u);
     chimei_->setProperty("ForeColor", 0x0080C0FFu);
 
     for (int i = 0; i < 2; ++i) {
-        auto* cell = new SegmentDisplay(this);
+        auto* cell = new SegmentDisplay(surface_);
         cell->setObjectName(QStringLiteral("TimeDegit_%1").arg(i));
         cell->setGeometry(timeDegitRect(i));
         cell->setProperty("Keta", 2);
@@ -84,7 +115,7 @@ BoardWindow::BoardWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Fra
     pictures_[0] = makePanelPicture();
     builtInKey_ = pictures_[0].cacheKey();
     for (int i = 0; i < 3; ++i) {
-        auto* holder = new QLabel(this);
+        auto* holder = new QLabel(surface_);
         holder->setObjectName(QStringLiteral("imgRes_%1").arg(i));
         holder->setGeometry(imgResRect(i));
         holder->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -93,6 +124,15 @@ BoardWindow::BoardWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Fra
     }
 
     sentReading_ = reading();
+
+    // Everything the board shows comes from the surface's parts: their own repaints, and their
+    // moves, sizes, showing and hiding.
+    for (SegmentDisplay* c : degit_) connect(c, &SegmentDisplay::pictureChanged, this, [this, c] { touchPart(c); });
+    for (SegmentDisplay* c : time_) connect(c, &SegmentDisplay::pictureChanged, this, [this, c] { touchPart(c); });
+    connect(chimei_, &ChimeiCtl_D::pictureChanged, this, [this] { touchPart(chimei_); });
+    for (QObject* child : surface_->children()) child->installEventFilter(this);
+    shown_ = QImage(kBoardWidth, kBoardHeight, QImage::Format_RGB32);
+    shownPending_ = kBoardRect;
 }
 
 BoardWindow::~BoardWindow() = default;
@@ -106,7 +146,8 @@ void BoardWindow::setImgResPicture(int i, const QImage& img) {
 
 void BoardWindow::setPicture(const QImage& img) {
     picture_ = img;
-    update();
+    surface_->update();
+    touch(kBoardRect);
 }
 
 void BoardWindow::showCritical(const QString& title, const QString& text) {
@@ -228,6 +269,7 @@ void BoardWindow::SeirikenNumSet(std::int16_t style, std::int16_t padZero) {
         for (int t = 1; t <= kCellCount; ++t) {
             if (texts[t]) caption_[t]->setText(*texts[t]);
         }
+        touch(captionRect(1).united(captionRect(kCellCount)));
     } catch (const std::bad_alloc&) {
         showCritical(QStringLiteral("エラー！"), seirikenFailureText(7, QStringLiteral("メモリが不足しています。")));
     } catch (const std::exception& e) {
@@ -251,8 +293,14 @@ void BoardWindow::setCaptionColour(Colour bgr) {
 void BoardWindow::shapeWindow() {
     header_ = headerRgn();
     body_ = bodyRgn();
-    setMask(header_.united(body_));
+    shaped_ = true;
+    applyShape();
     update();
+}
+
+void BoardWindow::applyShape() {
+    if (fullScreen_) clearMask();
+    else if (shaped_) setMask(placement_.toWindow(boardShape()));
 }
 
 void BoardWindow::DeleteRgn() {
@@ -260,15 +308,19 @@ void BoardWindow::DeleteRgn() {
     body_ = QRegion();
 }
 
+// The window's top-left corner whatever the factor; during full screen, the place it goes back to.
 FormInfoRecord BoardWindow::GetFormInfo() const {
+    const QPoint at = fullScreen_ ? windowedPos_ : pos();
     FormInfoRecord info;
-    info.BoardLeft = x() * kTwipsPerPixel;
-    info.BoardTop = y() * kTwipsPerPixel;
+    info.BoardLeft = at.x() * kTwipsPerPixel;
+    info.BoardTop = at.y() * kTwipsPerPixel;
     return info;
 }
 
 void BoardWindow::SetFormInfo(const FormInfoRecord& info) {
-    move(pixelsFromTwips(info.BoardLeft), pixelsFromTwips(info.BoardTop));
+    const QPoint at(pixelsFromTwips(info.BoardLeft), pixelsFromTwips(info.BoardTop));
+    if (fullScreen_) windowedPos_ = at;
+    else move(at);
 }
 
 DigitFormat BoardWindow::digitFormat(int cell) const {
@@ -317,9 +369,8 @@ void BoardWindow::closeEvent(QCloseEvent* e) {
     e->ignore();
 }
 
-void BoardWindow::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), windowGrey());
+void BoardWindow::paintBoard(QPainter& p) const {
+    p.fillRect(kBoardRect, windowGrey());
     if (picture_.isNull()) return;
     p.drawImage(0, 0, picture_);
     // The built-in panel prints sample stop names in the caption strips; a shown caption covers
@@ -331,10 +382,205 @@ void BoardWindow::paintEvent(QPaintEvent*) {
     }
 }
 
+void BoardWindow::paintEvent(QPaintEvent* e) {
+    // At its own size the surface is the window's whole content.
+    if (placement_.isPlain()) return;
+    renderPending();
+    QPainter p(this);
+    const QRect board = placement_.boardArea();
+    for (const QRect& r : e->region().subtracted(board)) p.fillRect(r, Qt::black);
+    // Whole factors without smoothing: every pixel of the board becomes a square of the factor.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (const QRect& r : e->region().intersected(board)) {
+        const QRect src = placement_.boardPixelsUnder(r);
+        p.drawImage(placement_.toWindow(src), shown_, src);
+    }
+}
+
+// The picture ---------------------------------------------------------------------------------------
+
+void BoardWindow::touchPart(const QWidget* part) {
+    if (!part->isHidden()) touch(part->geometry());
+}
+
+void BoardWindow::touch(const QRect& area) {
+    const QRect r = area.intersected(kBoardRect);
+    if (r.isEmpty()) return;
+    shownPending_ += r;
+    changedToTell_ += r;
+    if (!placement_.isPlain()) update(placement_.toWindow(r));
+    if (!tellPending_) {
+        tellPending_ = true;
+        QMetaObject::invokeMethod(this, &BoardWindow::tellPictureChanged, Qt::QueuedConnection);
+    }
+}
+
+void BoardWindow::tellPictureChanged() {
+    tellPending_ = false;
+    const QRegion changed = std::exchange(changedToTell_, QRegion());
+    if (!changed.isEmpty()) emit shownPictureChanged(changed);
+}
+
+void BoardWindow::renderPending() {
+    if (shownPending_.isEmpty()) return;
+    const QRegion r = std::exchange(shownPending_, QRegion());
+    surface_->render(&shown_, r.boundingRect().topLeft(), r, QWidget::DrawChildren);
+}
+
+const QImage& BoardWindow::shownPicture() {
+    renderPending();
+    return shown_;
+}
+
+bool BoardWindow::eventFilter(QObject* watched, QEvent* e) {
+    auto* part = qobject_cast<QWidget*>(watched);
+    if (!part || part->parentWidget() != surface_) return QWidget::eventFilter(watched, e);
+    switch (e->type()) {
+    case QEvent::Show:
+    case QEvent::Hide: touch(part->geometry()); break;
+    // A hidden part shows nothing whatever its place, size or look (and takes its pending moves
+    // and sizes when the surface is rendered).
+    case QEvent::PaletteChange:
+    case QEvent::FontChange:
+        if (!part->isHidden()) touch(part->geometry());
+        break;
+    case QEvent::Move:
+        if (!part->isHidden()) {
+            touch(QRect(static_cast<QMoveEvent*>(e)->oldPos(), part->size()));
+            touch(part->geometry());
+        }
+        break;
+    case QEvent::Resize:
+        if (!part->isHidden()) {
+            touch(QRect(part->pos(), static_cast<QResizeEvent*>(e)->oldSize()));
+            touch(part->geometry());
+        }
+        break;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+// Factor and full screen --------------------------------------------------------------------------
+
+void BoardWindow::setZoom(int factor) {
+    const int f = clampZoom(factor);
+    if (f == zoom_) return;
+    zoom_ = f;
+    if (!fullScreen_) applyPlacement();
+    emit zoomChanged(zoom_);
+}
+
+void BoardWindow::applyPlacement() {
+    if (fullScreen_) {
+        placement_ = centredPlacement(size(), fullScreenFactor(size()));
+    } else {
+        placement_ = BoardPlacement{QPoint(0, 0), zoom_};
+        setFixedSize(kBoardWidth * zoom_, kBoardHeight * zoom_);
+    }
+    surface_->move(placement_.isPlain() ? QPoint(0, 0) : kOffstage);
+    applyShape();
+    update();
+}
+
+QScreen* BoardWindow::fullScreenTarget() const {
+    if (!fullScreenScreen_.isEmpty()) {
+        for (QScreen* s : QGuiApplication::screens())
+            if (s->name() == fullScreenScreen_) return s;
+    }
+    if (QScreen* s = QGuiApplication::screenAt(frameGeometry().center())) return s;
+    return screen();
+}
+
+void BoardWindow::setFullScreenBoard(bool on) {
+    if (on == fullScreen_) return;
+    dragging_ = false;
+    pressedPart_.clear();
+    if (on) {
+        QScreen* target = fullScreenTarget();
+        windowedPos_ = pos();
+        fullScreen_ = true;
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        // The geometry first, for window systems without a window manager to do it.
+        if (target) setGeometry(target->geometry());
+        applyPlacement();
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    } else {
+        fullScreen_ = false;
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        applyPlacement();
+        move(windowedPos_);
+    }
+    emit fullScreenChanged(fullScreen_);
+}
+
+void BoardWindow::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    // The window system may give full screen its own size.
+    if (fullScreen_) {
+        placement_ = centredPlacement(size(), fullScreenFactor(size()));
+        update();
+    }
+}
+
+void BoardWindow::keyPressEvent(QKeyEvent* e) {
+    switch (boardKeyFor(e->key(), e->modifiers())) {
+    case BoardKey::ZoomIn:
+        if (!fullScreen_) setZoom(zoom_ + 1);
+        break;
+    case BoardKey::ZoomOut:
+        if (!fullScreen_) setZoom(zoom_ - 1);
+        break;
+    case BoardKey::ZoomReset:
+        if (!fullScreen_) setZoom(1);
+        break;
+    case BoardKey::ToggleFullScreen: setFullScreenBoard(!fullScreen_); break;
+    case BoardKey::LeaveFullScreen:
+        if (!fullScreen_) {
+            QWidget::keyPressEvent(e);
+            return;
+        }
+        setFullScreenBoard(false);
+        break;
+    case BoardKey::None: QWidget::keyPressEvent(e); return;
+    }
+    e->accept();
+}
+
+// Mouse ------------------------------------------------------------------------------------------------
+
+QWidget* BoardWindow::partAt(QPoint board) const {
+    if (!kBoardRect.contains(board)) return nullptr;
+    return surface_->childAt(board);
+}
+
+void BoardWindow::forward(QWidget* part, QMouseEvent* e) {
+    const QPointF local = placement_.toBoardF(e->position()) - QPointF(part->mapTo(surface_, QPoint(0, 0)));
+    QMouseEvent moved(e->type(), local, local, e->globalPosition(), e->button(), e->buttons(), e->modifiers(),
+                      e->pointingDevice());
+    // A part that ignores it passes it up to the surface and on to the window: there it ends.
+    forwarding_ = true;
+    QCoreApplication::sendEvent(part, &moved);
+    forwarding_ = false;
+    e->accept();
+}
+
 void BoardWindow::mousePressEvent(QMouseEvent* e) {
+    if (forwarding_) {
+        e->accept();
+        return;
+    }
     // Presses that reach the window itself are on its background (cells, visible captions and the
     // stop-name display take their own), but a child that lets a press through must not drag.
-    if (e->button() != Qt::LeftButton || childAt(e->position().toPoint()) != nullptr) {
+    // Scaled, the window takes every press and hands those on a part to it.
+    QWidget* part = partAt(placement_.toBoard(e->position()));
+    if (part && !placement_.isPlain()) {
+        pressedPart_ = part;
+        forward(part, e);
+        return;
+    }
+    if (e->button() != Qt::LeftButton || part != nullptr || fullScreen_) {
         e->ignore();
         return;
     }
@@ -344,7 +590,29 @@ void BoardWindow::mousePressEvent(QMouseEvent* e) {
     dragOffset_ = e->globalPosition().toPoint() - pos();
 }
 
+void BoardWindow::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (forwarding_) {
+        e->accept();
+        return;
+    }
+    QWidget* part = partAt(placement_.toBoard(e->position()));
+    if (part && !placement_.isPlain()) {
+        pressedPart_ = part;
+        forward(part, e);
+        return;
+    }
+    mousePressEvent(e);
+}
+
 void BoardWindow::mouseMoveEvent(QMouseEvent* e) {
+    if (forwarding_) {
+        e->accept();
+        return;
+    }
+    if (pressedPart_) {
+        forward(pressedPart_, e);
+        return;
+    }
     if (!dragging_) return;
     if (!(e->buttons() & Qt::LeftButton)) {
         dragging_ = false;
@@ -354,6 +622,16 @@ void BoardWindow::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void BoardWindow::mouseReleaseEvent(QMouseEvent* e) {
+    if (forwarding_) {
+        e->accept();
+        return;
+    }
+    if (pressedPart_) {
+        QPointer<QWidget> part = pressedPart_;
+        if (e->buttons() == Qt::NoButton) pressedPart_.clear();
+        if (part) forward(part, e);
+        return;
+    }
     if (e->button() == Qt::LeftButton) dragging_ = false;
 }
 

@@ -79,14 +79,14 @@ void ChimeiCtl_D::clearCanvas() {
 void ChimeiCtl_D::setCanvasLeftInternal(int left) {
     if (left == canvasLeft_) return;
     canvasLeft_ = left;
-    update();
+    repaintShown();
 }
 
 void ChimeiCtl_D::SetChimei(const QString& text) {
     // Steps that fell due before this call belong to the name shown until now.
     catchUp();
     clearCanvas();
-    update();
+    repaintShown();
     // The empty text leaves a running scroll going, over the blank canvas.
     if (text.isEmpty()) return;
 
@@ -127,10 +127,15 @@ void ChimeiCtl_D::DrawDot54(qint32 x, qint32 y, const QString& piece) {
     glyph_.setBold(fontBold_);
     glyph_.render(p);
     stampDots(canvas_, x, y, glyph_, foreColor_);
-    update();
+    repaintShown();
 }
 
-void ChimeiCtl_D::Refresh() { update(); }
+void ChimeiCtl_D::Refresh() { repaintShown(); }
+
+void ChimeiCtl_D::repaintShown() {
+    update();
+    emit pictureChanged();
+}
 
 void ChimeiCtl_D::setClock(Clock clock) {
     clock_ = clock ? std::move(clock) : Clock(&monotonicMicros);
@@ -184,7 +189,7 @@ void ChimeiCtl_D::paintEvent(QPaintEvent* event) {
 void ChimeiCtl_D::setBackColor(quint32 colour) {
     backColor_ = colour;
     clearCanvas();
-    update();
+    repaintShown();
     changed();
 }
 
@@ -276,7 +281,7 @@ void ChimeiCtl_D::loadStoredProperties(const QVariantMap& stored) {
     fontMode_ = storedValue<qint16>(stored, "FontMode", 0);
     fontBold_ = storedValue<bool>(stored, "FontBold", false);
     clearCanvas();
-    update();
+    repaintShown();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -331,7 +336,7 @@ void StopNameDisplay::DrawTsugiwa() {
     g.setPixelSize(kGlyphPixelSize);
     g.setTop(0);
     g.setBold(false);
-    update();
+    repaintShown();
 }
 
 std::vector<ChimeiCtl_D::Default> StopNameDisplay::defaults() const {

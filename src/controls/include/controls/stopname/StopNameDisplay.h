@@ -84,6 +84,9 @@ public:
 signals:
     // Some property was set (the window's stored design picks it up).
     void propertyChanged();
+    // What the display shows has changed (it has asked to be repainted): a container that shows
+    // its picture elsewhere, scaled, takes it from here.
+    void pictureChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -103,6 +106,8 @@ protected:
     QImage& canvasImage() { return canvas_; }
     void clearCanvas();
     void changed() { emit propertyChanged(); }
+    // Repaints and tells pictureChanged.
+    void repaintShown();
 
 private:
     class Target;
