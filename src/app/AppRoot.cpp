@@ -3,11 +3,13 @@
 #include "announce/AnnouncementTape.h"
 #include "announce/JapaneseSpeech.h"
 #include "app/ConsoleWiring.h"
+#include "app/DisplayWiring.h"
 #include "app/PanelWiring.h"
 #include "base/Paths.h"
 #include "base/Placement.h"
 #include "board/BoardWindow.h"
 #include "console/ConsoleSettings.h"
+#include "console/ConsoleWindow.h"
 #include "library/RouteLibrary.h"
 #include "options/OptionsDialog.h"
 #include "panel/ControlPanel.h"
@@ -59,6 +61,7 @@ AppRoot::AppRoot(platform::InstallLayout layout)
     consoleSettings_ = std::make_unique<console::ConsoleSettings>();
     console_ = std::make_unique<ConsoleWiring>(*consoleSettings_, *options_, *panel_, *door_, *board_,
                                                library::defaultRoot());
+    display_ = std::make_unique<DisplayWiring>(*consoleSettings_, *board_, console_->window());
 
     // What the panel asks of the board and of the program as a whole.
     panel::ControlPanel* p = panel_.get();
@@ -147,6 +150,8 @@ bool AppRoot::start() {
     const QSize outer = p.frameGeometry().size();
     p.move(area.width() - outer.width(), area.height() - outer.height());
 
+    // The factor of the last run, before the settings file puts the board where it stood.
+    display_->restore();
     b.shapeWindow();
     b.update();
 

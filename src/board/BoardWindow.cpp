@@ -133,6 +133,9 @@ BoardWindow::BoardWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Fra
     for (QObject* child : surface_->children()) child->installEventFilter(this);
     shown_ = QImage(kBoardWidth, kBoardHeight, QImage::Format_RGB32);
     shownPending_ = kBoardRect;
+
+    // A monitor unplugged under a full-screen board: back to the board's window.
+    connect(qApp, &QGuiApplication::screenRemoved, this, [this] { setFullScreenBoard(false); });
 }
 
 BoardWindow::~BoardWindow() = default;

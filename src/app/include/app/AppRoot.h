@@ -27,6 +27,7 @@ class PanelDoor;
 class AnnouncementTape;
 class Backlight;
 class ConsoleWiring;
+class DisplayWiring;
 namespace console {
 class ConsoleSettings;
 }
@@ -63,6 +64,8 @@ public:
     // 「運行コンソール」 and its per-user settings.
     ConsoleWiring& console() { return *console_; }
     console::ConsoleSettings& consoleSettings() { return *consoleSettings_; }
+    // The console's 「表示」: the board's factor, full screen and its screen.
+    DisplayWiring& display() { return *display_; }
 
     // The start-up order; shows the control panel, then the board. True once both are shown.
     bool start();
@@ -102,6 +105,7 @@ private:
     std::unique_ptr<panel::PanelDoor> door_;
     std::unique_ptr<console::ConsoleSettings> consoleSettings_;
     std::unique_ptr<ConsoleWiring> console_;
+    std::unique_ptr<DisplayWiring> display_;
 };
 
 }  // namespace fb

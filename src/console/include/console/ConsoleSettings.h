@@ -30,6 +30,9 @@ public:
     static constexpr const char* kGeometry = "console/geometry";
     static constexpr const char* kPage = "console/page";
     static constexpr const char* kFeedFolder = "library/feedDialogFolder";
+    // The board's factor (1..4) and the screen full screen uses, by name (empty: the board's own).
+    static constexpr const char* kZoom = "display/zoom";
+    static constexpr const char* kScreen = "display/screen";
 
 private:
     std::unique_ptr<QSettings> store_;
