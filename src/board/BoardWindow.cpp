@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -23,6 +24,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <utility>
 
@@ -132,6 +134,7 @@ BoardWindow::BoardWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Fra
     connect(chimei_, &ChimeiCtl_D::pictureChanged, this, [this] { touchPart(chimei_); });
     for (QObject* child : surface_->children()) child->installEventFilter(this);
     shown_ = QImage(kBoardWidth, kBoardHeight, QImage::Format_RGB32);
+    shown_.fill(Qt::black);
     shownPending_ = kBoardRect;
 
     // A monitor unplugged under a full-screen board: back to the board's window.
@@ -389,14 +392,26 @@ void BoardWindow::paintEvent(QPaintEvent* e) {
     // At its own size the surface is the window's whole content.
     if (placement_.isPlain()) return;
     renderPending();
-    QPainter p(this);
     const QRect board = placement_.boardArea();
-    for (const QRect& r : e->region().subtracted(board)) p.fillRect(r, Qt::black);
-    // Whole factors without smoothing: every pixel of the board becomes a square of the factor.
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    for (const QRect& r : e->region().intersected(board)) {
-        const QRect src = placement_.boardPixelsUnder(r);
-        p.drawImage(placement_.toWindow(src), shown_, src);
+    const QRegion inBoard = e->region().intersected(board);
+    // On screen the squares go straight into the window's backing image (a scroll step at four
+    // times is 1.5 MB a frame); painted anywhere else, or on a screen with its own pixel ratio,
+    // they are drawn from a scaled copy.
+    QPoint offset;
+    auto* target = dynamic_cast<QImage*>(redirected(&offset));
+    if (target && target->devicePixelRatio() == 1.0 && takesScaledPixels(target->format())) {
+        for (const QRect& r : inBoard)
+            scaleNearest(shown_, placement_.boardPixelsUnder(r), *target, placement_.origin + offset,
+                         placement_.factor, r.translated(offset));
+    } else {
+        scalePending();
+        QPainter p(this);
+        for (const QRect& r : inBoard) p.drawImage(r.topLeft(), scaled_, r.translated(-placement_.origin));
+    }
+    const QRegion outside = e->region().subtracted(board);
+    if (!outside.isEmpty()) {
+        QPainter p(this);
+        for (const QRect& r : outside) p.fillRect(r, Qt::black);
     }
 }
 
@@ -410,24 +425,99 @@ void BoardWindow::touch(const QRect& area) {
     const QRect r = area.intersected(kBoardRect);
     if (r.isEmpty()) return;
     shownPending_ += r;
-    changedToTell_ += r;
-    if (!placement_.isPlain()) update(placement_.toWindow(r));
-    if (!tellPending_) {
-        tellPending_ = true;
-        QMetaObject::invokeMethod(this, &BoardWindow::tellPictureChanged, Qt::QueuedConnection);
-    }
+    scheduleFlush();
 }
 
-void BoardWindow::tellPictureChanged() {
-    tellPending_ = false;
-    const QRegion changed = std::exchange(changedToTell_, QRegion());
-    if (!changed.isEmpty()) emit shownPictureChanged(changed);
+void BoardWindow::scheduleFlush() {
+    if (flushPending_) return;
+    flushPending_ = true;
+    QMetaObject::invokeMethod(this, &BoardWindow::flushChanges, Qt::QueuedConnection);
+}
+
+// Once per turn of the event loop: what the parts repainted is rendered at the board's own size and
+// compared, and only the pixels that differ are scaled, repainted and told. At its own size, with
+// nobody asking, nothing is rendered until the picture is asked for.
+void BoardWindow::flushChanges() {
+    flushPending_ = false;
+    const bool plain = placement_.isPlain();
+    if (!plain || isSignalConnected(QMetaMethod::fromSignal(&BoardWindow::shownPictureChanged))) renderPending();
+    const QRegion repaint = std::exchange(toRepaint_, QRegion());
+    if (!plain && !repaint.isEmpty()) update(placement_.toWindow(repaint));
+    const QRegion tell = std::exchange(toTell_, QRegion());
+    if (!tell.isEmpty()) emit shownPictureChanged(tell);
 }
 
 void BoardWindow::renderPending() {
     if (shownPending_.isEmpty()) return;
-    const QRegion r = std::exchange(shownPending_, QRegion());
-    surface_->render(&shown_, r.boundingRect().topLeft(), r, QWidget::DrawChildren);
+    const QRegion pending = std::exchange(shownPending_, QRegion());
+    QRegion changed;
+    for (const QRect& r : pending) changed += renderArea(r);
+    if (changed.isEmpty()) return;
+    // Rendered when the picture was asked for or painted: told and repainted at the next turn.
+    toTell_ += changed;
+    scheduleFlush();
+    if (!placement_.isPlain()) {
+        if (!scaled_.isNull()) scaledPending_ += changed;
+        toRepaint_ += changed;
+    }
+}
+
+QRegion BoardWindow::renderArea(const QRect& r) {
+    if (scratch_.width() < r.width() || scratch_.height() < r.height())
+        scratch_ = QImage(r.size().expandedTo(scratch_.size()), QImage::Format_RGB32);
+    // A scroll step changes the stop-name display alone, which paints every pixel of its own: it
+    // is drawn by itself, straight from the display (a widget's render would first go through every
+    // part of the window for pending moves). Other parts that cover the area alone are rendered
+    // alone; anything else with the board around it.
+    QWidget* part = soleOpaquePartOver(r);
+    if (part == chimei_) {
+        QPainter p(&scratch_);
+        p.translate(chimei_->pos() - r.topLeft());
+        chimei_->paintShown(p, r.translated(-chimei_->pos()));
+    } else if (part) {
+        part->render(&scratch_, QPoint(0, 0), QRegion(r.translated(-part->pos())), QWidget::DrawChildren);
+    } else {
+        surface_->render(&scratch_, QPoint(0, 0), QRegion(r), QWidget::DrawChildren);
+    }
+    // Row by row, the span that differs from what was shown (the gaps between rows of dots stay).
+    QList<QRect> rows;
+    for (int y = 0; y < r.height(); ++y) {
+        const auto* now = reinterpret_cast<const quint32*>(scratch_.constScanLine(y));
+        auto* was = reinterpret_cast<quint32*>(shown_.scanLine(r.top() + y)) + r.left();
+        int x0 = 0;
+        while (x0 < r.width() && now[x0] == was[x0]) ++x0;
+        if (x0 == r.width()) continue;
+        int x1 = r.width() - 1;
+        while (now[x1] == was[x1]) --x1;
+        std::memcpy(was + x0, now + x0, static_cast<size_t>(x1 - x0 + 1) * 4);
+        rows.push_back(QRect(r.left() + x0, r.top() + y, x1 - x0 + 1, 1));
+    }
+    QRegion changed;
+    changed.setRects(rows.constData(), static_cast<int>(rows.size()));
+    return changed;
+}
+
+QWidget* BoardWindow::soleOpaquePartOver(const QRect& area) const {
+    // The topmost part shown over the area: when it is opaque and covers all of the area, nothing
+    // below it shows there.
+    const QObjectList& parts = surface_->children();
+    for (auto it = parts.crbegin(); it != parts.crend(); ++it) {
+        auto* w = qobject_cast<QWidget*>(*it);
+        if (!w || w->isHidden() || !w->geometry().intersects(area)) continue;
+        return w->testAttribute(Qt::WA_OpaquePaintEvent) && w->geometry().contains(area) ? w : nullptr;
+    }
+    return nullptr;
+}
+
+void BoardWindow::scalePending() {
+    renderPending();
+    const QSize size = QSize(kBoardWidth, kBoardHeight) * placement_.factor;
+    if (scaled_.size() != size) {
+        scaled_ = QImage(size, QImage::Format_RGB32);
+        scaledPending_ = kBoardRect;
+    }
+    const QRegion pending = std::exchange(scaledPending_, QRegion());
+    for (const QRect& r : pending) scaleNearest(shown_, r, scaled_, QPoint(0, 0), placement_.factor, scaled_.rect());
 }
 
 const QImage& BoardWindow::shownPicture() {
@@ -482,6 +572,12 @@ void BoardWindow::applyPlacement() {
         setFixedSize(kBoardWidth * zoom_, kBoardHeight * zoom_);
     }
     surface_->move(placement_.isPlain() ? QPoint(0, 0) : kOffstage);
+    if (placement_.isPlain()) {
+        // Not needed at its own size.
+        scaled_ = QImage();
+        scaledPending_ = QRegion();
+        toRepaint_ = QRegion();
+    }
     applyShape();
     update();
 }

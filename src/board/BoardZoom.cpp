@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace fb::board {
 
@@ -62,6 +63,71 @@ QRect BoardPlacement::boardPixelsUnder(const QRect& window) const {
 BoardPlacement centredPlacement(QSize window, int factor) {
     const QSize board(kBoardWidth * factor, kBoardHeight * factor);
     return {QPoint((window.width() - board.width()) / 2, (window.height() - board.height()) / 2), factor};
+}
+
+bool takesScaledPixels(QImage::Format format) {
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+           format == QImage::Format_ARGB32_Premultiplied;
+}
+
+namespace {
+
+int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// One row of squares' first row: whole squares from first to last (source pixels), each F wide.
+template <int F>
+void widen(const quint32* s, int first, int last, quint32* out) {
+    for (int sx = first; sx <= last; ++sx) {
+        const quint32 v = s[sx];
+        for (int k = 0; k < F; ++k) *out++ = v;
+    }
+}
+
+void widenRow(const quint32* s, int first, int last, quint32* out, int factor) {
+    switch (factor) {
+    case 2: widen<2>(s, first, last, out); break;
+    case 3: widen<3>(s, first, last, out); break;
+    case 4: widen<4>(s, first, last, out); break;
+    default:
+        for (int sx = first; sx <= last; ++sx)
+            for (int k = 0; k < factor; ++k) *out++ = s[sx];
+    }
+}
+
+}  // namespace
+
+void scaleNearest(const QImage& src, const QRect& area, QImage& dst, QPoint at, int factor, const QRect& clip) {
+    if (factor < 1 || src.format() != QImage::Format_RGB32 || !takesScaledPixels(dst.format())) return;
+    const QRect a = area.intersected(src.rect());
+    const QRect d = QRect(at + a.topLeft() * factor, a.size() * factor).intersected(clip).intersected(dst.rect());
+    if (d.isEmpty()) return;
+    uchar* bits = dst.bits();
+    const qsizetype bpl = dst.bytesPerLine();
+    const size_t rowBytes = static_cast<size_t>(d.width()) * 4;
+    // The source pixels under the row, the first and last perhaps cut by the clip.
+    const int sx0 = floorDiv(d.left() - at.x(), factor);
+    const int sx1 = floorDiv(d.right() - at.x(), factor);
+    const int headCut = d.left() - (at.x() + sx0 * factor);             // pixels of the first square left out
+    const int tail = d.right() - (at.x() + sx1 * factor) + 1;           // pixels of the last square kept
+    for (int y = d.top(); y <= d.bottom(); ++y) {
+        uchar* row = bits + qsizetype{y} * bpl + qsizetype{d.left()} * 4;
+        const int sy = floorDiv(y - at.y(), factor);
+        // The other rows of a square are copies of its first.
+        if (y > d.top() && floorDiv(y - 1 - at.y(), factor) == sy) {
+            std::memcpy(row, row - bpl, rowBytes);
+            continue;
+        }
+        const auto* s = reinterpret_cast<const quint32*>(src.constScanLine(sy));
+        auto* out = reinterpret_cast<quint32*>(row);
+        if (sx0 == sx1) {
+            for (int x = 0; x < d.width(); ++x) out[x] = s[sx0];
+            continue;
+        }
+        for (int k = headCut; k < factor; ++k) *out++ = s[sx0];
+        widenRow(s, sx0 + 1, sx1 - 1, out, factor);
+        out += qsizetype{sx1 - sx0 - 1} * factor;
+        for (int k = 0; k < tail; ++k) *out++ = s[sx1];
+    }
 }
 
 }  // namespace fb::board

@@ -3,6 +3,8 @@
 #include "board/BoardLayout.h"
 #include "board/BoardZoom.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 namespace fb::board {
@@ -76,6 +78,53 @@ TEST(BoardZoom, BoardPixelsInTheWindow) {
     EXPECT_EQ(centred.toBoard(QPointF(187, 153)), QPoint(-1, 0));  // on the black
     EXPECT_FALSE(centred.isPlain());
     EXPECT_TRUE((BoardPlacement{{0, 0}, 1}).isPlain());
+}
+
+// Every destination pixel inside the clip and the area's squares takes the source pixel it lies
+// over; every other keeps what it had, also for clips that cut squares and for a window's image.
+TEST(BoardZoom, ScalingCopiesWholeAndCutSquaresAndNothingElse) {
+    QImage src(7, 5, QImage::Format_RGB32);
+    for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < src.width(); ++x) src.setPixel(x, y, qRgb(10 * x, 20 * y, 7 * x + y));
+    struct Case {
+        int factor;
+        QRect area;
+        QPoint at;
+        QRect clip;
+        QImage::Format format;
+    };
+    const Case cases[] = {
+        {1, {0, 0, 7, 5}, {0, 0}, {0, 0, 100, 100}, QImage::Format_RGB32},
+        {3, {0, 0, 7, 5}, {0, 0}, {0, 0, 100, 100}, QImage::Format_RGB32},
+        {4, {2, 1, 3, 2}, {0, 0}, {0, 0, 100, 100}, QImage::Format_RGB32},
+        {2, {0, 0, 7, 5}, {5, 3}, {0, 0, 100, 100}, QImage::Format_ARGB32_Premultiplied},
+        {3, {0, 0, 7, 5}, {4, 2}, {6, 3, 10, 7}, QImage::Format_RGB32},   // cuts squares on all sides
+        {4, {0, 0, 7, 5}, {1, 1}, {6, 6, 2, 2}, QImage::Format_RGB32},    // inside one square
+        {4, {-2, -2, 20, 20}, {0, 0}, {0, 0, 20, 9}, QImage::Format_ARGB32},  // area past the source
+    };
+    const QRgb untouched = qRgb(1, 2, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.factor);
+        QImage dst(40, 30, c.format);
+        dst.fill(untouched);
+        scaleNearest(src, c.area, dst, c.at, c.factor, c.clip);
+        const QRect covered(c.at + c.area.intersected(src.rect()).topLeft() * c.factor,
+                            c.area.intersected(src.rect()).size() * c.factor);
+        for (int y = 0; y < dst.height(); ++y)
+            for (int x = 0; x < dst.width(); ++x) {
+                const QPoint p(x, y);
+                const bool written = covered.contains(p) && c.clip.contains(p);
+                const QRgb want = written ? src.pixel((x - c.at.x()) / c.factor, (y - c.at.y()) / c.factor) : untouched;
+                ASSERT_EQ(dst.pixel(p), want) << x << "," << y;
+            }
+    }
+}
+
+TEST(BoardZoom, ScalesOnlyIntoImagesOfWholeWords) {
+    EXPECT_TRUE(takesScaledPixels(QImage::Format_RGB32));
+    EXPECT_TRUE(takesScaledPixels(QImage::Format_ARGB32_Premultiplied));
+    EXPECT_FALSE(takesScaledPixels(QImage::Format_RGBX8888));  // the bytes in another order
+    EXPECT_FALSE(takesScaledPixels(QImage::Format_RGB16));
 }
 
 }  // namespace

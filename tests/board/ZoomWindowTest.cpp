@@ -52,6 +52,12 @@ QImage nearest(const QImage& img, int factor) {
 
 QImage shot(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
+// What the window put on its screen: its painting as the window system shows it, not a render.
+QImage onScreen(QWidget& w) {
+    QTest::qWait(20);  // the pending repaints
+    return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 // The window's shape as a picture: white inside, black outside.
 QImage maskPicture(const QWidget& w) {
     QImage img(w.size(), QImage::Format_RGB32);
@@ -154,6 +160,7 @@ TEST_F(ZoomedBoard, ThreeTimesIsTheBoardPixelForPixel) {
     ASSERT_EQ(board.size(), QSize(1836, 1041));
     const QImage three = shot(board);
     EXPECT_TRUE(three == nearest(one, 3)) << firstDifference(three, nearest(one, 3));
+    EXPECT_TRUE(onScreen(board) == three) << firstDifference(onScreen(board), three);
     EXPECT_TRUE(maskPicture(board) == nearest(oneMask, 3)) << firstDifference(maskPicture(board), nearest(oneMask, 3));
 
     // Changes made while large: cells, the name, captions, the panel picture, a cell's size.
@@ -167,6 +174,7 @@ TEST_F(ZoomedBoard, ThreeTimesIsTheBoardPixelForPixel) {
     board.setDigitColours(0x00202020, 0x00404040, 0x0000C0FF);
     QCoreApplication::processEvents();
     const QImage changedThree = shot(board);
+    EXPECT_TRUE(onScreen(board) == changedThree) << firstDifference(onScreen(board), changedThree);
     key(Qt::Key_0);
     ASSERT_EQ(board.size(), QSize(kBoardWidth, kBoardHeight));
     const QImage changedOne = shot(board);
@@ -256,6 +264,7 @@ TEST_F(ZoomedBoard, FullScreenOnTheScreenItIsOnAndBack) {
     EXPECT_EQ(board.placement().origin, QPoint(188, 153));
     EXPECT_TRUE(board.mask().isEmpty());
     const QImage full = shot(board);
+    EXPECT_TRUE(onScreen(board) == full);
     const QRect area(188, 153, 1224, 694);
     EXPECT_TRUE(full.copy(area) == nearest(one, 2)) << firstDifference(full.copy(area), nearest(one, 2));
     for (const QPoint p : {QPoint(0, 0), QPoint(187, 500), QPoint(1412, 500), QPoint(800, 152), QPoint(1599, 999)})
@@ -336,21 +345,33 @@ TEST_F(ZoomedBoard, TheScrollRepaintsOnlyTheStripScaled) {
     ASSERT_GT(changed.count(), 0);
     for (const auto& args : changed)
         EXPECT_TRUE(chimeiRect().contains(args.at(0).value<QRegion>().boundingRect()));
-    // What the window shows is the board at its own size, scaled.
-    EXPECT_TRUE(shot(board) == nearest(board.shownPicture(), 4));
+    // Held still, what the window shows on its screen is the board at its own size, scaled.
+    fbtest::chimei(board)->setClock([] { return qint64{0}; });
+    QTest::qWait(50);
+    const QImage screen = onScreen(board);
+    EXPECT_TRUE(screen == nearest(board.shownPicture(), 4)) << firstDifference(screen, nearest(board.shownPicture(), 4));
+    EXPECT_TRUE(shot(board) == screen);
 }
 
 // The picture at the board's own size, as the window paints it at factor 1, and what changed in it.
 TEST_F(ZoomedBoard, TheShownPictureIsTheBoardAtItsOwnSize) {
     EXPECT_TRUE(board.shownPicture() == shot(board));
+    QCoreApplication::processEvents();  // the first look rendered it all, and that is told
     QSignalSpy changed(&board, &BoardWindow::shownPictureChanged);
     board.writeCell(23, 4560);
     board.writeCell(24, 4570);
     EXPECT_EQ(changed.count(), 0);  // told once the change is done
     QCoreApplication::processEvents();
     ASSERT_EQ(changed.count(), 1);
-    EXPECT_EQ(changed.at(0).at(0).value<QRegion>(), QRegion(degitRect(23)).united(degitRect(24)));
+    // The pixels that changed: in both cells, nowhere else.
+    const QRegion region = changed.at(0).at(0).value<QRegion>();
+    EXPECT_TRUE(region.intersects(degitRect(23)));
+    EXPECT_TRUE(region.intersects(degitRect(24)));
+    EXPECT_TRUE(region.subtracted(QRegion(degitRect(23)).united(degitRect(24))).isEmpty());
     EXPECT_TRUE(board.shownPicture() == shot(board));
+    board.writeCell(24, 4570);  // the same again: nothing to tell
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 1);
 }
 
 }  // namespace

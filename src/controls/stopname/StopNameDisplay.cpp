@@ -178,7 +178,10 @@ void ChimeiCtl_D::catchUp() {
 
 void ChimeiCtl_D::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    const QRect area = event->rect();
+    paintShown(p, event->rect());
+}
+
+void ChimeiCtl_D::paintShown(QPainter& p, const QRect& area) const {
     // The frame is 58 high and shows through below the 56-high canvas, which sits one pixel up.
     p.fillRect(area, toQColor(backColor_));
     const QRect canvasRect(canvasLeft_, -1, canvas_.width(), canvas_.height());

@@ -158,8 +158,13 @@ private:
     // Part of the board's picture changed (board pixels).
     void touch(const QRect& area);
     void touchPart(const QWidget* part);
-    void tellPictureChanged();
+    void scheduleFlush();
+    void flushChanges();
     void renderPending();
+    // Renders area of the board into the shown picture and gives the pixels that changed.
+    QRegion renderArea(const QRect& area);
+    void scalePending();
+    QWidget* soleOpaquePartOver(const QRect& area) const;
     // Factor, full screen, shape and the surface's place, after any of them changed.
     void applyPlacement();
     void applyShape();
@@ -201,9 +206,13 @@ private:
     BoardPlacement placement_;
     bool shaped_ = false;
     QImage shown_;           // the board at factor 1
-    QRegion shownPending_;   // changed, not yet rendered into shown_
-    QRegion changedToTell_;  // changed, not yet told
-    bool tellPending_ = false;
+    QRegion shownPending_;   // repainted by the parts, not yet rendered into shown_
+    QImage scratch_;         // one area rendered, to compare with shown_
+    QImage scaled_;          // shown_ at the placement's factor, while not at its own size
+    QRegion scaledPending_;  // changed in shown_, not yet scaled into scaled_
+    QRegion toRepaint_;      // changed in shown_, not yet repainted in the window
+    QRegion toTell_;         // changed in shown_, not yet told
+    bool flushPending_ = false;
     QString shownName_;
     bool nextIsShown_ = false;
     BoardReading sentReading_;

@@ -2,6 +2,7 @@
 // The board shown larger: whole factors only, so that every dot of the board stays a crisp square,
 // and where the board's own pixels land in its window. No widgets here.
 
+#include <QImage>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
@@ -47,5 +48,12 @@ struct BoardPlacement {
 
 // The board at factor in the middle of a window of that size.
 BoardPlacement centredPlacement(QSize window, int factor);
+
+// Whether scaleNearest writes into an image of this format: 0xAARRGGBB words, opaque pixels alike.
+bool takesScaledPixels(QImage::Format format);
+// Copies area of src into dst with every pixel a factor x factor square, pixel (x, y) at
+// at + factor * (x, y): nearest neighbour, never smoothed. Writes only inside clip and dst; parts of
+// area outside src are left out. src is RGB32, dst of a format takesScaledPixels accepts.
+void scaleNearest(const QImage& src, const QRect& area, QImage& dst, QPoint at, int factor, const QRect& clip);
 
 }  // namespace fb::board

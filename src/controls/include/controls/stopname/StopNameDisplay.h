@@ -10,6 +10,7 @@
 #include "controls/stopname/GlyphBox.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QTimer>
 #include <QVariantMap>
 #include <QWidget>
@@ -80,6 +81,10 @@ public:
     void runDueSteps();
 
     QSize sizeHint() const override { return {chimei::kFrameWidth, chimei::kCanvasHeight}; }
+
+    // Paints area (in the display's own pixels) as its paint event does, onto any painter: a
+    // container showing the display elsewhere takes each scroll step from here.
+    void paintShown(QPainter& p, const QRect& area) const;
 
 signals:
     // Some property was set (the window's stored design picks it up).
