@@ -58,6 +58,17 @@ Parsed parse(const QByteArray& bytes) {
     return p;
 }
 
+FittedName fitName(const QByteArray& nameBytes) {
+    if (nameBytes.size() <= kMaxNameBytes) return {nameBytes, false};
+    qsizetype end = 0;
+    while (end < nameBytes.size()) {
+        const qsizetype len = cp932::isLeadByte(static_cast<unsigned char>(nameBytes.at(end))) ? 2 : 1;
+        if (end + len > kMaxNameBytes) break;
+        end += len;
+    }
+    return {nameBytes.left(end), true};
+}
+
 QByteArray serialize(const std::vector<Record>& records) {
     QByteArray out;
     const auto n = static_cast<std::int16_t>(std::min<size_t>(records.size(), kMaxRows));
@@ -65,7 +76,7 @@ QByteArray serialize(const std::vector<Record>& records) {
     putU16(out, static_cast<std::uint16_t>(n));
     for (int i = 0; i < n; ++i) {
         const Record& rec = records[static_cast<size_t>(i)];
-        const QByteArray name = rec.nameBytes.left(0xFFFF);
+        const QByteArray name = fitName(rec.nameBytes).bytes;
         putU16(out, static_cast<std::uint16_t>(name.size()));
         out.append(name);
         putU16(out, static_cast<std::uint16_t>(rec.ticket));
