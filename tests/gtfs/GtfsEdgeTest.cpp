@@ -81,18 +81,18 @@ TEST(GtfsLongRoutes, MoreStopsThanTheBoardHoldsAreCutAtRow301) {
     }
 }
 
-TEST(GtfsFares, WithoutFareFilesEveryFareIsUnknownAndTheUserIsWarned) {
+TEST(GtfsFares, WithoutFareFilesEveryFareIsBlankAndTheUserIsWarned) {
     const gtfs::ImportResult r = importMini(lineFeed(5, {}, {}));
     ASSERT_TRUE(r.error.isEmpty());
     ASSERT_EQ(r.routes.size(), 1u);
-    EXPECT_TRUE(warned(r, QStringLiteral("運賃はすべて -1")));
+    EXPECT_TRUE(warned(r, QStringLiteral("運賃はすべて空欄 (0)")));
     const auto& rec = r.routes[0].records;
-    EXPECT_EQ(rec[0].columns[0], 0);
-    for (size_t i = 1; i < rec.size(); ++i) {
+    for (size_t i = 0; i < rec.size(); ++i) {
         EXPECT_EQ(rec[i].ticket, 1);
-        EXPECT_EQ(rec[i].columns[0], -1);
+        EXPECT_EQ(rec[i].columns[0], 0);
         EXPECT_EQ(rec[i].columns[1], 0);
     }
+    EXPECT_TRUE(r.missingFares.empty());  // nothing to name: the feed has no fares at all
 }
 
 TEST(GtfsFares, OptionalFilesShippedEmptyCountAsMissing) {
@@ -103,8 +103,8 @@ TEST(GtfsFares, OptionalFilesShippedEmptyCountAsMissing) {
         const gtfs::ImportResult r = importMini(f);
         ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
         ASSERT_EQ(r.routes.size(), 1u);
-        EXPECT_EQ(r.routes[0].records[2].columns[0], -1);
-        EXPECT_TRUE(warned(r, QStringLiteral("運賃はすべて -1")));
+        EXPECT_EQ(r.routes[0].records[2].columns[0], 0);
+        EXPECT_TRUE(warned(r, QStringLiteral("運賃はすべて空欄 (0)")));
         EXPECT_TRUE(warned(r, QStringLiteral("translations.txt がない")));
     }
 }
@@ -125,9 +125,12 @@ TEST(GtfsFares, RouteRulesThenRulesOfNoRouteThenZoneSets) {
     EXPECT_EQ(rec[1].columns[0], 150);  // the route's own rule, not the 999 of no route
     EXPECT_EQ(rec[2].columns[0], 300);  // no rule of the route: the rule of no route
     EXPECT_EQ(rec[2].columns[1], 170);  // zones Z1 and Z2 passed: the contains_id fare
-    EXPECT_EQ(rec[3].columns[0], -1);   // another route's rule does not apply
-    EXPECT_EQ(rec[3].columns[1], -1);
+    EXPECT_EQ(rec[3].columns[0], 0);    // another route's rule does not apply: blank
+    EXPECT_EQ(rec[3].columns[1], 0);
     EXPECT_TRUE(warned(r, QStringLiteral("3 組")));
+    ASSERT_EQ(r.missingFares.size(), 1u);
+    EXPECT_EQ(r.missingFares[0].pairs, 3);
+    EXPECT_EQ(r.missingFares[0].stops, QStringList{QStringLiteral("停留所3")});
 }
 
 TEST(GtfsFares, ALoopTakesTheNthPriceOfAnOriginAndDestinationAtItsNthMeeting) {
@@ -256,8 +259,8 @@ TEST(GtfsReadings, TranslationsOfTheGtfsFormByStopIdOrByName) {
     ASSERT_TRUE(r.error.isEmpty());
     const QStringList lines = tapeLines(r, r.routes.at(0).number);
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[1], QStringLiteral("\"次は、おつです。\",1,1"));
-    EXPECT_EQ(lines[2], QStringLiteral("\"次は、終点、へいです。\",1,1"));
+    EXPECT_EQ(lines[1], QStringLiteral("\"次は、オツです。\",1,1"));
+    EXPECT_EQ(lines[2], QStringLiteral("\"次は、終点、ヘイです。\",1,1"));
 }
 
 TEST(GtfsReadings, TheLanguageTagMatchesInAnyLetterCase) {
@@ -273,8 +276,8 @@ TEST(GtfsReadings, TheLanguageTagMatchesInAnyLetterCase) {
         ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
         const QStringList lines = tapeLines(r, r.routes.at(0).number);
         ASSERT_EQ(lines.size(), 3) << form;
-        EXPECT_EQ(lines[1], QStringLiteral("\"次は、おつです。\",1,1")) << form;
-        EXPECT_EQ(lines[2], QStringLiteral("\"次は、終点、へいです。\",1,1")) << form;
+        EXPECT_EQ(lines[1], QStringLiteral("\"次は、オツです。\",1,1")) << form;
+        EXPECT_EQ(lines[2], QStringLiteral("\"次は、終点、ヘイです。\",1,1")) << form;
     }
 }
 
@@ -286,13 +289,13 @@ TEST(GtfsReadings, AReadingCp932CannotHoldIsSpokenAlikeOrReported) {
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     const QStringList lines = tapeLines(r, r.routes.at(0).number);
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[1], QStringLiteral("\"次は、ヴぃれっじです。\",1,1"));
-    EXPECT_EQ(lines[2], QStringLiteral("\"次は、終点、?のやです。\",1,1"));
-    EXPECT_TRUE(warned(r, QStringLiteral("1tp.csv: 放送文の「𠮷」はシフトJISにない")));
+    EXPECT_EQ(lines[1], QStringLiteral("\"次は、ヴィレッジです。\",1,1"));
+    EXPECT_EQ(lines[2], QStringLiteral("\"次は、終点、?ノヤです。\",1,1"));
+    EXPECT_TRUE(warned(r, QStringLiteral("系統 1 の放送文 (1tp.csv): 「𠮷」はシフトJISにない")));
     EXPECT_FALSE(warned(r, QStringLiteral("ゔ")));
 }
 
-TEST(GtfsNames, AFeedFileSavedInShiftJisIsPointedOut) {
+TEST(GtfsNames, AFeedFileSavedInShiftJisIsReadAsShiftJis) {
     MiniFeed f = lineFeed(3, {}, {});
     QTemporaryDir dir;
     f.write(dir.path());
@@ -301,8 +304,10 @@ TEST(GtfsNames, AFeedFileSavedInShiftJisIsPointedOut) {
     stops.write(QByteArray("stop_id,stop_name\nS0,") + cp932::encode(QStringLiteral("駅前")).bytes + "\nS1,B\nS2,C\n");
     stops.close();
     const gtfs::ImportResult r = gtfs::importFeed(gtfs::readFeed(dir.path()));
-    ASSERT_TRUE(r.error.isEmpty());
-    EXPECT_TRUE(warned(r, QStringLiteral("stops.txt に UTF-8 として読めないバイト")));
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(r.routes.at(0).records[0].name(), QStringLiteral("駅前"));
+    EXPECT_EQ(r.warnings.filter(QStringLiteral("シフトJIS (CP932) として読みました")),
+              QStringList{QStringLiteral("stops.txt は UTF-8 でないため、シフトJIS (CP932) として読みました")});
 }
 
 TEST(GtfsFiles, FilesSavedByASpreadsheetReadAsTheirRows) {
@@ -413,7 +418,11 @@ TEST(GtfsCommand, ImportsAFeedAndSummarises) {
     EXPECT_TRUE(err.contains(QStringLiteral("路線 1/1"))) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("1 系統"))) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("停留所 4 行"))) << err.toStdString();
-    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')), QStringLiteral("1.hy3 1tp.csv routes.csv"));
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')),
+              QStringLiteral("1.hy3 1times.csv 1tp.csv readings.csv routes.csv services.csv ticket.4SP"));
+    // Nothing of the staging is left beside the folder.
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("board")});
 }
 
 TEST(GtfsCommand, ABrokenFeedLeavesTheOutputFolderAsItWas) {
@@ -435,16 +444,6 @@ TEST(GtfsCommand, ABrokenFeedLeavesTheOutputFolderAsItWas) {
     EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{QStringLiteral("1.hy3")});
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old"));
-}
-
-TEST(GtfsOutput, ReplacesOlderFilesWhole) {
-    QTemporaryDir dir;
-    ASSERT_EQ(gtfs::writeOutput({{QStringLiteral("1.hy3"), "first"}}, dir.path()), QString());
-    ASSERT_EQ(gtfs::writeOutput({{QStringLiteral("1.hy3"), "second"}, {QStringLiteral("routes.csv"), "x"}}, dir.path()), QString());
-    QFile f(dir.filePath(QStringLiteral("1.hy3")));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("second"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
 }
 
 }  // namespace
