@@ -108,14 +108,23 @@ bool TableReader::refill() {
         pos_ = 0;
     }
     if (buf_.size() - end_ < kChunk / 2) buf_.resize(std::max(buf_.size() * 2, end_ + kChunk));
-    const qint64 got = stream_->read(buf_.data() + end_, static_cast<qint64>(buf_.size() - end_));
-    if (got < 0) {
-        error_ = stream_->error();
-        return false;
+    // A good share of a chunk each time, however little a read hands over, so that a long line is
+    // parsed again only a few times.
+    size_t added = 0;
+    while (added < kChunk / 4 && end_ < buf_.size()) {
+        const qint64 got = stream_->read(buf_.data() + end_, static_cast<qint64>(buf_.size() - end_));
+        if (got < 0) {
+            error_ = stream_->error();
+            return false;
+        }
+        if (got == 0) {
+            eof_ = true;
+            break;
+        }
+        end_ += static_cast<size_t>(got);
+        added += static_cast<size_t>(got);
+        consumed_ += got;
     }
-    if (got == 0) eof_ = true;
-    end_ += static_cast<size_t>(got);
-    consumed_ += got;
     if (!bomChecked_ && (end_ >= 3 || eof_)) {
         bomChecked_ = true;
         if (end_ >= 3 && std::memcmp(buf_.data(), "\xEF\xBB\xBF", 3) == 0) {
@@ -223,6 +232,8 @@ TableReader::Got TableReader::parse(bool atEof) {
         ++lines;
         break;
     }
+    if (static_cast<qint64>(p - pos_) > feed_.limits().lineBytes)
+        return fault(QStringLiteral("行が長すぎます (上限 %1 バイト)").arg(grouped(feed_.limits().lineBytes)), line_);
     recordLine_ = line_;
     line_ += lines;
     pos_ = p;
@@ -322,7 +333,7 @@ bool TableReader::next() {
         if (fields_.size() > header_.size())
             return fail(QStringLiteral("列が見出しより多くあります (%1 列、見出しは %2 列)").arg(fields_.size()).arg(header_.size()));
         if (++rows_ > rowLimit_)
-            return fail(QStringLiteral("%1 の行が多すぎます (上限 %2 行)").arg(file_, grouped(rowLimit_)));
+            return fail(QStringLiteral("行が多すぎます (上限 %1 行)").arg(grouped(rowLimit_)));
         if (cancel_ && rows_ % kCancelEvery == 0 && cancel_->load(std::memory_order_relaxed)) {
             cancelled_ = true;
             return false;

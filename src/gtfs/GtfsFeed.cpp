@@ -52,9 +52,9 @@ struct ZipCloser {
 
 class MemoryStream : public FeedStream {
 public:
-    explicit MemoryStream(QByteArray bytes) : bytes_(std::move(bytes)) {}
+    MemoryStream(QByteArray bytes, qint64 piece) : bytes_(std::move(bytes)), piece_(piece) {}
     qint64 read(char* buf, qint64 max) override {
-        const qint64 n = std::min<qint64>(max, bytes_.size() - pos_);
+        const qint64 n = std::min<qint64>(piece_ > 0 ? std::min(max, piece_) : max, bytes_.size() - pos_);
         std::memcpy(buf, bytes_.constData() + pos_, static_cast<size_t>(n));
         pos_ += n;
         return n;
@@ -62,6 +62,7 @@ public:
 
 private:
     QByteArray bytes_;
+    qint64 piece_;
     qint64 pos_ = 0;
 };
 
@@ -159,6 +160,7 @@ struct Feed::Impl {
     QHash<QString, zip_uint64_t> entries;      // Zip: name -> index
     QHash<QString, qint64> sizes;              // declared unpacked sizes
     qint64 readTotal = 0;                      // bytes handed out over every file
+    qint64 piece = 0;                          // Memory: bytes a read
 
     void fail(const QString& e) {
         error = e;
@@ -288,9 +290,10 @@ const QStringList& feedFileNames() {
 
 Feed::Feed() : d_(std::make_shared<Impl>()) {}
 
-Feed Feed::fromFiles(const QHash<QString, QByteArray>& files, const FeedLimits& limits) {
+Feed Feed::fromFiles(const QHash<QString, QByteArray>& files, const FeedLimits& limits, qint64 piece) {
     Feed f;
     f.d_->limits = limits;
+    f.d_->piece = piece;
     for (auto it = files.begin(); it != files.end(); ++it) {
         if (!feedFileNames().contains(it.key())) continue;
         f.d_->memory.insert(it.key(), it.value());
@@ -306,6 +309,10 @@ Feed Feed::fromZip(const QByteArray& zipBytes, const FeedLimits& limits) {
     d.limits = limits;
     if (zipBytes.size() > limits.zipBytes) {
         d.fail(QStringLiteral("zip が大きすぎます (上限 %1)").arg(sizeText(limits.zipBytes)));
+        return f;
+    }
+    if (zipBytes.isEmpty()) {
+        d.fail(QStringLiteral("zip ではありません"));
         return f;
     }
     d.zipBytes = zipBytes;
@@ -362,9 +369,15 @@ Feed Feed::open(const QString& path, const FeedLimits& limits) {
     d.kind = Impl::Kind::Zip;
 #if defined(Q_OS_UNIX)
     QString why;
-    const int fd = openRegular(path, limits.zipBytes, &why);
+    qint64 size = 0;
+    const int fd = openRegular(path, limits.zipBytes, &why, &size);
     if (fd < 0) {
-        d.fail(why);
+        d.fail(why.startsWith(QLatin1String("大きすぎます")) ? QStringLiteral("zip が") + why : why);
+        return f;
+    }
+    if (size == 0) {
+        ::close(fd);
+        d.fail(QStringLiteral("zip ではありません"));
         return f;
     }
     FILE* fp = ::fdopen(fd, "rb");
@@ -416,7 +429,7 @@ std::unique_ptr<FeedStream> Feed::openFile(const QString& name, QString* error) 
     Impl& d = *d_;
     std::unique_ptr<FeedStream> s;
     if (const auto m = d.memory.constFind(name); m != d.memory.constEnd()) {
-        s = std::make_unique<MemoryStream>(*m);
+        s = std::make_unique<MemoryStream>(*m, d.piece);
     } else if (const auto p = d.paths.constFind(name); p != d.paths.constEnd()) {
 #if defined(Q_OS_UNIX)
         QString why;

@@ -743,6 +743,21 @@ struct Importer {
             said[static_cast<size_t>(k)] = spoken(seq[static_cast<size_t>(k)]);
         }
         const std::vector<std::vector<int>> times = tripTimes(p, n);
+        // The headsign most of the pattern's trips show (the first of equals), or none.
+        QString headsign;
+        {
+            QHash<QString, int> count;
+            int best = 0;
+            for (const int ti : p.trips) {
+                const QString& h = trips[static_cast<size_t>(ti)].headsign;
+                if (h.isEmpty()) continue;
+                const int c = ++count[h];
+                if (c > best) {
+                    best = c;
+                    headsign = h;
+                }
+            }
+        }
         QList<int> numbers;
         const size_t firstEntry = res.routes.size();
         for (size_t pi = 0; pi < parts.size(); ++pi) {
@@ -758,7 +773,7 @@ struct Importer {
             e.routeShortName = route.shortName;
             e.agency = agencyOf(p.route);
             e.direction = firstTrip.direction;
-            e.headsign = firstTrip.headsign;
+            e.headsign = headsign;
             e.firstStop = stops[static_cast<size_t>(seq[static_cast<size_t>(part.first)])].name;
             e.lastStop = stops[static_cast<size_t>(seq[static_cast<size_t>(part.last)])].name;
             e.routeReading = routeReading(p.route);
@@ -946,13 +961,13 @@ struct Importer {
         // The first columns are those of the first version of this file; later ones are appended.
         QString index = QStringLiteral(
             "route_number,route_id,route_name,direction,first_stop,last_stop,stops,tickets,part,"
-            "agency_name,trip_headsign,route_short_name,route_reading,first_stop_reading,last_stop_reading,trips\r\n");
+            "agency_name,headsign,route_name_kana,first_stop_kana,last_stop_kana,route_short_name,trips\r\n");
         for (const RouteEntry& e : res.routes) {
             const QStringList fields{QString::number(e.number), e.routeId, e.routeName, e.direction, e.firstStop, e.lastStop,
                                      QString::number(e.stops), QString::number(e.tickets),
                                      e.parts > 1 ? QStringLiteral("%1/%2").arg(e.part).arg(e.parts) : QString(),
-                                     e.agency, e.headsign, e.routeShortName, e.routeReading, e.firstStopReading,
-                                     e.lastStopReading, QString::number(e.trips)};
+                                     e.agency, e.headsign, e.routeReading, e.firstStopReading, e.lastStopReading,
+                                     e.routeShortName, QString::number(e.trips)};
             index += csv::joinLine(fields) + QStringLiteral("\r\n");
         }
         return put(kIndexFile, QByteArray("\xEF\xBB\xBF") + index.toUtf8());
@@ -976,7 +991,6 @@ struct Importer {
                 row.reading = row.feedReading;
                 row.source = ReadingSource::Feed;
             } else {
-                row.reading = name;
                 row.source = ReadingSource::Default;
             }
             QList<int> n = numbers;

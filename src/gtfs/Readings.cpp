@@ -179,7 +179,7 @@ ReadingChange changeReading(const QString& outDir, const QString& stopName, cons
         it->reading = it->feedReading;
         it->source = ReadingSource::Feed;
     } else {
-        it->reading = it->stopName;
+        it->reading.clear();
         it->source = ReadingSource::Default;
     }
     const QString after = spokenFor(*it);

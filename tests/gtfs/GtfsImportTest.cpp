@@ -158,8 +158,8 @@ TEST_F(DonanFeed, IndexListsEveryFileWithAUniqueRouteNumber) {
     ASSERT_EQ(t.lines.size(), 75u);  // header and the 74 routes of routes.txt, one pattern each
     EXPECT_EQ(t.lines[0].fields.join(QLatin1Char(',')),
               QStringLiteral("route_number,route_id,route_name,direction,first_stop,last_stop,stops,tickets,part,"
-                             "agency_name,trip_headsign,route_short_name,route_reading,first_stop_reading,"
-                             "last_stop_reading,trips"));
+                             "agency_name,headsign,route_name_kana,first_stop_kana,last_stop_kana,"
+                             "route_short_name,trips"));
     QSet<int> numbers;
     for (size_t i = 1; i < t.lines.size(); ++i) {
         const int n = t.lines[i].fields[0].toInt();
@@ -179,9 +179,9 @@ TEST_F(DonanFeed, IndexListsEveryFileWithAUniqueRouteNumber) {
                                              QStringLiteral("市民会館線　往"), QStringLiteral("1"),
                                              QStringLiteral("室蘭フェリーターミナル"), QStringLiteral("東町ターミナル"),
                                              QStringLiteral("26"), QStringLiteral("4"), QString(),
-                                             QStringLiteral("道南バス株式会社"), QString(), QString(), QString(),
+                                             QStringLiteral("道南バス株式会社"), QString(), QString(),
                                              QStringLiteral("むろらんふぇりーたーみなる"), QStringLiteral("ひがしまちたーみなる"),
-                                             QStringLiteral("2")}));
+                                             QString(), QStringLiteral("2")}));
         }
     EXPECT_TRUE(found);
 }

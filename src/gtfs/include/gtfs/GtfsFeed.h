@@ -51,7 +51,8 @@ public:
     // path: the caller names the feed.
     static Feed open(const QString& path, const FeedLimits& limits = {});
     static Feed fromZip(const QByteArray& zipBytes, const FeedLimits& limits = {});
-    static Feed fromFiles(const QHash<QString, QByteArray>& files, const FeedLimits& limits = {});
+    // piece: at most this many bytes a read, as a slow source hands them out (0: as many as asked).
+    static Feed fromFiles(const QHash<QString, QByteArray>& files, const FeedLimits& limits = {}, qint64 piece = 0);
 
     // Set when the feed itself could not be read; the files are then none.
     const QString& error() const;

@@ -5,8 +5,9 @@
 //   室蘭駅前,むろらんえきまえ,feed,むろらんえきまえ,3 12 40
 //
 // source is feed (translations.txt ja-Hrkt), user (set by the user; kept and applied again by every
-// later import) or default (no reading: the name as written, which the speech reads through its
-// dictionary). route_numbers lists the files whose announcements speak the stop.
+// later import) or default (no reading known: reading is empty and the announcements say the name as
+// written, which the speech reads through its dictionary). feed_reading keeps the feed's own reading
+// so that a user's can be undone; route_numbers lists the files whose announcements speak the stop.
 
 #include <QByteArray>
 #include <QList>
@@ -25,7 +26,7 @@ QString sourceName(ReadingSource s);
 
 struct ReadingRow {
     QString stopName;
-    QString reading;      // what the announcements say; the name itself for Default
+    QString reading;      // the kana the announcements say; empty for Default
     ReadingSource source = ReadingSource::Default;
     QString feedReading;  // the feed's own reading, kept so that a user's can be undone
     QList<int> routes;    // route numbers whose announcement files speak the stop
