@@ -193,8 +193,8 @@ struct Importer {
     void report(double fraction, const QString& phase) {
         if (opt.progress) opt.progress({std::clamp(fraction, 0.0, 1.0) * opt.progressShare, phase});
     }
-    void reportReading(const TableReader& t) {
-        const double f = totalBytes > 0 ? double(doneBytes + t.bytesRead()) / double(totalBytes) : 0.0;
+    void reportReading(const TableReader& t, bool finished = false) {
+        const double f = totalBytes > 0 ? double(doneBytes + (finished ? 0 : t.bytesRead())) / double(totalBytes) : 0.0;
         report(kReadShare * std::min(f, 1.0), QStringLiteral("%1 を読んでいます").arg(t.file()));
     }
 
@@ -203,7 +203,12 @@ struct Importer {
         if (present) *present = false;
         if (cancelled()) return fail(QStringLiteral("取り込みを中止しました"));
         reportReading(t);
-        switch (t.open(required)) {
+        const TableReader::Opened opened = t.open(required);
+        if (t.cancelled() || cancelled()) {
+            res.cancelled = true;
+            return fail(QStringLiteral("取り込みを中止しました"));
+        }
+        switch (opened) {
         case TableReader::Opened::Ok:
             if (present) *present = true;
             return true;
@@ -224,7 +229,7 @@ struct Importer {
         if (!t.error().isEmpty()) return fail(t.error());
         if (!t.warning().isEmpty()) warn(t.warning());
         doneBytes += t.bytesRead();
-        reportReading(t);
+        reportReading(t, true);
         return true;
     }
     bool tick(const TableReader& t) {
@@ -416,7 +421,13 @@ struct Importer {
             }
             if (!closeTable(a)) return false;
         }
-        switch (t.open({"fare_id"})) {
+        reportReading(t);
+        const TableReader::Opened rules = t.open({"fare_id"});
+        if (t.cancelled() || cancelled()) {
+            res.cancelled = true;
+            return fail(QStringLiteral("取り込みを中止しました"));
+        }
+        switch (rules) {
         case TableReader::Opened::Ok: haveRules = true; break;
         case TableReader::Opened::Failed: return fail(t.error());
         default: break;
@@ -1060,13 +1071,15 @@ ImportResult importFeed(const Feed& feed, const ImportOptions& options) {
 }
 
 QByteArray ticketPlugin(const QStringList& agencies) {
-    // Names as a plug-in can hold them: one line, at most 40 characters, not read as a comment or
-    // a section ([Companies] takes a line starting with ';' or '[' otherwise).
+    // Names as a plug-in can hold them: one line, at most 40 characters, not read as a comment (a
+    // line starting with ';') or a section (a line in [ ]).
     QStringList names;
     for (QString a : agencies) {
         a.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        while (a.trimmed().startsWith(QLatin1Char(';'))) a = a.trimmed().mid(1);
         a = a.trimmed().left(40);
-        while (a.startsWith(QLatin1Char(';')) || a.startsWith(QLatin1Char('['))) a = a.mid(1).trimmed();
+        if (a.startsWith(QLatin1Char('[')) && a.endsWith(QLatin1Char(']')))
+            a = QStringLiteral("【") + a.mid(1, a.size() - 2) + QStringLiteral("】");
         if (!a.isEmpty() && !names.contains(a) && names.size() < 32) names << a;
     }
     const QString company = names.value(0);

@@ -45,6 +45,7 @@ ImportResult runImport(const ImportRequest& request, const ProgressFn& progress,
         out.discard();
         return res;
     }
+    report(kImportShare, QStringLiteral("ファイルを %1 に置いています").arg(request.outDir));
     if (cancel && cancel->load()) {
         res = {};
         res.cancelled = true;
@@ -52,11 +53,12 @@ ImportResult runImport(const ImportRequest& request, const ProgressFn& progress,
         out.discard();
         return res;
     }
-    report(kImportShare, QStringLiteral("ファイルを %1 に置いています").arg(request.outDir));
     if (!out.commit()) {
         const QString e = out.error();
+        const QStringList warnings = res.warnings;
         res = {};
         res.error = e;
+        res.warnings = warnings;
         return res;
     }
     report(1.0, QStringLiteral("終わりました"));
