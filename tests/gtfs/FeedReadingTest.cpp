@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/QtPrint.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -4,6 +4,8 @@
 #include "gtfs/GtfsImport.h"
 #include "base/Cp932.h"
 #include "GtfsTestUtil.h"
+#include "timetable/ServiceCalendar.h"
+#include "timetable/TripTimes.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "support/QtPrint.h"
 
 using namespace fb;
 using gtfstest::fileBytes;
@@ -198,6 +202,17 @@ TEST(GtfsNames, NamesCp932CannotHoldAreReportedNotDropped) {
     EXPECT_EQ(rec[4].name(), QStringLiteral("第％２＂埠頭＂"));
 }
 
+TEST(GtfsNames, ANameTooLongForARecordIsCutWholeWithAWarning) {
+    // The same rule as hy3 build: 40,000 double-byte characters are cut at 65,534 bytes.
+    const gtfs::ImportResult r = importMini(lineFeed(3, {}, {}, {QString(40000, QChar(0x99C5)), QStringLiteral("中町"), QStringLiteral("終点")}));
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    const hy3::Parsed p = hy3::parse(fileBytes(r, QStringLiteral("1.hy3")));
+    ASSERT_EQ(p.count, 3);
+    EXPECT_EQ(p.records[0].nameBytes.size(), 65534);
+    EXPECT_EQ(p.records[0].name(), QString(32767, QChar(0x99C5)));
+    EXPECT_TRUE(warned(r, QStringLiteral("の名前の長すぎるため 65534 バイトで切りました (系統 1)"))) << r.warnings.join(QLatin1Char('\n')).toStdString();
+}
+
 // The board draws two bytes to a cell: a half-width character left in a name would cut every
 // character after it in halves, so names get full-width forms; the spoken text keeps its own.
 TEST(GtfsNames, HalfWidthCharactersBecomeFullWidthSoNoCellIsSplit) {
@@ -223,6 +238,68 @@ TEST(GtfsNames, HalfWidthCharactersBecomeFullWidthSoNoCellIsSplit) {
     }
     EXPECT_FALSE(warned(r, QStringLiteral("大沢")));  // nothing the user must check
     EXPECT_EQ(tapeLines(r, r.routes[0].number).at(1), QStringLiteral("\"次は、NHK前です。\",1,1"));
+}
+
+TEST(GtfsTimes, EveryTripOfAFileWithItsTimesAndTheDaysItsServiceRuns) {
+    MiniFeed f = lineFeed(4, {}, {});
+    f.files[QStringLiteral("trips.txt")] = QStringLiteral(
+        "route_id,service_id,trip_id,direction_id,trip_headsign\nR1,W,T1,0,終点\nR1,N,T2,0,\nR1,W,T3,0,\nR1,W,T4,0,\nR1,W,T5,0,\n");
+    QString times = QStringLiteral("trip_id,arrival_time,departure_time,stop_id,stop_sequence\n");
+    const char* rows[][4] = {
+        {"08:00:00", "", "", "08:30:00"},               // the feed leaves two stops without times
+        {"24:50:00", "25:00:00", "25:10:00", "25:20:00"},  // after midnight
+        {"08:00:00", "8時", "08:20:00", "08:30:00"},      // not a time
+        {"09:00:00", "08:50:00", "09:20:00", "09:30:00"},  // backwards
+        {"", "08:10:00", "08:20:00", "08:30:00"},          // no time at the first stop
+    };
+    for (int t = 0; t < 5; ++t)
+        for (int k = 0; k < 4; ++k)
+            times += QStringLiteral("T%1,%2,%2,S%3,%4\n").arg(t + 1).arg(QString::fromUtf8(rows[t][k])).arg(k).arg(k + 1);
+    f.files[QStringLiteral("stop_times.txt")] = times;
+    f.files[QStringLiteral("calendar.txt")] = QStringLiteral(
+        "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\nW,1,1,1,1,1,0,0,20240401,20250331\n");
+    f.files[QStringLiteral("calendar_dates.txt")] = QStringLiteral("service_id,date,exception_type\nW,20240429,2\nN,20240429,1\n");
+    const gtfs::ImportResult r = importMini(f);
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    ASSERT_EQ(r.routes.size(), 1u);
+    EXPECT_EQ(r.routes[0].trips, 5);
+    EXPECT_EQ(r.routes[0].headsign, QStringLiteral("終点"));
+    const timetable::TripTable t = timetable::readTrips(fileBytes(r, QStringLiteral("1times.csv")), 4);
+    ASSERT_TRUE(t.problems.isEmpty()) << t.problems.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(t.trips.size(), 2u);
+    EXPECT_EQ(t.trips[0].tripId, QStringLiteral("T1"));
+    EXPECT_EQ(t.trips[0].headsign, QStringLiteral("終点"));
+    const int expected1[] = {8 * 3600, 8 * 3600 + 600, 8 * 3600 + 1200, 8 * 3600 + 1800};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(t.trips[0].calls[static_cast<size_t>(k)].arrival, expected1[k]) << k;
+        EXPECT_EQ(t.trips[0].calls[static_cast<size_t>(k)].departure, expected1[k]) << k;
+    }
+    EXPECT_EQ(t.trips[1].tripId, QStringLiteral("T2"));
+    EXPECT_EQ(t.trips[1].calls[3].departure, 25 * 3600 + 1200);
+    EXPECT_TRUE(warned(r, QStringLiteral("時刻として読めない arrival_time か departure_time があるため")));
+    EXPECT_TRUE(warned(r, QStringLiteral("便 T4 の時刻が途中で前より早くなるため")));
+    const timetable::CalendarRead c = timetable::readServices(fileBytes(r, gtfs::kServicesFile));
+    ASSERT_TRUE(c.problems.isEmpty());
+    EXPECT_TRUE(c.calendar.runsOn(QStringLiteral("W"), QDate(2024, 4, 26)));
+    EXPECT_FALSE(c.calendar.runsOn(QStringLiteral("W"), QDate(2024, 4, 29)));
+    EXPECT_TRUE(c.calendar.runsOn(QStringLiteral("N"), QDate(2024, 4, 29)));
+}
+
+TEST(GtfsTimes, EachPartOfACutPatternHasTheTimesOfItsOwnRows) {
+    MiniFeed f = distanceFeed(60, QStringLiteral("7"));
+    QString times = QStringLiteral("trip_id,arrival_time,departure_time,stop_id,stop_sequence\n");
+    for (int k = 0; k < 60; ++k) times += QStringLiteral("T1,%1,%1,S%2,%3\n").arg(timetable::formatTime(8 * 3600 + 60 * k)).arg(k).arg(k + 1);
+    f.files[QStringLiteral("stop_times.txt")] = times;
+    const gtfs::ImportResult r = importMini(f);
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    ASSERT_EQ(r.routes.size(), 2u);
+    const timetable::TripTable a = timetable::readTrips(fileBytes(r, QStringLiteral("7times.csv")), 51);
+    const timetable::TripTable b = timetable::readTrips(fileBytes(r, QStringLiteral("1times.csv")), 10);
+    ASSERT_EQ(a.trips.size(), 1u);
+    ASSERT_EQ(b.trips.size(), 1u);
+    EXPECT_EQ(a.trips[0].calls.back().departure, 8 * 3600 + 50 * 60);
+    EXPECT_EQ(b.trips[0].calls.front().departure, 8 * 3600 + 50 * 60);  // the cut stop starts the next part
+    EXPECT_EQ(b.trips[0].calls.back().departure, 8 * 3600 + 59 * 60);
 }
 
 TEST(GtfsNumbering, PatternsAndRoutesGetUniqueNumbers) {

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/QtPrint.h"
+
 using namespace fb;
 using gtfstest::fileBytes;
 using gtfstest::findRoute;

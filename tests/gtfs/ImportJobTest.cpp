@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/QtPrint.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>

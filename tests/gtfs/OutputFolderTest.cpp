@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/QtPrint.h"
+
 using namespace fb;
 using gtfstest::snapshot;
 

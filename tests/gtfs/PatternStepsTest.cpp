@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/QtPrint.h"
+
 using namespace fb;
 using namespace fb::gtfs;
 

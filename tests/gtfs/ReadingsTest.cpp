@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/QtPrint.h"
+
 using namespace fb;
 using gtfstest::MiniFeed;
 using gtfstest::snapshot;
