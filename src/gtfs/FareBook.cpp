@@ -4,19 +4,16 @@
 
 namespace fb::gtfs {
 
-namespace {
-
-std::uint64_t mix(std::uint64_t k) {
-    k ^= k >> 33;
-    k *= 0xFF51AFD7ED558CCDULL;
-    k ^= k >> 33;
-    return k;
-}
-
-}  // namespace
 
 void FareBook::addOd(int route, int origin, int destination, int price) {
     if (price < 0) return;
+    // Repeated rules are dropped as the list grows, so that a feed of one rule written millions of
+    // times costs the memory of one.
+    if (pending_.size() == pending_.capacity() && pending_.size() >= (1U << 20)) {
+        std::sort(pending_.begin(), pending_.end());
+        pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
+        if (pending_.size() > pending_.capacity() / 2) pending_.reserve(pending_.capacity() * 2);
+    }
     pending_.emplace_back(key(route, origin, destination), static_cast<std::int16_t>(price));
 }
 
@@ -40,14 +37,6 @@ void FareBook::finish(const std::vector<int>& farePrice) {
     first_.push_back(static_cast<std::uint32_t>(prices_.size()));
     pending_.clear();
     pending_.shrink_to_fit();
-    size_t cap = 16;
-    while (cap < keys_.size() * 2) cap *= 2;
-    slots_.assign(cap, 0);
-    for (size_t i = 0; i < keys_.size(); ++i) {
-        size_t s = mix(keys_[i]) & (cap - 1);
-        while (slots_[s] != 0) s = (s + 1) & (cap - 1);
-        slots_[s] = static_cast<std::int32_t>(i + 1);
-    }
     for (auto& [k, zones] : groups_) {
         const int fare = static_cast<int>(k >> 22);
         const int route = static_cast<int>(k & ((1U << 22) - 1));
@@ -62,38 +51,49 @@ void FareBook::finish(const std::vector<int>& farePrice) {
     groups_.clear();
 }
 
-FareBook::Match FareBook::od(int route, int o, int d, bool exact) const {
-    if (keys_.empty()) return {};
-    const std::uint64_t k = key(route, o, d);
-    const size_t mask = slots_.size() - 1;
-    for (size_t s = mix(k) & mask;; s = (s + 1) & mask) {
-        const std::int32_t v = slots_[s];
-        if (v == 0) return {};
-        const size_t i = static_cast<size_t>(v - 1);
-        if (keys_[i] == k)
-            return {prices_.data() + first_[i], static_cast<int>(first_[i + 1] - first_[i]), exact};
+FareBook::ForRoute::ForRoute(const FareBook& book, int route) : book_(book), route_(route) {
+    const int routes[2] = {route, kAny};
+    for (int k = 0; k < 2; ++k) {
+        const std::uint64_t lo = key(routes[k], 0, 0), hi = key(routes[k] + 1, 0, 0);
+        from_[k] = static_cast<size_t>(std::lower_bound(book.keys_.begin(), book.keys_.end(), lo) - book.keys_.begin());
+        to_[k] = static_cast<size_t>(std::lower_bound(book.keys_.begin() + static_cast<std::ptrdiff_t>(from_[k]), book.keys_.end(), hi) -
+                                     book.keys_.begin());
     }
 }
 
-FareBook::Match FareBook::find(int r, int o, int d, const std::vector<int>* zonesPassed) const {
+FareBook::Match FareBook::ForRoute::od(int which, int o, int d, bool exact) const {
+    const std::uint64_t k = key(which == 0 ? route_ : kAny, o, d);
+    const auto b = book_.keys_.begin() + static_cast<std::ptrdiff_t>(from_[which]);
+    const auto e = book_.keys_.begin() + static_cast<std::ptrdiff_t>(to_[which]);
+    const auto it = std::lower_bound(b, e, k);
+    if (it == e || *it != k) return {};
+    return book_.at(static_cast<size_t>(it - book_.keys_.begin()), exact);
+}
+
+FareBook::Match FareBook::ForRoute::find(int o, int d, const std::vector<int>* zonesPassed) const {
     Match m;
+    const int r = route_;
     if (o != kAny && d != kAny) {
-        if ((m = od(r, o, d, true)) || (m = od(kAny, o, d, true))) return m;
+        if ((m = od(0, o, d, true)) || (m = od(1, o, d, true))) return m;
     }
-    if (zonesPassed && !contains_.empty()) {
+    if (zonesPassed && !book_.contains_.empty()) {
         for (const int route : {r, kAny}) {
-            const auto it = contains_.find({route, *zonesPassed});
-            if (it != contains_.end()) return {&it->second, 1, false};
+            const auto it = book_.contains_.find({route, *zonesPassed});
+            if (it != book_.contains_.end()) return {&it->second, 1, false};
             if (route == kAny) break;
         }
     }
-    for (const int route : {r, kAny}) {
-        if (o != kAny && (m = od(route, o, kAny, false))) return m;
-        if (d != kAny && (m = od(route, kAny, d, false))) return m;
-        if ((m = od(route, kAny, kAny, false))) return m;
-        if (route == kAny) break;
+    for (int which = 0; which < 2; ++which) {
+        if (o != kAny && (m = od(which, o, kAny, false))) return m;
+        if (d != kAny && (m = od(which, kAny, d, false))) return m;
+        if ((m = od(which, kAny, kAny, false))) return m;
+        if (r == kAny) break;
     }
     return {};
+}
+
+FareBook::Match FareBook::find(int route, int origin, int destination, const std::vector<int>* zonesPassed) const {
+    return ForRoute(*this, route).find(origin, destination, zonesPassed);
 }
 
 }  // namespace fb::gtfs

@@ -31,6 +31,8 @@ std::pair<char32_t, size_t> frontCodePoint(std::string_view s) {
 // Blanks at either end of a field, as QString::trimmed() takes them, so that a value reads the
 // same here and in a file this program writes and reads back.
 std::string_view trimmed(std::string_view s) {
+    const auto plain = [](char c) { return static_cast<unsigned char>(c) > ' ' && static_cast<unsigned char>(c) < 0x80; };
+    if (s.empty() || (plain(s.front()) && plain(s.back()))) return s;
     while (!s.empty()) {
         const auto [cp, len] = frontCodePoint(s);
         if (!QChar::isSpace(cp)) break;
@@ -43,6 +45,12 @@ std::string_view trimmed(std::string_view s) {
         s.remove_suffix(s.size() - start);
     }
     return s;
+}
+
+// Nonzero when some byte of w is c.
+inline std::uint64_t hasByte(std::uint64_t w, unsigned char c) {
+    const std::uint64_t x = w ^ (0x0101010101010101ULL * c);
+    return (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
 }
 
 }  // namespace
@@ -148,6 +156,39 @@ TableReader::Got TableReader::parse(bool atEof) {
         error_ = lineError(what);
         return Got::Fault;
     };
+    // Most lines hold no quote and end in LF or CR LF: they are split straight.
+    if (const void* nlp = std::memchr(b + p, '\n', end_ - p)) {
+        const size_t nl = static_cast<size_t>(static_cast<const char*>(nlp) - b);
+        const size_t lineEnd = nl > p && b[nl - 1] == '\r' ? nl - 1 : nl;
+        if (!std::memchr(b + p, '"', lineEnd - p) && !std::memchr(b + p, '\r', lineEnd - p)) {
+            if (static_cast<qint64>(nl + 1 - p) > feed_.limits().lineBytes)
+                return fault(QStringLiteral("行が長すぎます (上限 %1 バイト)").arg(grouped(feed_.limits().lineBytes)), line_);
+            fields_.clear();
+            for (size_t q = p;;) {
+                const void* comma = std::memchr(b + q, ',', lineEnd - q);
+                const size_t e = comma ? static_cast<size_t>(static_cast<const char*>(comma) - b) : lineEnd;
+                fields_.emplace_back(b + q, e - q);
+                if (fields_.size() > static_cast<size_t>(feed_.limits().fields))
+                    return fault(QStringLiteral("列が多すぎます (上限 %1 列)").arg(feed_.limits().fields), line_);
+                if (!comma) break;
+                q = e + 1;
+            }
+            std::uint64_t high = 0;
+            size_t q = p;
+            for (; q + 8 <= lineEnd; q += 8) {
+                std::uint64_t w;
+                std::memcpy(&w, b + q, 8);
+                high |= w;
+            }
+            for (; q < lineEnd; ++q) high |= static_cast<unsigned char>(b[q]);
+            recordLine_ = line_;
+            ++line_;
+            pos_ = nl + 1;
+            if ((high & 0x8080808080808080ULL) && !decodeRecord()) return Got::Fault;
+            for (std::string_view& f : fields_) f = trimmed(f);
+            return Got::Record;
+        }
+    }
     for (;;) {
         if (spans_.size() >= static_cast<size_t>(feed_.limits().fields))
             return fault(QStringLiteral("列が多すぎます (上限 %1 列)").arg(feed_.limits().fields), line_);
@@ -206,6 +247,14 @@ TableReader::Got TableReader::parse(bool atEof) {
             if (c != ',' && c != '\r' && c != '\n') return fault(QStringLiteral("引用符の後に余分な文字があります"), line_ + lines);
         } else {
             size_t q = p;
+            // Eight bytes at a time while none of them ends the field.
+            while (q + 8 <= end_) {
+                std::uint64_t w;
+                std::memcpy(&w, b + q, 8);
+                if (hasByte(w, ',') | hasByte(w, '\r') | hasByte(w, '\n')) break;
+                any |= (w & 0x8080808080808080ULL) ? 0x80 : 0;
+                q += 8;
+            }
             while (q < end_) {
                 const unsigned char ch = static_cast<unsigned char>(b[q]);
                 if (ch == ',' || ch == '\r' || ch == '\n') break;

@@ -132,6 +132,30 @@ struct Call {
     std::int32_t line;
 };
 
+// Calls of stop_times.txt in blocks, so that growing never copies what is held: the most
+// memory an import takes is here.
+template <class T>
+class Blocks {
+public:
+    static constexpr size_t kShift = 16;
+    void push_back(const T& v) {
+        if ((size_ >> kShift) == blocks_.size()) blocks_.push_back(std::make_unique<T[]>(size_t(1) << kShift));
+        blocks_[size_ >> kShift][size_ & ((size_t(1) << kShift) - 1)] = v;
+        ++size_;
+    }
+    T& operator[](size_t i) { return blocks_[i >> kShift][i & ((size_t(1) << kShift) - 1)]; }
+    const T& operator[](size_t i) const { return blocks_[i >> kShift][i & ((size_t(1) << kShift) - 1)]; }
+    size_t size() const { return size_; }
+    void resize(size_t n) {
+        while (blocks_.size() < (n + (size_t(1) << kShift) - 1) >> kShift) blocks_.push_back(std::make_unique<T[]>(size_t(1) << kShift));
+        size_ = n;
+    }
+
+private:
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    size_t size_ = 0;
+};
+
 struct Pattern {
     int route;
     std::vector<int> trips;  // in trips.txt order; the first gives the stops
@@ -148,7 +172,7 @@ struct Importer {
     std::vector<Stop> stops;
     std::vector<Route> routes;
     std::vector<Trip> trips;
-    std::vector<Call> calls;
+    Blocks<Call> calls;
     std::vector<QString> agencyNames;  // by agency number
     FareBook fares;
     bool haveFares = false;
@@ -333,7 +357,6 @@ struct Importer {
         bool grouped = true;
         int lastTrip = -1;
         std::string lastTripId;
-        calls.reserve(static_cast<size_t>(std::min<qint64>(feed.size(QStringLiteral("stop_times.txt")) / 40 + 16, lim.stopTimeRows)));
         while (t.next()) {
             const std::string_view trip = t.field(cTrip), stop = t.field(cStop), seq = t.field(cSeq);
             // Lines of one trip usually stand together: the last trip is looked up once.
@@ -367,10 +390,11 @@ struct Importer {
     bool orderCalls(bool grouped) {
         if (!grouped) {
             std::vector<std::uint32_t> count(trips.size() + 1, 0);
-            for (const Call& c : calls) ++count[static_cast<size_t>(c.trip) + 1];
+            for (size_t i = 0; i < calls.size(); ++i) ++count[static_cast<size_t>(calls[i].trip) + 1];
             for (size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
-            std::vector<Call> sorted(calls.size());
-            for (const Call& c : calls) sorted[count[static_cast<size_t>(c.trip)]++] = c;
+            Blocks<Call> sorted;
+            sorted.resize(calls.size());
+            for (size_t i = 0; i < calls.size(); ++i) sorted[count[static_cast<size_t>(calls[i].trip)]++] = calls[i];
             calls = std::move(sorted);
         }
         for (size_t i = 0; i < calls.size();) {
@@ -379,9 +403,14 @@ struct Importer {
             Trip& trip = trips[static_cast<size_t>(calls[i].trip)];
             trip.first = static_cast<std::uint32_t>(i);
             trip.count = static_cast<std::uint32_t>(j - i);
-            const auto b = calls.begin() + static_cast<std::ptrdiff_t>(i), e = calls.begin() + static_cast<std::ptrdiff_t>(j);
-            const auto bySeq = [](const Call& x, const Call& y) { return x.sequence < y.sequence; };
-            if (!std::is_sorted(b, e, bySeq)) std::stable_sort(b, e, bySeq);
+            bool sorted = true;
+            for (size_t k = i + 1; k < j && sorted; ++k) sorted = calls[k - 1].sequence <= calls[k].sequence;
+            if (!sorted) {
+                std::vector<Call> one;
+                for (size_t k = i; k < j; ++k) one.push_back(calls[k]);
+                std::stable_sort(one.begin(), one.end(), [](const Call& x, const Call& y) { return x.sequence < y.sequence; });
+                for (size_t k = i; k < j; ++k) calls[k] = one[k - i];
+            }
             for (size_t k = i + 1; k < j; ++k)
                 if (calls[k].sequence == calls[k - 1].sequence) {
                     const int a = calls[k].line, c = calls[k - 1].line;
@@ -440,6 +469,20 @@ struct Importer {
         const int cO = t.column("origin_id"), cD = t.column("destination_id"), cC = t.column("contains_id");
         LineList unknownFares;
         QStringList unknownNames;
+        // Rules usually stand by route and origin: the last of each is looked up once.
+        struct Last {
+            std::string text;
+            int id = -1;
+            bool valid = false;
+        } lastRoute, lastOrigin;
+        const auto cached = [](Last& last, std::string_view v, const IdTable& ids) {
+            if (!last.valid || v != last.text) {
+                last.text.assign(v);
+                last.id = ids.find(v);
+                last.valid = true;
+            }
+            return last.id;
+        };
         while (t.next()) {
             const std::string_view id = t.field(cFare);
             const int fare = fareIds.find(id);
@@ -452,7 +495,7 @@ struct Importer {
             if (price < 0) continue;
             // A route or zone that the feed knows nothing of can never apply.
             const std::string_view route = t.field(cRoute);
-            const int r = route.empty() ? FareBook::kAny : routeIds.find(route) + 1;
+            const int r = route.empty() ? FareBook::kAny : cached(lastRoute, route, routeIds) + 1;
             if (r == 0 && !route.empty()) continue;
             const std::string_view c = t.field(cC);
             if (!c.empty()) {
@@ -460,7 +503,7 @@ struct Importer {
                 fares.addContains(fare, r, z >= 0 ? z + 1 : -1);
             } else {
                 const std::string_view o = t.field(cO), d = t.field(cD);
-                const int zo = o.empty() ? FareBook::kAny : zoneIds.find(o) + 1;
+                const int zo = o.empty() ? FareBook::kAny : cached(lastOrigin, o, zoneIds) + 1;
                 const int zd = d.empty() ? FareBook::kAny : zoneIds.find(d) + 1;
                 if ((!o.empty() && zo == 0) || (!d.empty() && zd == 0)) continue;
                 fares.addOd(r, zo, zd, price);

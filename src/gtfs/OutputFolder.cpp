@@ -68,7 +68,10 @@ bool OutputFolder::put(const QString& name, const QByteArray& bytes) {
     file.close();
     if (file.error() != QFileDevice::NoError)
         return fail(QStringLiteral("%1: 書き込めません (%2)").arg(QDir(outDir_).filePath(name), file.errorString()));
-    if (!names_.contains(name)) names_ << name;
+    if (!named_.contains(name)) {
+        named_.insert(name);
+        names_ << name;
+    }
     return true;
 }
 

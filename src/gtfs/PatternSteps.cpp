@@ -40,9 +40,9 @@ struct Found {
 
 // The fare of a pair, or failing that the fare of another pole of the same station: a feed often
 // gives the rules of one pole of a station only.
-Found lookUp(const FareBook& book, const PatternZones& p, int i, int j, const std::vector<int>* passed) {
+Found lookUp(const FareBook::ForRoute& book, const PatternZones& p, int i, int j, const std::vector<int>* passed) {
     const int zi = p.zones[static_cast<size_t>(i)], zj = p.zones[static_cast<size_t>(j)];
-    Found f{book.find(p.route, zi, zj, passed), zi, zj};
+    Found f{book.find(zi, zj, passed), zi, zj};
     if (f.match || p.otherPoles.empty()) return f;
     const std::vector<int>& oi = p.otherPoles[static_cast<size_t>(i)];
     const std::vector<int>& oj = p.otherPoles[static_cast<size_t>(j)];
@@ -51,7 +51,7 @@ Found lookUp(const FareBook& book, const PatternZones& p, int i, int j, const st
         for (size_t b = 0; b <= oj.size(); ++b) {
             if (a == 0 && b == 0) continue;
             const int o = a == 0 ? zi : oi[a - 1], d = b == 0 ? zj : oj[b - 1];
-            if (const FareBook::Match m = book.find(p.route, o, d, passed)) return {m, o, d};
+            if (const FareBook::Match m = book.find(o, d, passed)) return {m, o, d};
         }
     return f;
 }
@@ -72,6 +72,7 @@ PatternFares priceAlong(const FareBook& book, const PatternZones& p) {
     std::unordered_map<std::uint64_t, std::vector<Pass>> passes;
     std::vector<int> passed;
     const bool sets = book.hasContains();
+    const FareBook::ForRoute routeBook(book, p.route);
     for (int i = 0; i < n; ++i) {
         passed.clear();
         if (sets && p.zones[static_cast<size_t>(i)] != FareBook::kAny) passed.push_back(p.zones[static_cast<size_t>(i)]);
@@ -81,7 +82,7 @@ PatternFares priceAlong(const FareBook& book, const PatternZones& p) {
                 const auto pos = std::lower_bound(passed.begin(), passed.end(), zj);
                 if (pos == passed.end() || *pos != zj) passed.insert(pos, zj);
             }
-            const Found f = lookUp(book, p, i, j, sets ? &passed : nullptr);
+            const Found f = lookUp(routeBook, p, i, j, sets ? &passed : nullptr);
             if (!f.match) {
                 ++r.missing;
                 continue;

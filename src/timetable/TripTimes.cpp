@@ -12,13 +12,24 @@ namespace fb::timetable {
 
 namespace {
 
-void appendTime(QByteArray& out, int s) {
+// H:MM:SS with at least two hour digits into p; returns the end.
+char* putTime(char* p, int s) {
     const int h = s / 3600, m = s / 60 % 60, sec = s % 60;
-    if (h < 10) out.append('0');
-    out.append(QByteArray::number(h));
-    const char tail[] = {':', static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10),
-                         ':', static_cast<char>('0' + sec / 10), static_cast<char>('0' + sec % 10)};
-    out.append(tail, sizeof tail);
+    if (h >= 100) *p++ = static_cast<char>('0' + h / 100);
+    *p++ = static_cast<char>('0' + h / 10 % 10);
+    *p++ = static_cast<char>('0' + h % 10);
+    *p++ = ':';
+    *p++ = static_cast<char>('0' + m / 10);
+    *p++ = static_cast<char>('0' + m % 10);
+    *p++ = ':';
+    *p++ = static_cast<char>('0' + sec / 10);
+    *p++ = static_cast<char>('0' + sec % 10);
+    return p;
+}
+
+void appendTime(QByteArray& out, int s) {
+    char b[16];
+    out.append(b, putTime(b, s) - b);
 }
 
 QString header(int rows) {
@@ -63,13 +74,19 @@ TripFileWriter::TripFileWriter(int rows) : rows_(rows) {
 void TripFileWriter::add(const QString& tripId, const QString& serviceId, const QString& headsign, const QString& direction,
                          const int* arrivals, const int* departures) {
     out_ += csv::joinLine({tripId, serviceId, headsign, direction}).toUtf8();
+    // Times are digits and colons: written straight into the file's bytes.
+    const qsizetype at = out_.size();
+    out_.resize(at + static_cast<qsizetype>(rows_) * 22 + 2);
+    char* p = out_.data() + at;
     for (int r = 0; r < rows_; ++r) {
-        out_.append(',');
-        appendTime(out_, arrivals[r]);
-        out_.append(',');
-        appendTime(out_, departures[r]);
+        *p++ = ',';
+        p = putTime(p, std::clamp(arrivals[r], 0, kMaxTime));
+        *p++ = ',';
+        p = putTime(p, std::clamp(departures[r], 0, kMaxTime));
     }
-    out_.append("\r\n");
+    *p++ = '\r';
+    *p++ = '\n';
+    out_.resize(p - out_.constData());
     ++trips_;
 }
 

@@ -4,6 +4,7 @@
 // zone-set (contains_id) rules, then the looser rules with empty fields as wildcards. One origin
 // and destination can carry several prices, since a loop passes a zone more than once.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <unordered_map>
@@ -38,18 +39,34 @@ public:
     // book has no zone-set rules.
     Match find(int route, int origin, int destination, const std::vector<int>* zonesPassed) const;
 
+    // The rules one route can use (its own and those of no route), found once for the many
+    // lookups of its stop patterns.
+    class ForRoute {
+    public:
+        ForRoute(const FareBook& book, int route);
+        Match find(int origin, int destination, const std::vector<int>* zonesPassed) const;
+
+    private:
+        Match od(int which, int o, int d, bool exact) const;  // which: 0 the route's, 1 no route's
+        const FareBook& book_;
+        int route_;
+        size_t from_[2], to_[2];  // ranges of keys_
+    };
+
 private:
+    friend class ForRoute;
     static std::uint64_t key(int route, int o, int d) {
         return (static_cast<std::uint64_t>(route) << 42) | (static_cast<std::uint64_t>(o) << 21) | static_cast<std::uint64_t>(d);
     }
-    Match od(int route, int o, int d, bool exact) const;
+    Match at(size_t i, bool exact) const {
+        return {prices_.data() + first_[i], static_cast<int>(first_[i + 1] - first_[i]), exact};
+    }
 
     std::vector<std::pair<std::uint64_t, std::int16_t>> pending_;  // while reading
     std::unordered_map<std::uint64_t, std::vector<int>> groups_;   // fare and route -> zones, while reading
-    std::vector<std::uint64_t> keys_;    // distinct, each with prices_[first_[i] .. first_[i + 1])
+    std::vector<std::uint64_t> keys_;    // sorted and distinct, each with prices_[first_[i] .. first_[i + 1])
     std::vector<std::uint32_t> first_;
     std::vector<std::int16_t> prices_;
-    std::vector<std::int32_t> slots_;    // open addressing over keys_: index + 1, 0 empty
     std::map<std::pair<int, std::vector<int>>, std::int16_t> contains_;  // route and zone set -> the lowest price
 };
 

@@ -24,7 +24,7 @@ struct FeedLimits {
     qint64 stopRows = 1'000'000;
     qint64 routeRows = 1'000'000;
     qint64 tripRows = 5'000'000;
-    qint64 stopTimeRows = 20'000'000;
+    qint64 stopTimeRows = 16'000'000;
     qint64 fareRuleRows = 20'000'000;
     qint64 optionalRows = 2'000'000;  // agency, calendar, calendar_dates, fare_attributes, translations
 };

@@ -7,6 +7,7 @@
 
 #include "gtfs/GtfsImport.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -40,7 +41,8 @@ private:
     bool fail(const QString& e);
     QString outDir_;
     std::unique_ptr<QTemporaryDir> stage_;
-    QStringList names_;
+    QStringList names_;  // in the order written
+    QSet<QString> named_;
     QStringList createdParents_;  // folders made for the output folder, removed again on failure
     QString error_;
 };
