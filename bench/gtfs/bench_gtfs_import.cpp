@@ -137,7 +137,7 @@ zip_int64_t repeatedSource(void* data, void* out, zip_uint64_t len, zip_source_c
 
 // A small valid feed, with one file replaced by the repeated one.
 QString hostileZip(const QString& dir, const char* name, Repeated rep) {
-    const QString path = QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".zip"));
+    const QString path = QDir(dir).filePath(QStringLiteral("%1-%2-%3.zip").arg(QString::fromLatin1(name)).arg(rep.size()).arg(rep.header.size()));
     if (QFile::exists(path)) return path;
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
@@ -146,6 +146,7 @@ QString hostileZip(const QString& dir, const char* name, Repeated rep) {
         {"routes.txt", "route_id\nR1\n"},
         {"trips.txt", "route_id,trip_id\nR1,T1\n"},
         {"stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,S0,1\nT1,S1,2\n"},
+        {"fare_attributes.txt", "fare_id,price\nA,200\n"},
     };
     for (const auto& [file, text] : small)
         if (std::strcmp(file, name) != 0) zip_file_add(z, file, zip_source_buffer(z, text, std::strlen(text), 0), 0);

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <atomic>
+#include <thread>
 #include <unordered_map>
 
 namespace fb::gtfs {
@@ -184,6 +186,7 @@ struct Importer {
 
     // Filled as the files are made.
     std::vector<QByteArray> boardName;  // per stop, made on first use
+    std::vector<QString> spokenOf;      // per stop of a pattern: what its announcements say
     std::vector<char> boardDone;
     struct NameNote {
         QString text;
@@ -672,7 +675,7 @@ struct Importer {
         return boardName[static_cast<size_t>(stop)];
     }
 
-    int otherPolesOf(int stop, std::vector<int>& out) {
+    int otherPolesOf(int stop, std::vector<int>& out) const {
         out.clear();
         const Stop& s = stops[static_cast<size_t>(stop)];
         if (s.parent < 0) return 0;
@@ -719,7 +722,7 @@ struct Importer {
     // Times of every trip of a pattern at each of its stops; a stop the feed leaves without a time
     // takes one between its neighbours'. A trip whose times are broken or missing at either end is
     // left out (empty).
-    std::vector<std::vector<int>> tripTimes(const Pattern& p, int n) {
+    std::vector<std::vector<int>> tripTimes(const Pattern& p, int n, QStringList& backward) const {
         std::vector<std::vector<int>> out;
         out.reserve(p.trips.size());
         for (const int ti : p.trips) {
@@ -751,7 +754,7 @@ struct Importer {
             bool forwards = true;
             for (size_t k = 1; k < t.size() && forwards; ++k) forwards = t[k] >= t[k - 1];
             if (!forwards) {
-                backwardTrips << tripIds.qtext(ti);
+                backward << tripIds.qtext(ti);
                 out.emplace_back();
                 continue;
             }
@@ -765,40 +768,51 @@ struct Importer {
         return true;
     }
 
-    bool buildPattern(const Pattern& p) {
-        const Route& route = routes[static_cast<size_t>(p.route)];
+    // What one stop pattern makes, before it has route numbers: worked out for many patterns at
+    // once, then numbered and written in order.
+    struct PartMade {
+        PatternPart part;
+        int tickets = 0;
+        std::vector<hy3::Record> records;
+        QByteArray fareBytes, tape, times;
+        QStringList texts, lost;
+    };
+    struct PatternMade {
+        std::vector<int> seq;
+        PatternFares fares{FareMatrix(0), 0, {}, {}};
+        std::vector<PartMade> parts;
+        QString headsign;
+        QStringList backward;  // trips left out of the timetable
+    };
+
+    // Reads the importer's tables only (and the names and readings made beforehand), so patterns
+    // can be made on several threads.
+    PatternMade makePattern(const Pattern& p) const {
+        PatternMade m;
         const Trip& firstTrip = trips[static_cast<size_t>(p.trips.front())];
         const int n = static_cast<int>(firstTrip.count);
-        std::vector<int> seq(static_cast<size_t>(n));
-        for (int k = 0; k < n; ++k) seq[static_cast<size_t>(k)] = calls[firstTrip.first + static_cast<std::uint32_t>(k)].stop;
-        const QString name = routeName(p.route);
-        const QString& firstName = stops[static_cast<size_t>(seq.front())].name;
-        const QString& lastName = stops[static_cast<size_t>(seq.back())].name;
-        const QString feedWhere = QStringLiteral("路線 %1「%2」%3→%4").arg(routeIds.qtext(p.route), name, firstName, lastName);
-        if (n < 2) {
-            warn(QStringLiteral("%1: 停留所が 1 つしかないため書き出しません").arg(feedWhere));
-            return true;
-        }
+        m.seq.resize(static_cast<size_t>(n));
+        for (int k = 0; k < n; ++k) m.seq[static_cast<size_t>(k)] = calls[firstTrip.first + static_cast<std::uint32_t>(k)].stop;
+        if (n < 2) return m;
         PatternZones pz;
         pz.route = p.route + 1;
         pz.zones.reserve(static_cast<size_t>(n));
         pz.otherPoles.resize(static_cast<size_t>(n));
         for (int k = 0; k < n; ++k) {
-            pz.zones.push_back(stops[static_cast<size_t>(seq[static_cast<size_t>(k)])].zone);
-            otherPolesOf(seq[static_cast<size_t>(k)], pz.otherPoles[static_cast<size_t>(k)]);
+            pz.zones.push_back(stops[static_cast<size_t>(m.seq[static_cast<size_t>(k)])].zone);
+            otherPolesOf(m.seq[static_cast<size_t>(k)], pz.otherPoles[static_cast<size_t>(k)]);
         }
-        PatternFares pf = haveFares ? priceAlong(fares, pz) : PatternFares{FareMatrix(n), 0, {}, {}};
-        const std::vector<PatternPart> parts = splitForBoard(pf.fares);
-
+        if (haveFares) m.fares = priceAlong(fares, pz);
+        else m.fares = PatternFares{FareMatrix(n), 0, {}, {}};
+        const std::vector<PatternPart> parts = splitForBoard(m.fares.fares);
         std::vector<QByteArray> names(static_cast<size_t>(n));
         std::vector<QString> said(static_cast<size_t>(n));
         for (int k = 0; k < n; ++k) {
-            names[static_cast<size_t>(k)] = boardNameOf(seq[static_cast<size_t>(k)]);
-            said[static_cast<size_t>(k)] = spoken(seq[static_cast<size_t>(k)]);
+            names[static_cast<size_t>(k)] = boardName[static_cast<size_t>(m.seq[static_cast<size_t>(k)])];
+            said[static_cast<size_t>(k)] = spokenOf[static_cast<size_t>(m.seq[static_cast<size_t>(k)])];
         }
-        const std::vector<std::vector<int>> times = tripTimes(p, n);
+        const std::vector<std::vector<int>> times = tripTimes(p, n, m.backward);
         // The headsign most of the pattern's trips show (the first of equals), or none.
-        QString headsign;
         {
             QHash<QString, int> count;
             int best = 0;
@@ -808,18 +822,61 @@ struct Importer {
                 const int c = ++count[h];
                 if (c > best) {
                     best = c;
-                    headsign = h;
+                    m.headsign = h;
                 }
             }
         }
+        for (const PatternPart& part : parts) {
+            PartMade pm;
+            pm.part = part;
+            const PartTickets tickets = numberTickets(m.fares.fares, part);
+            pm.tickets = tickets.count();
+            pm.records = fareRecords(m.fares.fares, part, tickets, names);
+            pm.fareBytes = hy3::serialize(pm.records);
+            pm.texts = announcementTexts(said, part);
+            pm.tape = tapeFile(pm.texts, &pm.lost);
+            const int rows = part.last - part.first + 1;
+            timetable::TripFileWriter tt(rows);
+            std::vector<int> arr(static_cast<size_t>(rows)), dep(static_cast<size_t>(rows));
+            for (size_t k = 0; k < p.trips.size(); ++k) {
+                const std::vector<int>& t = times[k];
+                if (t.empty()) continue;
+                for (int r = 0; r < rows; ++r) {
+                    arr[static_cast<size_t>(r)] = t[static_cast<size_t>(2 * (part.first + r))];
+                    dep[static_cast<size_t>(r)] = t[static_cast<size_t>(2 * (part.first + r) + 1)];
+                }
+                const Trip& trip = trips[static_cast<size_t>(p.trips[k])];
+                tt.add(tripIds.qtext(p.trips[k]), serviceIds.qtext(trip.service), trip.headsign, trip.direction, arr.data(), dep.data());
+            }
+            pm.times = tt.bytes();
+            m.parts.push_back(std::move(pm));
+        }
+        return m;
+    }
+
+    // Numbers the files of a made pattern and writes them, with the pattern's warnings.
+    bool emitPattern(const Pattern& p, PatternMade& m) {
+        const Route& route = routes[static_cast<size_t>(p.route)];
+        const Trip& firstTrip = trips[static_cast<size_t>(p.trips.front())];
+        const std::vector<int>& seq = m.seq;
+        const PatternFares& pf = m.fares;
+        const QString name = routeName(p.route);
+        const QString& lastName = stops[static_cast<size_t>(seq.back())].name;
+        const QString feedWhere = QStringLiteral("路線 %1「%2」%3→%4")
+                                      .arg(routeIds.qtext(p.route), name, stops[static_cast<size_t>(seq.front())].name, lastName);
+        backwardTrips << m.backward;
+        if (seq.size() < 2) {
+            warn(QStringLiteral("%1: 停留所が 1 つしかないため書き出しません").arg(feedWhere));
+            return true;
+        }
         QList<int> numbers;
         const size_t firstEntry = res.routes.size();
-        for (size_t pi = 0; pi < parts.size(); ++pi) {
-            const PatternPart& part = parts[pi];
+        for (size_t pi = 0; pi < m.parts.size(); ++pi) {
+            PartMade& pm = m.parts[pi];
+            const PatternPart& part = pm.part;
             const int number = takeNumber(p.route, firstEntry == routeFirstEntry && pi == 0);
             if (number < 0) return fail(QStringLiteral("書き出すファイルが多すぎて、5 桁の系統番号が足りません"));
             numbers << number;
-            const PartTickets tickets = numberTickets(pf.fares, part);
             RouteEntry e;
             e.number = number;
             e.routeId = routeIds.qtext(p.route);
@@ -827,39 +884,23 @@ struct Importer {
             e.routeShortName = route.shortName;
             e.agency = agencyOf(p.route);
             e.direction = firstTrip.direction;
-            e.headsign = headsign;
+            e.headsign = m.headsign;
             e.firstStop = stops[static_cast<size_t>(seq[static_cast<size_t>(part.first)])].name;
             e.lastStop = stops[static_cast<size_t>(seq[static_cast<size_t>(part.last)])].name;
             e.routeReading = routeReading(p.route);
             e.firstStopReading = reading(seq[static_cast<size_t>(part.first)]);
             e.lastStopReading = reading(seq[static_cast<size_t>(part.last)]);
             e.stops = part.last - part.first + 1;
-            e.tickets = tickets.count();
+            e.tickets = pm.tickets;
             e.trips = static_cast<int>(p.trips.size());
             e.part = static_cast<int>(pi) + 1;
-            e.parts = static_cast<int>(parts.size());
-            std::vector<hy3::Record> records = fareRecords(pf.fares, part, tickets, names);
-            const QStringList texts = announcementTexts(said, part);
-            QStringList lost;
-            const QByteArray tape = tapeFile(texts, &lost);
-            if (!lost.isEmpty()) {
-                lost.removeDuplicates();
-                warn(QStringLiteral("系統 %1 の放送文 (%1tp.csv): 「%2」はシフトJISにないため「?」にしました").arg(QString::number(number), lost.join(QString())));
+            e.parts = static_cast<int>(m.parts.size());
+            if (!pm.lost.isEmpty()) {
+                pm.lost.removeDuplicates();
+                warn(QStringLiteral("系統 %1 の放送文 (%1tp.csv): 「%2」はシフトJISにないため「?」にしました").arg(QString::number(number), pm.lost.join(QString())));
             }
-            timetable::TripFileWriter tt(e.stops);
-            for (size_t k = 0; k < p.trips.size(); ++k) {
-                const std::vector<int>& t = times[k];
-                if (t.empty()) continue;
-                std::vector<int> arr(static_cast<size_t>(e.stops)), dep(static_cast<size_t>(e.stops));
-                for (int r = 0; r < e.stops; ++r) {
-                    arr[static_cast<size_t>(r)] = t[static_cast<size_t>(2 * (part.first + r))];
-                    dep[static_cast<size_t>(r)] = t[static_cast<size_t>(2 * (part.first + r) + 1)];
-                }
-                const Trip& trip = trips[static_cast<size_t>(p.trips[k])];
-                tt.add(tripIds.qtext(p.trips[k]), serviceIds.qtext(trip.service), trip.headsign, trip.direction, arr.data(), dep.data());
-            }
-            if (!put(QStringLiteral("%1.hy3").arg(number), hy3::serialize(records)) ||
-                !put(QStringLiteral("%1tp.csv").arg(number), tape) || !put(timetable::tripFileName(number), tt.bytes()))
+            if (!put(QStringLiteral("%1.hy3").arg(number), pm.fareBytes) || !put(QStringLiteral("%1tp.csv").arg(number), pm.tape) ||
+                !put(timetable::tripFileName(number), pm.times))
                 return false;
             // Which files speak which stop, for readings.csv; which files show a name that changed.
             for (int k = part.first; k <= part.last; ++k) {
@@ -870,17 +911,14 @@ struct Importer {
             spokenIn[lastName] << number;
             res.stopRows += e.stops;
             if (opt.keepRecords) {
-                e.records = std::move(records);
-                e.announcements = texts;
+                e.records = std::move(pm.records);
+                e.announcements = pm.texts;
             }
-            if (haveFares && pf.missing > 0) {
-                MissingFares m{number, e.routeId, 0, {}};
-                res.missingFares.push_back(m);
-            }
+            if (haveFares && pf.missing > 0) res.missingFares.push_back({number, e.routeId, 0, {}});
             res.routes.push_back(std::move(e));
         }
         const QString where = QStringLiteral("系統 %1 (%2)").arg(numberList(numbers), feedWhere);
-        if (parts.size() > 1)
+        if (m.parts.size() > 1)
             warn(QStringLiteral("%1: 盤面の 50 区間・301 停留所に収まらないため、系統 %2 に分けました。分け目の停留所で次の系統に切り替えてください")
                      .arg(where, numberList(numbers)));
         if (!pf.unsure.empty()) {
@@ -903,14 +941,15 @@ struct Importer {
                 if (!bare.contains(item)) bare << item;
             }
             // Each file of the pattern is counted with the pairs that fall in it.
-            for (size_t pi = 0; pi < parts.size(); ++pi) {
-                MissingFares& m = res.missingFares[res.missingFares.size() - parts.size() + pi];
-                for (int i = parts[pi].first; i <= parts[pi].last; ++i)
-                    for (int j = i + 1; j <= parts[pi].last; ++j)
-                        if (pf.fares.at(i, j) == kNoFare) ++m.pairs;
+            for (size_t pi = 0; pi < m.parts.size(); ++pi) {
+                const PatternPart& part = m.parts[pi].part;
+                MissingFares& mf = res.missingFares[res.missingFares.size() - m.parts.size() + pi];
+                for (int i = part.first; i <= part.last; ++i)
+                    for (int j = i + 1; j <= part.last; ++j)
+                        if (pf.fares.at(i, j) == kNoFare) ++mf.pairs;
                 for (const int k : pf.bare)
-                    if (k >= parts[pi].first && k <= parts[pi].last) m.stops << stops[static_cast<size_t>(seq[static_cast<size_t>(k)])].name;
-                m.stops.removeDuplicates();
+                    if (k >= part.first && k <= part.last) mf.stops << stops[static_cast<size_t>(seq[static_cast<size_t>(k)])].name;
+                mf.stops.removeDuplicates();
             }
             res.missingPairs += pf.missing;
             warn(QStringLiteral("%1: 運賃の見つからない乗車区間が %2 組あり、空欄 (0) にしました%3")
@@ -979,6 +1018,48 @@ struct Importer {
             }
         }
         res.routesInFeed = static_cast<int>(routes.size());
+        // Names and spoken forms of the stops, made once.
+        spokenOf.assign(stops.size(), {});
+        for (const std::vector<Pattern>& ps : patterns)
+            for (const Pattern& p : ps) {
+                const Trip& t = trips[static_cast<size_t>(p.trips.front())];
+                if (t.count < 2) continue;
+                for (std::uint32_t k = 0; k < t.count; ++k) {
+                    const int stop = calls[t.first + k].stop;
+                    if (boardDone[static_cast<size_t>(stop)]) continue;
+                    boardNameOf(stop);
+                    spokenOf[static_cast<size_t>(stop)] = spoken(stop);
+                }
+            }
+        // Every route in order; the patterns of several routes are made at once, then written.
+        std::vector<const Pattern*> all;
+        for (const std::vector<Pattern>& ps : patterns)
+            for (const Pattern& p : ps) all.push_back(&p);
+        const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+        const size_t batch = workers * 8;
+        size_t nextPattern = 0;  // first of all not yet made
+        std::vector<PatternMade> made;
+        size_t madeFrom = 0;
+        const auto makeBatch = [&] {
+            madeFrom = nextPattern;
+            const size_t count = std::min(batch, all.size() - nextPattern);
+            made.clear();
+            made.resize(count);
+            std::atomic<size_t> next{0};
+            const auto work = [&] {
+                for (size_t i; (i = next++) < count;) made[i] = makePattern(*all[madeFrom + i]);
+            };
+            if (count <= 1 || workers == 1) {
+                work();
+            } else {
+                std::vector<std::thread> pool;
+                for (size_t w = 1; w < std::min(workers, count); ++w) pool.emplace_back(work);
+                work();
+                for (std::thread& t : pool) t.join();
+            }
+            nextPattern += count;
+        };
+        size_t at = 0;  // index in all of the next pattern to write
         for (size_t r = 0; r < routes.size(); ++r) {
             if (cancelled()) return fail(QStringLiteral("取り込みを中止しました"));
             report(kReadShare + (1 - kReadShare) * double(r) / double(std::max<size_t>(routes.size(), 1)),
@@ -992,8 +1073,15 @@ struct Importer {
                 continue;
             }
             routeFirstEntry = res.routes.size();
-            for (const Pattern& p : patterns[r])
-                if (!buildPattern(p)) return false;
+            for (const Pattern& p : patterns[r]) {
+                if (at >= nextPattern) {
+                    if (cancelled()) return fail(QStringLiteral("取り込みを中止しました"));
+                    makeBatch();
+                }
+                if (!emitPattern(p, made[at - madeFrom])) return false;
+                made[at - madeFrom] = {};
+                ++at;
+            }
         }
         report(1.0, QStringLiteral("路線 %1/%1 を作りました").arg(routes.size()));
         if (!backwardTrips.isEmpty()) {

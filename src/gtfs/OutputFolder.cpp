@@ -5,8 +5,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 namespace fb::gtfs {
 
@@ -20,9 +24,98 @@ QString why(const std::error_code& ec) { return QString::fromLocal8Bit(ec.messag
 
 }  // namespace
 
+// Writes the queued files one after another; after a fault it writes nothing more.
+class OutputFolder::Writer {
+public:
+    Writer(QString stage, QString shown) : stage_(std::move(stage)), shown_(std::move(shown)), thread_([this] { run(); }) {}
+    ~Writer() {
+        {
+            const std::lock_guard lock(m_);
+            quit_ = true;
+            queue_.clear();
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+    // Waits while too much is waiting to be written, so that memory stays bounded.
+    void add(const QString& name, const QByteArray& bytes) {
+        std::unique_lock lock(m_);
+        room_.wait(lock, [&] { return pending_ < kMaxPending || !error_.isEmpty(); });
+        if (!error_.isEmpty()) return;
+        queue_.push_back({name, bytes});
+        pending_ += bytes.size();
+        cv_.notify_all();
+    }
+    // Waits for everything queued; the fault of a write, or empty.
+    QString finish() {
+        std::unique_lock lock(m_);
+        room_.wait(lock, [&] { return (queue_.empty() && !busy_) || !error_.isEmpty(); });
+        return error_;
+    }
+    QString error() const {
+        const std::lock_guard lock(m_);
+        return error_;
+    }
+
+private:
+    static constexpr qsizetype kMaxPending = 32 * 1024 * 1024;
+    struct Item {
+        QString name;
+        QByteArray bytes;
+    };
+    void run() {
+        for (;;) {
+            Item item;
+            {
+                std::unique_lock lock(m_);
+                cv_.wait(lock, [&] { return quit_ || !queue_.empty(); });
+                if (quit_) return;
+                item = std::move(queue_.front());
+                queue_.pop_front();
+                busy_ = true;
+            }
+            const QString e = write(item);
+            {
+                const std::lock_guard lock(m_);
+                busy_ = false;
+                pending_ -= item.bytes.size();
+                if (!e.isEmpty() && error_.isEmpty()) {
+                    error_ = e;
+                    queue_.clear();
+                }
+            }
+            room_.notify_all();
+        }
+    }
+    QString write(const Item& item) const {
+        QFile file(QDir(stage_).filePath(item.name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(item.bytes) != item.bytes.size() || !file.flush())
+            return QStringLiteral("%1: 書き込めません (%2)").arg(QDir(shown_).filePath(item.name), file.errorString());
+        file.close();
+        if (file.error() != QFileDevice::NoError)
+            return QStringLiteral("%1: 書き込めません (%2)").arg(QDir(shown_).filePath(item.name), file.errorString());
+        return {};
+    }
+
+    const QString stage_, shown_;
+    mutable std::mutex m_;
+    std::condition_variable cv_, room_;
+    std::deque<Item> queue_;
+    qsizetype pending_ = 0;
+    bool busy_ = false;
+    bool quit_ = false;
+    QString error_;
+    std::thread thread_;  // last: it starts once the rest is ready
+};
+
 OutputFolder::OutputFolder(QString outDir) : outDir_(QDir::cleanPath(QDir(outDir).absolutePath())) {}
 
 OutputFolder::~OutputFolder() { discard(); }
+
+QString OutputFolder::error() const {
+    if (!error_.isEmpty() || !writer_) return error_;
+    return writer_->error();
+}
 
 bool OutputFolder::fail(const QString& e) {
     if (error_.isEmpty()) error_ = e;
@@ -61,13 +154,9 @@ bool OutputFolder::begin() {
 }
 
 bool OutputFolder::put(const QString& name, const QByteArray& bytes) {
-    if (!stage_ || !error_.isEmpty()) return false;
-    QFile file(QDir(stage_->path()).filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
-        return fail(QStringLiteral("%1: 書き込めません (%2)").arg(QDir(outDir_).filePath(name), file.errorString()));
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("%1: 書き込めません (%2)").arg(QDir(outDir_).filePath(name), file.errorString()));
+    if (!stage_ || !error().isEmpty()) return false;
+    if (!writer_) writer_ = std::make_unique<Writer>(stage_->path(), outDir_);
+    writer_->add(name, bytes);
     if (!named_.contains(name)) {
         named_.insert(name);
         names_ << name;
@@ -77,6 +166,14 @@ bool OutputFolder::put(const QString& name, const QByteArray& bytes) {
 
 bool OutputFolder::commit() {
     if (!stage_ || !error_.isEmpty()) return false;
+    if (writer_) {
+        const QString e = writer_->finish();
+        writer_.reset();
+        if (!e.isEmpty()) {
+            discard();
+            return fail(e);
+        }
+    }
     std::error_code ec;
     const QString stage = stage_->path();
     // A folder that is not there yet is the staging folder itself, moved in one step.
@@ -151,6 +248,7 @@ bool OutputFolder::commit() {
 }
 
 void OutputFolder::discard() {
+    writer_.reset();
     stage_.reset();
     for (const QString& p : createdParents_) QDir().rmdir(p);
     createdParents_.clear();

@@ -32,12 +32,17 @@ void appendTime(QByteArray& out, int s) {
     out.append(b, putTime(b, s) - b);
 }
 
-QString header(int rows) {
-    QStringList h{QStringLiteral("trip_id"), QStringLiteral("service_id"), QStringLiteral("trip_headsign"),
-                  QStringLiteral("direction_id")};
-    for (int r = 1; r <= rows; ++r) h << QStringLiteral("arrival_%1").arg(r) << QStringLiteral("departure_%1").arg(r);
-    return h.join(QLatin1Char(','));
+QByteArray headerBytes(int rows) {
+    QByteArray h = "trip_id,service_id,trip_headsign,direction_id";
+    h.reserve(h.size() + rows * 28);
+    for (int r = 1; r <= rows; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        h += ",arrival_" + n + ",departure_" + n;
+    }
+    return h;
 }
+
+QString header(int rows) { return QString::fromLatin1(headerBytes(rows)); }
 
 }  // namespace
 
@@ -68,7 +73,7 @@ std::optional<int> parseTime(QStringView text) {
 }
 
 TripFileWriter::TripFileWriter(int rows) : rows_(rows) {
-    out_ = "\xEF\xBB\xBF" + header(rows).toUtf8() + "\r\n";
+    out_ = "\xEF\xBB\xBF" + headerBytes(rows) + "\r\n";
 }
 
 void TripFileWriter::add(const QString& tripId, const QString& serviceId, const QString& headsign, const QString& direction,

@@ -76,12 +76,17 @@ TEST(OutputFolder, AFullDiskLeavesTheFolderAsItWasAndNoStagingBehind) {
         const QString out = existing ? usedFolder(dir) : dir.filePath(QStringLiteral("new/board"));
         const QMap<QString, QByteArray> before = snapshot(dir.path());
         QString error;
+        bool committed = true;
         fbtest::underFileSizeCap(1000, [&] {
             gtfs::OutputFolder f(out);
             if (!f.begin()) return;
-            if (f.put(QStringLiteral("1.hy3"), QByteArray(100, 'a')) && !f.put(QStringLiteral("2.hy3"), QByteArray(5000, 'b')))
-                error = f.error();
+            f.put(QStringLiteral("1.hy3"), QByteArray(100, 'a'));
+            f.put(QStringLiteral("2.hy3"), QByteArray(5000, 'b'));
+            f.put(QStringLiteral("3.hy3"), QByteArray(100, 'c'));
+            committed = f.commit();
+            error = f.error();
         });
+        EXPECT_FALSE(committed);
         EXPECT_TRUE(error.startsWith(QDir(out).filePath(QStringLiteral("2.hy3")) + QStringLiteral(": 書き込めません"))) << error.toStdString();
         EXPECT_EQ(snapshot(dir.path()), before) << (existing ? "existing" : "new");
     }

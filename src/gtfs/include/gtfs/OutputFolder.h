@@ -3,7 +3,8 @@
 // it, and only when every one is complete are they moved in, each replacing an older file in one
 // step; if any move fails, the ones made are undone. A failed or cancelled write leaves the folder
 // exactly as it was and no staging folder behind. Files of the folder that are not written this
-// time stay as they are.
+// time stay as they are. Files are written by a thread of their own while the caller makes the next
+// ones; a fault of a write shows at a later put or at commit.
 
 #include "gtfs/GtfsImport.h"
 
@@ -27,7 +28,7 @@ public:
     // Makes the staging folder; false with error() set when it cannot.
     bool begin();
     bool put(const QString& name, const QByteArray& bytes) override;
-    QString error() const override { return error_; }
+    QString error() const override;
 
     // Moves every file into the folder (made when missing). False, with everything undone and
     // error() set, when some move fails.
@@ -38,8 +39,10 @@ public:
     const QStringList& files() const { return names_; }
 
 private:
+    class Writer;
     bool fail(const QString& e);
     QString outDir_;
+    std::unique_ptr<Writer> writer_;
     std::unique_ptr<QTemporaryDir> stage_;
     QStringList names_;  // in the order written
     QSet<QString> named_;
