@@ -181,7 +181,6 @@ struct Importer {
     QHash<QString, QString> readingById, readingByName, routeReadingById, routeReadingByName;
     QHash<QString, QString> userReading;  // stop name -> the user's reading
     LineList badTimes;
-    QStringList backwardTrips;
     std::vector<timetable::Service> services;
 
     // Filled as the files are made.
@@ -864,7 +863,6 @@ struct Importer {
         const QString& lastName = stops[static_cast<size_t>(seq.back())].name;
         const QString feedWhere = QStringLiteral("路線 %1「%2」%3→%4")
                                       .arg(routeIds.qtext(p.route), name, stops[static_cast<size_t>(seq.front())].name, lastName);
-        backwardTrips << m.backward;
         if (seq.size() < 2) {
             warn(QStringLiteral("%1: 停留所が 1 つしかないため書き出しません").arg(feedWhere));
             return true;
@@ -918,6 +916,12 @@ struct Importer {
             res.routes.push_back(std::move(e));
         }
         const QString where = QStringLiteral("系統 %1 (%2)").arg(numberList(numbers), feedWhere);
+        if (!m.backward.isEmpty()) {
+            m.backward.removeDuplicates();
+            warn(QStringLiteral("%1: 便 %2%3 の時刻が途中で前より早くなるため、時刻表 (Ntimes.csv) に入れません")
+                     .arg(where, m.backward.mid(0, kListedLines).join(QStringLiteral("・")),
+                          m.backward.size() > kListedLines ? QStringLiteral(" ほか %1 便").arg(m.backward.size() - kListedLines) : QString()));
+        }
         if (m.parts.size() > 1)
             warn(QStringLiteral("%1: 盤面の 50 区間・301 停留所に収まらないため、系統 %2 に分けました。分け目の停留所で次の系統に切り替えてください")
                      .arg(where, numberList(numbers)));
@@ -1084,12 +1088,6 @@ struct Importer {
             }
         }
         report(1.0, QStringLiteral("路線 %1/%1 を作りました").arg(routes.size()));
-        if (!backwardTrips.isEmpty()) {
-            backwardTrips.removeDuplicates();
-            warn(QStringLiteral("stop_times.txt: 便 %1%2 の時刻が途中で前より早くなるため、時刻表 (Ntimes.csv) に入れません")
-                     .arg(backwardTrips.mid(0, kListedLines).join(QStringLiteral("・")),
-                          backwardTrips.size() > kListedLines ? QStringLiteral(" ほか %1 便").arg(backwardTrips.size() - kListedLines) : QString()));
-        }
         for (const auto& [stop, note] : nameNotes)
             if (!note.numbers.isEmpty()) {
                 QList<int> n = note.numbers;
