@@ -4,6 +4,7 @@
 
 #include "gtfs/ImportJob.h"
 #include "ticket/PluginFormat.h"
+#include "ticket/TicketRenderer.h"
 #include "GtfsTestUtil.h"
 
 #include <QDir>
@@ -179,6 +180,32 @@ TEST(ImportJob, TheTicketPluginPrintsTheOperatorsName) {
         EXPECT_EQ(p.plugin->companies, c.companies);
         EXPECT_TRUE(p.plugin->canStop && p.plugin->canRoute && p.plugin->canDate);
     }
+}
+
+// What the ticket preview shows: the operator's name in white on the band at the top, and the
+// ticket number, the stop and the route below it.
+TEST(ImportJob, TheTicketPreviewPrintsTheOperatorsNameOnTheBand) {
+    const auto whiteInBand = [](const QImage& img) {
+        int n = 0;
+        for (int y = 1; y < 16; ++y)
+            for (int x = 0; x < img.width(); ++x) n += (img.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+        return n;
+    };
+    qxp::TicketInputs in;
+    in.stop = QStringLiteral("室蘭フェリーターミナル");
+    in.date = QStringLiteral("2026/12/20");
+    in.route = 12;
+    in.ticket = 3;
+    in.row = 5;
+    const qxp::ParseResult named = qxp::parsePlugin(gtfs::ticketPlugin({QStringLiteral("道南バス株式会社")}));
+    const qxp::ParseResult none = qxp::parsePlugin(gtfs::ticketPlugin({}));
+    ASSERT_TRUE(named.plugin && none.plugin);
+    const QImage ticket = qxp::renderTicket(*named.plugin, in);
+    EXPECT_EQ(ticket.size(), QSize(180, 96));
+    // The name's strokes, against a band without a name.
+    EXPECT_GT(whiteInBand(ticket), whiteInBand(qxp::renderTicket(*none.plugin, in)) + 100);
+    const QByteArray dir = qgetenv("FB_TICKET_PNG_DIR");
+    if (!dir.isEmpty()) ticket.scaled(540, 288).save(QString::fromLocal8Bit(dir) + QStringLiteral("/gtfs-ticket.png"));
 }
 
 }  // namespace
