@@ -1,9 +1,10 @@
 #include "library/LibraryImport.h"
 
-#include "gtfs/GtfsImport.h"
+#include "gtfs/ImportJob.h"
 #include "library/RouteLibrary.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -43,45 +44,47 @@ ImportOutcome importIntoLibrary(const QString& feedPath, const QString& root, co
         out.message = QStringLiteral("読み込みを中止しました。路線の一覧は前のままです。");
         return true;
     };
-    say(0.0, QStringLiteral("フィードを読んでいます"));
-    const gtfs::FeedFiles feed = gtfs::readFeed(feedPath);
-    if (!feed.error.isEmpty()) {
-        out.message = feed.error;
-        return out;
-    }
     if (cancelled()) return out;
-    say(0.2, QStringLiteral("系統を作っています"));
-    gtfs::ImportResult result = gtfs::importFeed(feed, [&](int done, int total) {
-        if (total > 0) say(0.2 + 0.7 * done / total, QStringLiteral("系統を作っています"));
-    });
-    if (!result.error.isEmpty()) {
-        out.message = result.error;
-        return out;
-    }
-    if (cancelled()) return out;
-    say(0.9, QStringLiteral("書き込んでいます"));
     if (!QDir().mkpath(root)) {
         out.message = QStringLiteral("%1: フォルダーを作れません").arg(root);
         return out;
     }
+    // A new folder beside the old one, which it replaces only once complete; the user's readings
+    // come along.
     const QString name = feedFolderName(feedPath);
+    const QString target = QDir(root).filePath(name);
     QTemporaryDir stage(QDir(root).filePath(QStringLiteral(".%1.new-XXXXXX").arg(name)));
     if (!stage.isValid()) {
         out.message = QStringLiteral("%1: 作業用のフォルダーを作れません").arg(root);
         return out;
     }
-    if (const QString e = gtfs::writeOutput(result.files, stage.path()); !e.isEmpty()) {
-        out.message = e;
+    const QString built = stage.filePath(name);
+    const QString readings = QDir(target).filePath(QStringLiteral("readings.csv"));
+    if (QFileInfo::exists(readings) &&
+        (!QDir().mkpath(built) || !QFile::copy(readings, QDir(built).filePath(QStringLiteral("readings.csv"))))) {
+        out.message = QStringLiteral("%1: 読みの表を引き継げません").arg(readings);
+        return out;
+    }
+    gtfs::ImportRequest request;
+    request.feedPath = feedPath;
+    request.outDir = built;
+    const gtfs::ImportResult result = gtfs::runImport(
+        request, [&](const gtfs::ImportProgress& p) { say(p.fraction * 0.95, p.phase); }, &cancel);
+    if (result.cancelled) {
+        out.cancelled = true;
+        out.message = QStringLiteral("読み込みを中止しました。路線の一覧は前のままです。");
+        return out;
+    }
+    if (!result.error.isEmpty()) {
+        out.message = result.error;
         return out;
     }
     if (cancelled()) return out;
-    const QString target = QDir(root).filePath(name);
     QString error;
-    if (!replaceFolder(stage.path(), target, &error)) {
+    if (!replaceFolder(built, target, &error)) {
         out.message = error;
         return out;
     }
-    stage.setAutoRemove(false);
     out.ok = true;
     out.feedFolder = target;
     out.routes = static_cast<int>(result.routes.size());
