@@ -4,6 +4,7 @@
 #include "announce/JapaneseSpeech.h"
 #include "app/ConsoleWiring.h"
 #include "app/PanelWiring.h"
+#include "app/RunWiring.h"
 #include "base/Paths.h"
 #include "base/Placement.h"
 #include "board/BoardWindow.h"
@@ -59,6 +60,8 @@ AppRoot::AppRoot(platform::InstallLayout layout)
     consoleSettings_ = std::make_unique<console::ConsoleSettings>();
     console_ = std::make_unique<ConsoleWiring>(*consoleSettings_, *options_, *panel_, *door_, *board_,
                                                library::defaultRoot());
+    run_ = std::make_unique<RunWiring>(RunWiring::Parts{*consoleSettings_, console_->window(), *panel_, *door_, *board_,
+                                                        fares_, settings_, *tape_, *route_, waits_});
 
     // What the panel asks of the board and of the program as a whole.
     panel::ControlPanel* p = panel_.get();
@@ -93,12 +96,15 @@ void AppRoot::ModelSetup() {
 }
 
 void AppRoot::showOptions() {
+    // A timetable run waits while the options are open.
+    run_->model().hold(run::RunModel::Hold::Options);
     lockWindow(board_.get(), true);
     lockWindow(panel_.get(), true);
     qxp::runDialog(*options_);
     lockWindow(board_.get(), false);
     lockWindow(panel_.get(), false);
     route_->showCurrentStop();
+    run_->model().release(run::RunModel::Hold::Options);
 }
 
 void AppRoot::showVersion() {
@@ -114,6 +120,7 @@ void AppRoot::shutDown() {
     sound_->CloseAllSnd();
     tape_->ReleaseTape();
     ini_->SaveSettingsFile();
+    run_->model().stop();
     console_->remember();
     emit finished();
 }

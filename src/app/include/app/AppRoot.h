@@ -32,6 +32,7 @@ class ConsoleSettings;
 }
 class OptionsDialog;
 class PanelWiring;
+class RunWiring;
 class RouteController;
 class SettingsStore;
 class SoundSystem;
@@ -63,6 +64,8 @@ public:
     // 「運行コンソール」 and its per-user settings.
     ConsoleWiring& console() { return *console_; }
     console::ConsoleSettings& consoleSettings() { return *consoleSettings_; }
+    // The timetable run and its page 「運行」 in the console.
+    RunWiring& run() { return *run_; }
 
     // The start-up order; shows the control panel, then the board. True once both are shown.
     bool start();
@@ -102,6 +105,7 @@ private:
     std::unique_ptr<panel::PanelDoor> door_;
     std::unique_ptr<console::ConsoleSettings> consoleSettings_;
     std::unique_ptr<ConsoleWiring> console_;
+    std::unique_ptr<RunWiring> run_;
 };
 
 }  // namespace fb
