@@ -109,9 +109,11 @@ void AppRoot::showOptions() {
 
 void AppRoot::showVersion() {
     const QString text = panel::versionText(platform::executableBaseName(), QDate::currentDate().year());
+    run_->model().hold(run::RunModel::Hold::Options);
     lockWindow(board_.get(), true);
     qxp::Call_dlg110(panel_.get(), 1, text);
     lockWindow(board_.get(), false);
+    run_->model().release(run::RunModel::Hold::Options);
 }
 
 void AppRoot::shutDown() {

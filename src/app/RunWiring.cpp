@@ -118,7 +118,10 @@ RunWiring::RunWiring(Parts parts, QObject* parent)
             ticker_->stop();
     });
     connect(ticker_, &QTimer::timeout, this, &RunWiring::tick);
-    connect(&p_.console, &console::ConsoleWindow::shownChanged, this, [this] { tick(); });
+    connect(&p_.console, &console::ConsoleWindow::shownChanged, this, [this](bool shown) {
+        if (shown && model_->active()) ticker_->start();
+        tick();
+    });
 
     // The operator's presses; the run's own are known by the door.
     connect(&p_.panel, &panel::ControlPanel::operatorPressed, this, [this](const QString& c) {

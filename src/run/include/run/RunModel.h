@@ -79,8 +79,8 @@ public:
     // The operator moved the board or the tape (a press not the run's own): the run goes on from
     // the row the board now shows.
     void operatorMoved();
-    // Held while the options dialog is open or the display is cleared; resumed when every hold is
-    // released.
+    // Held while the options or the version dialog is open (Options) or the display is cleared;
+    // resumed when every hold is released.
     enum class Hold { Options = 1, DisplayClear = 2 };
     void hold(Hold why);
     void release(Hold why);
