@@ -89,7 +89,7 @@ RunWiring::RunWiring(Parts parts, QObject* parent)
     page_ = new console::RunPage;
     p_.console.addPage(page_, QStringLiteral("運行"));
     ticker_ = new QTimer(this);
-    ticker_->setInterval(250);
+    ticker_->setSingleShot(true);
 
     const int speed = p_.settings.value(key(console::ConsoleSettings::kRunSpeed), 1).toInt();
     model_->setSpeed(run::isSpeed(speed) || speed == run::kRealTime ? speed : 1);
@@ -113,14 +113,13 @@ RunWiring::RunWiring(Parts parts, QObject* parent)
         page_->showStatus(s, clock_->monotonicMs());
         // The countdown moves only while there is something to count down to.
         if (s.phase == run::RunStatus::Phase::Running && p_.console.isVisible())
-            ticker_->start();
+            tick();
         else
             ticker_->stop();
     });
     connect(ticker_, &QTimer::timeout, this, &RunWiring::tick);
     connect(&p_.console, &console::ConsoleWindow::shownChanged, this, [this](bool shown) {
-        if (shown && model_->active()) ticker_->start();
-        tick();
+        if (shown) tick();
     });
 
     // The operator's presses; the run's own are known by the door.
@@ -152,11 +151,13 @@ RunWiring::RunWiring(Parts parts, QObject* parent)
 RunWiring::~RunWiring() = default;
 
 void RunWiring::tick() {
-    if (!p_.console.isVisible() || !model_->active()) {
-        ticker_->stop();
-        return;
-    }
-    page_->showStatus(model_->status(), clock_->monotonicMs());
+    ticker_->stop();
+    const run::RunStatus s = model_->status();
+    if (!p_.console.isVisible() || s.phase != run::RunStatus::Phase::Running) return;
+    const qint64 now = clock_->monotonicMs();
+    page_->showStatus(s, now);
+    // Once a second, just after the countdown's shown second has passed.
+    if (s.nextAtMs >= 0) ticker_->start(static_cast<int>((s.nextAtMs - now) % 1000 + 1000) % 1000 + 5);
 }
 
 void RunWiring::foreignPress(const QString& c) {

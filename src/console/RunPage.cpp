@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -181,8 +182,13 @@ void RunPage::showStops(const std::vector<StopLine>& stops) {
     stops_->clear();
     for (size_t i = 0; i < stops.size(); ++i)
         new QTreeWidgetItem(stops_, {QString::number(i + 1), stops[i].name, stops[i].arrival, stops[i].departure});
+    // Wide enough for the highlighted row's bold times.
+    QFont bold = stops_->font();
+    bold.setBold(true);
+    const int time = QFontMetrics(bold).horizontalAdvance(QStringLiteral("00:00:00")) + 12;
     for (int c = 0; c < stops_->columnCount(); ++c)
         if (c != 1) stops_->resizeColumnToContents(c);
+    for (int c : {2, 3}) stops_->setColumnWidth(c, std::max(stops_->columnWidth(c), time));
     highlighted_ = 0;
 }
 
