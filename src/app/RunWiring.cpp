@@ -162,11 +162,16 @@ void RunWiring::tick() {
 
 void RunWiring::foreignPress(const QString& c) {
     if (c == QStringLiteral("Command1_0") || c == QStringLiteral("Command1_1")) {
-        // A new route: this trip is no longer the board's.
+        // A new route: this trip is no longer the board's, and the route's trips are read again once
+        // it is set, even when it is the same route (its times may have changed).
         if (model_->status().phase != run::RunStatus::Phase::Idle) {
             model_->stop();
             page_->showStatus(model_->status(), clock_->monotonicMs());
         }
+        rereadRoute_ = true;
+        QTimer::singleShot(0, this, [this] {
+            door_->whenFree([this] { rereadRoute_ = false; });  // after the lamp test, or at once when refused
+        });
         return;
     }
     static const QStringList moves{QStringLiteral("Command2_0"), QStringLiteral("Command2_1"), QStringLiteral("cmdTapeNext"),
@@ -182,11 +187,12 @@ void RunWiring::reloadTrips() {
     const QString routeKey = p_.route.routeSet() ? p_.options.FareDataDir + QLatin1Char('\n') + p_.fares.RouteText +
                                                        QLatin1Char('\n') + QString::number(p_.fares.FareCount)
                                                  : QString();
-    if (routeKey == routeKey_) {
+    if (routeKey == routeKey_ && !rereadRoute_) {
         page_->showStatus(model_->status(), clock_->monotonicMs());
         return;
     }
     routeKey_ = routeKey;
+    rereadRoute_ = false;
     model_->stop();
     list_.clear();
     times_ = {};

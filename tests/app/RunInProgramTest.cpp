@@ -19,6 +19,7 @@
 #include "route/FareTable.h"
 #include "route/RouteController.h"
 #include "run/RunPlan.h"
+#include "timetable/TripTimes.h"
 #include "ui/Dialogs.h"
 #include "views/SettingsStore.h"
 
@@ -29,7 +30,10 @@
 #include <QElapsedTimer>
 #include <map>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -176,7 +180,8 @@ protected:
     void setRoute(AppRoot& root) {
         const QString folder = dir.filePath(QStringLiteral("data"));
         QDir().mkpath(folder);
-        ASSERT_TRUE(QFile::copy(QStringLiteral(FB_BINARY_DIR "/samples/35.hy3"), folder + QStringLiteral("/35.hy3")));
+        if (!QFileInfo::exists(folder + QStringLiteral("/35.hy3")))
+            ASSERT_TRUE(QFile::copy(QStringLiteral(FB_BINARY_DIR "/samples/35.hy3"), folder + QStringLiteral("/35.hy3")));
         SettingsRecord s = root.options().GetOptionInfo();
         s.FareDataDir = folder;
         root.options().SetOptionInfo(s);
@@ -227,6 +232,54 @@ TEST_F(HandRoute, TheOptionsDialogHoldsTheRunAndANewRouteEndsIt) {
     // A route set by someone else than the run (here a remote press on the keypad): the run ends.
     ASSERT_TRUE(root.door().enterRoute(QStringLiteral("35"), QStringLiteral("1")));
     EXPECT_EQ(run.model().status().phase, run::RunStatus::Phase::Idle);
+    quit(root);
+}
+
+// The sample route with a times file of its own: two good trips and a line that does not read.
+TEST_F(HandRoute, TheChosenTripAndSpeedComeBackAndBadLinesAreNamed) {
+    const QString folder = dir.filePath(QStringLiteral("data"));
+    {
+        AppRoot root;
+        start(root);
+        setRoute(root);
+        const int rows = root.fares().FareCount;
+        timetable::TripFileWriter w(rows);
+        std::vector<int> a(static_cast<size_t>(rows)), b(a.size());
+        for (int r = 0; r < rows; ++r) {
+            a[static_cast<size_t>(r)] = 6 * 3600 + 60 * r;
+            b[static_cast<size_t>(r)] = 7 * 3600 + 90 * r;
+        }
+        w.add(QStringLiteral("first"), QStringLiteral("daily"), {}, QStringLiteral("0"), a.data(), a.data());
+        w.add(QStringLiteral("second"), QStringLiteral("daily"), {}, QStringLiteral("0"), b.data(), b.data());
+        QFile f(folder + QStringLiteral("/35times.csv"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(w.bytes() + "broken,daily,,0,6:xx\r\n");
+        f.close();
+        ASSERT_TRUE(root.door().enterRoute(QStringLiteral("35"), QStringLiteral("1")));  // read again
+        RunWiring& run = root.run();
+        ASSERT_EQ(run.tripList().size(), 2u);
+        auto* problems = run.page().findChild<QPlainTextEdit*>(QStringLiteral("runProblems"));
+        ASSERT_NE(problems, nullptr);
+        EXPECT_TRUE(problems->toPlainText().contains(QStringLiteral("4 行目"))) << problems->toPlainText().toStdString();
+        // The second trip and ×10 chosen on the page.
+        auto* trips = run.page().findChild<QTreeWidget*>(QStringLiteral("runTrips"));
+        for (int i = 0; i < trips->topLevelItemCount(); ++i)
+            if (trips->topLevelItem(i)->text(4) == QStringLiteral("second")) trips->setCurrentItem(trips->topLevelItem(i));
+        EXPECT_EQ(run.model().trip().tripId, QStringLiteral("second"));
+        auto* speed = run.page().findChild<QComboBox*>(QStringLiteral("runSpeed"));
+        emit speed->activated(speed->findData(10));
+        // A stop clicked in the list: the board goes there.
+        auto* stops = run.page().findChild<QTreeWidget*>(QStringLiteral("runStops"));
+        ASSERT_EQ(stops->topLevelItemCount(), rows);
+        emit stops->itemClicked(stops->topLevelItem(3), 1);
+        EXPECT_EQ(root.fares().FarePos + 1, 4);
+        quit(root);
+    }
+    AppRoot root;
+    start(root);
+    EXPECT_EQ(root.run().model().speed(), 10);
+    setRoute(root);
+    EXPECT_EQ(root.run().model().trip().tripId, QStringLiteral("second"));
     quit(root);
 }
 

@@ -77,6 +77,7 @@ private:
     run::RouteTimes times_;
     std::vector<run::TripChoice> list_;
     QString routeKey_;  // the folder and route the trips were read for
+    bool rereadRoute_ = false;  // a route set by the operator is under way
     class QTimer* ticker_ = nullptr;
 };
 
