@@ -15,8 +15,9 @@
 #include <system_error>
 #include <thread>
 
-#if defined(__linux__)
+#if defined(Q_OS_UNIX)
 #include <fcntl.h>
+#include <sys/stat.h>
 #endif
 
 namespace fb::gtfs {
@@ -155,12 +156,23 @@ bool OutputFolder::begin() {
         }
         createdParents_.prepend(p);
     }
+    // The files go where the folder really is (a link to a folder elsewhere is followed).
+    target_ = out.isDir() ? out.canonicalFilePath() : outDir_;
+    if (out.isDir()) parent = QFileInfo(target_).absolutePath();
     // Beside the folder, so that nothing inside it changes before the files are complete; inside it
-    // when its parent cannot be written.
-    const QString name = QFileInfo(outDir_).fileName();
-    stage_ = std::make_unique<QTemporaryDir>(QDir(parent).filePath(QStringLiteral(".%1.import-XXXXXX").arg(name)));
-    if (!stage_->isValid() && out.isDir())
-        stage_ = std::make_unique<QTemporaryDir>(QDir(outDir_).filePath(QStringLiteral(".import-XXXXXX")));
+    // when its parent cannot be written or lies on another file system (a folder that is a mount
+    // point), since a file moves in one step only within one.
+    bool beside = true;
+#if defined(Q_OS_UNIX)
+    struct stat a {}, b {};
+    if (out.isDir() && ::stat(QFile::encodeName(target_).constData(), &a) == 0 &&
+        ::stat(QFile::encodeName(parent).constData(), &b) == 0 && a.st_dev != b.st_dev)
+        beside = false;
+#endif
+    const QString name = QFileInfo(target_).fileName();
+    if (beside) stage_ = std::make_unique<QTemporaryDir>(QDir(parent).filePath(QStringLiteral(".%1.import-XXXXXX").arg(name)));
+    if ((!beside || !stage_->isValid()) && out.isDir())
+        stage_ = std::make_unique<QTemporaryDir>(QDir(target_).filePath(QStringLiteral(".import-XXXXXX")));
     if (!stage_->isValid()) {
         const QString e = stage_->errorString();
         discard();
@@ -196,8 +208,8 @@ bool OutputFolder::commit() {
     std::error_code ec;
     const QString stage = stage_->path();
     // A folder that is not there yet is the staging folder itself, moved in one step.
-    if (!QFileInfo::exists(outDir_) && !stage.startsWith(outDir_ + QLatin1Char('/'))) {
-        fs::rename(native(stage), native(outDir_), ec);
+    if (!QFileInfo::exists(target_) && !stage.startsWith(target_ + QLatin1Char('/'))) {
+        fs::rename(native(stage), native(target_), ec);
         if (ec) {
             const QString e = why(ec);
             discard();
@@ -208,7 +220,7 @@ bool OutputFolder::commit() {
         createdParents_.clear();
         return true;
     }
-    const QDir out(outDir_), staged(stage);
+    const QDir out(target_), staged(stage);
     const QString backup = staged.filePath(QStringLiteral(".replaced"));
     if (!QDir().mkdir(backup)) {
         discard();
