@@ -330,6 +330,7 @@ bool applyFrame(QImage& picture, const QByteArray& frame) {
     int version = 0, flags = 0, w = 0, h = 0, count = 0;
     if (!r.u8(version) || version != kFrameVersion || !r.u8(flags) || !r.u16(w) || !r.u16(h) || !r.u16(count))
         return false;
+    if (w > kMaxBoardSide || h > kMaxBoardSide) return false;
     if (flags & kKeyFlag) {
         picture = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);
