@@ -79,9 +79,9 @@ def read_png(data):
 class PageServer:
     """The test server program: what it was told to do, and what the backend was given."""
 
-    def __init__(self, program):
+    def __init__(self, program, args=()):
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-        self.proc = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
+        self.proc = subprocess.Popen([program] + list(args), stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
         self.lines = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
         ready = self.expect("ready")
@@ -133,13 +133,15 @@ def wait_until(fn, timeout=10, what="it"):
     raise AssertionError("waited in vain for " + what)
 
 
-class RemotePages(unittest.TestCase):
+class BrowserCase(unittest.TestCase):
+    """A browser and a server program for the tests of a class."""
     program = None
+    server_args = ()
 
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="fb-remote-browser-")
-        cls.server = PageServer(cls.program)
+        cls.server = PageServer(cls.program, cls.server_args)
         options = Options()
         options.binary_location = CHROMIUM
         for flag in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
@@ -167,6 +169,47 @@ class RemotePages(unittest.TestCase):
 
     def press(self, name):
         return self.driver.find_element(By.CSS_SELECTOR, "[data-press=%s]" % name)
+
+    def frames(self):
+        return int(self.driver.execute_script("return document.body.dataset.frames || 0"))
+
+    def mirror_matches(self, picture, scale):
+        """Whether a screenshot of the mirror shows the picture at that whole scale, pixel for pixel."""
+        shown_width, shown_height, shown = read_png(self.driver.find_element(By.ID, "board").screenshot_as_png)
+        width, height, rows = picture
+        if (shown_width, shown_height) != (width * scale, height * scale):
+            return False
+        for y in range(0, height, 3):
+            for x in range(0, width, 3):
+                want = rows[y][x]
+                if want[3] == 0:
+                    continue
+                for dy in range(scale):
+                    for dx in range(scale):
+                        if shown[y * scale + dy][x * scale + dx][:3] != want[:3]:
+                            return False
+        return True
+
+    def open_mirror(self):
+        """Opens the mirror and returns its scale, checked to be the largest whole one that fits."""
+        self.open("/board")
+        wait_until(lambda: self.frames() >= 1, what="the first frame")
+        left, top, width, height, dpr, inner_width, inner_height = self.driver.execute_script(
+            "const r = document.getElementById('board').getBoundingClientRect();"
+            "return [r.left, r.top, r.width, r.height, devicePixelRatio, innerWidth, innerHeight];")
+        self.assertEqual(dpr, 1)
+        scale = min(inner_width // 612, inner_height // 347)
+        self.assertGreaterEqual(scale, 2, "the window holds the board twice over")
+        self.assertEqual((width, height), (612 * scale, 347 * scale))
+        self.assertEqual(left, (inner_width - width) / 2)
+        self.assertEqual(top, (inner_height - height) / 2)
+        self.assertEqual(self.driver.execute_script(
+            "return getComputedStyle(document.getElementById('board')).imageRendering"), "pixelated")
+        return scale
+
+
+class RemotePages(BrowserCase):
+    """The pages over the fake backend's picture."""
 
     def test_controller_steps_the_backend_and_shows_the_new_state(self):
         self.open("/control")
@@ -211,51 +254,15 @@ class RemotePages(unittest.TestCase):
         self.server.expect("performed late_night")
         wait_until(lambda: self.press("late_night").get_attribute("aria-pressed") == "true", what="late night on")
 
-    def mirror_matches(self, picture, scale):
-        """Whether a screenshot of the mirror shows the picture at that whole scale, pixel for pixel."""
-        shown_width, shown_height, shown = read_png(self.driver.find_element(By.ID, "board").screenshot_as_png)
-        width, height, rows = picture
-        if (shown_width, shown_height) != (width * scale, height * scale):
-            return False
-        left = top = 0
-        bad = 0
-        for y in range(0, height, 3):
-            for x in range(0, width, 3):
-                want = rows[y][x]
-                if want[3] == 0:
-                    continue
-                for dy in range(scale):
-                    for dx in range(scale):
-                        got = shown[top + y * scale + dy][left + x * scale + dx]
-                        if got[:3] != want[:3]:
-                            bad += 1
-        return bad == 0
-
     def test_mirror_shows_what_the_backend_paints_at_a_whole_scale(self):
-        self.open("/board")
-        wait_until(lambda: int(self.driver.execute_script("return document.body.dataset.frames || 0")) >= 1,
-                   what="the first frame")
-        left, top, width, height, dpr, inner_width, inner_height = self.driver.execute_script(
-            "const r = document.getElementById('board').getBoundingClientRect();"
-            "return [r.left, r.top, r.width, r.height, devicePixelRatio, innerWidth, innerHeight];")
-        self.assertEqual(dpr, 1)
-        # The largest whole factor that fits, centred.
-        scale = min(inner_width // 612, inner_height // 347)
-        self.assertGreaterEqual(scale, 2, "the window holds the board twice over")
-        self.assertEqual((width, height), (612 * scale, 347 * scale))
-        self.assertEqual(left, (inner_width - width) / 2)
-        self.assertEqual(top, (inner_height - height) / 2)
-        self.assertEqual(self.driver.execute_script(
-            "return getComputedStyle(document.getElementById('board')).imageRendering"), "pixelated")
-
+        scale = self.open_mirror()
         wait_until(lambda: self.mirror_matches(self.server.picture(self.folder), scale),
                    what="the mirror to show the board")
-        # A scroll step and a step of the data reach the mirror too.
-        frames = int(self.driver.execute_script("return document.body.dataset.frames"))
+        # Scroll steps reach the mirror too.
+        frames = self.frames()
         for _ in range(5):
             self.server.tell("scroll 3")
-        wait_until(lambda: int(self.driver.execute_script("return document.body.dataset.frames")) > frames,
-                   what="frames of the scroll")
+        wait_until(lambda: self.frames() > frames, what="frames of the scroll")
         wait_until(lambda: self.mirror_matches(self.server.picture(self.folder), scale),
                    what="the mirror to follow the scroll")
 
@@ -273,10 +280,26 @@ class RemotePages(unittest.TestCase):
         self.assertFalse(self.driver.find_elements(By.CSS_SELECTOR, "[data-press]"))
 
 
+class RealBoardMirror(BrowserCase):
+    """The mirror of a real board window, as the program paints it."""
+    server_args = ("--board",)
+
+    def test_mirror_shows_the_board_window_and_its_steps(self):
+        scale = self.open_mirror()
+        wait_until(lambda: self.mirror_matches(self.server.picture(self.folder), scale),
+                   what="the mirror to show the board window")
+        frames = self.frames()
+        self.server.tell("press forward")
+        self.server.expect("performed forward")
+        wait_until(lambda: self.frames() > frames, what="frames of the step")
+        wait_until(lambda: self.mirror_matches(self.server.picture(self.folder), scale),
+                   what="the mirror to show the step")
+
+
 if __name__ == "__main__":
     if not (os.path.exists(CHROMIUM) and os.path.exists(CHROMEDRIVER)):
         print("chromium or chromedriver is missing: skipped")
         sys.exit(SKIP)
-    RemotePages.program = sys.argv[1]
+    BrowserCase.program = sys.argv[1]
     result = unittest.main(argv=[sys.argv[0]] + sys.argv[2:], exit=False).result
     sys.exit(0 if result.wasSuccessful() else 1)

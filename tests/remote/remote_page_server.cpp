@@ -5,14 +5,21 @@
 //   disable <command>    makes that control refuse, as a disabled panel button does
 //   enable <command>
 //   dump <path>          writes the board picture as PNG, then prints "dumped"
+//   press <command>      gives the backend that command, as a socket would
 //   quit
+// With --board the picture is a real board window's (offscreen), on which the fake's steps set the
+// stop name and the fares. With --page it also shows the console's page for the server.
 
+#include "board/BoardWindow.h"
+#include "remote/RemotePage.h"
+#include "remote/WidgetPicture.h"
 #include "remote/RemoteServer.h"
 
 #include "support/FakeRemoteBackend.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <unistd.h>
@@ -32,8 +39,35 @@ public:
         QByteArray line = "performed " + QByteArray(fb::remote::controlName(c.control).data());
         if (c.control == fb::remote::Control::Route) line += ' ' + c.route.toLatin1() + ' ' + c.section.toLatin1();
         say(line);
-        return FakeRemoteBackend::perform(c);
+        const fb::remote::Outcome o = FakeRemoteBackend::perform(c);
+        if (board) show();
+        return o;
     }
+
+    // The real board takes the place of the fake's picture.
+    void useBoard(fb::board::BoardWindow* b) {
+        board = b;
+        picture = std::make_unique<fb::remote::WidgetPicture>(b);
+        connect(picture.get(), &fb::remote::WidgetPicture::changed, this, &RemoteBackend::boardChanged);
+        show();
+    }
+    QSize boardSize() const override { return picture ? picture->size() : FakeRemoteBackend::boardSize(); }
+    void renderBoard(QImage& target, const QRegion& region) override {
+        if (picture) picture->render(target, region);
+        else FakeRemoteBackend::renderBoard(target, region);
+    }
+
+private:
+    void show() {
+        for (int t = 1; t <= fb::remote::kCellCount; ++t) {
+            const QString& fare = current.cells[static_cast<std::size_t>(t - 1)];
+            board->Degit(t)->setValue(fare.isEmpty() ? QVariant(0) : QVariant(fare.toInt()));
+        }
+        board->ChimeiCtl()->SetChimei(current.stopName);
+    }
+
+    fb::board::BoardWindow* board = nullptr;
+    std::unique_ptr<fb::remote::WidgetPicture> picture;
 };
 
 }  // namespace
@@ -41,10 +75,29 @@ public:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     TellingBackend backend;
+    std::unique_ptr<fb::board::BoardWindow> board;
+    if (app.arguments().contains(QStringLiteral("--board"))) {
+        board = std::make_unique<fb::board::BoardWindow>();
+        board->ModelPictures();
+        board->setCaptionsVisible(true);
+        board->shapeWindow();
+        board->show();
+        backend.useBoard(board.get());
+    }
     fb::remote::RemoteServer server(backend);
     if (!server.start(0, false)) {
         std::fprintf(stderr, "%s\n", server.errorText().toLocal8Bit().constData());
         return 1;
+    }
+
+    QTemporaryDir scratch;
+    QSettings settings(scratch.filePath(QStringLiteral("console.ini")), QSettings::IniFormat);
+    std::unique_ptr<fb::remote::RemotePage> page;
+    if (app.arguments().contains(QStringLiteral("--page"))) {
+        fb::remote::saveRemoteConfig(settings, {true, server.port(), false, server.token()});
+        page = std::make_unique<fb::remote::RemotePage>(server, settings);
+        page->restore();
+        page->show();
     }
 
     QSocketNotifier in(STDIN_FILENO, QSocketNotifier::Read);
@@ -53,7 +106,7 @@ int main(int argc, char** argv) {
         char buf[4096];
         const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
         if (n <= 0) {
-            app.quit();
+            app.exit(0);  // quit() would ask the board to close, which it refuses
             return;
         }
         pending.append(buf, n);
@@ -63,7 +116,7 @@ int main(int argc, char** argv) {
             pending.remove(0, eol + 1);
             const QByteArray& verb = words.value(0);
             if (verb == "quit") {
-                app.quit();
+                app.exit(0);  // quit() would ask the board to close, which it refuses
             } else if (verb == "scroll") {
                 backend.scroll(words.value(1).toInt());
             } else if (verb == "disable" || verb == "enable") {
@@ -72,6 +125,9 @@ int main(int argc, char** argv) {
                     s.setEnabled(*c, verb == "enable");
                     backend.setState(s);
                 }
+            } else if (verb == "press") {
+                if (const auto c = fb::remote::controlFromName(QString::fromLatin1(words.value(1))))
+                    backend.perform(fb::remote::Command{*c, std::nullopt, {}, {}});
             } else if (verb == "dump") {
                 backend.boardPicture().save(QString::fromLocal8Bit(words.value(1)), "PNG");
                 say("dumped");
