@@ -1,9 +1,12 @@
-// The settings-file reader on arbitrary bytes: the codec, then the whole load through a real file.
+// The settings-file reader on arbitrary bytes: the codec, then the whole load through a real file,
+// then the same bytes as an installed seed that begins a user's file.
 
 #include "base/Messages.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsSeed.h"
 #include "settings/SettingsStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -82,5 +85,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!io.LoadSettingsFile()) __builtin_trap();
     // A file of any content loads silently with all fifty digit records.
     if (!sink.messages.isEmpty() || board.formats != 50) __builtin_trap();
+
+    // As a seed it begins a whole user's file, whose names are all absolute or empty where the
+    // settings file can hold them.
+    const QString user = dir.filePath(QStringLiteral("user/fareboard.in4"));
+    QFile::remove(user);
+    if (!sf::seedSettingsFile(path, user, board, panel)) __builtin_trap();
+    QFile f(user);
+    if (!f.open(QIODevice::ReadOnly)) __builtin_trap();
+    sf::Decoded begun = sf::decode(f.read(sf::kMaxFileBytes + 1));
+    if (!begun.complete) __builtin_trap();
+    sf::Decoded seed = sf::decode(sf::encode(d.contents));
+    const auto seedNames = sf::fileNames(seed.contents.settings);
+    const auto userNames = sf::fileNames(begun.contents.settings);
+    for (int i = 0; i < sf::kFileNameRows; ++i) {
+        const QString& was = *seedNames[static_cast<size_t>(i)];
+        const QString& now = *userNames[static_cast<size_t>(i)];
+        if (was.isEmpty() != now.isEmpty()) __builtin_trap();
+        if (!now.isEmpty() && !QDir::isAbsolutePath(now) && now != was) __builtin_trap();
+    }
+    if (sf::seedSettingsFile(path, user, board, panel)) __builtin_trap();  // an existing file stays
     return 0;
 }

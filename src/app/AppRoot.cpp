@@ -6,9 +6,11 @@
 #include "board/BoardWindow.h"
 #include "options/OptionsDialog.h"
 #include "panel/ControlPanel.h"
+#include "settings/SettingsSeed.h"
 #include "settings/SettingsStore.h"
 #include "sound/SoundSystem.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -27,8 +29,11 @@ SoundSystem::Options soundOptions(platform::WaitGate& gate) {
 
 }  // namespace
 
-AppRoot::AppRoot()
-    : sound_(std::make_unique<SoundSystem>(soundOptions(waits_))),
+AppRoot::AppRoot() : AppRoot(platform::currentLayout()) {}
+
+AppRoot::AppRoot(platform::InstallLayout layout)
+    : layout_(std::move(layout)),
+      sound_(std::make_unique<SoundSystem>(soundOptions(waits_))),
       board_(std::make_unique<board::BoardWindow>()),
       panel_(std::make_unique<panel::ControlPanel>(settings_, *board_)),
       boardProps_(*board_),
@@ -36,8 +41,14 @@ AppRoot::AppRoot()
       messages_(panel_.get()) {
     options_ = std::make_unique<OptionsDialog>(settings_, boardProps_, panelProps_, panel_.get());
     ini_ = std::make_unique<SettingsStore>(*options_, boardProps_, panelProps_, messages_);
+    ini_->setFilePath(layout_.settingsPath);
     services_.applyOptions = [this] { options_->SetProp(); };
-    services_.loadSettingsFile = [this] { ini_->LoadSettingsFile(); };
+    services_.loadSettingsFile = [this] {
+        // An installed copy begins a user's first settings from its sample settings.
+        if (layout_.installed)
+            settingsfile::seedSettingsFile(layout_.seedPath, ini_->filePath(), boardProps_, panelProps_);
+        ini_->LoadSettingsFile();
+    };
     services_.saveSettingsFile = [this] { ini_->SaveSettingsFile(); };
     services_.showOptions = [this] { options_->exec(); };
 
@@ -47,7 +58,7 @@ AppRoot::AppRoot()
     OperationServices ops;
     ops.waits = &waits_;
     ops.playSound = [this](const QString& path, const QString& channel, bool sync) {
-        sound_->PlaySnd(path, channel, sync);
+        sound_->PlaySnd(soundPath(path), channel, sync);
     };
     ops.createSpeech = [this]() -> std::unique_ptr<SpeechEngine> {
         PcmSink sink;
@@ -85,6 +96,11 @@ AppRoot::~AppRoot() {
     panel_.reset();
     board_.reset();
     sound_.reset();
+}
+
+QString AppRoot::soundPath(const QString& name) const {
+    const QString file = ini_->filePath();
+    return file.isEmpty() ? name : platform::besideOrAsIs(QFileInfo(file).absolutePath(), name);
 }
 
 void AppRoot::ModelSetup() {

@@ -2,6 +2,7 @@
 
 #include "board/BoardWindow.h"
 #include "panel/ControlPanel.h"
+#include "ui/QtColour.h"
 
 namespace fb {
 
@@ -19,7 +20,7 @@ void Form1Props::setSeiriNumForeColor(int t, Colour colour) {
     if (!fareCell(t)) return;
     QLabel* l = b_.lblSeiriNum(t);
     QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, board::fromBgr(colour));
+    pal.setColor(QPalette::WindowText, toQColor(colour));
     l->setPalette(pal);
 }
 

@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("fareboard"));
+    // The menu entry's name (cmake/Install.cmake), by which a Wayland desktop finds its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(FAREBOARD_DESKTOP_ID));
     fb::installQtJapanese(app);
     // The program ends only through the control panel's close question.
     QApplication::setQuitOnLastWindowClosed(false);

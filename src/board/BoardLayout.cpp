@@ -17,12 +17,6 @@ constexpr int kCaptionHeight = 240;
 
 }  // namespace
 
-int px(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
-
-QRect twipsRect(int left, int top, int width, int height) {
-    return QRect(px(left), px(top), px(width), px(height));
-}
-
 int cellRow(int t) { return (t - 1) / kColumns; }
 int cellColumn(int t) { return (t - 1) % kColumns; }
 

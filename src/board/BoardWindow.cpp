@@ -4,6 +4,7 @@
 #include "board/PanelPicture.h"
 #include "board/TicketNumbers.h"
 #include "ui/Fonts.h"
+#include "ui/QtColour.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>
@@ -137,7 +138,7 @@ void BoardWindow::setCaptionsVisible(bool visible) {
 }
 
 void BoardWindow::setCaptionColour(Colour bgr) {
-    const QColor c = fromBgr(bgr);
+    const QColor c = toQColor(bgr);
     for (int t = 1; t <= kCellCount; ++t) {
         QPalette pal = caption_[t]->palette();
         pal.setColor(QPalette::WindowText, c);
@@ -163,8 +164,7 @@ void BoardWindow::GetFormInfo(FormInfoRecord& info) const {
 }
 
 void BoardWindow::SetFormInfo(const FormInfoRecord& info) {
-    move(static_cast<int>(std::lround(info.BoardLeft / double(kTwipsPerPixel))),
-         static_cast<int>(std::lround(info.BoardTop / double(kTwipsPerPixel))));
+    move(pixelsFromTwips(info.BoardLeft), pixelsFromTwips(info.BoardTop));
 }
 
 void BoardWindow::DegitDblClick(int i) {

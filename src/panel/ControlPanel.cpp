@@ -551,8 +551,7 @@ CtrlDataRecord ControlPanel::GetCtrlDataInfo() const {
 }
 
 void ControlPanel::SetCtrlDataInfo(const CtrlDataRecord& d) {
-    move(static_cast<int>(std::lround(d.PanelLeft / double(kTwipsPerPixel))),
-         static_cast<int>(std::lround(d.PanelTop / double(kTwipsPerPixel))));
+    move(pixelsFromTwips(d.PanelLeft), pixelsFromTwips(d.PanelTop));
     // Setting a value runs the scroll bars' own change behaviour.
     hscroll_[0]->setValue(d.ScrollSpeed);
     hscroll_[1]->setValue(d.ScrollInterval);

@@ -250,11 +250,21 @@ TEST_F(Form1Fixture, MaskAndRegions) {
 }
 
 TEST_F(Form1Fixture, PositionRecordInTwips) {
-    board.SetFormInfo({1507, 2992});
-    EXPECT_EQ(board.pos(), QPoint(100, 199));
-    FormInfoRecord info;
-    board.GetFormInfo(info);
-    EXPECT_EQ(info, (FormInfoRecord{1500, 2985}));
+    struct Case { FormInfoRecord stored; QPoint pos; FormInfoRecord written; };
+    const Case cases[] = {
+        {{1507, 2992}, {100, 199}, {1500, 2985}},
+        // Stored left of and above the screen: rounded to the nearest pixel there too.
+        {{-1000, -8}, {-67, -1}, {-1005, -15}},
+        {{-7, -22}, {0, -1}, {0, -15}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.BoardLeft);
+        board.SetFormInfo(c.stored);
+        EXPECT_EQ(board.pos(), c.pos);
+        FormInfoRecord info;
+        board.GetFormInfo(info);
+        EXPECT_EQ(info, c.written);
+    }
 }
 
 TEST_F(Form1Fixture, ClockWritesHoursAndMinutes) {

@@ -23,6 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <variant>
+
 #include "support/QtPrint.h"
 
 namespace {
@@ -270,6 +275,119 @@ TEST_F(OptionDialog, EveryRowGoesIntoTheControlsAndBack) {
     EXPECT_FALSE(find("Combo4_4")->isEnabled());
     EXPECT_TRUE(find("Frame6_0")->isHidden());
     EXPECT_TRUE(find("Frame7")->isHidden());
+}
+
+// Each row of the catalog lives in the control its table line names, on its page: what the
+// operator does there reaches that row of the live record and no other (an option button also
+// clears the others of its group).
+TEST_F(OptionDialog, EveryCatalogRowIsHeldByItsNamedControl) {
+    // The holders whose numbers do not follow the rows, as the catalog gives them.
+    const std::pair<const char*, const char*> crossed[] = {
+        {"PanelOffBuiltin", "Option3_7"}, {"PanelOffUser", "Option3_6"},      {"PanelOn1Builtin", "Option3_3"},
+        {"PanelOn1User", "Option3_2"},    {"PanelOn2Builtin", "Option3_4"},   {"PanelOn2User", "Option3_5"},
+        {"InfoCountFromZero", "Check3_4"}, {"InfoColumnIndex", "Combo4_4"},   {"InfoColumnCell", "Combo4_3"},
+        {"StepSound", "txtSelectSound_7"}, {"PreAnnounceSound", "txtSelectSound_3"},
+        {"StepSound1", "txtSelectSound_8"}, {"PreAnnounceSound1", "txtSelectSound_4"},
+    };
+    for (const auto& [name, control] : crossed) {
+        const auto row = std::find_if(kSettingsCatalog.begin(), kSettingsCatalog.end(),
+                                      [&](const SettingRow& r) { return r.name == name; });
+        ASSERT_NE(row, kSettingsCatalog.end()) << name;
+        EXPECT_EQ(row->control, control) << name;
+    }
+    for (const SettingRow& row : kSettingsCatalog) {
+        SCOPED_TRACE(std::string(row.name));
+        const QString name = QString::fromLatin1(row.control.data(), static_cast<qsizetype>(row.control.size()));
+        auto* page = get<QGroupBox>(qPrintable(QStringLiteral("Frame1_%1").arg(row.page)));
+        ASSERT_NE(page, nullptr);
+        QWidget* control = page->findChild<QWidget*>(name);
+        ASSERT_NE(control, nullptr) << qPrintable(name);
+        const SettingsRecord before = live;
+        switch (row.kind) {
+        case SettingKind::Text: {
+            auto* e = qobject_cast<QLineEdit*>(control);
+            ASSERT_NE(e, nullptr);
+            e->setText(QStringLiteral("打った%1").arg(row.row));
+            EXPECT_EQ(live.*std::get<QString SettingsRecord::*>(row.member), e->text());
+            break;
+        }
+        case SettingKind::Date: {
+            auto* l = qobject_cast<QLabel*>(control);
+            ASSERT_NE(l, nullptr);
+            l->setText(QStringLiteral("2001/02/03"));
+            EXPECT_EQ(dlg.GetOptionInfo().*std::get<QString SettingsRecord::*>(row.member), QStringLiteral("2001/02/03"));
+            break;
+        }
+        case SettingKind::Check: {
+            auto* c = qobject_cast<QCheckBox*>(control);
+            ASSERT_NE(c, nullptr);
+            c->setChecked(!c->isChecked());
+            EXPECT_EQ(live.*std::get<std::int16_t SettingsRecord::*>(row.member), c->isChecked() ? 1 : 0);
+            break;
+        }
+        case SettingKind::Option: {
+            auto* o = qobject_cast<QRadioButton*>(control);
+            ASSERT_NE(o, nullptr);
+            if (o->isChecked()) {
+                // Select another of the group first, so that this one is the change.
+                for (const SettingRow& peer : kSettingsCatalog)
+                    if (peer.group == row.group && &peer != &row) {
+                        page->findChild<QRadioButton*>(QString::fromLatin1(peer.control.data(),
+                                                                           static_cast<qsizetype>(peer.control.size())))
+                            ->setChecked(true);
+                        break;
+                    }
+                ASSERT_FALSE(o->isChecked());
+            }
+            const SettingsRecord others = live;
+            o->setChecked(true);
+            EXPECT_EQ(live.*std::get<std::int16_t SettingsRecord::*>(row.member), -1);
+            for (const SettingRow& other : kSettingsCatalog) {
+                if (&other == &row) continue;
+                const auto m = other.member;
+                const bool same = std::visit([&](auto p) { return live.*p == others.*p; }, m);
+                if (other.group == row.group) {
+                    EXPECT_EQ(live.*std::get<std::int16_t SettingsRecord::*>(m), 0) << other.name;
+                } else {
+                    EXPECT_TRUE(same) << other.name;
+                }
+            }
+            continue;
+        }
+        case SettingKind::Index: {
+            auto* c = qobject_cast<QComboBox*>(control);
+            ASSERT_NE(c, nullptr);
+            ASSERT_GT(c->count(), 1);
+            c->setCurrentIndex(c->count() - 1);
+            EXPECT_EQ(live.*std::get<std::int16_t SettingsRecord::*>(row.member), c->count() - 1);
+            break;
+        }
+        case SettingKind::Colour: {
+            auto* b = qobject_cast<ColourButton*>(control);
+            ASSERT_NE(b, nullptr);
+            b->setColour(0x00ABCDEF);
+            EXPECT_EQ(live.*std::get<Colour SettingsRecord::*>(row.member), 0x00ABCDEFu);
+            break;
+        }
+        }
+        for (const SettingRow& other : kSettingsCatalog) {
+            if (&other == &row) continue;
+            EXPECT_TRUE(std::visit([&](auto p) { return live.*p == before.*p; }, other.member)) << other.name;
+        }
+    }
+}
+
+// Tab runs down the page selector, then through page 0's controls in their order.
+TEST_F(OptionDialog, TabOrderRunsDownTheSelectorIntoThePage) {
+    QStringList chain;
+    QWidget* w = get<QPushButton>("Option1_0");
+    while (chain.size() < 10) {
+        chain << w->objectName();
+        do w = w->nextInFocusChain();
+        while (w->focusPolicy() == Qt::NoFocus);
+    }
+    EXPECT_EQ(chain, (QStringList{"Option1_0", "Option1_1", "Option1_2", "Option1_3", "Option1_4", "Option1_5",
+                                  "Text2_0", "Command3_0", "Command10_0", "Text2_1"}));
 }
 
 TEST_F(OptionDialog, AGroupLoadedWithNoSelectionKeepsOne) {

@@ -3,6 +3,7 @@
 #include "board/BoardWindow.h"
 #include "panel/Backlight.h"
 #include "panel/ControlPanel.h"
+#include "ui/QtColour.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -13,7 +14,7 @@
 namespace fb::panel {
 namespace {
 
-QColor bgr(Colour c) { return board::fromBgr(c); }
+QColor bgr(Colour c) { return toQColor(c); }
 
 class BacklightFixture : public ::testing::Test {
 protected:

@@ -130,6 +130,18 @@ TEST(SettingsFileLayout, DefaultFileHasEveryValueAtItsOffset) {
     EXPECT_EQ(b.mid(52, 4), QByteArray("\xF8\xD2\x72\x00", 4));
 }
 
+// Every row away from its default, in the bytes the file has always had: a change of the walk over
+// the rows that moved, dropped or retyped one would show here.
+TEST(SettingsFileLayout, EveryRowChangedKeepsItsBytes) {
+    QFile f(QStringLiteral(FB_SOURCE_DIR "/fuzz/corpus/in4/every-row.in4"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray stored = f.readAll();
+    EXPECT_EQ(sf::encode(everyRowChanged()), stored);
+    const sf::Decoded d = sf::decode(stored);
+    EXPECT_TRUE(d.complete);
+    EXPECT_EQ(d.contents.settings, everyRowChanged().settings);
+}
+
 // The seed file of the fuzz corpus was put together by hand from the layout table.
 TEST(SettingsFileLayout, DefaultFileMatchesTheHandMadeOne) {
     QFile f(QStringLiteral(FB_SOURCE_DIR "/fuzz/corpus/in4/default.in4"));

@@ -3,6 +3,7 @@
 
 #include "board/BoardParts.h"
 #include "controls/stopname/StopNameDisplay.h"
+#include "ui/QtColour.h"
 
 #include <QImage>
 
@@ -11,7 +12,7 @@ namespace fbtest {
 // Whether the stop-name display shows any dot.
 inline bool showsDots(const fb::board::StopNameDisplay* c) {
     const QImage& img = c->canvas();
-    const QRgb back = fb::board::fromBgr(c->BackColor()).rgb();
+    const QRgb back = fb::toQRgb(c->BackColor());
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
             if ((img.pixel(x, y) & 0xFFFFFF) != (back & 0xFFFFFF)) return true;

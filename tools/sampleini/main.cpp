@@ -1,5 +1,6 @@
 // sampleini: writes the settings file of the sample start.
-//   sampleini OUTFILE SAMPLEDIR
+//   sampleini OUTFILE SAMPLEDIR          settings used where they are written
+//   sampleini --seed OUTFILE SAMPLEDIR   settings installed with the samples, every name relative
 
 #include "SampleSettings.h"
 
@@ -11,6 +12,7 @@
 #include <memory>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -22,9 +24,13 @@ void err(const QString& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    using fb::sampleini::SampleNames;
+    const SampleNames names = argc > 1 && std::strcmp(argv[1], "--seed") == 0 ? SampleNames::Seed : SampleNames::InPlace;
     // With a display, place the panel on its screen; without one, write the file all the same.
     // A display that cannot be reached (a stale DISPLAY) counts as none instead of ending the tool.
-    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    // A seed is placed by the start that copies it, so it never looks for a display.
+    const bool display = names == SampleNames::InPlace &&
+                         (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
     if (display && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb;offscreen" : "wayland;xcb;offscreen");
     std::unique_ptr<QCoreApplication> app;
@@ -32,15 +38,16 @@ int main(int argc, char** argv) {
         app = std::make_unique<QGuiApplication>(argc, argv);
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
+    QStringList args = QCoreApplication::arguments();
+    if (names == SampleNames::Seed) args.removeAt(1);
     QRect screen;
     if (display && QGuiApplication::platformName() != QLatin1String("offscreen"))
         if (const QScreen* s = QGuiApplication::primaryScreen()) screen = s->geometry();
     if (args.size() != 3) {
-        err(QStringLiteral("usage: sampleini OUTFILE SAMPLEDIR"));
+        err(QStringLiteral("usage: sampleini [--seed] OUTFILE SAMPLEDIR"));
         return 2;
     }
-    const QByteArray bytes = fb::settingsfile::encode(fb::sampleini::sampleSettings(args[2], screen));
+    const QByteArray bytes = fb::settingsfile::encode(fb::sampleini::sampleSettings(args[1], args[2], names, screen));
     QString error;
     if (!fb::writeSettingsBytes(args[1], bytes, &error)) {
         err(QStringLiteral("sampleini: %1: %2").arg(args[1], error));

@@ -1,6 +1,7 @@
 #include "controls/segment/SegmentDisplay.h"
 
 #include "controls/segment/DigitSetDialog.h"
+#include "ui/QtColour.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -118,7 +119,7 @@ QSize SegmentDisplay::sizeHint() const {
 
 void SegmentDisplay::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (face_.width() < width() || face_.height() < height()) p.fillRect(rect(), QColor(segment::toRgb(backColor_)));
+    if (face_.width() < width() || face_.height() < height()) p.fillRect(rect(), toQColor(backColor_));
     p.drawImage(0, 0, face_);
 }
 
@@ -168,7 +169,7 @@ void SegmentDisplay::loadStoredProperties(const QVariantMap& props) {
     userSet_ = props.value(QStringLiteral("UserSet"), true).toBool();
     backColor_ = colour("BackColor", kDefaultBackColor);
     // The surface takes the colour, which wipes it; the face is drawn at the next change.
-    face_.fill(segment::toRgb(backColor_));
+    face_.fill(toQRgb(backColor_));
     update();
 }
 

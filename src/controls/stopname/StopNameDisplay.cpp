@@ -1,6 +1,7 @@
 #include "controls/stopname/StopNameDisplay.h"
 
 #include "base/Cp932.h"
+#include "ui/QtColour.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -72,7 +73,7 @@ ChimeiCtl_D::ChimeiCtl_D(QWidget* parent)
 ChimeiCtl_D::~ChimeiCtl_D() = default;
 
 void ChimeiCtl_D::clearCanvas() {
-    if (!canvas_.isNull()) canvas_.fill(toRgb(backColor_));
+    if (!canvas_.isNull()) canvas_.fill(toQRgb(backColor_));
 }
 
 void ChimeiCtl_D::setCanvasLeftInternal(int left) {
@@ -174,7 +175,7 @@ void ChimeiCtl_D::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect area = event->rect();
     // The frame is 58 high and shows through below the 56-high canvas, which sits one pixel up.
-    p.fillRect(area, QColor(toRgb(backColor_)));
+    p.fillRect(area, toQColor(backColor_));
     const QRect canvasRect(canvasLeft_, -1, canvas_.width(), canvas_.height());
     const QRect shown = canvasRect.intersected(area).intersected(QRect(0, 0, kFrameWidth, kFrameHeight));
     if (!shown.isEmpty() && !canvas_.isNull()) p.drawImage(shown, canvas_, shown.translated(-canvasRect.topLeft()));

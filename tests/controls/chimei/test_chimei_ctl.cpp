@@ -3,6 +3,7 @@
 
 #include "controls/stopname/StopNameDisplay.h"
 #include "ui/Fonts.h"
+#include "ui/QtColour.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -80,7 +81,7 @@ FreeTypeGlyphs& ft() {
 // The dots of the cell at (x, 0) of the canvas in a colour; dots are read at their top-left pixel.
 Grid cellDots(const QImage& canvas, int x, quint32 colour) {
     Grid g{};
-    const QRgb want = fb::chimei::toRgb(colour);
+    const QRgb want = fb::toQRgb(colour);
     for (int Y = 0; Y < 18; ++Y)
         for (int X = 0; X < 18; ++X) {
             const int px = x + 3 * X, py = 3 * Y;
@@ -98,7 +99,7 @@ int count(const Grid& g) {
 
 int lit(const QImage& img, quint32 colour, QRect area = {}) {
     if (area.isNull()) area = img.rect();
-    const QRgb want = fb::chimei::toRgb(colour);
+    const QRgb want = fb::toQRgb(colour);
     int n = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x) n += img.pixel(x, y) == want;
@@ -137,7 +138,7 @@ TEST(ChimeiDots, DrawDot54AtAnyPlaceAndClipped) {
         for (int X = 0; X < 18; ++X)
             if (want[Y][X]) {
                 ++n;
-                EXPECT_EQ(d.canvas().pixel(10 + 3 * X + 1, 1 + 3 * Y + 1), fb::chimei::toRgb(kFore));
+                EXPECT_EQ(d.canvas().pixel(10 + 3 * X + 1, 1 + 3 * Y + 1), fb::toQRgb(kFore));
             }
     EXPECT_GT(n, 0);
     // Off the canvas nothing breaks.

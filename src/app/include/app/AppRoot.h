@@ -3,6 +3,7 @@
 // channels and the speech engine. Nothing else in the program holds mutable global state.
 
 #include "app/WindowProps.h"
+#include "base/InstallLayout.h"
 #include "base/Wait.h"
 #include "route/FareTable.h"
 #include "settings/Records.h"
@@ -42,7 +43,9 @@ struct AppServices {
 
 class AppRoot {
 public:
+    // The layout of the running executable: where the settings file is and what begins it.
     AppRoot();
+    explicit AppRoot(platform::InstallLayout layout);
     ~AppRoot();
     AppRoot(const AppRoot&) = delete;
     AppRoot& operator=(const AppRoot&) = delete;
@@ -61,6 +64,7 @@ public:
     BoardProps& boardProps() { return boardProps_; }
     PanelProps& panelProps() { return panelProps_; }
     AppServices& services() { return services_; }
+    const platform::InstallLayout& layout() const { return layout_; }
     Operation& operation() { return *operation_; }
     SoundSystem& sound() { return *sound_; }
 
@@ -72,6 +76,10 @@ private:
     // A window the settings file put out of every screen's reach comes back onto the nearest one.
     static void keepReachable(QWidget& w);
 
+    // A relative sound name of the settings: beside the settings file first, then the working folder.
+    QString soundPath(const QString& name) const;
+
+    platform::InstallLayout layout_;
     platform::WaitGate waits_;  // before everything that waits
     SettingsRecord settings_;
     FareTable fares_;

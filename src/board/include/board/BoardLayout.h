@@ -2,6 +2,8 @@
 // Where everything sits on the board window, in pixels of its client area, and the window's shape.
 // The layout is kept in twips as the board was designed; one pixel is 15 twips.
 
+#include "base/Twips.h"
+
 #include <QRect>
 #include <QRegion>
 
@@ -13,9 +15,11 @@ inline constexpr int kCellCount = 50;
 inline constexpr int kColumns = 10;
 inline constexpr int kRows = 5;
 
-// Twips to pixels, rounded to the nearest pixel.
-int px(int twips);
-QRect twipsRect(int left, int top, int width, int height);
+// The board's short names for the twips rule of base/Twips.h.
+inline int px(int twips) { return pixelsFromTwips(twips); }
+inline QRect twipsRect(int left, int top, int width, int height) {
+    return pixelRectFromTwips(left, top, width, height);
+}
 
 // Degit(t) and lblSeiriNum(t), t = 1..50 (row (t-1) div 10, column (t-1) mod 10); index 0 is the
 // hidden spare of each array.
