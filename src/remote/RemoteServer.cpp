@@ -120,9 +120,11 @@ public:
     static void touch(QTcpSocket* s) {
         if (auto* t = s->findChild<QTimer*>(QStringLiteral("idle"), Qt::FindDirectChildrenOnly)) t->start(kIdleMs);
     }
-    // s becomes a WebSocket, which has no idle limit of its own.
-    static void keep(QTcpSocket* s) {
+    // s becomes a WebSocket: it has no idle limit, counts among the sockets instead, and is closed
+    // by its session.
+    void keep(QTcpSocket* s) {
         if (auto* t = s->findChild<QTimer*>(QStringLiteral("idle"), Qt::FindDirectChildrenOnly)) t->stop();
+        sockets_.removeAll(s);
     }
 
     void closeAll() {
@@ -199,6 +201,9 @@ private:
         responder.writeHeader("Content-Length", QByteArray::number(r.body.size()));
         responder.writeBody(r.body);
         TcpGate::touch(socket);
+        // A client that sends requests without reading the answers would make the server hold them all.
+        if (socket->bytesToWrite() > kMaxBacklogBytes)
+            QMetaObject::invokeMethod(socket, &QAbstractSocket::abort, Qt::QueuedConnection);
     }
 
     std::function<std::optional<Reply>(const QHttpServerRequest&, QTcpSocket*)> answer_;
@@ -211,8 +216,10 @@ public:
     Session(std::unique_ptr<QWebSocket> s, QTcpSocket* tcp, QObject* parent)
         : QObject(parent), socket(s.release()), tcp_(tcp) {
         socket->setParent(this);
+        // The socket server leaves the connection below the socket to whoever made it: it is the
+        // session's now, so that it outlives neither the socket nor a server stopped meanwhile.
+        if (tcp) tcp->setParent(this);
     }
-    // The connection below the socket is left to whoever made it; it goes with the socket.
     ~Session() override {
         delete socket;
         delete tcp_.data();
@@ -250,10 +257,10 @@ public:
     }
 
     ~Private() override {
+        closing_ = true;
         stop();
-        // Nothing runs the deferred deletions any more: the sessions go first, as stop() ordered them.
+        // Nothing runs the deferred deletions any more.
         qDeleteAll(findChildren<Session*>(Qt::FindDirectChildrenOnly));
-        delete dying_;
     }
 
     bool start(quint16 port, bool lan) {
@@ -285,11 +292,9 @@ public:
             gate_->close();
             gate_->closeAll();
         }
-        // The sessions were posted for deletion first, so their sockets go before the connections'
-        // owner does.
-        delete dying_;
-        dying_ = front_.release();
-        dying_->deleteLater();
+        // Deferred while the program runs: stop() may be called below a signal of the front's own.
+        if (closing_) front_.reset();
+        else front_.release()->deleteLater();
         gate_ = nullptr;
         port_ = 0;
         resetMirror();
@@ -325,7 +330,7 @@ public:
             if (liveSessions() >= kMaxSockets)
                 return Reply{Status::ServiceUnavailable, "text/html; charset=utf-8",
                              plainPage("503", QString::fromUtf8("接続が多すぎます。")), {}};
-            TcpGate::keep(socket);
+            if (gate_) gate_->keep(socket);
             upgrading_.removeIf([](const auto& e) { return e.value().isNull(); });
             upgrading_.insert({socket->peerAddress().toString(), socket->peerPort()}, socket);
             return std::nullopt;
@@ -527,6 +532,7 @@ public:
         if (!mirrorWanted()) return;
         sinceFrame_.restart();
         const QSize size = backend_.boardSize();
+        if (size.isEmpty()) return;
         QRegion region;
         if (current_.size() != size) {
             current_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
@@ -607,7 +613,7 @@ public:
     RemoteBackend& backend_;
     const QHash<QString, Asset> assets_;
     std::unique_ptr<HttpFront> front_;
-    QPointer<QAbstractHttpServer> dying_;  // a stopped front whose deferred deletion is due
+    bool closing_ = false;  // the server goes: nothing deferred runs any more
     QPointer<TcpGate> gate_;
     QByteArray token_;
     quint16 port_ = 0;

@@ -192,6 +192,58 @@ TEST_F(RemoteServerTest, AnOversizedRequestIsCutOffAndTheServerGoesOn) {
     EXPECT_EQ(http.get(url(QStringLiteral("/control"), server.token())).status, 200);
 }
 
+TEST_F(RemoteServerTest, TheTokenIsNeverLogged) {
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& c, const QString& m) {
+        logged << QString::fromLatin1(c.category) + u' ' + m;
+    });
+    const QByteArray token = server.token();
+    http.get(url(QStringLiteral("/control"), token));
+    http.get(url(QStringLiteral("/nothing"), token));
+    http.get(url(QStringLiteral("/control"), newToken()));
+    {
+        SocketClient good(origin());
+        good.open(wsUrl(token));
+        good.send(R"({"press":"forward"})");
+        good.next(QStringLiteral("ack"));
+        SocketClient bad(QStringLiteral("http://evil.example"));
+        bad.open(wsUrl(token));
+        SocketClient wrong(origin());
+        wrong.open(wsUrl(newToken()));
+        spinFor(100);
+    }
+    const QByteArray renewed = server.renewToken();
+    server.stop();
+    qInstallMessageHandler(previous);
+    for (const QString& line : std::as_const(logged)) {
+        EXPECT_FALSE(line.contains(QString::fromLatin1(token))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QString::fromLatin1(renewed))) << line.toStdString();
+    }
+}
+
+TEST_F(RemoteServerTest, AClientThatNeverReadsIsCutOff) {
+    QTcpSocket s;
+    s.setReadBufferSize(1);  // reads nearly nothing of what comes back
+    s.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(spinUntil([&] { return s.state() == QAbstractSocket::ConnectedState; }));
+    const QByteArray one = "GET /control?t=" + server.token() + " HTTP/1.1\r\nHost: 127.0.0.1:" +
+                           QByteArray::number(port) + "\r\n\r\n";
+    // Pipelined requests, many more answers than a socket's buffers hold.
+    int sent = 0;
+    const bool cut = spinUntil(
+        [&] {
+            if (s.bytesToWrite() < 4096 && sent < 20000) {
+                s.write(one);
+                ++sent;
+            }
+            return s.state() != QAbstractSocket::ConnectedState;
+        },
+        20000);
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(http.get(url(QStringLiteral("/control"), server.token())).status, 200);
+}
+
 TEST_F(RemoteServerTest, WhenOffNoPortIsOpenAndItStartsAgain) {
     auto client = connected();
     server.stop();
