@@ -109,8 +109,6 @@ QStringList ownHostNames() {
     return out;
 }
 
-}  // namespace
-
 // Accepts connections within the limits: so many at once, so much unread, so long idle.
 class TcpGate : public QTcpServer {
 public:
@@ -240,6 +238,8 @@ private:
 
 using PeerKey = std::pair<QString, quint16>;
 
+}  // namespace
+
 class RemoteServer::Private : public QObject {
 public:
     Private(RemoteServer& q, RemoteBackend& backend) : q_(q), backend_(backend), assets_(loadAssets()) {
@@ -359,12 +359,11 @@ public:
         r.status = Status::Ok;
         r.type = it->type;
         r.body = it->body;
-        // The pages talk to this server alone and show nothing from elsewhere.
+        // The pages talk to this server alone and show nothing from elsewhere (the host was checked).
         r.headers.append(std::pair<QByteArray, QByteArray>(
-            "Content-Security-Policy",
-            "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data: blob:; "
-                          "connect-src 'self' ws://" + f.host + "; base-uri 'none'; form-action 'none'; "
-            "frame-ancestors 'none'"));
+            "Content-Security-Policy", "default-src 'none'; script-src 'self'; style-src 'self'; "
+                                       "img-src 'self' data: blob:; connect-src 'self' ws://" +
+                                           f.host + "; base-uri 'none'; form-action 'none'; frame-ancestors 'none'"));
         return r;
     }
 
