@@ -266,6 +266,13 @@ class RemotePages(BrowserCase):
         wait_until(lambda: self.mirror_matches(self.server.picture(self.folder), scale),
                    what="the mirror to follow the scroll")
 
+        # Narrower than the board, as a phone held upright: the board fills the width.
+        self.driver.set_window_size(420, 900)
+        fills = "const r = document.getElementById('board').getBoundingClientRect(); return [r.width, innerWidth];"
+        wait_until(lambda: abs(self.driver.execute_script(fills)[0] - self.driver.execute_script(fills)[1]) < 1,
+                   what="the board to fill a narrow window")
+        self.driver.set_window_size(1300, 900)
+
     def test_a_wrong_token_gets_403(self):
         wrong = "0" * 32 if self.server.token != "0" * 32 else "1" * 32
         for path in ("/control", "/board", "/assets/board.js", "/api/state"):

@@ -8,10 +8,14 @@
   const canInflate = typeof DecompressionStream === 'function';
   let frames = 0;
 
+  // The largest whole number of screen pixels per board pixel, unless that leaves more than a fifth
+  // of the room unused (a phone held upright); then the board fills the room, still unsmoothed.
   function fit() {
+    if (!canvas.width || !canvas.height) return;
     const dpr = window.devicePixelRatio || 1;
-    let k = Math.min(window.innerWidth * dpr / canvas.width, window.innerHeight * dpr / canvas.height);
-    if (k >= 1) k = Math.floor(k);
+    const room = Math.min(window.innerWidth * dpr / canvas.width, window.innerHeight * dpr / canvas.height);
+    const whole = Math.floor(room);
+    const k = whole >= 1 && whole >= 0.8 * room ? whole : room;
     canvas.style.width = (canvas.width * k / dpr) + 'px';
     canvas.style.height = (canvas.height * k / dpr) + 'px';
   }
