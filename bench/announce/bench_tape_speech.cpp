@@ -1,9 +1,10 @@
 // From a 送り press to the first synthesised sample (and to the sound reaching the player) for a
 // 30-character announcement with kanji, with the real speech engine.
 
-#include "base/Cp932.h"
 #include "announce/AnnouncementTape.h"
 #include "announce/JapaneseSpeech.h"
+#include "base/Cp932.h"
+#include "base/SoundPlayer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +25,11 @@ using Clock = std::chrono::steady_clock;
 
 const QString kText = QStringLiteral("次は、市役所前です。お降りの方は、ボタンでお知らせください。");
 
+// No chime is set; the sound channels are not part of this measurement.
+struct NoSound final : fb::SoundPlayer {
+    void PlaySnd(const QString&, const QString&, bool) override {}
+};
+
 struct FirstSample {
     std::mutex mutex;
     std::condition_variable cv;
@@ -41,6 +47,7 @@ struct FirstSample {
 struct Rig {
     QTemporaryDir dir;
     fb::SettingsRecord settings;
+    NoSound sound;
     FirstSample first;
     bool played = false;
     std::unique_ptr<fb::AnnouncementTape> tape;
@@ -52,20 +59,15 @@ struct Rig {
         f.write(fb::cp932::encode(QStringLiteral("\"%1\",0,0\r\n").arg(kText)).bytes);
         f.close();
         settings.select(fb::OptionButton::PreAnnounceByFlag);
-        fb::AnnouncementTape::Deps d;
-        d.settings = &settings;
-        d.createEngine = [this]() -> std::unique_ptr<fb::SpeechEngine> {
-            fb::PcmSink sink;
-            sink.playPcm = [this](const QString&, std::vector<float>, int, int) { played = true; };
-            sink.stopChannel = [](const QString&) {};
-            sink.isPlaying = [this](const QString&) { return played; };
-            fb::JapaneseSpeech::Options o;
-            o.settingsOrganization = QStringLiteral("fareboard-bench");
-            o.onFirstSamples = [this] { first.mark(); };
-            return fb::JapaneseSpeech::create(std::move(sink), o);
-        };
-        tape = std::make_unique<fb::AnnouncementTape>(std::move(d));
-        tape->InitTape();
+        fb::PcmSink sink;
+        sink.playPcm = [this](const QString&, std::vector<float>, int, int) { played = true; };
+        sink.stopChannel = [](const QString&) {};
+        sink.isPlaying = [this](const QString&) { return played; };
+        fb::JapaneseSpeech::Options o;
+        o.settingsOrganization = QStringLiteral("fareboard-bench");
+        o.onFirstSamples = [this] { first.mark(); };
+        tape = std::make_unique<fb::AnnouncementTape>(settings, sound);
+        tape->InitTape(fb::JapaneseSpeech::create(std::move(sink), o));
         return tape->TapeAvailable();
     }
 };

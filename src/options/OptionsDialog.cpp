@@ -9,9 +9,12 @@
 #include "pages/SoundPage.h"
 #include "pages/StopNamePage.h"
 #include "pages/TicketPreviewPage.h"
-#include "settings/ApplyOptions.h"
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
+#include "views/ApplyOptions.h"
+#include "views/Backlight.h"
+#include "views/BoardView.h"
+#include "views/PanelView.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -45,10 +48,11 @@ private:
     OptionsDialog& d_;
 };
 
-OptionsDialog::OptionsDialog(SettingsRecord& live, BoardProps& board, PanelProps& panel, QWidget* parent,
-                     OptionPickers pickers)
+OptionsDialog::OptionsDialog(SettingsRecord& live, BoardView& board, PanelView& panel, Backlight& backlight,
+                             QWidget* parent, OptionPickers pickers)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      s_(live), board_(board), panel_(panel), pickers_(std::move(pickers)), host_(std::make_unique<Host>(*this)) {
+      s_(live), board_(board), panel_(panel), backlight_(backlight), pickers_(std::move(pickers)),
+      host_(std::make_unique<Host>(*this)) {
     // Filling the lists below moves their choices, and the bound record with them: keep what it held.
     const SettingsRecord initial = s_;
     setObjectName(QStringLiteral("frmOption"));
@@ -173,7 +177,7 @@ SettingsRecord OptionsDialog::GetOptionInfo() {
 void OptionsDialog::SetOptionInfo(const SettingsRecord& in) {
     const SettingsRecord s = in;  // in may be the live record itself
     loadPages(s, 0, 1);
-    panel_.Option4_Click(pressedBacklight(panel_));
+    backlight_.applyPressed();
     loadPages(s, 2, 2);
     digitsPage_->showDigitColours();
     loadPages(s, 3, 3);
@@ -182,7 +186,7 @@ void OptionsDialog::SetOptionInfo(const SettingsRecord& in) {
     if (SetPlgin) SetPlgin(s_.TicketPluginPath);
 }
 
-void OptionsDialog::SetProp() { fb::SetProp(s_, board_, panel_); }
+void OptionsDialog::SetProp() { fb::SetProp(s_, board_, backlight_); }
 
 // --- pickers ---------------------------------------------------------------------------------
 
@@ -223,9 +227,7 @@ void OptionsDialog::choosePlugin() {
     // Only a file that reads as a plug-in replaces the company list: after a wrong file the plug-in
     // still named on the page keeps its names.
     const bool usable = readsAsTicketPlugin(path);
-    if (usable) {
-        if (QComboBox* companies = panel_.companyList()) companies->clear();
-    }
+    if (usable) panel_.clearCompanies();
     if (!usable || SetPlgin(path) != 2) {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("プラグインロードエラー"),
                         QStringLiteral("指定したファイルはプラグインでないか、内容が不正です"), QMessageBox::Ok, this);

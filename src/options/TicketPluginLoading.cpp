@@ -1,15 +1,14 @@
 #include "options/TicketPluginLoading.h"
 
-#include "settings/BoardProps.h"
 #include "ticket/TicketPlugin.h"
+#include "views/PanelView.h"
 
-#include <QComboBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
 
 namespace fb {
 
-int showTicketPlugin(const QString& path, const PluginPlaces& page, PanelProps& panel) {
+int showTicketPlugin(const QString& path, const PluginPlaces& page, PanelView& panel) {
     if (path.isEmpty()) return 0;
     qxp::TicketPluginInfo info{};
     if (qxp::QX4_GetPlgInfo(path, info) == 0) return 0;
@@ -17,7 +16,7 @@ int showTicketPlugin(const QString& path, const PluginPlaces& page, PanelProps& 
     page.lines->clear();
     page.lines->addItems(qxp::capabilityLines(info));
     panel.setPreviewSize(info.PreviewWidth, info.PreviewHeight);
-    if (info.CompanyCount > 0) qxp::QX4_SetCorpAddList(path, panel.companyList());
+    if (info.CompanyCount > 0) panel.addCompanies(path);
     return 2;
 }
 

@@ -1,7 +1,7 @@
 #include "settings/SettingsSeed.h"
 
 #include "base/Cp932.h"
-#include "settings/SettingsStore.h"
+#include "settings/SettingsFileIo.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,18 +26,17 @@ Contents fromSeed(Contents seed, const QString& seedDir) {
     return seed;
 }
 
-bool seedSettingsFile(const QString& seedPath, const QString& path, const BoardProps& board,
-                      const PanelProps& panel) {
+bool seedSettingsFile(const QString& seedPath, const QString& path, const FormInfoRecord& board,
+                      const CtrlDataRecord& panel) {
     if (seedPath.isEmpty() || path.isEmpty() || QFileInfo::exists(path)) return false;
     QFile file(seedPath);
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = file.read(kMaxFileBytes);
     if (file.error() != QFileDevice::NoError) return false;
     Contents c = fromSeed(decode(bytes).contents, QFileInfo(seedPath).absolutePath());
-    const CtrlDataRecord live = panel.GetCtrlDataInfo();
-    c.ctrl.PanelLeft = live.PanelLeft;
-    c.ctrl.PanelTop = live.PanelTop;
-    c.form = board.GetFormInfo();
+    c.ctrl.PanelLeft = panel.PanelLeft;
+    c.ctrl.PanelTop = panel.PanelTop;
+    c.form = board;
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
     return writeSettingsBytes(path, encode(c), nullptr);
 }

@@ -5,10 +5,14 @@
 #include "board/BoardWindow.h"
 #include "panel/ControlPanel.h"
 #include "settings/SettingsFile.h"
-#include "settings/SettingsStore.h"
+#include "settings/SettingsFileIo.h"
+#include "ui/Dialogs.h"
+#include "views/SettingsStore.h"
 #include "sound/SoundSystem.h"
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QMessageBox>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -20,6 +24,12 @@
 
 namespace fb {
 namespace {
+
+void clickKey(panel::ControlPanel& p, const char* name) {
+    auto* b = p.findChild<QAbstractButton*>(QString::fromLatin1(name));
+    ASSERT_NE(b, nullptr) << name;
+    b->click();
+}
 
 QByteArray bytesOf(const QString& path) {
     QFile f(path);
@@ -73,12 +83,13 @@ TEST_F(InstalledCopy, TheFirstStartBeginsTheUsersFileFromTheSeed) {
     EXPECT_EQ(app.board().pos(), QPoint(0, 0));
     EXPECT_EQ(app.panel().frameGeometry().bottomRight(), screen.bottomRight());
 
-    app.panel().CommandButton1(1)->click();
+    clickKey(app.panel(), "CommandButton1_1");
     EXPECT_EQ(app.sound().openFile(QStringLiteral("S1")), samples + QStringLiteral("/key.wav"));
 
     // The close writes the user's file, and nothing beside the executable.
-    app.panel().hooks.confirmExit = [] { return true; };
-    app.panel().hooks.terminate = [] {};
+    qxp::ScopedDialogAnswer yes([](QDialog& d) {
+        if (auto* box = qobject_cast<QMessageBox*>(&d)) box->button(QMessageBox::Yes)->click();
+    });
     EXPECT_TRUE(app.panel().close());
     EXPECT_TRUE(QDir(prefix + QStringLiteral("/bin")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     EXPECT_EQ(settingsfile::decode(bytesOf(userFile)).contents.settings.FareDataDir, samples);
@@ -154,7 +165,7 @@ TEST(SoundNames, RelativeNamesAreFoundBesideTheSettingsFileThenInTheWorkingFolde
     for (const auto& c : cases) {
         app.sound().CloseAllSnd();
         app.settings().ResetSound = c.name;
-        app.panel().CommandButton1(1)->click();
+        clickKey(app.panel(), "CommandButton1_1");
         EXPECT_EQ(app.sound().openFile(QStringLiteral("S1")), c.plays) << c.name.toStdString();
     }
 }

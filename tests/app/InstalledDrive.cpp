@@ -6,7 +6,7 @@
 #include "app/AppRoot.h"
 #include "panel/ControlPanel.h"
 #include "route/FareTable.h"
-#include "settings/SettingsStore.h"
+#include "views/SettingsStore.h"
 #include "sound/SoundSystem.h"
 #include "ui/QtTexts.h"
 
@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     fb::installQtJapanese(app);
     QApplication::setQuitOnLastWindowClosed(false);
     fb::AppRoot root;
+    QObject::connect(&root, &fb::AppRoot::finished, &app, [] { QCoreApplication::exit(0); });
     root.start();
     report("settings", root.settingsFile().filePath());
 

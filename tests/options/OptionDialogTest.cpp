@@ -2,7 +2,7 @@
 
 #include "base/Messages.h"
 #include "settings/SettingsFile.h"
-#include "settings/SettingsStore.h"
+#include "views/SettingsStore.h"
 #include "support/WindowFakes.h"
 #include "ui/Dialogs.h"
 
@@ -92,7 +92,9 @@ protected:
     FakePanel panel{log};
     SettingsRecord live;
     PickerLog picks;
-    OptionsDialog dlg{live, board, panel, nullptr, fakePickers(picks)};
+    fb::RecordingSink dlgErrors;
+    fb::Backlight dlgLight{live, board, panel, dlgErrors};
+    OptionsDialog dlg{live, board, panel, dlgLight, nullptr, fakePickers(picks)};
 };
 
 TEST_F(OptionDialog, WindowPagesAndPlaces) {
@@ -186,7 +188,9 @@ TEST(OptionDialogStart, ControlsStartFromTheLiveRecord) {
     live.StopNameFontMode = 3;
     live.select(OptionButton::PanelIndividual);
     const SettingsRecord before = live;
-    OptionsDialog dlg{live, board, panel};
+    fb::RecordingSink dlgErrors;
+    fb::Backlight dlgLight{live, board, panel, dlgErrors};
+    OptionsDialog dlg{live, board, panel, dlgLight};
     EXPECT_EQ(live, before);
     EXPECT_EQ(dlg.GetOptionInfo(), before);
     EXPECT_EQ(dlg.findChild<QComboBox*>(QStringLiteral("Combo1"))->currentText(), QStringLiteral("60"));
@@ -233,18 +237,21 @@ TEST_F(OptionDialog, EveryRowGoesIntoTheControlsAndBack) {
         return 0;
     };
     SettingsRecord atBacklight;
-    struct SnapPanel : FakePanel {
-        using FakePanel::FakePanel;
+    // The backlight state OFF, with its built-in picture: the moment it is applied is seen.
+    struct SnapBoard : FakeBoard {
+        using FakeBoard::FakeBoard;
         SettingsRecord* live = nullptr;
         SettingsRecord* snap = nullptr;
-        void Option4_Click(int i) override {
+        void showBuiltInPanel(int state) override {
             *snap = *live;
-            FakePanel::Option4_Click(i);
+            FakeBoard::showBuiltInPanel(state);
         }
-    } snapPanel{log};
-    snapPanel.live = &live;
-    snapPanel.snap = &atBacklight;
-    OptionsDialog d2{live, board, snapPanel, nullptr, fakePickers(picks)};
+    } snapBoard{log};
+    snapBoard.live = &live;
+    snapBoard.snap = &atBacklight;
+    fb::RecordingSink d2Errors;
+    fb::Backlight d2Light{live, snapBoard, panel, d2Errors};
+    OptionsDialog d2{live, snapBoard, panel, d2Light, nullptr, fakePickers(picks)};
     d2.SetPlgin = dlg.SetPlgin;
 
     d2.SetOptionInfo(s);
@@ -252,7 +259,7 @@ TEST_F(OptionDialog, EveryRowGoesIntoTheControlsAndBack) {
     EXPECT_EQ(live, s);
     EXPECT_EQ(pluginAsked, QStringLiteral("x.4SP"));
     // The backlight was applied once the panel rows were in, before the digit rows.
-    EXPECT_EQ(snapPanel.clicks.size(), 1);
+    EXPECT_EQ(snapBoard.panels.size(), 1);
     EXPECT_EQ(atBacklight.PanelImageOn2, s.PanelImageOn2);
     EXPECT_EQ(atBacklight.DigitLitColor, SettingsRecord{}.DigitLitColor);
 
@@ -450,9 +457,11 @@ TEST(OptionDialogFile, StrayFlagsReadBackInTheirConventions) {
         fbtest::FakeBoard board{log};
         fbtest::FakePanel panel{log};
         SettingsRecord live;
-        OptionsDialog dlg{live, board, panel};
+        fb::RecordingSink dlgErrors;
+        fb::Backlight dlgLight{live, board, panel, dlgErrors};
+        OptionsDialog dlg{live, board, panel, dlgLight};
         RecordingSink messages;
-        SettingsStore io{dlg, board, panel, messages};
+        SettingsStore io{dlg, board, panel, dlgLight, messages};
         io.setFilePath(path);
         ASSERT_TRUE(io.LoadSettingsFile()) << c.what;
         EXPECT_EQ(live.*c.field, c.expected) << c.what << ": in the record";
@@ -571,7 +580,9 @@ TEST(OptionDialogOwner, ShownOverADisabledOwnerItStillTakesInput) {
     SettingsRecord live;
     QWidget owner;
     owner.show();
-    OptionsDialog dlg{live, board, panel, &owner};
+    fb::RecordingSink dlgErrors;
+    fb::Backlight dlgLight{live, board, panel, dlgErrors};
+    OptionsDialog dlg{live, board, panel, dlgLight, &owner};
     for (int round = 0; round < 2; ++round) {
         owner.setEnabled(false);
         bool enabledWhileShown = false;
@@ -713,7 +724,9 @@ TEST(OptionDialogLibrary, ColourAndFileDialogsOfTheResourceLibrary) {
     fbtest::FakeBoard board{log};
     fbtest::FakePanel panel{log};
     SettingsRecord live;
-    OptionsDialog dlg{live, board, panel};
+    fb::RecordingSink dlgErrors;
+    fb::Backlight dlgLight{live, board, panel, dlgErrors};
+    OptionsDialog dlg{live, board, panel, dlgLight};
     auto* button = dlg.findChild<ColourButton*>(QStringLiteral("Command9_0"));
     ASSERT_NE(button, nullptr);
     QStringList seen;
@@ -763,7 +776,9 @@ TEST(OptionDialogFile, OptionsSurviveARestart) {
         fbtest::FakeBoard board{log};
         fbtest::FakePanel panel{log};
         SettingsRecord live;
-        OptionsDialog dlg{live, board, panel};
+        fb::RecordingSink dlgErrors;
+        fb::Backlight dlgLight{live, board, panel, dlgErrors};
+        OptionsDialog dlg{live, board, panel, dlgLight};
         dlg.findChild<QLineEdit*>(QStringLiteral("Text2_0"))->setText(QStringLiteral("/路線/データ"));
         dlg.findChild<QCheckBox*>(QStringLiteral("Check3_3"))->click();
         dlg.findChild<QComboBox*>(QStringLiteral("Combo4_4"))->setCurrentIndex(59);
@@ -771,7 +786,7 @@ TEST(OptionDialogFile, OptionsSurviveARestart) {
         dlg.findChild<QRadioButton*>(QStringLiteral("Option6_0"))->click();
         dlg.findChild<QComboBox*>(QStringLiteral("Combo6"))->setCurrentIndex(1);
         dlg.CustomColors()[16] = 0x00FEDCBA;
-        SettingsStore io{dlg, board, panel, messages};
+        SettingsStore io{dlg, board, panel, dlgLight, messages};
         io.setFilePath(path);
         ASSERT_TRUE(io.SaveSettingsFile());
         expected = live;
@@ -780,8 +795,10 @@ TEST(OptionDialogFile, OptionsSurviveARestart) {
     fbtest::FakeBoard board{log};
     fbtest::FakePanel panel{log};
     SettingsRecord live;
-    OptionsDialog dlg{live, board, panel};
-    SettingsStore io{dlg, board, panel, messages};
+    fb::RecordingSink dlgErrors;
+    fb::Backlight dlgLight{live, board, panel, dlgErrors};
+    OptionsDialog dlg{live, board, panel, dlgLight};
+    SettingsStore io{dlg, board, panel, dlgLight, messages};
     io.setFilePath(path);
     ASSERT_TRUE(io.LoadSettingsFile());
     EXPECT_TRUE(messages.messages.isEmpty());
@@ -809,7 +826,9 @@ TEST(OptionDialogLook, DumpEveryPageWhenAsked) {
     fbtest::FakeBoard board{log};
     fbtest::FakePanel panel{log};
     SettingsRecord live;
-    OptionsDialog dlg{live, board, panel};
+    fb::RecordingSink dlgErrors;
+    fb::Backlight dlgLight{live, board, panel, dlgErrors};
+    OptionsDialog dlg{live, board, panel, dlgLight};
     SettingsRecord s;
     s.FareDataDir = QStringLiteral("/home/運転士/運賃データ");
     s.AutoTicketNumbers = 1;

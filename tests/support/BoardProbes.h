@@ -1,7 +1,7 @@
 #pragma once
 // What a test can see of the board's parts.
 
-#include "board/BoardParts.h"
+#include "board/BoardWindow.h"
 #include "controls/stopname/StopNameDisplay.h"
 #include "ui/QtColour.h"
 
@@ -10,7 +10,7 @@
 namespace fbtest {
 
 // Whether the stop-name display shows any dot.
-inline bool showsDots(const fb::board::StopNameDisplay* c) {
+inline bool showsDots(const fb::StopNameDisplay* c) {
     const QImage& img = c->canvas();
     const QRgb back = fb::toQRgb(c->BackColor());
     for (int y = 0; y < img.height(); ++y)

@@ -4,7 +4,7 @@
 
 #include "SampleSettings.h"
 
-#include "settings/SettingsStore.h"
+#include "settings/SettingsFileIo.h"
 
 #include <QGuiApplication>
 #include <QScreen>

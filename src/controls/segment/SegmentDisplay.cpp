@@ -102,7 +102,9 @@ std::int32_t SegmentDisplay::ShowSetDlg() {
 
 void SegmentDisplay::DrawDegit() {
     const segment::FormatParams p{keta_, fillZero_, zeroMode_, shift_};
-    segment::drawFace(face_, segment::placeChars(value_, p), degitStyle_, degitSize_, profile_.bold, profile_.charExtra,
+    const std::u32string places = segment::placeChars(value_, p);
+    shown_ = QString::fromUcs4(places.data(), static_cast<qsizetype>(places.size()));
+    segment::drawFace(face_, places, degitStyle_, degitSize_, profile_.bold, profile_.charExtra,
                     {backColor_, baseForeColor_, degitForeColor_});
     update();
 }

@@ -3,6 +3,7 @@
 // The layout is kept in twips as the board was designed; one pixel is 15 twips.
 
 #include "base/Twips.h"
+#include "ui/RoundRect.h"
 
 #include <QRect>
 #include <QRegion>
@@ -31,10 +32,6 @@ int cellColumn(int t);
 QRect chimeiRect();
 QRect timeDegitRect(int i);  // 0 hours, 1 minutes
 QRect imgResRect(int i);     // 0..2, all outside the window
-
-// A rounded rectangle as the window system builds one: x1,y1 inclusive, x2,y2 exclusive, corner
-// ellipse ew x eh.
-QRegion roundRectRegion(int x1, int y1, int x2, int y2, int ew, int eh);
 
 QRegion headerRgn();  // (48,0)-(546,105), corners 5 x 5
 QRegion bodyRgn();    // (0,106)-(611,346), corners 3 x 3

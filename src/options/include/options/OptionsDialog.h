@@ -9,8 +9,7 @@
 #include "options/ColourButton.h"
 #include "options/OptionPickers.h"
 #include "options/RowBinding.h"
-#include "settings/BoardProps.h"
-#include "settings/SettingsStore.h"
+#include "views/SettingsStore.h"
 
 #include <QDialog>
 
@@ -33,8 +32,8 @@ class OptionsPage;
 class OptionsDialog : public QDialog, public OptionsPort {
     Q_OBJECT
 public:
-    OptionsDialog(SettingsRecord& live, BoardProps& board, PanelProps& panel, QWidget* parent = nullptr,
-              OptionPickers pickers = OptionPickers::standard());
+    OptionsDialog(SettingsRecord& live, BoardView& board, PanelView& panel, Backlight& backlight,
+                  QWidget* parent = nullptr, OptionPickers pickers = OptionPickers::standard());
     ~OptionsDialog() override;
 
     // OptionsPort
@@ -76,8 +75,9 @@ private:
     int loadPlugin(const QString& path);
 
     SettingsRecord& s_;
-    BoardProps& board_;
-    PanelProps& panel_;
+    BoardView& board_;
+    PanelView& panel_;
+    Backlight& backlight_;
     OptionPickers pickers_;
     CustomColorTable customColors_{};
     std::unique_ptr<Host> host_;

@@ -8,7 +8,7 @@ class QPlainTextEdit;
 
 namespace fb {
 
-class PanelProps;
+class PanelView;
 
 // Where the options page shows a plug-in: its capability lines and its notes.
 struct PluginPlaces {
@@ -18,7 +18,7 @@ struct PluginPlaces {
 
 // The plug-in at path onto the page (capability lines, notes) and the panel (preview size, company
 // names appended). 2 when path names a usable plug-in, else 0 and nothing changes.
-int showTicketPlugin(const QString& path, const PluginPlaces& page, PanelProps& panel);
+int showTicketPlugin(const QString& path, const PluginPlaces& page, PanelView& panel);
 
 // Whether the file at path reads as a plug-in at all.
 bool readsAsTicketPlugin(const QString& path);

@@ -3,7 +3,7 @@
 // relative to its own folder, so that it can be installed under any prefix (an installed copy's
 // sample settings). The user's file gets the names made absolute, as it lives elsewhere.
 
-#include "settings/BoardProps.h"
+#include "settings/Records.h"
 #include "settings/SettingsFile.h"
 
 #include <QString>
@@ -25,7 +25,7 @@ Contents fromSeed(Contents seed, const QString& seedDir);
 // its folder), with the windows where the start has put them. Nothing happens when the file
 // exists, the seed cannot be read or the file cannot be written: the start then goes on with the
 // defaults, and the save at the end reports a folder that cannot be written. True when written.
-bool seedSettingsFile(const QString& seedPath, const QString& path, const BoardProps& board,
-                      const PanelProps& panel);
+bool seedSettingsFile(const QString& seedPath, const QString& path, const FormInfoRecord& board,
+                      const CtrlDataRecord& panel);
 
 }  // namespace fb::settingsfile

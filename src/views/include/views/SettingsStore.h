@@ -1,8 +1,8 @@
 #pragma once
-// SettingsStore: reads the settings file once at start-up and writes it once when the control panel
-// closes. The windows are reached through their props; the codec is settings/SettingsFile.h.
+// SettingsStore: reads the settings file once at start-up and applies it to the options, the board
+// and the panel; writes what they hold once when the control panel closes. The windows are reached
+// through their views; the codec is settings/SettingsFile.h, the file itself settings/SettingsFileIo.h.
 
-#include "settings/BoardProps.h"
 #include "settings/Records.h"
 #include "settings/SettingsRecord.h"
 
@@ -10,7 +10,10 @@
 
 namespace fb {
 
+class Backlight;
+class BoardView;
 class MessageSink;
+class PanelView;
 
 // The options dialog as the settings file sees it.
 class OptionsPort {
@@ -22,18 +25,10 @@ public:
     virtual CustomColorTable& CustomColors() = 0;
 };
 
-// "エラー Code:" code CR LF "内容:" description.
-QString fileErrorText(int code, const QString& description);
-
-// Writes bytes as the file at path: a new file beside the old one, which replaces the old one only
-// once it is complete. On failure the old file stays as it was, nothing else is left behind and
-// errorText (when given) gets the message to show. Only where the folder takes no new file but the
-// file itself is writable is it rewritten in place.
-bool writeSettingsBytes(const QString& path, const QByteArray& bytes, QString* errorText);
-
 class SettingsStore {
 public:
-    SettingsStore(OptionsPort& options, BoardProps& board, PanelProps& panel, MessageSink& messages);
+    SettingsStore(OptionsPort& options, BoardView& board, PanelView& panel, Backlight& backlight,
+                  MessageSink& messages);
 
     // Defaults to the file beside the executable.
     void setFilePath(const QString& path) { path_ = path; }
@@ -49,8 +44,9 @@ public:
 
 private:
     OptionsPort& options_;
-    BoardProps& board_;
-    PanelProps& panel_;
+    BoardView& board_;
+    PanelView& panel_;
+    Backlight& backlight_;
     MessageSink& messages_;
     QString path_;
 };

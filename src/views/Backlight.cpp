@@ -1,58 +1,17 @@
-#include "panel/Backlight.h"
+#include "views/Backlight.h"
 
-#include <QDir>
-#include <QFile>
+#include "base/Messages.h"
+#include "views/BoardView.h"
+#include "views/PanelView.h"
+
 #include <QFileInfo>
-#include <QImageReader>
 
-namespace fb::panel {
-
-namespace {
-
-// The reader refuses pictures above its allocation limit as if their data were bad; a sound
-// header asking for more than the limit is a picture too large to hold.
-bool tooLargeToHold(const QSize& size) {
-    const qint64 limitMb = QImageReader::allocationLimit();
-    if (!size.isValid() || limitMb <= 0) return false;
-    return qint64(size.width()) * size.height() * 4 > limitMb * 1024 * 1024;
-}
-
-}  // namespace
+namespace fb {
 
 bool FileExists(const QString& path) {
     if (path.isEmpty()) return false;
     const QFileInfo fi(path);
     return fi.exists() && !fi.isDir();
-}
-
-int loadPanelPicture(const QString& path, QImage& out) {
-    const QFileInfo fi(path);
-    if (path.isEmpty() || !fi.exists()) return fi.absoluteDir().exists() ? 53 : 76;
-    if (fi.isDir()) return 75;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return file.error() == QFileDevice::PermissionsError ? 75 : 57;
-    }
-    QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
-    const QSize size = reader.size();
-    QImage img;
-    if (!reader.read(&img) || img.isNull()) {
-        if (tooLargeToHold(size)) return 7;
-        switch (reader.error()) {
-        case QImageReader::DeviceError: return 57;
-        case QImageReader::FileNotFoundError: return 53;
-        case QImageReader::UnsupportedFormatError:
-        case QImageReader::InvalidDataError: return 481;
-        default:
-            // The header was read but no image could be made of it: the allocation failed.
-            return size.isValid() ? 7 : 481;
-        }
-    }
-    // Drawn pixel for pixel: a name ending in "@2x" must not halve the picture.
-    img.setDevicePixelRatio(1.0);
-    out = img;
-    return 0;
 }
 
 QString backlightErrorText(int code) {
@@ -98,4 +57,44 @@ BacklightChoice backlightChoice(const SettingsRecord& s, int index) {
     return c;
 }
 
-}  // namespace fb::panel
+Backlight::Backlight(const SettingsRecord& settings, BoardView& board, const PanelView& panel, MessageSink& messages)
+    : settings_(settings), board_(board), panel_(panel), messages_(messages) {}
+
+int Backlight::pressedButton() const { return panel_.backlightIndex(); }
+
+int Backlight::pressedState() const {
+    const int pressed = pressedButton();
+    return pressed == 0 || pressed == 1 ? pressed : 2;
+}
+
+void Backlight::apply(int state) {
+    if (state < 0 || state > 2) return;
+    const BacklightChoice choice = backlightChoice(settings_, state);
+    if (choice.userPicture) {
+        if (FileExists(choice.picturePath)) {
+            const int code = board_.showPanelPicture(choice.picturePath);
+            if (code != 0 && !(reported_ && reported_->contains(choice.picturePath))) {
+                if (reported_) reported_->append(choice.picturePath);
+                messages_.showError(QStringLiteral("エラー"), backlightErrorText(code));
+            }
+        }
+    } else {
+        board_.showBuiltInPanel(state);
+    }
+    board_.setCaptionColour(choice.captionColour);
+}
+
+void Backlight::asOneOperation(const std::function<void()>& steps) {
+    if (reported_) {
+        steps();
+        return;
+    }
+    reported_.emplace();
+    struct End {
+        std::optional<QStringList>& r;
+        ~End() { r.reset(); }
+    } end{reported_};
+    steps();
+}
+
+}  // namespace fb

@@ -1,7 +1,11 @@
 // Backlight states: panel picture and caption colours, user pictures and their failures.
 
+#include "views/Backlight.h"
+
+#include "base/Messages.h"
+#include "base/Wait.h"
 #include "board/BoardWindow.h"
-#include "panel/Backlight.h"
+#include "board/PanelPictureFile.h"
 #include "panel/ControlPanel.h"
 #include "ui/QtColour.h"
 
@@ -11,8 +15,12 @@
 
 #include <gtest/gtest.h>
 
-namespace fb::panel {
+#include "support/WindowParts.h"
+
+namespace fb {
 namespace {
+
+using board::loadPanelPicture;
 
 QColor bgr(Colour c) { return toQColor(c); }
 
@@ -21,12 +29,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         board.ModelPictures();
-        panel.hooks.showCritical = [this](const QString& title, const QString& text) {
-            titles << title;
-            messages << text;
-        };
     }
-    QColor captionColour(int t) const { return board.lblSeiriNum(t)->palette().color(QPalette::WindowText); }
+    QColor captionColour(int t) const { return fbtest::caption(board, t)->palette().color(QPalette::WindowText); }
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     QImage userPicture() const {
         QImage img(300, 200, QImage::Format_RGB32);
@@ -37,17 +41,22 @@ protected:
     QTemporaryDir dir;
     SettingsRecord settings;
     board::BoardWindow board;
-    ControlPanel panel{settings, board};
-    QStringList titles;
-    QStringList messages;
+    platform::WaitGate waits;
+    panel::ControlPanel panel{waits};
+    RecordingSink sink;
+    Backlight backlight{settings, board, panel, sink};
+    const QStringList& titles = sink.errorTitles;
+    const QStringList& messages = sink.errors;
 };
 
 TEST_F(BacklightFixture, BuiltInPanelChangesOnlyTheCaptionColours) {
     const QImage builtIn = board.imgResPicture(0);
     const Colour want[3] = {0x00FFFFFF, 0x00C0FFC0, 0x00C0FFC0};
     for (int i = 0; i < 3; ++i) {
-        panel.Option4(i)->click();
+        fbtest::button(panel, QStringLiteral("Option4_%1").arg(i))->click();
         EXPECT_EQ(panel.backlightIndex(), i);
+        EXPECT_EQ(backlight.pressedState(), i);
+        backlight.apply(i);
         EXPECT_EQ(board.picture(), builtIn) << i;
         for (int t = 1; t <= 50; ++t) EXPECT_EQ(captionColour(t), bgr(want[i])) << i << " " << t;
     }
@@ -61,14 +70,14 @@ TEST_F(BacklightFixture, UserPictureForOneStateOnly) {
     settings.select(OptionButton::PanelOn1User);
     settings.PanelImageOn1 = path("on1.bmp");
     settings.TicketNumColorOn1 = 0x000000FF;
-    panel.Option4_Click(1);
+    backlight.apply(1);
     EXPECT_EQ(board.picture().size(), QSize(300, 200));
     EXPECT_EQ(board.picture().pixelColor(5, 5), QColor(10, 200, 30));
     EXPECT_EQ(captionColour(1), QColor(Qt::red));
-    panel.Option4_Click(0);
+    backlight.apply(0);
     EXPECT_EQ(board.picture(), board.imgResPicture(0));
-    panel.Option4_Click(1);
-    panel.Option4_Click(2);
+    backlight.apply(1);
+    backlight.apply(2);
     EXPECT_EQ(board.picture(), board.imgResPicture(2));
     EXPECT_TRUE(messages.isEmpty());
 }
@@ -78,7 +87,7 @@ TEST_F(BacklightFixture, UserPictureIsDrawnPixelForPixelWhateverItsName) {
     settings.select(OptionButton::PanelIndividual);
     settings.select(OptionButton::PanelOn1User);
     settings.PanelImageOn1 = path("panel@2x.png");
-    panel.Option4_Click(1);
+    backlight.apply(1);
     QImage shot(board.size(), QImage::Format_RGB32);
     board.render(&shot);
     EXPECT_EQ(shot.pixelColor(295, 5), QColor(10, 200, 30));  // near the picture's right edge
@@ -90,7 +99,7 @@ TEST_F(BacklightFixture, AutoPanelIgnoresTheUserChoices) {
     ASSERT_TRUE(userPicture().save(path("on1.bmp")));
     settings.select(OptionButton::PanelOn1User);
     settings.PanelImageOn1 = path("on1.bmp");
-    panel.Option4_Click(1);
+    backlight.apply(1);
     EXPECT_EQ(board.picture(), board.imgResPicture(1));
 }
 
@@ -102,7 +111,7 @@ TEST_F(BacklightFixture, MissingPictureFileKeepsThePictureSilently) {
     settings.select(OptionButton::PanelOn2User);
     settings.PanelImageOn2 = path("gone.jpg");
     settings.TicketNumColorOn2 = 0x00123456;
-    panel.Option4_Click(2);
+    backlight.apply(2);
     EXPECT_EQ(board.picture(), before);
     EXPECT_EQ(captionColour(50), bgr(0x00123456));
     EXPECT_TRUE(messages.isEmpty());
@@ -118,7 +127,7 @@ TEST_F(BacklightFixture, TextFileNamedJpgGives481AndStillRecolours) {
     settings.PanelImageOff = path("fake.jpg");
     settings.TicketNumColorOff = 0x0000FF00;
     const QImage before = board.picture();
-    panel.Option4_Click(0);
+    backlight.apply(0);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(titles.at(0), QStringLiteral("エラー"));
     EXPECT_EQ(messages.at(0), QStringLiteral("エラーです。\r\n\r\nエラーコード：481　指定した画像の内容が不正です。この部分では扱えません。"));
@@ -190,4 +199,4 @@ TEST(BacklightMessages, CodesAndDetailTexts) {
 }
 
 }  // namespace
-}  // namespace fb::panel
+}  // namespace fb

@@ -1,14 +1,11 @@
 // The operator's controls on real windows (offscreen): keypad and lists, route setting, stepping,
-// display clear, scroll bars, the entry panels and the tape group.
+// display clear, scroll bars and the tape group, wired as the program wires them.
 
-#include "app/Operation.h"
+#include "app/PanelWiring.h"
 #include "announce/SpeechEngine.h"
-#include "app/WindowProps.h"
 #include "base/Cp932.h"
-#include "base/Messages.h"
-#include "board/BoardWindow.h"
 #include "options/OptionsDialog.h"
-#include "panel/ControlPanel.h"
+#include "views/Backlight.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,25 +20,24 @@
 #include <gtest/gtest.h>
 
 #include "support/BoardProbes.h"
+#include "support/OperationRig.h"
 #include "support/QtPrint.h"
+#include "support/WindowParts.h"
 
 namespace fb {
 namespace {
 
+using fbtest::button;
+using fbtest::label;
+using fbtest::part;
 using fbtest::showsDots;
 
 class OperationFixture : public ::testing::Test {
 protected:
-    OperationFixture() : panel(settings, board) {
+    OperationFixture() {
         settings.FareDataDir = dir.path();
         writeRoute(QStringLiteral("42.hy3"), 6);
         writeRoute(QStringLiteral("0.hy3"), 3);
-        OperationServices sv;
-        sv.playSound = [this](const QString& path, const QString& ch, bool sync) {
-            played << QStringLiteral("%1 %2 %3").arg(path, ch).arg(sync);
-        };
-        sv.wait = [this](int ms) { waited += ms; };
-        op = std::make_unique<Operation>(fares, settings, board, panel, sink, sv);
     }
     void writeRoute(const QString& name, int rows) {
         std::vector<hy3::Record> recs(static_cast<size_t>(rows));
@@ -56,66 +52,69 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(hy3::serialize(recs));
     }
-    void press(int key) { panel.CommandButton1(key)->click(); }
+    void press(int key) { fbtest::key(panel, key)->click(); }
+    void click(const char* name) { button(panel, name)->click(); }
     void setRoute42() {
         press(10);
         press(4);
         press(2);
-        panel.Command1(1)->click();
+        click("Command1_1");
     }
-    QVariant cell(int t) const { return board.Degit(t)->Value(); }
+    QVariant cell(int t) const { return fbtest::cell(board, t)->Value(); }
+    panel::ThumbwheelList* list(const char* name) const { return part<panel::ThumbwheelList>(panel, name); }
+    bool enabled(const char* name) const { return part(panel, name)->isEnabled(); }
 
     QTemporaryDir dir;
-    SettingsRecord settings;
-    FareTable fares;
-    board::BoardWindow board;
-    panel::ControlPanel panel;
-    RecordingSink sink;
-    QStringList played;
-    int waited = 0;
-    std::unique_ptr<Operation> op;
+    fbtest::OperationRig rig;
+    SettingsRecord& settings = rig.settings;
+    FareTable& fares = rig.fares;
+    board::BoardWindow& board = rig.board;
+    panel::ControlPanel& panel = rig.panel;
+    RecordingSink& sink = rig.sink;
+    QStringList& played = rig.sound.played;
+    int& waited = rig.waits.asked;
 };
 
 TEST_F(OperationFixture, KeypadRouteSettingThenSteppingShowsEachRow) {
     settings.ResetSound = QStringLiteral("key.wav");
     settings.RouteSetSound = QStringLiteral("set.wav");
-    EXPECT_FALSE(panel.Command2(1)->isEnabled());
+    EXPECT_FALSE(enabled("Command2_1"));
     press(1);  // a digit before 「系統」 goes to the section display
     press(10);
     for (int k : {0, 0, 0, 4, 2, 7}) press(k);
-    EXPECT_EQ(panel.Label2(0)->text(), QStringLiteral("00042"));
-    EXPECT_EQ(panel.Label2(2)->text(), QStringLiteral("1"));
-    panel.Command1(1)->click();
+    EXPECT_EQ(label(panel, "Label2_0")->text(), QStringLiteral("00042"));
+    EXPECT_EQ(label(panel, "Label2_2")->text(), QStringLiteral("1"));
+    click("Command1_1");
     EXPECT_TRUE(sink.messages.isEmpty()) << sink.messages.join('|').toStdString();
     EXPECT_EQ(waited, 3000);
     EXPECT_EQ(fares.RouteText, QStringLiteral("00042"));
-    EXPECT_TRUE(panel.Command2(0)->isEnabled());
-    EXPECT_TRUE(panel.Command2(1)->isEnabled());
-    EXPECT_TRUE(panel.Check1()->isEnabled());
+    EXPECT_TRUE(enabled("Command2_0"));
+    EXPECT_TRUE(enabled("Command2_1"));
+    EXPECT_TRUE(enabled("Check1"));
     EXPECT_EQ(played.first(), QStringLiteral("key.wav S1 0"));
     EXPECT_EQ(played.last(), QStringLiteral("set.wav S1 0"));
     EXPECT_EQ(cell(1), QVariant(0));  // row 1: no fares yet
 
-    panel.Command2(1)->click();
-    panel.Command2(1)->click();
+    click("Command2_1");
+    click("Command2_1");
     EXPECT_EQ(fares.FarePos, 2);
     EXPECT_EQ(cell(1), QVariant(170));
     EXPECT_EQ(cell(2), QVariant(160));
     EXPECT_EQ(cell(3), QVariant(0));
-    panel.Command2(0)->click();
+    click("Command2_0");
     EXPECT_EQ(cell(1), QVariant(160));
-    EXPECT_EQ(board.ChimeiCtl()->TsugiwaMode(), 0);
+    EXPECT_EQ(fbtest::chimei(board)->TsugiwaMode(), 0);
 }
 
 // Every part reads its option when it needs it: what the options dialog changes in the middle of a
 // route shows at the next step or route setting, with nothing set up again.
 TEST_F(OperationFixture, OptionsChangedInTheDialogApplyAtTheirNextUse) {
-    Form1Props boardProps{board};
-    FrmCtlProps panelProps{panel};
-    OptionsDialog dlg{settings, boardProps, panelProps};
+    RecordingSink errors;
+    Backlight light{settings, board, panel, errors};
+    OptionsDialog dlg{settings, board, panel, light};
     auto find = [&](const char* n) { return dlg.findChild<QWidget*>(QString::fromLatin1(n)); };
     setRoute42();
-    panel.Command2(1)->click();
+    click("Command2_1");
     EXPECT_EQ(cell(5), QVariant(0));
 
     qobject_cast<QLineEdit*>(find("txtSelectSound_7"))->setText(QStringLiteral("new.wav"));
@@ -137,26 +136,26 @@ TEST_F(OperationFixture, OptionsChangedInTheDialogApplyAtTheirNextUse) {
     qobject_cast<QPushButton*>(find("Command4"))->click();  // OK
 
     played.clear();
-    panel.Command2(1)->click();
+    click("Command2_1");
     EXPECT_EQ(played, QStringList{QStringLiteral("new.wav S2 1")});
     EXPECT_EQ(cell(5), QVariant(3));  // row 3's ticket number
-    EXPECT_EQ(board.ChimeiCtl()->TsugiwaMode(), 2);
+    EXPECT_EQ(fbtest::chimei(board)->TsugiwaMode(), 2);
 
     setRoute42();
     EXPECT_TRUE(sink.messages.isEmpty()) << sink.messages.join('|').toStdString();
-    panel.Command2(1)->click();
+    click("Command2_1");
     EXPECT_EQ(cell(1), QVariant(999));
 }
 
 TEST_F(OperationFixture, DigitListsGiveTheRouteAndUntouchedListsNameRouteZero) {
-    panel.Command1(0)->click();
+    click("Command1_0");
     EXPECT_TRUE(sink.messages.isEmpty());
     EXPECT_EQ(fares.FareCount, 3);  // 0.hy3
-    for (int i : {0, 1, 2}) panel.List2(i)->setListIndex(0);
-    panel.List2(3)->setListIndex(4);
-    panel.List2(4)->setListIndex(2);
-    panel.List3(2)->setListIndex(3);
-    panel.Command1(0)->click();
+    for (const char* l : {"List2_0", "List2_1", "List2_2"}) list(l)->setListIndex(0);
+    list("List2_3")->setListIndex(4);
+    list("List2_4")->setListIndex(2);
+    list("List3_2")->setListIndex(3);
+    click("Command1_0");
     EXPECT_EQ(fares.RouteText, QStringLiteral("00042"));
     EXPECT_EQ(fares.FareCount, 6);
     EXPECT_EQ(fares.FarePos, 2);
@@ -167,29 +166,29 @@ TEST_F(OperationFixture, DigitListsGiveTheRouteAndUntouchedListsNameRouteZero) {
 TEST_F(OperationFixture, DigitListsSoundForMouseWheelAndKeysAlike) {
     settings.ResetSound = QStringLiteral("key.wav");
     settings.RouteSetSound = QStringLiteral("set.wav");
-    panel.List2(4)->setListIndex(3);
+    list("List2_4")->setListIndex(3);
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QCoreApplication::sendEvent(panel.List2(4), &down);
-    EXPECT_EQ(panel.List2(4)->ListIndex(), 4);
+    QCoreApplication::sendEvent(list("List2_4"), &down);
+    EXPECT_EQ(list("List2_4")->ListIndex(), 4);
     QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
-    QCoreApplication::sendEvent(panel.List3(0), &up);  // nothing chosen yet: Up chooses nothing or 0
+    QCoreApplication::sendEvent(list("List3_0"), &up);  // nothing chosen yet: Up chooses nothing or 0
     QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
-    QCoreApplication::sendEvent(panel.List3(0), &end);
-    EXPECT_EQ(panel.List3(0)->ListIndex(), 9);
+    QCoreApplication::sendEvent(list("List3_0"), &end);
+    EXPECT_EQ(list("List3_0")->ListIndex(), 9);
     ASSERT_GE(played.size(), 2);
     EXPECT_EQ(played.first(), QStringLiteral("key.wav S1 0"));  // a route digit
     EXPECT_EQ(played.last(), QStringLiteral("set.wav S1 0"));   // a section digit
     const qsizetype before = played.size();
-    QCoreApplication::sendEvent(panel.List3(0), &end);  // already at the end: no change, no sound
+    QCoreApplication::sendEvent(list("List3_0"), &end);  // already at the end: no change, no sound
     EXPECT_EQ(played.size(), before);
 }
 
 TEST_F(OperationFixture, RefusedRouteKeepsTheBoardAndTheButtons) {
     press(10);
     press(9);
-    panel.Command1(1)->click();
+    click("Command1_1");
     EXPECT_EQ(sink.messages, QStringList{fare_messages::kMissing});
-    EXPECT_FALSE(panel.Command2(1)->isEnabled());
+    EXPECT_FALSE(enabled("Command2_1"));
     EXPECT_EQ(waited, 0);
 }
 
@@ -197,20 +196,20 @@ TEST_F(OperationFixture, DisplayClearLocksAndRestores) {
     press(10);
     press(4);
     press(2);
-    panel.Command1(1)->click();
-    panel.Command2(1)->click();
-    panel.Check1()->click();
-    EXPECT_TRUE(panel.Check1()->isChecked());
-    EXPECT_FALSE(panel.Frame1(0)->isEnabled());
-    EXPECT_FALSE(panel.Frame1(1)->isEnabled());
-    EXPECT_FALSE(panel.Command2(1)->isEnabled());
-    EXPECT_FALSE(panel.Frame6()->isEnabled());
-    EXPECT_FALSE(panel.grpM_Tape()->isEnabled());
-    panel.Check1()->click();
-    EXPECT_TRUE(panel.Frame1(1)->isEnabled());
-    EXPECT_TRUE(panel.Command2(0)->isEnabled());
-    EXPECT_TRUE(panel.Frame6()->isEnabled());
-    EXPECT_FALSE(panel.grpM_Tape()->isEnabled());  // no speech here
+    click("Command1_1");
+    click("Command2_1");
+    click("Check1");
+    EXPECT_TRUE(button(panel, "Check1")->isChecked());
+    EXPECT_FALSE(enabled("Frame1_0"));
+    EXPECT_FALSE(enabled("Frame1_1"));
+    EXPECT_FALSE(enabled("Command2_1"));
+    EXPECT_FALSE(enabled("Frame6"));
+    EXPECT_FALSE(enabled("grpM_Tape"));
+    click("Check1");
+    EXPECT_TRUE(enabled("Frame1_1"));
+    EXPECT_TRUE(enabled("Command2_0"));
+    EXPECT_TRUE(enabled("Frame6"));
+    EXPECT_FALSE(enabled("grpM_Tape"));  // no speech here
     EXPECT_EQ(cell(1), QVariant(160));
     EXPECT_EQ(fares.FarePos, 1);
 }
@@ -219,71 +218,61 @@ TEST_F(OperationFixture, DisplayClearLocksAndRestores) {
 TEST_F(OperationFixture, DisplayClearRestartsTheClockOnlyWhenItsCellIsShown) {
     setRoute42();
     for (bool shown : {false, true}) {
-        board.TimeDegit(0)->setVisible(shown);
-        board.TimeDegit(1)->setVisible(shown);
-        panel.Check1()->click();
-        EXPECT_FALSE(board.Timer1()->isActive()) << shown;
-        EXPECT_EQ(board.TimeDegit(0)->Value(), QVariant(QString())) << shown;
-        panel.Check1()->click();
-        EXPECT_EQ(board.Timer1()->isActive(), shown) << shown;
+        fbtest::timeCell(board, 0)->setVisible(shown);
+        fbtest::timeCell(board, 1)->setVisible(shown);
+        click("Check1");
+        EXPECT_FALSE(fbtest::timer1(board)->isActive()) << shown;
+        EXPECT_EQ(fbtest::timeCell(board, 0)->Value(), QVariant(QString())) << shown;
+        click("Check1");
+        EXPECT_EQ(fbtest::timer1(board)->isActive(), shown) << shown;
     }
 }
 
 TEST_F(OperationFixture, ScrollBarsSetLabelsAndTheDisplay) {
-    panel.HScroll1(0)->setValue(2000);
-    EXPECT_EQ(panel.Label1(0)->text(), QStringLiteral("2000"));
-    EXPECT_EQ(board.ChimeiCtl()->Speed(), 2000);
-    panel.HScroll1(1)->setValue(1500);
-    EXPECT_EQ(panel.Label1(1)->text(), QStringLiteral("1500"));
-    EXPECT_EQ(board.ChimeiCtl()->ScrollStartWait(), 1500);
+    fbtest::scrollBar(panel, 0)->setValue(2000);
+    EXPECT_EQ(label(panel, "Label1_0")->text(), QStringLiteral("2000"));
+    EXPECT_EQ(fbtest::chimei(board)->Speed(), 2000);
+    fbtest::scrollBar(panel, 1)->setValue(1500);
+    EXPECT_EQ(label(panel, "Label1_1")->text(), QStringLiteral("1500"));
+    EXPECT_EQ(fbtest::chimei(board)->ScrollStartWait(), 1500);
     CtrlDataRecord d = panel.GetCtrlDataInfo();
     d.ScrollSpeed = 400;
     panel.SetCtrlDataInfo(d);
-    EXPECT_EQ(panel.HScroll1(0)->value(), 400);
-    EXPECT_EQ(panel.Label1(0)->text(), QStringLiteral("400"));
-    EXPECT_EQ(board.ChimeiCtl()->Speed(), 400);
+    EXPECT_EQ(fbtest::scrollBar(panel, 0)->value(), 400);
+    EXPECT_EQ(label(panel, "Label1_0")->text(), QStringLiteral("400"));
+    EXPECT_EQ(fbtest::chimei(board)->Speed(), 400);
     d.ScrollInterval = 2500;
     panel.SetCtrlDataInfo(d);
-    EXPECT_EQ(panel.Label1(1)->text(), QStringLiteral("2500"));
-    EXPECT_EQ(board.ChimeiCtl()->ScrollStartWait(), 2500);
-}
-
-TEST_F(OperationFixture, DoubleClickSendsAnEntryPanelBehind) {
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-    QCoreApplication::sendEvent(panel.Frame1(1), &dbl);
-    EXPECT_EQ(panel.EntryPanel, 1);
-    EXPECT_EQ(panel.GetCtrlDataInfo().EntryPanel, 1);
+    EXPECT_EQ(label(panel, "Label1_1")->text(), QStringLiteral("2500"));
+    EXPECT_EQ(fbtest::chimei(board)->ScrollStartWait(), 2500);
 }
 
 TEST_F(OperationFixture, TapeGroupWithoutSpeech) {
-    op->tape().InitTape();
-    EXPECT_EQ(panel.grpM_Tape()->title(), QStringLiteral("音合使用不可"));
-    EXPECT_FALSE(panel.grpM_Tape()->isEnabled());
-    EXPECT_FALSE(panel.cmdTapeNext()->isEnabled());
+    rig.tape.InitTape(nullptr);
+    EXPECT_EQ(part<QGroupBox>(panel, "grpM_Tape")->title(), QStringLiteral("音合使用不可"));
+    EXPECT_FALSE(enabled("grpM_Tape"));
+    EXPECT_FALSE(enabled("cmdTapeNext"));
 }
 
-// The settings button restarts the stop name under the new options: the first row still without
-// 「次は」, the fares and information digits only at the next update, a cleared board blank.
-TEST_F(OperationFixture, SettingsButtonRestartsTheStopNameOnly) {
+// After the options dialog the stop name restarts under the new options: the first row still
+// without 「次は」, the fares and information digits only at the next update, a cleared board blank.
+TEST_F(OperationFixture, AfterTheOptionsOnlyTheStopNameRestarts) {
     settings.NextIsMode = 1;
     setRoute42();
-    const QImage firstRow = board.ChimeiCtl()->canvas();
-    panel.hooks.showOptions = [this] {
-        settings.InfoRouteNumOn = 1;
-        settings.InfoRouteNumCell = 49;
-    };
-    panel.Command4()->click();
-    EXPECT_EQ(board.ChimeiCtl()->canvas(), firstRow);  // still without 「次は」
-    EXPECT_EQ(board.ChimeiCtl()->TsugiwaMode(), 1);
+    const QImage firstRow = fbtest::chimei(board)->canvas();
+    settings.InfoRouteNumOn = 1;
+    settings.InfoRouteNumCell = 49;
+    rig.route.showCurrentStop();
+    EXPECT_EQ(fbtest::chimei(board)->canvas(), firstRow);  // still without 「次は」
+    EXPECT_EQ(fbtest::chimei(board)->TsugiwaMode(), 1);
     EXPECT_EQ(cell(50), QVariant(0));  // the route number appears at the next update
-    panel.Command2(1)->click();
+    click("Command2_1");
     EXPECT_EQ(cell(50), QVariant(QStringLiteral("42")));
 
-    panel.Check1()->click();
-    panel.Command4()->click();
+    click("Check1");
+    rig.route.showCurrentStop();
     EXPECT_EQ(cell(1), QVariant(QString()));
-    EXPECT_FALSE(showsDots(board.ChimeiCtl()));
+    EXPECT_FALSE(showsDots(fbtest::chimei(board)));
 }
 
 TEST_F(OperationFixture, PreviewIsDrawnOnlyWhenInUse) {
@@ -292,16 +281,16 @@ TEST_F(OperationFixture, PreviewIsDrawnOnlyWhenInUse) {
     press(2);
     settings.UseTicketPreview = 1;
     settings.TicketPluginPath = QStringLiteral(FB_SOURCE_DIR "/data/samples/nagisa-barcode.4SP");
-    panel.setPreviewImage(QImage(220, 116, QImage::Format_RGB32));
-    panel.Command1(1)->click();
-    panel.Command2(1)->click();
+    panel.setPreviewSize(220, 116);
+    click("Command1_1");
+    click("Command2_1");
     const QImage drawn = panel.previewImage();
     bool ink = false;
     for (int y = 0; y < drawn.height() && !ink; ++y)
         for (int x = 0; x < drawn.width() && !ink; ++x) ink = drawn.pixel(x, y) != qRgb(255, 255, 255);
     EXPECT_TRUE(ink);
     settings.UseTicketPreview = 0;
-    panel.Command2(1)->click();
+    click("Command2_1");
     const QImage blank = panel.previewImage();
     for (int y = 0; y < blank.height(); ++y)
         for (int x = 0; x < blank.width(); ++x) ASSERT_EQ(blank.pixel(x, y), qRgb(255, 255, 255));
@@ -331,31 +320,25 @@ TEST_F(OperationFixture, TapeButtonsSpeakThenStepTheFaresByTheStepFlag) {
     settings.PreAnnounceSound2 = QStringLiteral("two.wav");
     settings.StepSound = QStringLiteral("step.wav");
     QStringList said;
-    op.reset();
-    OperationServices sv;
-    sv.playSound = [this](const QString& path, const QString& ch, bool sync) {
-        played << QStringLiteral("%1 %2 %3").arg(path, ch).arg(sync);
-    };
-    sv.wait = [](int) {};
-    sv.createSpeech = [&said] { return std::make_unique<SpokenEngine>(said); };
-    op = std::make_unique<Operation>(fares, settings, board, panel, sink, sv);
-    op->tape().InitTape();
-    EXPECT_EQ(panel.grpM_Tape()->title(), QStringLiteral("音合使用可"));
+    rig.tape.InitTape(std::make_unique<SpokenEngine>(said));
+    EXPECT_EQ(part<QGroupBox>(panel, "grpM_Tape")->title(), QStringLiteral("音合使用可"));
     setRoute42();
-    ASSERT_TRUE(panel.cmdTapeNext()->isEnabled());
+    ASSERT_TRUE(enabled("cmdTapeNext"));
 
+    QAbstractButton* next = button(panel, "cmdTapeNext");
+    QAbstractButton* back = button(panel, "cmdTapeBack");
     struct Press {
-        QPushButton* button;
+        QAbstractButton* button;
         int farePos;
         QString said;    // empty: nothing said
         QString played;  // the last sound of the press
     };
     const Press presses[] = {
-        {panel.cmdTapeNext(), 0, QStringLiteral("ご乗車ありがとうございます"), QStringLiteral("chime.wav S3 1")},
-        {panel.cmdTapeNext(), 1, QStringLiteral("次は二番"), QStringLiteral("step.wav S2 0")},
-        {panel.cmdTapeNext(), 2, QStringLiteral("次は三番"), QStringLiteral("step.wav S2 0")},
-        {panel.cmdTapeNext(), 3, QString(), QStringLiteral("step.wav S2 0")},  // last row: silent, still steps
-        {panel.cmdTapeBack(), 2, QStringLiteral("次は二番"), QStringLiteral("step.wav S2 0")},
+        {next, 0, QStringLiteral("ご乗車ありがとうございます"), QStringLiteral("chime.wav S3 1")},
+        {next, 1, QStringLiteral("次は二番"), QStringLiteral("step.wav S2 0")},
+        {next, 2, QStringLiteral("次は三番"), QStringLiteral("step.wav S2 0")},
+        {next, 3, QString(), QStringLiteral("step.wav S2 0")},  // last row: silent, still steps
+        {back, 2, QStringLiteral("次は二番"), QStringLiteral("step.wav S2 0")},
     };
     int n = 0;
     for (const Press& p : presses) {

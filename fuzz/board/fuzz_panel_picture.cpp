@@ -1,6 +1,7 @@
 // The user panel-picture loader on arbitrary bytes, through a real file as the backlight reads it.
 
-#include "panel/Backlight.h"
+#include "board/PanelPictureFile.h"
+#include "views/Backlight.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -29,9 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     }
     QImage img;
-    const int code = fb::panel::loadPanelPicture(path, img);
+    const int code = fb::board::loadPanelPicture(path, img);
     if (code == 0 && img.isNull()) __builtin_trap();
     if (code != 0 && code != 481 && code != 7 && code != 57) __builtin_trap();
-    (void)fb::panel::backlightErrorText(code);
+    (void)fb::backlightErrorText(code);
     return 0;
 }
