@@ -5,6 +5,7 @@
 //   QT_QPA_PLATFORM=offscreen mirror_scroll_load [seconds] [speed]
 
 #include "board/BoardWindow.h"
+#include "controls/stopname/ChimeiScroll.h"
 #include "remote/RemoteServer.h"
 #include "remote/WidgetPicture.h"
 
@@ -84,10 +85,10 @@ int main(int argc, char** argv) {
     board.shapeWindow();
     board.move(0, 0);
     board.show();
-    board.ChimeiCtl()->setSpeed(static_cast<qint16>(speed));
-    board.ChimeiCtl()->setScrollStartWait(0);
+    board.setScrollSpeed(static_cast<qint16>(speed));
+    board.setScrollStartWait(0);
     // A name long enough that one pass outlasts each phase.
-    board.ChimeiCtl()->SetChimei(
+    board.showStopName(
         QString::fromUtf8("県立中央病院前・市役所本庁舎・中央通り三丁目・県庁前・中央駅北口行").repeated(4));
 
     std::unique_ptr<BoardPictureBackend> backend;

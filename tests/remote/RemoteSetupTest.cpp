@@ -9,6 +9,7 @@
 #include "board/BoardWindow.h"
 
 #include "support/FileSizeCap.h"
+#include "support/WindowParts.h"
 
 #include "RemoteClient.h"
 
@@ -164,12 +165,13 @@ TEST(WidgetPicture, TheBoardsScrollingNameIsFollowedAndRenderedAsTheWindowShowsI
     WidgetPicture picture(&board);
     QRegion told;
     QObject::connect(&picture, &WidgetPicture::changed, [&](const QRegion& r) { told += r; });
-    board.ChimeiCtl()->setSpeed(400);
-    board.ChimeiCtl()->SetChimei(QStringLiteral("県立中央病院前・市役所本庁舎"));
-    ASSERT_TRUE(fbtest::spinUntil([&] { return board.ChimeiCtl()->canvasLeft() < 400; }));
+    board.setScrollSpeed(400);
+    board.showStopName(QStringLiteral("県立中央病院前・市役所本庁舎"));
+    const StopNameDisplay* name = fbtest::chimei(board);
+    ASSERT_TRUE(fbtest::spinUntil([&] { return name->canvasLeft() < 400; }));
     told = QRegion();
     fbtest::spinFor(100);
-    const QRect strip = board.ChimeiCtl()->geometry();
+    const QRect strip = name->geometry();
     EXPECT_TRUE(told.boundingRect().intersects(strip));
     EXPECT_TRUE(strip.contains(told.boundingRect())) << told.boundingRect().x() << "," << told.boundingRect().y();
 

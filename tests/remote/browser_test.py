@@ -303,6 +303,45 @@ class RealBoardMirror(BrowserCase):
                    what="the mirror to show the step")
 
 
+class RealProgram(BrowserCase):
+    """The controller over the real board and panel windows: the same door as the panel's buttons."""
+    server_args = ("--program",)
+
+    def test_controller_sets_a_route_steps_it_and_shows_what_the_panel_allows(self):
+        self.open("/control")
+        wait_until(lambda: self.driver.find_element(By.ID, "status").text == "接続しました", what="the connection")
+        # Before a route, the panel's stepping and clear are disabled, and so are the page's.
+        wait_until(lambda: not self.press("forward").is_enabled(), what="a disabled データ送り")
+        self.assertFalse(self.press("clear").is_enabled())
+        self.assertFalse(self.press("run_start").is_enabled(), "this program has no timetable run yet")
+        self.assertTrue(self.driver.find_element(By.ID, "reset").is_enabled())
+
+        self.driver.find_element(By.ID, "routeIn").send_keys("35")
+        section = self.driver.find_element(By.ID, "sectionIn")
+        section.clear()
+        section.send_keys("1")
+        self.driver.find_element(By.ID, "reset").click()
+        self.server.expect("pressed Command1_1")  # the keypad's リセット, key by key as an operator does
+        wait_until(lambda: self.text("row") == "1 / 28", what="the sample route's first row")
+        self.assertEqual(self.text("stop"), "市立病院前")
+        self.assertTrue(self.press("forward").is_enabled())
+
+        self.press("forward").click()
+        self.server.expect("pressed Command2_1")
+        wait_until(lambda: self.text("row") == "2 / 28", what="the second row")
+        self.assertEqual(self.text("stop"), "駅前バスターミナル")
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "#cells .f")[0].text, "170")
+
+        # 表示消去 locks the panel's stepping, and the page shows it.
+        self.press("clear").click()
+        self.server.expect("pressed Check1")
+        wait_until(lambda: not self.press("forward").is_enabled(), what="stepping locked by 表示消去")
+        self.assertEqual(self.press("clear").get_attribute("aria-pressed"), "true")
+        self.press("clear").click()
+        wait_until(lambda: self.press("forward").is_enabled(), what="stepping again")
+        self.assertEqual(self.text("row"), "2 / 28")
+
+
 if __name__ == "__main__":
     if not (os.path.exists(CHROMIUM) and os.path.exists(CHROMEDRIVER)):
         print("chromium or chromedriver is missing: skipped")

@@ -8,14 +8,18 @@
 //   press <command>      gives the backend that command, as a socket would
 //   quit
 // With --board the picture is a real board window's (offscreen), on which the fake's steps set the
-// stop name and the fares. With --page it also shows the console's page for the server.
+// stop name and the fares. With --program the server runs over the real board and panel windows
+// and their route operation (the sample routes, waits cut short), and every press of the panel is
+// told as "pressed <object name>". With --page it also shows the console's page for the server.
 
+#include "app/PanelRemoteBackend.h"
 #include "board/BoardWindow.h"
 #include "remote/RemotePage.h"
 #include "remote/WidgetPicture.h"
 #include "remote/RemoteServer.h"
 
 #include "support/FakeRemoteBackend.h"
+#include "support/OperationRig.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -61,9 +65,9 @@ private:
     void show() {
         for (int t = 1; t <= fb::remote::kCellCount; ++t) {
             const QString& fare = current.cells[static_cast<std::size_t>(t - 1)];
-            board->Degit(t)->setValue(fare.isEmpty() ? QVariant(0) : QVariant(fare.toInt()));
+            board->writeCell(t, fare.isEmpty() ? QVariant(0) : QVariant(fare.toInt()));
         }
-        board->ChimeiCtl()->SetChimei(current.stopName);
+        board->showStopName(current.stopName);
     }
 
     fb::board::BoardWindow* board = nullptr;
@@ -74,7 +78,21 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    TellingBackend backend;
+    TellingBackend fake;
+    std::unique_ptr<fbtest::OperationRig> rig;
+    std::unique_ptr<fb::PanelRemoteBackend> program;
+    fb::remote::RemoteBackend* backend = &fake;
+    if (app.arguments().contains(QStringLiteral("--program"))) {
+        rig = std::make_unique<fbtest::OperationRig>();
+        rig->settings.FareDataDir = QStringLiteral(FB_BINARY_DIR "/samples");
+        rig->board.shapeWindow();
+        rig->board.show();
+        rig->panel.show();
+        program = std::make_unique<fb::PanelRemoteBackend>(rig->door, rig->panel, rig->board, rig->fares);
+        backend = program.get();
+        QObject::connect(&rig->panel, &fb::panel::ControlPanel::operatorPressed,
+                         [](const QString& name) { say("pressed " + name.toLatin1()); });
+    }
     std::unique_ptr<fb::board::BoardWindow> board;
     if (app.arguments().contains(QStringLiteral("--board"))) {
         board = std::make_unique<fb::board::BoardWindow>();
@@ -82,9 +100,9 @@ int main(int argc, char** argv) {
         board->setCaptionsVisible(true);
         board->shapeWindow();
         board->show();
-        backend.useBoard(board.get());
+        fake.useBoard(board.get());
     }
-    fb::remote::RemoteServer server(backend);
+    fb::remote::RemoteServer server(*backend);
     if (!server.start(0, false)) {
         std::fprintf(stderr, "%s\n", server.errorText().toLocal8Bit().constData());
         return 1;
@@ -118,18 +136,18 @@ int main(int argc, char** argv) {
             if (verb == "quit") {
                 app.exit(0);  // quit() would ask the board to close, which it refuses
             } else if (verb == "scroll") {
-                backend.scroll(words.value(1).toInt());
+                fake.scroll(words.value(1).toInt());
             } else if (verb == "disable" || verb == "enable") {
                 if (const auto c = fb::remote::controlFromName(QString::fromLatin1(words.value(1)))) {
-                    fb::remote::BoardState s = backend.current;
+                    fb::remote::BoardState s = fake.current;
                     s.setEnabled(*c, verb == "enable");
-                    backend.setState(s);
+                    fake.setState(s);
                 }
             } else if (verb == "press") {
                 if (const auto c = fb::remote::controlFromName(QString::fromLatin1(words.value(1))))
-                    backend.perform(fb::remote::Command{*c, std::nullopt, {}, {}});
+                    backend->perform(fb::remote::Command{*c, std::nullopt, {}, {}});
             } else if (verb == "dump") {
-                backend.boardPicture().save(QString::fromLocal8Bit(words.value(1)), "PNG");
+                backend->boardPicture().save(QString::fromLocal8Bit(words.value(1)), "PNG");
                 say("dumped");
             }
         }
