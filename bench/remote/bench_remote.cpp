@@ -4,7 +4,9 @@
 #include "remote/MirrorFrames.h"
 #include "remote/RemoteServer.h"
 
+#include "app/PanelRemoteBackend.h"
 #include "support/FakeRemoteBackend.h"
+#include "support/OperationRig.h"
 
 #include "RemoteClient.h"
 
@@ -20,12 +22,11 @@ namespace {
 
 using fbtest::FakeRemoteBackend;
 
-// A press of データ送り (or データ戻し at the end of the route) from the client's send to the state
-// with the new row at the client, on loopback. The target is 30 ms.
-void BM_CommandToEchoedState(benchmark::State& state) {
-    FakeRemoteBackend backend;
-    backend.stops = QStringList(40, QStringLiteral("中央病院"));
-    backend.current.rows = 40;
+// Presses データ送り (or データ戻し at an end of the route) from the client's send until the state
+// with the new row is at the client, on loopback, within the socket's rate limit as a hand on a
+// phone is. The target is 30 ms.
+void measureRoundTrips(benchmark::State& state, fb::remote::RemoteBackend& backend, const std::function<int()>& row,
+                       int rows) {
     fb::remote::RemoteServer server(backend);
     if (!server.start(0, false)) {
         state.SkipWithError("no port");
@@ -37,13 +38,12 @@ void BM_CommandToEchoedState(benchmark::State& state) {
         return;
     }
     std::vector<double> ms;
-    int forward = 1;
+    bool forward = true;
     for (auto _ : state) {
-        // Within the socket's rate limit, as a hand on a phone is.
         fbtest::spinFor(1000 / fb::remote::kCommandsPerSecond + 5);
         QElapsedTimer t;
         t.start();
-        const int want = backend.current.row + (forward ? 1 : -1);
+        const int want = row() + (forward ? 1 : -1);
         client.send(forward ? R"({"press":"forward"})" : R"({"press":"back"})");
         bool seen = false;
         fbtest::spinUntil([&] {
@@ -54,12 +54,12 @@ void BM_CommandToEchoedState(benchmark::State& state) {
         ms.push_back(t.nsecsElapsed() / 1e6);
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
         if (!seen) {
-            std::fprintf(stderr, "no state for row %d (at %d)\n", want, backend.current.row);
+            std::fprintf(stderr, "no state for row %d (at %d)\n", want, row());
             state.SkipWithError("no state");
             break;
         }
-        if (want == 40) forward = 0;
-        if (want == 1) forward = 1;
+        if (want == rows) forward = false;
+        if (want == 1) forward = true;
     }
     if (ms.empty()) return;
     std::sort(ms.begin(), ms.end());
@@ -67,7 +67,30 @@ void BM_CommandToEchoedState(benchmark::State& state) {
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
     state.counters["max_ms"] = ms.back();
 }
+
+// Over the fake backend: the server's own share.
+void BM_CommandToEchoedState(benchmark::State& state) {
+    FakeRemoteBackend backend;
+    backend.stops = QStringList(40, QStringLiteral("中央病院"));
+    backend.current.rows = 40;
+    measureRoundTrips(state, backend, [&] { return backend.current.row; }, 40);
+}
 BENCHMARK(BM_CommandToEchoedState)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+
+// Over the real windows on the sample route 35: the door, the step, DispData, the board's reading.
+void BM_CommandToEchoedStateOnTheBoard(benchmark::State& state) {
+    fbtest::OperationRig rig;
+    rig.settings.FareDataDir = QStringLiteral(FB_BINARY_DIR "/samples");
+    rig.board.show();
+    rig.panel.show();
+    fb::PanelRemoteBackend backend(rig.door, rig.panel, rig.board, rig.fares);
+    if (!rig.door.enterRoute(QStringLiteral("35"), QStringLiteral("1")) || rig.fares.FareCount < 2) {
+        state.SkipWithError("no sample route");
+        return;
+    }
+    measureRoundTrips(state, backend, [&] { return rig.fares.FarePos + 1; }, rig.fares.FareCount);
+}
+BENCHMARK(BM_CommandToEchoedStateOnTheBoard)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 
 QImage boardLike() {
     QImage img(612, 347, QImage::Format_ARGB32_Premultiplied);
