@@ -2,10 +2,13 @@
 
 #include "announce/AnnouncementTape.h"
 #include "announce/JapaneseSpeech.h"
+#include "app/ConsoleWiring.h"
 #include "app/PanelWiring.h"
 #include "base/Paths.h"
 #include "base/Placement.h"
 #include "board/BoardWindow.h"
+#include "console/ConsoleSettings.h"
+#include "library/RouteLibrary.h"
 #include "options/OptionsDialog.h"
 #include "panel/ControlPanel.h"
 #include "panel/PanelDoor.h"
@@ -53,6 +56,9 @@ AppRoot::AppRoot(platform::InstallLayout layout)
     ini_->setFilePath(layout_.settingsPath);
     wiring_ = std::make_unique<PanelWiring>(*panel_, *board_, *route_, *tape_);
     door_ = std::make_unique<panel::PanelDoor>(*panel_, waits_);
+    consoleSettings_ = std::make_unique<console::ConsoleSettings>();
+    console_ = std::make_unique<ConsoleWiring>(*consoleSettings_, *options_, *panel_, *door_, *board_,
+                                               library::defaultRoot());
 
     // What the panel asks of the board and of the program as a whole.
     panel::ControlPanel* p = panel_.get();
@@ -108,6 +114,7 @@ void AppRoot::shutDown() {
     sound_->CloseAllSnd();
     tape_->ReleaseTape();
     ini_->SaveSettingsFile();
+    console_->remember();
     emit finished();
 }
 
@@ -153,6 +160,7 @@ bool AppRoot::start() {
     keepReachable(p);
 
     b.show();
+    console_->start();
     return true;
 }
 

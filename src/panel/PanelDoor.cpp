@@ -53,6 +53,10 @@ bool PanelDoor::usable(PanelControl control) const {
     return !waits_.busy() && usableNow(button(controlName(control)));
 }
 
+bool PanelDoor::routeEntryUsable() const {
+    return !waits_.busy() && usableNow(button(kKeypadReset)) && usableNow(button(kKey.arg(kRouteKey)));
+}
+
 bool PanelDoor::whenFree(const QString& control, std::function<bool()> act) {
     if (!waits_.busy()) return act();
     QPointer<PanelDoor> self(this);

@@ -206,8 +206,9 @@ TEST_F(Installed, TheSampleRouteRunsAndTheCloseWritesTheUsersSettings) {
     EXPECT_EQ(seen[QStringLiteral("position")], QStringLiteral("8"));
     EXPECT_EQ(seen[QStringLiteral("step")], samples + QStringLiteral("step2.wav"));
     EXPECT_EQ(seen[QStringLiteral("tape")], samples + QStringLiteral("chime.wav"));
+    // The board's settings file and the console's own, both per user.
     EXPECT_EQ(filesUnder(home.path() + QStringLiteral("/.config/fareboard")),
-              QStringList{QStringLiteral("fareboard_drive.in4")});
+              (QStringList{QStringLiteral("fareboard.conf"), QStringLiteral("fareboard_drive.in4")}));
     EXPECT_EQ(readSettings(file).settings.FareDataDir, usr(QStringLiteral("share/fareboard/samples")));
 }
 

@@ -26,6 +26,10 @@ class PanelDoor;
 }  // namespace panel
 class AnnouncementTape;
 class Backlight;
+class ConsoleWiring;
+namespace console {
+class ConsoleSettings;
+}
 class OptionsDialog;
 class PanelWiring;
 class RouteController;
@@ -56,6 +60,9 @@ public:
     OptionsDialog& options() { return *options_; }
     SettingsStore& settingsFile() { return *ini_; }
     const platform::InstallLayout& layout() const { return layout_; }
+    // 「運行コンソール」 and its per-user settings.
+    ConsoleWiring& console() { return *console_; }
+    console::ConsoleSettings& consoleSettings() { return *consoleSettings_; }
 
     // The start-up order; shows the control panel, then the board. True once both are shown.
     bool start();
@@ -93,6 +100,8 @@ private:
     std::unique_ptr<SettingsStore> ini_;
     std::unique_ptr<PanelWiring> wiring_;
     std::unique_ptr<panel::PanelDoor> door_;
+    std::unique_ptr<console::ConsoleSettings> consoleSettings_;
+    std::unique_ptr<ConsoleWiring> console_;
 };
 
 }  // namespace fb

@@ -58,6 +58,8 @@ public:
 
     // Whether a press would be taken now (no wait running, the control usable).
     bool usable(PanelControl control) const;
+    // Whether enterRoute would be taken now: no wait running and the keypad usable.
+    bool routeEntryUsable() const;
 
 signals:
     // A press that was put off found its control unusable when its turn came.
