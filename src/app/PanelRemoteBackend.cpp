@@ -102,8 +102,12 @@ remote::Outcome PanelRemoteBackend::perform(const remote::Command& c) {
     case Control::Route: taken = door_.enterRoute(c.route, c.section); break;
     case Control::RunStart:
     case Control::RunPause:
-        return remote::Outcome::refused(QStringLiteral("unavailable"),
-                                        QStringLiteral("時刻表の運行は、このプログラムではまだ使えません。"));
+        if (!run_)
+            return remote::Outcome::refused(QStringLiteral("unavailable"),
+                                            QStringLiteral("運行は使えません（時刻表の運行がまだありません）。"));
+        taken = c.control == Control::RunStart ? run_->start() : run_->pause();
+        runChanged();
+        break;
     }
     if (taken) return remote::Outcome::ok();
     return remote::Outcome::refused(QStringLiteral("disabled"),
@@ -127,8 +131,18 @@ remote::BoardState PanelRemoteBackend::state() const {
     if (const QAbstractButton* b = button("Check2")) s.lateNight = b->isChecked();
     for (const Binding& b : kBindings) s.setEnabled(b.control, usable(b.button));
     s.setEnabled(Control::Route, usable(buttonOf(Control::Route)) && usable(kRouteKey));
+    s.runActive = run_ && run_->active();
+    s.setEnabled(Control::RunStart, run_ && !s.runActive);
+    s.setEnabled(Control::RunPause, run_ && s.runActive);
     return s;
 }
+
+void PanelRemoteBackend::setRun(RemoteRun* run) {
+    run_ = run;
+    runChanged();
+}
+
+void PanelRemoteBackend::runChanged() { changedSoon(); }
 
 QSize PanelRemoteBackend::boardSize() const { return picture_.size(); }
 

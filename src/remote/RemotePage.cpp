@@ -19,7 +19,7 @@ QString tr8(const char* utf8) { return QString::fromUtf8(utf8); }
 
 }  // namespace
 
-RemotePage::RemotePage(RemoteServer& server, QSettings& settings, QWidget* parent)
+RemotePage::RemotePage(RemoteServer& server, RemoteStore& settings, QWidget* parent)
     : QWidget(parent), server_(server), settings_(settings) {
     setObjectName(QStringLiteral("RemotePage"));
     enabled_ = new QCheckBox(tr8("スマートフォンやタブレットから操作する（リモート操作）"), this);
@@ -129,7 +129,7 @@ void RemotePage::renew() {
 
 void RemotePage::save() {
     if (!saveRemoteConfig(settings_, config_))
-        problem_ = tr8("設定を保存できませんでした（%1）。").arg(settings_.fileName());
+        problem_ = tr8("設定を保存できませんでした（%1）。").arg(settings_.filePath());
 }
 
 void RemotePage::showState() {

@@ -107,6 +107,39 @@ TEST(PanelRemoteBackend, CommandsPressThePanelAndTheStateFollowsTheBoard) {
     const remote::Outcome run = rig.backend.perform(press(Control::RunStart));
     EXPECT_FALSE(run.accepted);
     EXPECT_EQ(run.reason, QStringLiteral("unavailable"));
+    EXPECT_FALSE(rig.backend.state().enabled(Control::RunStart));
+}
+
+// A run that starts and pauses when it is told to, and refuses a second start.
+class ToyRun final : public RemoteRun {
+public:
+    bool start() override { return !running && (running = true); }
+    bool pause() override { return running && !(running = false); }
+    bool active() const override { return running; }
+    bool running = false;
+};
+
+TEST(PanelRemoteBackend, TheRunsCommandsReachTheRunOnceThereIsOne) {
+    RemoteRig rig;
+    ToyRun run;
+    rig.backend.setRun(&run);
+    remote::BoardState s = rig.backend.state();
+    EXPECT_FALSE(s.runActive);
+    EXPECT_TRUE(s.enabled(Control::RunStart));
+    EXPECT_FALSE(s.enabled(Control::RunPause));
+    QSignalSpy changed(&rig.backend, &remote::RemoteBackend::stateChanged);
+    ASSERT_TRUE(rig.backend.perform(press(Control::RunStart)).accepted);
+    settle();
+    EXPECT_GT(changed.size(), 0);
+    s = rig.backend.state();
+    EXPECT_TRUE(s.runActive);
+    EXPECT_FALSE(s.enabled(Control::RunStart));
+    EXPECT_TRUE(s.enabled(Control::RunPause));
+    EXPECT_EQ(rig.backend.perform(press(Control::RunStart)).reason, QStringLiteral("disabled"));
+    ASSERT_TRUE(rig.backend.perform(press(Control::RunPause)).accepted);
+    EXPECT_FALSE(rig.backend.state().runActive);
+    rig.backend.setRun(nullptr);
+    EXPECT_EQ(rig.backend.perform(press(Control::RunStart)).reason, QStringLiteral("unavailable"));
 }
 
 TEST(PanelRemoteBackend, AModalDialogMakesEveryControlRefuseAndSaysSo) {

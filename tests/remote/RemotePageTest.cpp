@@ -24,11 +24,12 @@ class RemotePageTest : public ::testing::Test {
 protected:
     RemoteConfig stored() {
         QSettings s(path, QSettings::IniFormat);
-        return loadRemoteConfig(s);
+        return loadRemoteConfig(IniRemoteStore(s));
     }
     void store(const RemoteConfig& c) {
         QSettings s(path, QSettings::IniFormat);
-        ASSERT_TRUE(saveRemoteConfig(s, c));
+        IniRemoteStore st(s);
+        ASSERT_TRUE(saveRemoteConfig(st, c));
     }
     template <class W>
     W* find(const char* name) {
@@ -38,7 +39,8 @@ protected:
     }
     void open() {
         settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-        page = std::make_unique<RemotePage>(server, *settings);
+        iniStore = std::make_unique<IniRemoteStore>(*settings);
+        page = std::make_unique<RemotePage>(server, *iniStore);
         page->restore();
     }
 
@@ -47,6 +49,7 @@ protected:
     fbtest::FakeRemoteBackend backend;
     RemoteServer server{backend};
     std::unique_ptr<QSettings> settings;
+    std::unique_ptr<IniRemoteStore> iniStore;
     std::unique_ptr<RemotePage> page;
 };
 

@@ -30,7 +30,7 @@ TEST(RemoteSettings, DefaultsAndARoundTrip) {
     RemoteConfig first;
     {
         QSettings s(path, QSettings::IniFormat);
-        first = loadRemoteConfig(s);
+        first = loadRemoteConfig(IniRemoteStore(s));
     }
     EXPECT_FALSE(first.enabled);
     EXPECT_EQ(first.port, kDefaultPort);
@@ -40,10 +40,11 @@ TEST(RemoteSettings, DefaultsAndARoundTrip) {
     RemoteConfig c{true, 0, true, newToken()};
     {
         QSettings s(path, QSettings::IniFormat);
-        ASSERT_TRUE(saveRemoteConfig(s, c));
+        IniRemoteStore store(s);
+        ASSERT_TRUE(saveRemoteConfig(store, c));
     }
     QSettings s(path, QSettings::IniFormat);
-    EXPECT_EQ(loadRemoteConfig(s), c);
+    EXPECT_EQ(loadRemoteConfig(IniRemoteStore(s)), c);
     EXPECT_EQ(s.value(QLatin1StringView(keys::kToken)).toString(), QString::fromLatin1(c.token));
     // The token is the user's alone.
     EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
@@ -59,27 +60,31 @@ TEST(RemoteSettings, StoredNonsenseFallsBackAndABadTokenIsReplaced) {
         f.write("[remote]\nenabled=maybe\nport=70000\nlan=1\ntoken=0123\n");
     }
     QSettings s(path, QSettings::IniFormat);
-    const RemoteConfig c = loadRemoteConfig(s);
+    const RemoteConfig c = loadRemoteConfig(IniRemoteStore(s));
     EXPECT_FALSE(c.enabled);
     EXPECT_EQ(c.port, kDefaultPort);
     EXPECT_TRUE(c.lan);
     EXPECT_TRUE(isWellFormedToken(c.token));
     s.setValue(QLatin1StringView(keys::kPort), QStringLiteral("80a"));
-    EXPECT_EQ(loadRemoteConfig(s).port, kDefaultPort);
+    EXPECT_EQ(loadRemoteConfig(IniRemoteStore(s)).port, kDefaultPort);
     s.setValue(QLatin1StringView(keys::kPort), -1);
-    EXPECT_EQ(loadRemoteConfig(s).port, kDefaultPort);
+    EXPECT_EQ(loadRemoteConfig(IniRemoteStore(s)).port, kDefaultPort);
 }
 
 TEST(RemoteSettings, AFailedWriteIsAFailure) {
     // A folder that takes no file.
     QSettings nowhere(QStringLiteral("/proc/fareboard-remote-test/console.ini"), QSettings::IniFormat);
-    EXPECT_FALSE(saveRemoteConfig(nowhere, RemoteConfig{true, 7420, false, newToken()}));
+    IniRemoteStore nowhereStore(nowhere);
+    EXPECT_FALSE(saveRemoteConfig(nowhereStore, RemoteConfig{true, 7420, false, newToken()}));
 #ifdef FB_HAVE_FILE_SIZE_CAP
     // A full disk.
     QTemporaryDir dir;
     QSettings full(dir.filePath(QStringLiteral("console.ini")), QSettings::IniFormat);
     full.setValue(QStringLiteral("console/filler"), QString(4000, u'x'));
-    EXPECT_FALSE(fbtest::underFileSizeCap(512, [&] { return saveRemoteConfig(full, RemoteConfig{true, 7420, false, newToken()}); }));
+    IniRemoteStore fullStore(full);
+    EXPECT_FALSE(fbtest::underFileSizeCap(512, [&] { return saveRemoteConfig(fullStore, RemoteConfig{true, 7420, false, newToken()}); }));
+    // What reaches the disk whole is a success.
+    EXPECT_TRUE(saveRemoteConfig(fullStore, RemoteConfig{true, 7420, false, newToken()}));
 #endif
 }
 

@@ -112,8 +112,9 @@ int main(int argc, char** argv) {
     QSettings settings(scratch.filePath(QStringLiteral("console.ini")), QSettings::IniFormat);
     std::unique_ptr<fb::remote::RemotePage> page;
     if (app.arguments().contains(QStringLiteral("--page"))) {
-        fb::remote::saveRemoteConfig(settings, {true, server.port(), false, server.token()});
-        page = std::make_unique<fb::remote::RemotePage>(server, settings);
+        static fb::remote::IniRemoteStore store(settings);
+        fb::remote::saveRemoteConfig(store, {true, server.port(), false, server.token()});
+        page = std::make_unique<fb::remote::RemotePage>(server, store);
         page->restore();
         page->show();
     }

@@ -20,6 +20,17 @@ class PanelDoor;
 }  // namespace panel
 class FareTable;
 
+// The timetable run as a remote control reaches it. The run implements it; until the program has
+// one, the remote's run commands are refused.
+class RemoteRun {
+public:
+    virtual ~RemoteRun() = default;
+    // Starts the run, or goes on with a paused one; false when it cannot now.
+    virtual bool start() = 0;
+    virtual bool pause() = 0;
+    virtual bool active() const = 0;
+};
+
 class PanelRemoteBackend : public remote::RemoteBackend {
     Q_OBJECT
 public:
@@ -27,10 +38,14 @@ public:
                        const FareTable& fares, QObject* parent = nullptr);
     ~PanelRemoteBackend() override;
 
-    // A refusal says "disabled" when the panel's control cannot be pressed now, and "unavailable"
-    // for the timetable run, which this program does not have yet. A press put off by one of the
-    // program's waits is accepted; should its control be unusable once the wait is over, it does
-    // nothing, as the door does.
+    // The run that run_start and run_pause reach (none: they are refused as "unavailable"), and
+    // the call that tells of its starts, pauses and end.
+    void setRun(RemoteRun* run);
+    void runChanged();
+
+    // Refused exactly when the door refuses ("disabled"). A press put off by one of the program's
+    // waits is accepted; should its control be unusable once the wait is over, it does nothing, as
+    // the door does.
     remote::Outcome perform(const remote::Command& command) override;
     remote::BoardState state() const override;
     QSize boardSize() const override;
@@ -50,6 +65,7 @@ private:
     board::BoardWindow& board_;
     const FareTable& fares_;
     remote::WidgetPicture picture_;
+    RemoteRun* run_ = nullptr;
 };
 
 }  // namespace fb

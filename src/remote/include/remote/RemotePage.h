@@ -6,7 +6,6 @@
 #include "remote/RemoteServer.h"
 #include "remote/RemoteSettings.h"
 
-#include <QSettings>
 #include <QWidget>
 
 class QCheckBox;
@@ -21,7 +20,7 @@ inline constexpr int kQrModulePixels = 4;
 class RemotePage : public QWidget {
     Q_OBJECT
 public:
-    RemotePage(RemoteServer& server, QSettings& settings, QWidget* parent = nullptr);
+    RemotePage(RemoteServer& server, RemoteStore& settings, QWidget* parent = nullptr);
 
     // Takes the stored settings and starts the server when it was left on.
     void restore();
@@ -38,7 +37,7 @@ private:
     void showState();
 
     RemoteServer& server_;
-    QSettings& settings_;
+    RemoteStore& settings_;
     RemoteConfig config_;
     QString problem_;  // the last failure, shown until the next change
     QCheckBox* enabled_ = nullptr;
