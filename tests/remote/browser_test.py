@@ -341,6 +341,14 @@ class RealProgram(BrowserCase):
         wait_until(lambda: self.press("forward").is_enabled(), what="stepping again")
         self.assertEqual(self.text("row"), "2 / 28")
 
+    def test_mirror_shows_the_programs_board(self):
+        # A short name stands still (the first stop of the sample route, or a blank board before a
+        # route), so that a picture and a screenshot taken a moment apart agree.
+        self.server.tell("press back")
+        scale = self.open_mirror()
+        wait_until(lambda: self.mirror_matches(self.server.picture(self.folder), scale),
+                   what="the mirror to show the program's board")
+
 
 if __name__ == "__main__":
     if not (os.path.exists(CHROMIUM) and os.path.exists(CHROMEDRIVER)):
