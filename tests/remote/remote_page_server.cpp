@@ -110,9 +110,9 @@ int main(int argc, char** argv) {
 
     QTemporaryDir scratch;
     QSettings settings(scratch.filePath(QStringLiteral("console.ini")), QSettings::IniFormat);
+    fb::remote::IniRemoteStore store(settings);
     std::unique_ptr<fb::remote::RemotePage> page;
     if (app.arguments().contains(QStringLiteral("--page"))) {
-        static fb::remote::IniRemoteStore store(settings);
         fb::remote::saveRemoteConfig(store, {true, server.port(), false, server.token()});
         page = std::make_unique<fb::remote::RemotePage>(server, store);
         page->restore();
