@@ -21,6 +21,9 @@
 #include <zip.h>
 
 #include <atomic>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cstring>
 #include <map>
 #include <memory>
@@ -30,8 +33,12 @@ namespace {
 
 QString feedDir() { return QStringLiteral(FB_SHARED_DIR "/gtfs/donanbus"); }
 
-// The peak resident size since the last reset (Linux: VmHWM, reset through clear_refs).
+// The peak resident size since the last reset (Linux: VmHWM, reset through clear_refs), after
+// what earlier runs freed is handed back, so that each run counts its own memory.
 void resetPeak() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }

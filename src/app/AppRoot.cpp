@@ -3,7 +3,9 @@
 #include "announce/AnnouncementTape.h"
 #include "announce/JapaneseSpeech.h"
 #include "app/ConsoleWiring.h"
+#include "app/PanelRemoteBackend.h"
 #include "app/PanelWiring.h"
+#include "app/RemoteWiring.h"
 #include "app/RunWiring.h"
 #include "base/Paths.h"
 #include "base/Placement.h"
@@ -62,6 +64,10 @@ AppRoot::AppRoot(platform::InstallLayout layout)
                                                library::defaultRoot());
     run_ = std::make_unique<RunWiring>(RunWiring::Parts{*consoleSettings_, console_->window(), *panel_, *door_, *board_,
                                                         fares_, settings_, *tape_, *route_, waits_});
+    remote_ = std::make_unique<RemoteWiring>(*consoleSettings_, console_->window(), *door_, *panel_, *board_, fares_);
+    // The remote's 運行開始 / 一時停止 drive the timetable run, and its state follows the run.
+    remote_->backend().setRun(run_.get());
+    connect(&run_->model(), &run::RunModel::stateChanged, &remote_->backend(), &PanelRemoteBackend::runChanged);
 
     // What the panel asks of the board and of the program as a whole.
     panel::ControlPanel* p = panel_.get();
@@ -124,6 +130,7 @@ void AppRoot::shutDown() {
     ini_->SaveSettingsFile();
     run_->model().stop();
     console_->remember();
+    remote_->stop();
     emit finished();
 }
 
@@ -170,6 +177,7 @@ bool AppRoot::start() {
 
     b.show();
     console_->start();
+    remote_->start();
     return true;
 }
 

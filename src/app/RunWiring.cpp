@@ -150,6 +150,21 @@ RunWiring::RunWiring(Parts parts, QObject* parent)
 
 RunWiring::~RunWiring() = default;
 
+bool RunWiring::start() {
+    if (!model_->hasTrip()) return false;
+    model_->start();
+    // Put off by a wait, it starts once the wait is over.
+    return model_->active() || p_.waits.busy();
+}
+
+bool RunWiring::pause() {
+    if (!model_->active()) return false;
+    model_->pause();
+    return true;
+}
+
+bool RunWiring::active() const { return model_->active(); }
+
 void RunWiring::tick() {
     ticker_->stop();
     const run::RunStatus s = model_->status();

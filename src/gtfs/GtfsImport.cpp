@@ -25,6 +25,7 @@ constexpr int kNoTime = -1;   // a stop_times time left empty
 constexpr int kBadTime = -2;  // a stop_times time that does not read as one
 constexpr int kListedNumbers = 10;  // route numbers named in one warning before 「ほか」
 constexpr int kListedLines = 5;     // lines named in one warning about many lines
+constexpr int kMaxWarnings = 2000;
 
 // Shares of the progress bar: reading the files, then making the routes.
 constexpr double kReadShare = 0.55;
@@ -193,7 +194,6 @@ struct Importer {
     };
     std::map<int, NameNote> nameNotes;       // per stop with a name the board cannot show as written
     std::map<QString, QList<int>> spokenIn;  // stop name -> files whose tapes speak it
-    QMap<QString, QString> readingOfName;    // stop name -> reading used (first stop of that name)
     std::vector<std::vector<int>> poles;     // per parent station: zones of its poles, in stops.txt order
     std::vector<bool> numberTaken;
     std::vector<int> ownNumber;              // per route: its own number, or -1
@@ -206,7 +206,14 @@ struct Importer {
         if (res.error.isEmpty()) res.error = e;
         return false;
     }
-    void warn(const QString& w) { res.warnings << w; }
+    // Warnings are many only for a damaged feed: past a few thousand they are counted, not kept.
+    void warn(const QString& w) {
+        if (res.warnings.size() < kMaxWarnings)
+            res.warnings << w;
+        else
+            ++droppedWarnings;
+    }
+    int droppedWarnings = 0;
 
     bool cancelled() {
         if (opt.cancel && opt.cancel->load(std::memory_order_relaxed)) {
@@ -432,6 +439,7 @@ struct Importer {
         bool haveAttr = false, haveRules = false;
         if (!openTable(a, {"fare_id", "price"}, true, &haveAttr)) return false;
         std::vector<int> prices;
+        LineList outOfRange;
         if (haveAttr) {
             const int cId = a.column("fare_id"), cPrice = a.column("price");
             while (a.next()) {
@@ -444,13 +452,15 @@ struct Importer {
                 if (static_cast<size_t>(n) >= prices.size()) prices.resize(static_cast<size_t>(n) + 1, -1);
                 const double r = std::round(v);
                 if (r < 0 || r > 32767) {
-                    warn(a.lineError(QStringLiteral("運賃 %1 は 0 から 32767 の範囲外のため使いません").arg(fromUtf8(p))));
+                    outOfRange.add(a.line());
                     prices[static_cast<size_t>(n)] = -1;
                 } else {
                     prices[static_cast<size_t>(n)] = static_cast<int>(r);
                 }
             }
             if (!closeTable(a)) return false;
+            if (!outOfRange.empty())
+                warn(QStringLiteral("fare_attributes.txt %1: price が 0 から 32767 の範囲外のため、その運賃は使いません").arg(outOfRange.text()));
         }
         reportReading(t);
         const TableReader::Opened rules = t.open({"fare_id"});
@@ -1175,6 +1185,7 @@ struct Importer {
             return;
         if (!build()) return;
         writeRest();
+        if (droppedWarnings > 0) res.warnings << QStringLiteral("ほかに警告が %1 件ありますが、多すぎるため省きました").arg(droppedWarnings);
     }
 };
 

@@ -5,12 +5,20 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
 
 namespace fb::gtfs {
 
@@ -21,6 +29,18 @@ namespace fs = std::filesystem;
 fs::path native(const QString& p) { return fs::path(p.toStdU16String()); }
 
 QString why(const std::error_code& ec) { return QString::fromLocal8Bit(ec.message().c_str()); }
+
+// Swaps two files in one step: 0, or the errno (EINVAL where the file system cannot).
+int exchange(const fs::path& a, const fs::path& b) {
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) return 0;
+    return errno;
+#else
+    (void)a;
+    (void)b;
+    return EINVAL;
+#endif
+}
 
 }  // namespace
 
@@ -136,12 +156,23 @@ bool OutputFolder::begin() {
         }
         createdParents_.prepend(p);
     }
+    // The files go where the folder really is (a link to a folder elsewhere is followed).
+    target_ = out.isDir() ? out.canonicalFilePath() : outDir_;
+    if (out.isDir()) parent = QFileInfo(target_).absolutePath();
     // Beside the folder, so that nothing inside it changes before the files are complete; inside it
-    // when its parent cannot be written.
-    const QString name = QFileInfo(outDir_).fileName();
-    stage_ = std::make_unique<QTemporaryDir>(QDir(parent).filePath(QStringLiteral(".%1.import-XXXXXX").arg(name)));
-    if (!stage_->isValid() && out.isDir())
-        stage_ = std::make_unique<QTemporaryDir>(QDir(outDir_).filePath(QStringLiteral(".import-XXXXXX")));
+    // when its parent cannot be written or lies on another file system (a folder that is a mount
+    // point), since a file moves in one step only within one.
+    bool beside = true;
+#if defined(Q_OS_UNIX)
+    struct stat a {}, b {};
+    if (out.isDir() && ::stat(QFile::encodeName(target_).constData(), &a) == 0 &&
+        ::stat(QFile::encodeName(parent).constData(), &b) == 0 && a.st_dev != b.st_dev)
+        beside = false;
+#endif
+    const QString name = QFileInfo(target_).fileName();
+    if (beside) stage_ = std::make_unique<QTemporaryDir>(QDir(parent).filePath(QStringLiteral(".%1.import-XXXXXX").arg(name)));
+    if ((!beside || !stage_->isValid()) && out.isDir())
+        stage_ = std::make_unique<QTemporaryDir>(QDir(target_).filePath(QStringLiteral(".import-XXXXXX")));
     if (!stage_->isValid()) {
         const QString e = stage_->errorString();
         discard();
@@ -177,8 +208,8 @@ bool OutputFolder::commit() {
     std::error_code ec;
     const QString stage = stage_->path();
     // A folder that is not there yet is the staging folder itself, moved in one step.
-    if (!QFileInfo::exists(outDir_) && !stage.startsWith(outDir_ + QLatin1Char('/'))) {
-        fs::rename(native(stage), native(outDir_), ec);
+    if (!QFileInfo::exists(target_) && !stage.startsWith(target_ + QLatin1Char('/'))) {
+        fs::rename(native(stage), native(target_), ec);
         if (ec) {
             const QString e = why(ec);
             discard();
@@ -189,36 +220,58 @@ bool OutputFolder::commit() {
         createdParents_.clear();
         return true;
     }
-    const QDir out(outDir_), staged(stage);
+    const QDir out(target_), staged(stage);
     const QString backup = staged.filePath(QStringLiteral(".replaced"));
     if (!QDir().mkdir(backup)) {
         discard();
         return fail(QStringLiteral("%1: 作業用のフォルダーを作れません").arg(outDir_));
     }
+    // How each file was put in place, so that it can be taken back.
+    enum class How { Added, Exchanged, Replaced };
     struct Done {
         QString name;
-        bool replaced;
+        How how;
     };
     std::vector<Done> done;
     const auto undo = [&] {
         for (auto it = done.rbegin(); it != done.rend(); ++it) {
             std::error_code ignored;
-            if (it->replaced)
-                fs::rename(native(QDir(backup).filePath(it->name)), native(out.filePath(it->name)), ignored);
-            else
-                fs::remove(native(out.filePath(it->name)), ignored);
+            const fs::path target = native(out.filePath(it->name));
+            switch (it->how) {
+            case How::Exchanged: exchange(native(staged.filePath(it->name)), target); break;
+            case How::Replaced: fs::rename(native(QDir(backup).filePath(it->name)), target, ignored); break;
+            case How::Added: fs::remove(target, ignored); break;
+            }
         }
     };
+    bool canExchange = true;
     for (const QString& name : names_) {
         const fs::path target = native(out.filePath(name));
+        const fs::path from = native(staged.filePath(name));
         const fs::file_status st = fs::symlink_status(target, ec);
         const bool exists = fs::exists(st);
-        if (exists) {
-            if (fs::is_directory(st)) {
+        if (exists && fs::is_directory(st)) {
+            undo();
+            discard();
+            return fail(QStringLiteral("%1: 同じ名前のフォルダーがあるため置けません").arg(out.filePath(name)));
+        }
+        if (exists && canExchange) {
+            // The new file and the older one trade places in one step; the older stays in the
+            // staging folder until all is done.
+            const int r = exchange(from, target);
+            if (r == 0) {
+                done.push_back({name, How::Exchanged});
+                continue;
+            }
+            if (r != EINVAL && r != ENOSYS && r != EOPNOTSUPP) {
+                const QString e = QString::fromLocal8Bit(std::strerror(r));
                 undo();
                 discard();
-                return fail(QStringLiteral("%1: 同じ名前のフォルダーがあるため置けません").arg(out.filePath(name)));
+                return fail(QStringLiteral("%1: 置けません (%2)").arg(out.filePath(name), e));
             }
+            canExchange = false;  // a file system without the exchange: keep the older aside instead
+        }
+        if (exists) {
             // The older file is kept aside (a second name for it, or a copy) until all is done.
             const fs::path kept = native(QDir(backup).filePath(name));
             fs::create_hard_link(target, kept, ec);
@@ -233,16 +286,16 @@ bool OutputFolder::commit() {
                 return fail(QStringLiteral("%1: 古いファイルを取っておけないため置けません (%2)").arg(out.filePath(name), e));
             }
         }
-        fs::rename(native(staged.filePath(name)), target, ec);
+        fs::rename(from, target, ec);
         if (ec) {
             const QString e = why(ec);
             undo();
             discard();
             return fail(QStringLiteral("%1: 置けません (%2)").arg(out.filePath(name), e));
         }
-        done.push_back({name, exists});
+        done.push_back({name, exists ? How::Replaced : How::Added});
     }
-    stage_.reset();  // removes what is left: the older files kept aside
+    stage_.reset();  // removes what is left: the older files
     createdParents_.clear();
     return true;
 }

@@ -204,7 +204,6 @@ ReadingChange changeReading(const QString& outDir, const QString& stopName, cons
             bool changed = false;
             for (QString& line : lines) changed = rewriteLine(line, before, after) || changed;
             if (!changed) continue;
-            QStringList lost;
             cp932::Substituted s = cp932::encodeSubstituting(lines.join(QStringLiteral("\r\n")));
             if (!out.put(name, s.bytes)) {
                 c.error = out.error();

@@ -38,19 +38,19 @@ ImportOutcome importIntoLibrary(const QString& feedPath, const QString& root, co
     const auto say = [&](double f, const QString& phase) {
         if (progress) progress(f, phase);
     };
-    const auto cancelled = [&] {
-        if (!cancel.load()) return false;
+    const auto stopped = [&] {
         out.cancelled = true;
         out.message = QStringLiteral("読み込みを中止しました。路線の一覧は前のままです。");
-        return true;
+        return out;
     };
-    if (cancelled()) return out;
+    if (cancel.load()) return stopped();
+    say(0.0, QStringLiteral("フィードを読んでいます"));
     if (!QDir().mkpath(root)) {
         out.message = QStringLiteral("%1: フォルダーを作れません").arg(root);
         return out;
     }
-    // A new folder beside the old one, which it replaces only once complete; the user's readings
-    // come along.
+    // The feed's folder is made anew beside the old one and replaces it whole, so that files of an
+    // older import the new one no longer has do not stay; the user's readings are carried over.
     const QString name = feedFolderName(feedPath);
     const QString target = QDir(root).filePath(name);
     QTemporaryDir stage(QDir(root).filePath(QStringLiteral(".%1.new-XXXXXX").arg(name)));
@@ -58,33 +58,28 @@ ImportOutcome importIntoLibrary(const QString& feedPath, const QString& root, co
         out.message = QStringLiteral("%1: 作業用のフォルダーを作れません").arg(root);
         return out;
     }
-    const QString built = stage.filePath(name);
-    const QString readings = QDir(target).filePath(QStringLiteral("readings.csv"));
-    if (QFileInfo::exists(readings) &&
-        (!QDir().mkpath(built) || !QFile::copy(readings, QDir(built).filePath(QStringLiteral("readings.csv"))))) {
-        out.message = QStringLiteral("%1: 読みの表を引き継げません").arg(readings);
+    const QString oldReadings = QDir(target).filePath(gtfs::kReadingsFile);
+    if (QFileInfo::exists(oldReadings) && !QFile::copy(oldReadings, QDir(stage.path()).filePath(gtfs::kReadingsFile))) {
+        out.message = QStringLiteral("%1: 読みの一覧を引き継げません").arg(oldReadings);
         return out;
     }
     gtfs::ImportRequest request;
     request.feedPath = feedPath;
-    request.outDir = built;
-    const gtfs::ImportResult result = gtfs::runImport(
-        request, [&](const gtfs::ImportProgress& p) { say(p.fraction * 0.95, p.phase); }, &cancel);
-    if (result.cancelled) {
-        out.cancelled = true;
-        out.message = QStringLiteral("読み込みを中止しました。路線の一覧は前のままです。");
-        return out;
-    }
+    request.outDir = stage.path();
+    const gtfs::ImportResult result =
+        gtfs::runImport(request, [&](const gtfs::ImportProgress& p) { say(0.95 * p.fraction, p.phase); }, &cancel);
+    if (result.cancelled || cancel.load()) return stopped();
     if (!result.error.isEmpty()) {
         out.message = result.error;
+        out.warnings = result.warnings;
         return out;
     }
-    if (cancelled()) return out;
     QString error;
-    if (!replaceFolder(built, target, &error)) {
+    if (!replaceFolder(stage.path(), target, &error)) {
         out.message = error;
         return out;
     }
+    stage.setAutoRemove(false);
     out.ok = true;
     out.feedFolder = target;
     out.routes = static_cast<int>(result.routes.size());

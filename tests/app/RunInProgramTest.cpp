@@ -5,6 +5,8 @@
 #include "announce/AnnouncementTape.h"
 #include "app/AppRoot.h"
 #include "app/ConsoleWiring.h"
+#include "app/PanelRemoteBackend.h"
+#include "app/RemoteWiring.h"
 #include "app/RunWiring.h"
 #include "board/BoardWindow.h"
 #include "console/ConsoleSettings.h"
@@ -232,6 +234,25 @@ TEST_F(HandRoute, TheOptionsDialogHoldsTheRunAndANewRouteEndsIt) {
     // A route set by someone else than the run (here a remote press on the keypad): the run ends.
     ASSERT_TRUE(root.door().enterRoute(QStringLiteral("35"), QStringLiteral("1")));
     EXPECT_EQ(run.model().status().phase, run::RunStatus::Phase::Idle);
+    quit(root);
+}
+
+TEST_F(HandRoute, TheRemotesRunStartAndPauseDriveTheRunAndItsStateFollows) {
+    AppRoot root;
+    start(root);
+    setRoute(root);
+    PanelRemoteBackend& remote = root.remote().backend();
+    remote::Command c;
+    c.control = remote::Control::RunStart;
+    ASSERT_TRUE(remote.perform(c).accepted);
+    EXPECT_EQ(root.run().model().status().phase, run::RunStatus::Phase::Running);
+    EXPECT_TRUE(remote.state().runActive);
+    EXPECT_TRUE(remote.state().enabled(remote::Control::RunPause));
+    c.control = remote::Control::RunPause;
+    ASSERT_TRUE(remote.perform(c).accepted);
+    EXPECT_EQ(root.run().model().status().phase, run::RunStatus::Phase::Paused);
+    EXPECT_FALSE(remote.state().runActive);
+    EXPECT_FALSE(remote.perform(c).accepted);  // nothing to pause
     quit(root);
 }
 

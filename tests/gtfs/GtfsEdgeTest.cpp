@@ -302,6 +302,23 @@ TEST(GtfsTimes, EachPartOfACutPatternHasTheTimesOfItsOwnRows) {
     EXPECT_EQ(b.trips[0].calls.back().departure, 8 * 3600 + 59 * 60);
 }
 
+TEST(GtfsFiles, AFeedOfCountlessFaultsKeepsAFewThousandWarnings) {
+    // 5,000 routes without trips and 3,000 prices out of range: each is named, up to a bound.
+    MiniFeed f = lineFeed(3, {QStringLiteral("A,R1,,,")}, {QStringLiteral("A,200,JPY,0,0")});
+    QString routes = QStringLiteral("route_id\nR1\n"), attrs = QStringLiteral("fare_id,price\nA,200\n");
+    for (int i = 0; i < 5000; ++i) routes += QStringLiteral("X%1\n").arg(i);
+    for (int i = 0; i < 3000; ++i) attrs += QStringLiteral("B%1,99999\n").arg(i);
+    f.files[QStringLiteral("routes.txt")] = routes;
+    f.files[QStringLiteral("fare_attributes.txt")] = attrs;
+    const gtfs::ImportResult r = importMini(f);
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(r.warnings.filter(QStringLiteral("範囲外")),
+              QStringList{QStringLiteral("fare_attributes.txt 3・4・5・6・7 行目 ほか 2995 行: price が 0 から 32767 の範囲外のため、その運賃は使いません")});
+    EXPECT_LE(r.warnings.size(), 2001);
+    EXPECT_TRUE(r.warnings.last().startsWith(QStringLiteral("ほかに警告が "))) << r.warnings.last().toStdString();
+    EXPECT_EQ(r.routes.size(), 1u);
+}
+
 TEST(GtfsNumbering, PatternsAndRoutesGetUniqueNumbers) {
     MiniFeed f = lineFeed(3, {}, {});
     f.files[QStringLiteral("routes.txt")] = QStringLiteral(

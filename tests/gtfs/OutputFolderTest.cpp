@@ -69,6 +69,24 @@ TEST(OutputFolder, OlderFilesAreReplacedAndTheUsersOwnKept) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{QStringLiteral("board")});
 }
 
+TEST(OutputFolder, AFolderGivenByALinkIsWrittenWhereItIs) {
+    QTemporaryDir dir;
+    const QString real = usedFolder(dir);
+    const QString link = dir.filePath(QStringLiteral("elsewhere/board-link"));
+    QDir().mkpath(dir.filePath(QStringLiteral("elsewhere")));
+    ASSERT_TRUE(QFile::link(real, link));
+    gtfs::OutputFolder f(link);
+    ASSERT_TRUE(f.begin());
+    ASSERT_TRUE(f.put(QStringLiteral("1.hy3"), "new 1"));
+    ASSERT_TRUE(f.commit()) << f.error().toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(snapshot(real).value(QStringLiteral("1.hy3")), QByteArray("new 1"));
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("elsewhere"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("board-link")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{QStringLiteral("board"), QStringLiteral("elsewhere")}));
+}
+
 #ifdef FB_HAVE_FILE_SIZE_CAP
 TEST(OutputFolder, AFullDiskLeavesTheFolderAsItWasAndNoStagingBehind) {
     for (const bool existing : {true, false}) {

@@ -2,8 +2,10 @@
 // The timetable run as the program wires it: the run model on the steady clock, pressing the
 // control panel through its door; the page 「運行」 of the console; F5 / F6 / Shift+F5 on the
 // console, the board and the panel; the trips of the route the board has set; the operator's own
-// presses taken as a takeover, a new route as the end of the run.
+// presses taken as a takeover, a new route as the end of the run. The remote control's run_start and
+// run_pause reach the run through RemoteRun.
 
+#include "app/PanelRemoteBackend.h"
 #include "run/RouteTimes.h"
 #include "run/RunModel.h"
 
@@ -34,7 +36,7 @@ namespace platform {
 class WaitGate;
 }
 
-class RunWiring : public QObject {
+class RunWiring : public QObject, public RemoteRun {
     Q_OBJECT
 public:
     struct Parts {
@@ -60,6 +62,12 @@ public:
 
     // The route on the board has changed: its trips read again.
     void reloadTrips();
+
+    // RemoteRun: start or go on (false without a trip, or when the run could not start), pause,
+    // and whether a run is under way (running, or held by a dialog or the display clear).
+    bool start() override;
+    bool pause() override;
+    bool active() const override;
 
 private:
     class Door;

@@ -41,7 +41,8 @@ public:
 private:
     class Writer;
     bool fail(const QString& e);
-    QString outDir_;
+    QString outDir_;  // as given, for messages
+    QString target_;  // where the files go
     std::unique_ptr<Writer> writer_;
     std::unique_ptr<QTemporaryDir> stage_;
     QStringList names_;  // in the order written
