@@ -1,7 +1,7 @@
 // The timetable run on the real clock. How late each step of the board comes against its time in
-// the running program (a route without times at its shortest interval, at ×60: twelve steps a
-// second, through the panel's door, with the board's update), and how much of a core a run takes
-// while it waits for its next departure.
+// the running program (a route without times at its shortest interval, at ×60 twelve steps a
+// second, through the panel's door, with the board's update; every step is printed), and how much
+// of a core a run takes while it waits for its next departure.
 
 #include "app/AppRoot.h"
 #include "app/ConsoleWiring.h"
@@ -29,6 +29,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <numeric>
 
 namespace {
@@ -75,14 +76,15 @@ struct Program {
 
 }  // namespace
 
-// Every step's lateness: the board's position told against the step's time.
-static void BM_StepLatenessAtSixtyTimes(benchmark::State& state) {
+// Every step's lateness: the board's position told against the step's time, at ×N (the argument).
+static void BM_StepLateness(benchmark::State& state) {
     Program p;
+    const int speed = static_cast<int>(state.range(0));
     std::vector<double> late;
     for (auto _ : state) {
         p.setRoute(fb::run::kMinIntervalSeconds);
         fb::run::RunModel& model = p.root.run().model();
-        model.setSpeed(60);
+        model.setSpeed(speed);
         const int rows = p.root.fares().FareCount;
         QElapsedTimer clock;
         std::vector<qint64> at;
@@ -90,13 +92,14 @@ static void BM_StepLatenessAtSixtyTimes(benchmark::State& state) {
                                         [&] { at.push_back(clock.nsecsElapsed()); });
         clock.start();
         model.start();
-        while (model.status().phase != fb::run::RunStatus::Phase::Ended && clock.elapsed() < rows * 200 + 5000)
-            runLoop(rows * 200 + 5000, &model);
+        while (model.status().phase != fb::run::RunStatus::Phase::Ended && clock.elapsed() < rows * 200 * 60 / speed + 5000)
+            runLoop(rows * 200 * 60 / speed + 5000, &model);
         QObject::disconnect(c);
         // The board stands on the first row for one interval, then steps at every interval.
         for (size_t i = 0; i < at.size(); ++i) {
-            const double due = (i + 1) * fb::run::kMinIntervalSeconds * 1e9 / 60;
+            const double due = (i + 1) * fb::run::kMinIntervalSeconds * 1e9 / speed;
             late.push_back((at[i] - due) / 1e6);
+            std::fprintf(stderr, "x%d step %zu: %.3f ms late\n", speed, i + 1, late.back());
         }
         if (static_cast<int>(at.size()) != rows - 1) state.SkipWithError("the run did not reach the terminal");
     }
@@ -108,7 +111,7 @@ static void BM_StepLatenessAtSixtyTimes(benchmark::State& state) {
     state.counters["late_max_ms"] = late.back();
     state.counters["late_mean_ms"] = std::accumulate(late.begin(), late.end(), 0.0) / late.size();
 }
-BENCHMARK(BM_StepLatenessAtSixtyTimes)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_StepLateness)->Arg(60)->Arg(30)->Arg(10)->Unit(benchmark::kSecond)->Iterations(1);
 
 // A run at ×1 waiting a minute for its next departure, the console open with its countdown: the
 // share of one core it takes over ten seconds of waiting.
