@@ -13,7 +13,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMetaMethod>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -425,6 +424,7 @@ void BoardWindow::touch(const QRect& area) {
     const QRect r = area.intersected(kBoardRect);
     if (r.isEmpty()) return;
     shownPending_ += r;
+    untold_ += r;
     scheduleFlush();
 }
 
@@ -434,16 +434,17 @@ void BoardWindow::scheduleFlush() {
     QMetaObject::invokeMethod(this, &BoardWindow::flushChanges, Qt::QueuedConnection);
 }
 
-// Once per turn of the event loop: what the parts repainted is rendered at the board's own size and
-// compared, and only the pixels that differ are scaled, repainted and told. At its own size, with
-// nobody asking, nothing is rendered until the picture is asked for.
+// Once per turn of the event loop: what the parts repainted is told. Larger, it is rendered at the
+// board's own size and compared, and only the pixels that differ are scaled and repainted. At its own
+// size nothing is rendered until the picture is asked for.
 void BoardWindow::flushChanges() {
     flushPending_ = false;
-    const bool plain = placement_.isPlain();
-    if (!plain || isSignalConnected(QMetaMethod::fromSignal(&BoardWindow::shownPictureChanged))) renderPending();
-    const QRegion repaint = std::exchange(toRepaint_, QRegion());
-    if (!plain && !repaint.isEmpty()) update(placement_.toWindow(repaint));
-    const QRegion tell = std::exchange(toTell_, QRegion());
+    if (!placement_.isPlain()) {
+        renderPending();
+        const QRegion repaint = std::exchange(toRepaint_, QRegion());
+        if (!repaint.isEmpty()) update(placement_.toWindow(repaint));
+    }
+    const QRegion tell = std::exchange(untold_, QRegion());
     if (!tell.isEmpty()) emit shownPictureChanged(tell);
 }
 
@@ -452,14 +453,10 @@ void BoardWindow::renderPending() {
     const QRegion pending = std::exchange(shownPending_, QRegion());
     QRegion changed;
     for (const QRect& r : pending) changed += renderArea(r);
-    if (changed.isEmpty()) return;
-    // Rendered when the picture was asked for or painted: told and repainted at the next turn.
-    toTell_ += changed;
-    scheduleFlush();
-    if (!placement_.isPlain()) {
-        if (!scaled_.isNull()) scaledPending_ += changed;
-        toRepaint_ += changed;
-    }
+    if (changed.isEmpty() || placement_.isPlain()) return;
+    if (!scaled_.isNull()) scaledPending_ += changed;
+    toRepaint_ += changed;
+    scheduleFlush();  // rendered for a paint: the rest of the window at the next turn
 }
 
 QRegion BoardWindow::renderArea(const QRect& r) {

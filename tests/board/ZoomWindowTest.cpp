@@ -363,15 +363,17 @@ TEST_F(ZoomedBoard, TheShownPictureIsTheBoardAtItsOwnSize) {
     EXPECT_EQ(changed.count(), 0);  // told once the change is done
     QCoreApplication::processEvents();
     ASSERT_EQ(changed.count(), 1);
-    // The pixels that changed: in both cells, nowhere else.
-    const QRegion region = changed.at(0).at(0).value<QRegion>();
-    EXPECT_TRUE(region.intersects(degitRect(23)));
-    EXPECT_TRUE(region.intersects(degitRect(24)));
-    EXPECT_TRUE(region.subtracted(QRegion(degitRect(23)).united(degitRect(24))).isEmpty());
+    EXPECT_EQ(changed.at(0).at(0).value<QRegion>(), QRegion(degitRect(23)).united(degitRect(24)));
     EXPECT_TRUE(board.shownPicture() == shot(board));
-    board.writeCell(24, 4570);  // the same again: nothing to tell
+    // The same larger: the window's pixels are not what is told.
+    board.setZoom(2);
     QCoreApplication::processEvents();
-    EXPECT_EQ(changed.count(), 1);
+    changed.clear();
+    board.writeCell(23, 1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).value<QRegion>(), QRegion(degitRect(23)));
+    EXPECT_TRUE(nearest(board.shownPicture(), 2) == shot(board));
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ class ConsoleSettings;
 }
 class OptionsDialog;
 class PanelWiring;
+class RunWiring;
+class RemoteWiring;
 class RouteController;
 class SettingsStore;
 class SoundSystem;
@@ -63,7 +65,10 @@ public:
     const platform::InstallLayout& layout() const { return layout_; }
     // 「運行コンソール」 and its per-user settings.
     ConsoleWiring& console() { return *console_; }
+    RemoteWiring& remote() { return *remote_; }
     console::ConsoleSettings& consoleSettings() { return *consoleSettings_; }
+    // The timetable run and its page 「運行」 in the console.
+    RunWiring& run() { return *run_; }
     // The console's 「表示」: the board's factor, full screen and its screen.
     DisplayWiring& display() { return *display_; }
 
@@ -105,6 +110,8 @@ private:
     std::unique_ptr<panel::PanelDoor> door_;
     std::unique_ptr<console::ConsoleSettings> consoleSettings_;
     std::unique_ptr<ConsoleWiring> console_;
+    std::unique_ptr<RunWiring> run_;
+    std::unique_ptr<RemoteWiring> remote_;  // after the door, the board and the console it uses
     std::unique_ptr<DisplayWiring> display_;
 };
 

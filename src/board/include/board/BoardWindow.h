@@ -9,6 +9,7 @@
 // window shows its picture scaled by a whole factor, pixel for pixel, with the shape scaled alike;
 // presses are handed to the part under them at the board's own size.
 
+#include "board/BoardLayout.h"
 #include "board/BoardZoom.h"
 #include "settings/Records.h"
 #include "views/BoardView.h"
@@ -103,8 +104,10 @@ public:
     BoardPlacement placement() const { return placement_; }
 
     // The board exactly as the window paints it at factor 1 (before the shape), whatever the
-    // factor; shownPictureChanged tells which part of it changed, once per turn of the event loop.
+    // factor; shownPictureChanged tells which parts of it were repainted, once per turn of the
+    // event loop. The shape: the window's at factor 1 once it is shaped, else empty.
     const QImage& shownPicture();
+    QRegion shape() const { return shaped_ ? boardShape() : QRegion(); }
 
     // The pictures held by imgRes(0..2); 0 starts with the built-in panel.
     QImage imgResPicture(int i) const { return pictures_.at(i); }
@@ -211,7 +214,7 @@ private:
     QImage scaled_;          // shown_ at the placement's factor, while not at its own size
     QRegion scaledPending_;  // changed in shown_, not yet scaled into scaled_
     QRegion toRepaint_;      // changed in shown_, not yet repainted in the window
-    QRegion toTell_;         // changed in shown_, not yet told
+    QRegion untold_;         // repainted by the parts, not yet told
     bool flushPending_ = false;
     QString shownName_;
     bool nextIsShown_ = false;

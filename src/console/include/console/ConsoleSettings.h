@@ -19,7 +19,8 @@ public:
 
     QVariant value(const QString& key, const QVariant& fallback = {}) const;
     void setValue(const QString& key, const QVariant& value);
-    // Writes what is pending; false when the file could not be written.
+    // Writes what is pending; false when the file could not be written, or holds less than was
+    // written (a full disk).
     bool sync();
     QString filePath() const { return store_->fileName(); }
     // $XDG_CONFIG_HOME/fareboard/fareboard.conf
@@ -30,6 +31,11 @@ public:
     static constexpr const char* kGeometry = "console/geometry";
     static constexpr const char* kPage = "console/page";
     static constexpr const char* kFeedFolder = "library/feedDialogFolder";
+    // The timetable run: its speed (1, 2, 5, 10, 30, 60, or 0 for 実時刻), the chosen trip's id, the
+    // seconds per stop of a route without times.
+    static constexpr const char* kRunSpeed = "run/speed";
+    static constexpr const char* kRunTrip = "run/trip";
+    static constexpr const char* kRunInterval = "run/interval";
     // The board's factor (1..4) and the screen full screen uses, by name (empty: the board's own).
     static constexpr const char* kZoom = "display/zoom";
     static constexpr const char* kScreen = "display/screen";
