@@ -391,7 +391,8 @@ void BoardWindow::paintEvent(QPaintEvent* e) {
     // At its own size the surface is the window's whole content.
     if (placement_.isPlain()) return;
     renderPending();
-    const QRect board = placement_.boardArea();
+    // Full screen, what the shape cuts away is black like the rest around the board.
+    const QRegion board = fullScreen_ && shaped_ ? placement_.toWindow(boardShape()) : QRegion(placement_.boardArea());
     const QRegion inBoard = e->region().intersected(board);
     // On screen the squares go straight into the window's backing image (a scroll step at four
     // times is 1.5 MB a frame); painted anywhere else, or on a screen with its own pixel ratio,

@@ -265,10 +265,19 @@ TEST_F(ZoomedBoard, FullScreenOnTheScreenItIsOnAndBack) {
     EXPECT_TRUE(board.mask().isEmpty());
     const QImage full = shot(board);
     EXPECT_TRUE(onScreen(board) == full);
-    const QRect area(188, 153, 1224, 694);
-    EXPECT_TRUE(full.copy(area) == nearest(one, 2)) << firstDifference(full.copy(area), nearest(one, 2));
-    for (const QPoint p : {QPoint(0, 0), QPoint(187, 500), QPoint(1412, 500), QPoint(800, 152), QPoint(1599, 999)})
-        EXPECT_EQ(full.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
+    // The board inside its shape, twice its size; black around it and where the shape cuts away.
+    const QImage board2 = nearest(one, 2);
+    const QRegion shape = boardShape();
+    for (int y = 0; y < full.height(); ++y)
+        for (int x = 0; x < full.width(); ++x) {
+            const QPoint b((x - 188) >> 1, (y - 153) >> 1);
+            const QRgb want = shape.contains(b) ? board2.pixel(x - 188, y - 153) : qRgb(0, 0, 0);
+            if (full.pixel(x, y) != want) {
+                ADD_FAILURE() << "first difference at " << x << "," << y;
+                y = full.height();
+                break;
+            }
+        }
     // The settings file keeps the place the board comes back to; zoom keys wait for the window.
     EXPECT_EQ(board.GetFormInfo(), (FormInfoRecord{40 * 15, 30 * 15}));
     key(Qt::Key_Plus);
