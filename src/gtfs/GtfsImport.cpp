@@ -744,7 +744,7 @@ struct Importer {
             }
             res.files.push_back({QStringLiteral("%1tp.csv").arg(e.number), c.bytes});
             res.stopRows += e.stops;
-            index += csv::joinLine({QString::number(e.number), e.routeId, e.routeName, e.direction, e.firstStop, e.lastStop,
+            index += csv::joinSpreadsheetLine({QString::number(e.number), e.routeId, e.routeName, e.direction, e.firstStop, e.lastStop,
                                     QString::number(e.stops), QString::number(e.tickets),
                                     e.parts > 1 ? QStringLiteral("%1/%2").arg(e.part).arg(e.parts) : QString()}) +
                      QStringLiteral("\r\n");
