@@ -50,7 +50,7 @@ protected:
         const QByteArray bytes = wav.readAll();
         ASSERT_TRUE(fbtest::writeBytes(file("damaged.wav"), bytes.left(20) + QByteArray(300, '\xA5')));
         ASSERT_TRUE(fbtest::writeBytes(file("empty.wav"), {}));
-        ASSERT_TRUE(fbtest::writeBytes(file("bad.mid"), QByteArray("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\xFF\xFF\xFF\xFF", 26)));
+        ASSERT_TRUE(fbtest::writeBytes(file("bad.mid"), QByteArrayLiteral("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\xFF\xFF\xFF\xFF")));
     }
 
     void playTone(const QString& channel = QStringLiteral("S1")) {
@@ -80,6 +80,8 @@ struct ExtensionCase {
     const char* content;  // which test file the bytes come from
     bool plays;
 };
+
+void PrintTo(const ExtensionCase& c, std::ostream* os) { *os << c.name; }
 
 class Extension : public ClockedSound, public ::testing::WithParamInterface<ExtensionCase> {};
 
