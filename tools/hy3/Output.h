@@ -1,6 +1,6 @@
 #pragma once
 // Output to a file descriptor (standard output) in which no failed write goes unseen: a full disk
-// or a closed pipe fails the command instead of leaving a cut file that looks whole.
+// or a device error fails the command instead of leaving a cut file that looks whole.
 
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,6 @@
 // sampleini: writes the settings file of the sample start.
-//   sampleini OUTFILE SAMPLEDIR
+//   sampleini OUTFILE SAMPLEDIR [SCROLLSPEED]
+// SCROLLSPEED (1 to 2000) replaces the sample's stop-name scroll speed (bench/app/scroll_cpu.sh).
 
 #include "SampleSettings.h"
 
@@ -36,11 +37,15 @@ int main(int argc, char** argv) {
     QRect screen;
     if (display && QGuiApplication::platformName() != QLatin1String("offscreen"))
         if (const QScreen* s = QGuiApplication::primaryScreen()) screen = s->geometry();
-    if (args.size() != 3) {
-        err(QStringLiteral("usage: sampleini OUTFILE SAMPLEDIR"));
+    bool speedOk = true;
+    const int speed = args.size() == 4 ? args[3].toInt(&speedOk) : 0;
+    if ((args.size() != 3 && args.size() != 4) || !speedOk || (args.size() == 4 && (speed < 1 || speed > 2000))) {
+        err(QStringLiteral("usage: sampleini OUTFILE SAMPLEDIR [SCROLLSPEED 1..2000]"));
         return 2;
     }
-    const QByteArray bytes = fb::settingsfile::encode(fb::sampleini::sampleSettings(args[2], screen));
+    fb::settingsfile::Contents contents = fb::sampleini::sampleSettings(args[2], screen);
+    if (speed > 0) contents.ctrl.ScrollSpeed = static_cast<decltype(contents.ctrl.ScrollSpeed)>(speed);
+    const QByteArray bytes = fb::settingsfile::encode(contents);
     QString error;
     if (!fb::writeSettingsBytes(args[1], bytes, &error)) {
         err(QStringLiteral("sampleini: %1: %2").arg(args[1], error));
