@@ -31,17 +31,20 @@ jobs=$(nproc 2>/dev/null || echo 2)
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" --parallel "$jobs"
 
 case "$mode" in
   start)
+    # Only what the program needs: a first start does not wait for the tests, fuzzers and benchmarks.
+    cmake --build "$build" --parallel "$jobs" --target program
     # A first start gets settings that show the sample routes off; later starts keep the user's.
     [ -f "$build/fareboard.in4" ] || "$build/tools/sampleini/sampleini" "$build/fareboard.in4" "$build/samples"
-    # The sample settings name their sounds relative to the sample folder.
+    # The sounds are found beside the settings file; settings of earlier versions named them, and a
+    # sample folder the settings file cannot hold is named, relative to the sample folder.
     cd "$build/samples"
     exec "$build/fareboard"
     ;;
   test)
+    cmake --build "$build" --parallel "$jobs"
     export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
     ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600
     if [ "${FAREBOARD_SANITIZE:-1}" != 0 ]; then

@@ -6,9 +6,10 @@
 // Argument "stream" 1 is the program's way (the sound plays while it is made); 0 hands the whole
 // announcement over once it is made, for comparison.
 
-#include "base/Cp932.h"
 #include "announce/AnnouncementTape.h"
 #include "announce/JapaneseSpeech.h"
+#include "base/Cp932.h"
+#include "base/SoundPlayer.h"
 #include "sound/Mixer.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,11 @@ QString announcement(int characters) {
     while (t.size() < characters) t += kSentence;
     return t.left(characters);
 }
+
+// No chime is set; the sound channels are not part of this measurement.
+struct NoSound final : fb::SoundPlayer {
+    void PlaySnd(const QString&, const QString&, bool) override {}
+};
 
 // The audio device: pulls a period from the mixer every period, in real time, and notes when the
 // first sample above -60 dBFS comes out.
@@ -89,6 +95,7 @@ struct Rig {
     QTemporaryDir dir;
     QTemporaryDir home;
     fb::SettingsRecord settings;
+    NoSound sound;
     fb::sound::Mixer mixer{FakeDevice::kRate, 2};
     std::unique_ptr<FakeDevice> device;
     std::unique_ptr<fb::AnnouncementTape> tape;
@@ -100,35 +107,30 @@ struct Rig {
         f.write(fb::cp932::encode(QStringLiteral("\"%1\",0,0\r\n").arg(announcement(characters))).bytes);
         f.close();
         settings.select(fb::OptionButton::PreAnnounceByFlag);
-        fb::AnnouncementTape::Deps d;
-        d.settings = &settings;
-        d.createEngine = [this, stream]() -> std::unique_ptr<fb::SpeechEngine> {
-            // Wired as the program wires it to its sound channels.
-            fb::PcmSink sink;
-            sink.playPcm = [this](const QString& ch, std::vector<float> samples, int rate, int channels) {
-                auto p = std::make_shared<fb::sound::Pcm>();
-                p->samples = std::move(samples);
-                p->rate = rate;
-                p->channels = channels;
-                mixer.play(ch.toStdString(), std::move(p));
-            };
-            sink.stopChannel = [this](const QString& ch) { mixer.stop(ch.toStdString()); };
-            sink.isPlaying = [this](const QString& ch) { return mixer.isPlaying(ch.toStdString()); };
-            if (stream)
-                sink.openStream = [this](const QString& ch, int rate, int channels) {
-                    auto s = std::make_shared<fb::sound::PcmStream>(rate, channels);
-                    mixer.play(ch.toStdString(), s);
-                    fb::PcmStreamWriter w;
-                    w.append = [s](std::vector<float> v) { return s->append(std::move(v)); };
-                    w.close = [s] { s->close(); };
-                    return w;
-                };
-            fb::JapaneseSpeech::Options o;
-            o.settingsFile = home.filePath(QStringLiteral("speech.ini"));
-            return fb::JapaneseSpeech::create(std::move(sink), o);
+        // Wired as the program wires it to its sound channels.
+        fb::PcmSink sink;
+        sink.playPcm = [this](const QString& ch, std::vector<float> samples, int rate, int channels) {
+            auto p = std::make_shared<fb::sound::Pcm>();
+            p->samples = std::move(samples);
+            p->rate = rate;
+            p->channels = channels;
+            mixer.play(ch.toStdString(), std::move(p));
         };
-        tape = std::make_unique<fb::AnnouncementTape>(std::move(d));
-        tape->InitTape();
+        sink.stopChannel = [this](const QString& ch) { mixer.stop(ch.toStdString()); };
+        sink.isPlaying = [this](const QString& ch) { return mixer.isPlaying(ch.toStdString()); };
+        if (stream)
+            sink.openStream = [this](const QString& ch, int rate, int channels) {
+                auto s = std::make_shared<fb::sound::PcmStream>(rate, channels);
+                mixer.play(ch.toStdString(), s);
+                fb::PcmStreamWriter w;
+                w.append = [s](std::vector<float> v) { return s->append(std::move(v)); };
+                w.close = [s] { s->close(); };
+                return w;
+            };
+        fb::JapaneseSpeech::Options o;
+        o.settingsFile = home.filePath(QStringLiteral("speech.ini"));
+        tape = std::make_unique<fb::AnnouncementTape>(settings, sound);
+        tape->InitTape(fb::JapaneseSpeech::create(std::move(sink), o));
         device = std::make_unique<FakeDevice>(mixer);
         return tape->TapeAvailable();
     }

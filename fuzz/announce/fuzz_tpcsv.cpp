@@ -1,6 +1,7 @@
 // The announcement file reader on arbitrary bytes: parse, then load and press through the tape.
 
 #include "announce/AnnouncementTape.h"
+#include "base/SoundPlayer.h"
 #include "route/AnnouncementFile.h"
 
 #include <QDir>
@@ -8,6 +9,14 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+
+namespace {
+
+struct NoSound final : fb::SoundPlayer {
+    void PlaySnd(const QString&, const QString&, bool) override {}
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
@@ -25,16 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fb::SettingsRecord settings;
     settings.select(fb::OptionButton::PreAnnounceByFlag);
-    fb::AnnouncementTape::Deps deps;
-    deps.settings = &settings;
-    int steps = 0;
-    deps.step = [&steps](fb::TapeStep) { ++steps; };
-    fb::AnnouncementTape tape(std::move(deps));
-    tape.InitTape();
+    NoSound sound;
+    fb::AnnouncementTape tape(settings, sound);
+    tape.InitTape(nullptr);
     tape.LoadTapeData(dir.path(), QStringLiteral("1"));
     if (tape.GetTapeCount() != lines || tape.GetTapePos() != 0) __builtin_trap();
     for (std::size_t i = 0; i < size && i < 64; ++i) {
-        if (data[i] & 1) tape.cmdTapeNextClick(); else tape.cmdTapeBackClick();
+        const bool step = (data[i] & 1) ? tape.cmdTapeNextClick() : tape.cmdTapeBackClick();
+        if (step != (tape.GetTapeStepFlag(tape.GetTapePos()) == 1)) __builtin_trap();
         const std::int32_t pos = tape.GetTapePos();
         if (pos < 0 || (pos > tape.GetTapeCount() && pos != 1)) __builtin_trap();
     }

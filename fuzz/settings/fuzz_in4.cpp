@@ -1,9 +1,15 @@
-// The settings-file reader on arbitrary bytes: the codec, then the whole load through a real file.
+// The settings-file reader on arbitrary bytes: the codec, then the whole load through a real file,
+// then the same bytes as an installed seed that begins a user's file.
 
 #include "base/Messages.h"
 #include "settings/SettingsFile.h"
-#include "settings/SettingsStore.h"
+#include "settings/SettingsSeed.h"
+#include "views/Backlight.h"
+#include "views/BoardView.h"
+#include "views/PanelView.h"
+#include "views/SettingsStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -11,35 +17,49 @@
 
 namespace {
 
-struct NullBoard : fb::BoardProps {
-    void setSeiriNumVisible(int t, bool) override { check(t); }
-    void setSeiriNumForeColor(int t, fb::Colour) override { check(t); }
+struct NullBoard : fb::BoardView {
+    void writeCell(int t, const QVariant&) override { check(t); }
+    void lampTestCell(int t, bool) override { check(t); }
+    void showStopName(const QString&) override {}
+    std::int16_t nextIsMode() const override { return 0; }
+    void setNextIsMode(std::int16_t) override {}
+    void stopClock() override {}
+    void restartClockIfShown() override {}
+    void setCaptionsVisible(bool) override {}
     void SeirikenNumSet(std::int16_t, std::int16_t) override {}
-    void setDigitColours(fb::DigitId, fb::Colour, fb::Colour, fb::Colour) override {}
-    void setChimeiBackColor(fb::Colour) override {}
-    void setChimeiForeColor(fb::Colour) override {}
-    void setChimeiFontMode(std::int16_t) override {}
-    void setChimeiFontBold(bool) override {}
-    void setTsugiwaMode(std::int16_t) override {}
-    void setTsugiwaColor(fb::Colour) override {}
-    void setTsugiwaFontMode(std::int16_t) override {}
-    void setTsugiwaBold(bool) override {}
+    void setCaptionColour(fb::Colour) override {}
+    void setDigitColours(fb::Colour, fb::Colour, fb::Colour) override {}
+    void setStopNameBackColor(fb::Colour) override {}
+    void setStopNameForeColor(fb::Colour) override {}
+    void setStopNameFontMode(std::int16_t) override {}
+    void setStopNameBold(bool) override {}
+    void setNextIsColor(fb::Colour) override {}
+    void setNextIsFontMode(std::int16_t) override {}
+    void setNextIsBold(bool) override {}
+    void showBuiltInPanel(int i) override { if (i < 0 || i > 2) __builtin_trap(); }
+    int showPanelPicture(const QString&) override { return 0; }
     fb::FormInfoRecord GetFormInfo() const override { return {}; }
     void SetFormInfo(const fb::FormInfoRecord&) override {}
     fb::DigitFormat digitFormat(int t) const override { check(t); return {}; }
     void setDigitFormat(int t, const fb::DigitFormat&) override { check(t); ++formats; }
-    void setDigitBlank(int t) override { check(t); }
     static void check(int t) { if (t < 1 || t > 50) __builtin_trap(); }
     int formats = 0;
 };
 
-struct NullPanel : fb::PanelProps {
-    bool backlightPressed(int) const override { return false; }
-    void Option4_Click(int i) override { if (i < 0 || i > 2) __builtin_trap(); }
+struct NullPanel : fb::PanelView {
+    bool lateNight() const override { return false; }
+    std::int16_t companyIndex() const override { return -1; }
+    void showKeypadEntry(const QString&, const QString&) override {}
+    void enableStepping() override {}
+    void lockForDisplayClear(bool) override {}
+    void clearPreview() override {}
+    void drawPreview(const fb::TicketDrawArgs&) override {}
+    void setPreviewSize(int, int) override {}
+    void clearCompanies() override {}
+    void addCompanies(const QString&) override {}
+    int backlightIndex() const override { return -1; }
     fb::CtrlDataRecord GetCtrlDataInfo() const override { return {}; }
     void SetCtrlDataInfo(const fb::CtrlDataRecord&) override {}
-    QComboBox* companyList() override { return nullptr; }
-    void setPreviewSize(int, int) override {}
 };
 
 struct NullOptions : fb::OptionsPort {
@@ -77,10 +97,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NullPanel panel;
     NullOptions options;
     fb::RecordingSink sink;
-    fb::SettingsStore io(options, board, panel, sink);
+    fb::Backlight backlight(options.s, board, panel, sink);
+    fb::SettingsStore io(options, board, panel, backlight, sink);
     io.setFilePath(path);
     if (!io.LoadSettingsFile()) __builtin_trap();
     // A file of any content loads silently with all fifty digit records.
-    if (!sink.messages.isEmpty() || board.formats != 50) __builtin_trap();
+    if (!sink.messages.isEmpty() || !sink.errors.isEmpty() || board.formats != 50) __builtin_trap();
+
+    // As a seed it begins a whole user's file, whose names are all absolute or empty where the
+    // settings file can hold them.
+    const QString user = dir.filePath(QStringLiteral("user/fareboard.in4"));
+    QFile::remove(user);
+    if (!sf::seedSettingsFile(path, user, board.GetFormInfo(), panel.GetCtrlDataInfo())) __builtin_trap();
+    QFile f(user);
+    if (!f.open(QIODevice::ReadOnly)) __builtin_trap();
+    sf::Decoded begun = sf::decode(f.read(sf::kMaxFileBytes + 1));
+    if (!begun.complete) __builtin_trap();
+    sf::Decoded seed = sf::decode(sf::encode(d.contents));
+    const auto seedNames = sf::fileNames(seed.contents.settings);
+    const auto userNames = sf::fileNames(begun.contents.settings);
+    for (int i = 0; i < sf::kFileNameRows; ++i) {
+        const QString& was = *seedNames[static_cast<size_t>(i)];
+        const QString& now = *userNames[static_cast<size_t>(i)];
+        if (was.isEmpty() != now.isEmpty()) __builtin_trap();
+        if (!now.isEmpty() && !QDir::isAbsolutePath(now) && now != was) __builtin_trap();
+    }
+    // an existing file stays
+    if (sf::seedSettingsFile(path, user, board.GetFormInfo(), panel.GetCtrlDataInfo())) __builtin_trap();
     return 0;
 }

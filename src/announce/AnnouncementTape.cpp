@@ -1,5 +1,8 @@
 #include "announce/AnnouncementTape.h"
 
+#include "base/SoundPlayer.h"
+#include "ui/Dialogs.h"
+
 namespace fb {
 namespace {
 
@@ -9,11 +12,6 @@ const QString kAdjustTitle = QStringLiteral("音声の調節");
 const QString kForwardChannel = QStringLiteral("S3");
 // The step sound's channel: a fare step that follows a back press cuts the chime off.
 const QString kBackChannel = QStringLiteral("S2");
-
-const SettingsRecord& defaults() {
-    static const SettingsRecord s;
-    return s;
-}
 
 // The flag-chosen pre-announcement sound; false for a flag other than 1..3.
 bool soundForFlag(const SettingsRecord& s, std::int16_t flag, QString* path) {
@@ -27,13 +25,14 @@ bool soundForFlag(const SettingsRecord& s, std::int16_t flag, QString* path) {
 
 }  // namespace
 
-AnnouncementTape::AnnouncementTape(Deps deps, QObject* parent) : QObject(parent), deps_(std::move(deps)) {}
+AnnouncementTape::AnnouncementTape(const SettingsRecord& settings, SoundPlayer& sound, QObject* parent)
+    : QObject(parent), settings_(settings), sound_(sound) {}
 
 AnnouncementTape::~AnnouncementTape() = default;
 
 bool AnnouncementTape::onVista() const {
     // The speech object of that system could not be used.
-    return deps_.osName && deps_.osName() == QStringLiteral("Windows Vista");
+    return qxp::GetOsInfo() == QStringLiteral("Windows Vista");
 }
 
 void AnnouncementTape::setGroup(const TapeGroupState& s) {
@@ -42,9 +41,9 @@ void AnnouncementTape::setGroup(const TapeGroupState& s) {
     emit groupStateChanged();
 }
 
-void AnnouncementTape::InitTape() {
+void AnnouncementTape::InitTape(std::unique_ptr<SpeechEngine> engine) {
     TapeGroupState s = group_;
-    if (!onVista() && deps_.createEngine) engine_ = deps_.createEngine();
+    if (!onVista()) engine_ = std::move(engine);
     if (engine_) {
         available_ = true;
         s.caption = kCaptionAvailable;
@@ -83,7 +82,7 @@ void AnnouncementTape::LoadTapeData(const QString& folder, const QString& routeN
 }
 
 void AnnouncementTape::TapeForward() {
-    const SettingsRecord& s = deps_.settings ? *deps_.settings : defaults();
+    const SettingsRecord& s = settings_;
     ++tapePos_;
     if (tapePos_ > GetTapeCount()) {
         tapePos_ = GetTapeCount();
@@ -96,14 +95,12 @@ void AnnouncementTape::TapeForward() {
     } else {
         play = soundForFlag(s, GetTapeSoundFlag(tapePos_), &path);
     }
-    if (play && deps_.sound &&
-        !deps_.sound->PlaySnd(path, kForwardChannel, s.isSelected(OptionButton::PreAnnounceSync)))
-        return;
+    if (play) sound_.PlaySnd(path, kForwardChannel, s.isSelected(OptionButton::PreAnnounceSync));
     SpeakTapeRow(tapePos_);
 }
 
 void AnnouncementTape::TapeBackward() {
-    const SettingsRecord& s = deps_.settings ? *deps_.settings : defaults();
+    const SettingsRecord& s = settings_;
     --tapePos_;
     if (tapePos_ < 1) {
         tapePos_ = 1;
@@ -111,9 +108,8 @@ void AnnouncementTape::TapeBackward() {
     }
     // Back always goes by the row's flag, whichever choice the options hold.
     QString path;
-    if (soundForFlag(s, GetTapeSoundFlag(tapePos_), &path) && deps_.sound &&
-        !deps_.sound->PlaySnd(path, kBackChannel, s.isSelected(OptionButton::PreAnnounceSync)))
-        return;
+    if (soundForFlag(s, GetTapeSoundFlag(tapePos_), &path))
+        sound_.PlaySnd(path, kBackChannel, s.isSelected(OptionButton::PreAnnounceSync));
     SpeakTapeRow(tapePos_);
 }
 
@@ -152,15 +148,15 @@ QString AnnouncementTape::GetTapeText(std::int32_t row) const {
     return rows_[static_cast<size_t>(row - 1)].Text;
 }
 
-void AnnouncementTape::cmdTapeNextClick() {
+bool AnnouncementTape::cmdTapeNextClick() {
     TapeForward();
     // Tested whether or not the position moved.
-    if (GetTapeStepFlag(tapePos_) == 1 && deps_.step) deps_.step(TapeStep::Forward);
+    return GetTapeStepFlag(tapePos_) == 1;
 }
 
-void AnnouncementTape::cmdTapeBackClick() {
+bool AnnouncementTape::cmdTapeBackClick() {
     TapeBackward();
-    if (GetTapeStepFlag(tapePos_) == 1 && deps_.step) deps_.step(TapeStep::Back);
+    return GetTapeStepFlag(tapePos_) == 1;
 }
 
 void AnnouncementTape::setGroupEnabled(bool enabled) {

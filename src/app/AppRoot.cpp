@@ -1,14 +1,27 @@
 #include "app/AppRoot.h"
 
+#include "announce/AnnouncementTape.h"
 #include "announce/JapaneseSpeech.h"
-#include "app/Operation.h"
+#include "app/ConsoleWiring.h"
+#include "app/PanelWiring.h"
+#include "base/Paths.h"
 #include "base/Placement.h"
 #include "board/BoardWindow.h"
+#include "console/ConsoleSettings.h"
+#include "library/RouteLibrary.h"
 #include "options/OptionsDialog.h"
 #include "panel/ControlPanel.h"
-#include "settings/SettingsStore.h"
+#include "panel/PanelDoor.h"
+#include "route/RouteController.h"
+#include "settings/SettingsSeed.h"
 #include "sound/SoundSystem.h"
+#include "ui/Dialogs.h"
+#include "ui/WindowLock.h"
+#include "views/Backlight.h"
+#include "views/SettingsStore.h"
 
+#include <QDate>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -27,71 +40,55 @@ SoundSystem::Options soundOptions(platform::WaitGate& gate) {
 
 }  // namespace
 
-AppRoot::AppRoot()
-    : sound_(std::make_unique<SoundSystem>(soundOptions(waits_))),
+AppRoot::AppRoot() : AppRoot(platform::currentLayout()) {}
+
+AppRoot::AppRoot(platform::InstallLayout layout)
+    : layout_(std::move(layout)),
+      sound_(std::make_unique<SoundSystem>(soundOptions(waits_))),
       board_(std::make_unique<board::BoardWindow>()),
-      panel_(std::make_unique<panel::ControlPanel>(settings_, *board_)),
-      boardProps_(*board_),
-      panelProps_(*panel_),
+      panel_(std::make_unique<panel::ControlPanel>(waits_)),
       messages_(panel_.get()) {
-    options_ = std::make_unique<OptionsDialog>(settings_, boardProps_, panelProps_, panel_.get());
-    ini_ = std::make_unique<SettingsStore>(*options_, boardProps_, panelProps_, messages_);
-    services_.applyOptions = [this] { options_->SetProp(); };
-    services_.loadSettingsFile = [this] { ini_->LoadSettingsFile(); };
-    services_.saveSettingsFile = [this] { ini_->SaveSettingsFile(); };
-    services_.showOptions = [this] { options_->exec(); };
+    backlight_ = std::make_unique<Backlight>(settings_, *board_, *panel_, messages_);
+    tape_ = std::make_unique<AnnouncementTape>(settings_, *sound_);
+    route_ = std::make_unique<RouteController>(fares_, settings_, *board_, *panel_, *tape_, *sound_, waits_, messages_);
+    options_ = std::make_unique<OptionsDialog>(settings_, *board_, *panel_, *backlight_, panel_.get());
+    ini_ = std::make_unique<SettingsStore>(*options_, *board_, *panel_, *backlight_, messages_);
+    ini_->setFilePath(layout_.settingsPath);
+    wiring_ = std::make_unique<PanelWiring>(*panel_, *board_, *route_, *tape_);
+    door_ = std::make_unique<panel::PanelDoor>(*panel_, waits_);
+    consoleSettings_ = std::make_unique<console::ConsoleSettings>();
+    console_ = std::make_unique<ConsoleWiring>(*consoleSettings_, *options_, *panel_, *door_, *board_,
+                                               library::defaultRoot());
 
-    board_->setPanelEnabled = [this](bool on) { panel_->setEnabled(on); };
-
-    services_.closeAllSnd = [this] { sound_->CloseAllSnd(); };
-    OperationServices ops;
-    ops.waits = &waits_;
-    ops.playSound = [this](const QString& path, const QString& channel, bool sync) {
-        sound_->PlaySnd(path, channel, sync);
-    };
-    ops.createSpeech = [this]() -> std::unique_ptr<SpeechEngine> {
-        PcmSink sink;
-        sink.playPcm = [this](const QString& ch, std::vector<float> samples, int rate, int channels) {
-            sound_->playPcm(ch, std::move(samples), rate, channels);
-        };
-        sink.stopChannel = [this](const QString& ch) { sound_->stopChannel(ch); };
-        sink.isPlaying = [this](const QString& ch) { return sound_->isPlaying(ch); };
-        sink.openStream = [this](const QString& ch, int rate, int channels) {
-            std::shared_ptr<sound::PcmStream> s = sound_->openStream(ch, rate, channels);
-            PcmStreamWriter w;
-            w.append = [s](std::vector<float> samples) { return s->append(std::move(samples)); };
-            w.close = [s] { s->close(); };
-            return w;
-        };
-        JapaneseSpeech::Options o;
-        o.channel = SoundSystem::speechChannel();
-        return JapaneseSpeech::create(std::move(sink), o);
-    };
-    operation_ = std::make_unique<Operation>(fares_, settings_, *board_, *panel_, messages_, std::move(ops));
-    services_.initTape = [this] { operation_->tape().InitTape(); };
-    services_.releaseTape = [this] { operation_->tape().ReleaseTape(); };
-
-    panel::PanelHooks& h = panel_->hooks;
-    h.initTape = [this] { if (services_.initTape) services_.initTape(); };
-    h.closeAllSnd = [this] { if (services_.closeAllSnd) services_.closeAllSnd(); };
-    h.releaseTape = [this] { if (services_.releaseTape) services_.releaseTape(); };
-    h.saveSettingsFile = [this] { if (services_.saveSettingsFile) services_.saveSettingsFile(); };
-    h.showOptions = [this] { if (services_.showOptions) services_.showOptions(); };
-    h.putOffWhileWaiting = [this](std::function<void()> retry) {
-        if (!waits_.busy()) return false;
-        waits_.whenIdle(std::move(retry));
-        return true;
-    };
-    h.currentStopName = [this] { return fares_.FareRows(fares_.FarePos + 1).StopName; };
+    // What the panel asks of the board and of the program as a whole.
+    panel::ControlPanel* p = panel_.get();
+    connect(p, &panel::ControlPanel::backlightPressed, this, [this](int state) { backlight_->apply(state); });
+    connect(p, &panel::ControlPanel::optionsRequested, this, &AppRoot::showOptions);
+    connect(p, &panel::ControlPanel::versionRequested, this, &AppRoot::showVersion);
+    connect(p, &panel::ControlPanel::exitConfirmed, this, &AppRoot::shutDown);
+    connect(board_.get(), &board::BoardWindow::cellSettingsShown, this, [this](bool shown) { panel_->setEnabled(!shown); });
 }
 
-AppRoot::~AppRoot() {
-    operation_.reset();
-    ini_.reset();
-    options_.reset();
-    panel_.reset();
-    board_.reset();
-    sound_.reset();
+AppRoot::~AppRoot() = default;
+
+std::unique_ptr<SpeechEngine> AppRoot::createSpeech() {
+    PcmSink sink;
+    sink.playPcm = [this](const QString& ch, std::vector<float> samples, int rate, int channels) {
+        sound_->playPcm(ch, std::move(samples), rate, channels);
+    };
+    sink.stopChannel = [this](const QString& ch) { sound_->stopChannel(ch); };
+    sink.isPlaying = [this](const QString& ch) { return sound_->isPlaying(ch); };
+    // Speech plays while it is synthesised, so that a long announcement starts as soon as a short one.
+    sink.openStream = [this](const QString& ch, int rate, int channels) {
+        std::shared_ptr<sound::PcmStream> s = sound_->openStream(ch, rate, channels);
+        PcmStreamWriter w;
+        w.append = [s](std::vector<float> samples) { return s->append(std::move(samples)); };
+        w.close = [s] { s->close(); };
+        return w;
+    };
+    JapaneseSpeech::Options o;
+    o.channel = SoundSystem::speechChannel();
+    return JapaneseSpeech::create(std::move(sink), o);
 }
 
 void AppRoot::ModelSetup() {
@@ -100,7 +97,33 @@ void AppRoot::ModelSetup() {
     settings_.TicketNumColorOn1 = 0x00C0FFC0;
     settings_.TicketNumColorOn2 = 0x00C0FFC0;
     board_->ModelPictures();
-    if (services_.applyOptions) services_.applyOptions();
+    options_->SetProp();
+}
+
+void AppRoot::showOptions() {
+    lockWindow(board_.get(), true);
+    lockWindow(panel_.get(), true);
+    qxp::runDialog(*options_);
+    lockWindow(board_.get(), false);
+    lockWindow(panel_.get(), false);
+    route_->showCurrentStop();
+}
+
+void AppRoot::showVersion() {
+    const QString text = panel::versionText(platform::executableBaseName(), QDate::currentDate().year());
+    lockWindow(board_.get(), true);
+    qxp::Call_dlg110(panel_.get(), 1, text);
+    lockWindow(board_.get(), false);
+}
+
+void AppRoot::shutDown() {
+    board_->showStopName(QString());
+    board_->DeleteRgn();
+    sound_->CloseAllSnd();
+    tape_->ReleaseTape();
+    ini_->SaveSettingsFile();
+    console_->remember();
+    emit finished();
 }
 
 void AppRoot::keepReachable(QWidget& w) {
@@ -115,11 +138,14 @@ bool AppRoot::start() {
     board::BoardWindow& b = *board_;
     panel::ControlPanel& p = *panel_;
 
-    if (services_.closeAllSnd) services_.closeAllSnd();
+    sound_->CloseAllSnd();
     b.ZeroFareCells();
     ModelSetup();
 
-    p.Load();
+    // The panel's Load: the board's caption, the keypad's shape, the speech engine.
+    b.setWindowTitle(QStringLiteral("ルクシアソフト - 型番:") + platform::executableBaseName());
+    p.shapeKeypad();
+    tape_->InitTape(createSpeech());
     p.show();
     p.raise();
 
@@ -132,11 +158,17 @@ bool AppRoot::start() {
     b.shapeWindow();
     b.update();
 
-    if (services_.loadSettingsFile) services_.loadSettingsFile();
+    // An installed copy begins a user's first settings from its sample settings; relative sound
+    // names are then looked for beside that file first.
+    if (layout_.installed)
+        settingsfile::seedSettingsFile(layout_.seedPath, ini_->filePath(), b.GetFormInfo(), p.GetCtrlDataInfo());
+    if (!ini_->filePath().isEmpty()) sound_->setRelativeFolder(QFileInfo(ini_->filePath()).absolutePath());
+    ini_->LoadSettingsFile();
     keepReachable(b);
     keepReachable(p);
 
     b.show();
+    console_->start();
     return true;
 }
 

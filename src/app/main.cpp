@@ -11,10 +11,13 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("fareboard"));
+    // The menu entry's name (cmake/Install.cmake), by which a Wayland desktop finds its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(FAREBOARD_DESKTOP_ID));
     fb::installQtJapanese(app);
-    // The program ends only through the control panel's close question.
+    // The program ends only through the control panel's close question, and then at once.
     QApplication::setQuitOnLastWindowClosed(false);
     fb::AppRoot root;
+    QObject::connect(&root, &fb::AppRoot::finished, &app, [] { QCoreApplication::exit(0); });
     root.start();
     return QApplication::exec();
 }

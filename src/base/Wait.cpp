@@ -29,6 +29,14 @@ void waitUntil(const std::function<bool()>& done, int maxMs) {
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+void WaitGate::waitFor(int ms) {
+    run([ms] { platform::waitFor(ms); });
+}
+
+void WaitGate::letEventsRun() {
+    run([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+}
+
 void WaitGate::run(const std::function<void()>& wait) {
     ++depth_;
     struct Leave {

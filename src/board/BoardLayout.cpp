@@ -1,8 +1,6 @@
 #include "board/BoardLayout.h"
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 
 namespace fb::board {
 
@@ -16,12 +14,6 @@ constexpr int kCellHeight = 300;
 constexpr int kCaptionHeight = 240;
 
 }  // namespace
-
-int px(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
-
-QRect twipsRect(int left, int top, int width, int height) {
-    return QRect(px(left), px(top), px(width), px(height));
-}
 
 int cellRow(int t) { return (t - 1) / kColumns; }
 int cellColumn(int t) { return (t - 1) % kColumns; }
@@ -46,27 +38,6 @@ QRect imgResRect(int i) {
     case 2: return twipsRect(6675, 6270, 2760, 1485);
     default: return twipsRect(-1230, 6240, 9180, 5205);
     }
-}
-
-QRegion roundRectRegion(int x1, int y1, int x2, int y2, int ew, int eh) {
-    QRegion r;
-    const int h = y2 - y1;
-    const int w = x2 - x1;
-    if (w <= 0 || h <= 0) return r;
-    const double rx = ew / 2.0;
-    const double ry = eh / 2.0;
-    for (int y = 0; y < h; ++y) {
-        // Distance of the row's centre from the nearer horizontal edge, against the corner radius.
-        const double d = std::min(y + 0.5, h - y - 0.5);
-        int inset = 0;
-        if (ry > 0 && d < ry) {
-            const double dy = (ry - d) / ry;
-            // Any corner pixel the ellipse leaves mostly uncovered is cut away.
-            inset = static_cast<int>(std::ceil(rx - rx * std::sqrt(std::max(0.0, 1.0 - dy * dy)) - 0.1));
-        }
-        if (w - 2 * inset > 0) r += QRect(x1 + inset, y1 + y, w - 2 * inset, 1);
-    }
-    return r;
 }
 
 QRegion headerRgn() { return roundRectRegion(48, 0, 546, 105, 5, 5); }

@@ -2,8 +2,13 @@
 
 #include "board/BoardLayout.h"
 #include "board/PanelPicture.h"
+#include "board/PanelPictureFile.h"
 #include "board/TicketNumbers.h"
+#include "controls/segment/SegmentDisplay.h"
+#include "controls/stopname/StopNameDisplay.h"
+#include "ui/Dialogs.h"
 #include "ui/Fonts.h"
+#include "ui/QtColour.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>
@@ -87,11 +92,7 @@ BoardWindow::BoardWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Fra
         setImgResPicture(i, pictures_[i]);
     }
 
-    showSetDlg = [](SegmentDisplay* cell) { return cell->ShowSetDlg(); };
-    showCritical = [this](const QString& title, const QString& text) {
-        QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, this);
-        box.exec();
-    };
+    sentReading_ = reading();
 }
 
 BoardWindow::~BoardWindow() = default;
@@ -108,8 +109,110 @@ void BoardWindow::setPicture(const QImage& img) {
     update();
 }
 
+void BoardWindow::showCritical(const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, this);
+    qxp::runDialog(box);
+}
+
 void BoardWindow::ZeroFareCells() {
     for (int t = 1; t <= kCellCount; ++t) degit_[t]->setProperty("Value", 0);
+    noteChange();
+}
+
+// Cells and stop name ----------------------------------------------------------------------------
+
+void BoardWindow::writeCell(int cell, const QVariant& value) {
+    if (cell < 1 || cell > kCellCount) return;
+    degit_[cell]->setValue(value);
+    noteChange();
+}
+
+void BoardWindow::lampTestCell(int cell, bool lit) {
+    if (cell < 1 || cell > kCellCount) return;
+    degit_[cell]->ResetDegit(lit);
+    noteChange();
+}
+
+void BoardWindow::showStopName(const QString& name) {
+    chimei_->SetChimei(name);
+    // The prefix is drawn with the name, in the mode of this moment.
+    shownName_ = name;
+    nextIsShown_ = !name.isEmpty() && chimei_->TsugiwaMode() != 0;
+    noteChange();
+}
+
+std::int16_t BoardWindow::nextIsMode() const { return chimei_->TsugiwaMode(); }
+void BoardWindow::setNextIsMode(std::int16_t mode) { chimei_->setTsugiwaMode(mode); }
+
+void BoardWindow::stopClock() {
+    timer_->stop();
+    for (SegmentDisplay* cell : time_) cell->setValue(QString());
+}
+
+void BoardWindow::restartClockIfShown() {
+    // The cell's own visibility, whether or not the board window is on screen at the moment.
+    if (time_[0]->isVisibleTo(this)) timer_->start();
+}
+
+void BoardWindow::setScrollSpeed(qint16 speed) { chimei_->setSpeed(speed); }
+void BoardWindow::setScrollStartWait(qint32 ms) { chimei_->setScrollStartWait(ms); }
+
+// Look ---------------------------------------------------------------------------------------------
+
+void BoardWindow::setDigitColours(Colour back, Colour unlit, Colour lit) {
+    for (int t = 1; t <= kCellCount; ++t) {
+        degit_[t]->setBackColor(back);
+        degit_[t]->setBaseForeColor(unlit);
+        degit_[t]->setDegitForeColor(lit);
+    }
+    for (SegmentDisplay* cell : time_) {
+        cell->setBackColor(back);
+        cell->setBaseForeColor(unlit);
+        cell->setDegitForeColor(lit);
+    }
+}
+
+void BoardWindow::setStopNameBackColor(Colour colour) { chimei_->setBackColor(colour); }
+void BoardWindow::setStopNameForeColor(Colour colour) { chimei_->setForeColor(colour); }
+void BoardWindow::setStopNameFontMode(std::int16_t mode) { chimei_->setFontMode(mode); }
+void BoardWindow::setStopNameBold(bool bold) { chimei_->setFontBold(bold); }
+void BoardWindow::setNextIsColor(Colour colour) { chimei_->setTsugiwaColor(colour); }
+void BoardWindow::setNextIsFontMode(std::int16_t mode) { chimei_->setTsugiwaFontMode(mode); }
+void BoardWindow::setNextIsBold(bool bold) { chimei_->setTsugiwaBold(bold); }
+
+void BoardWindow::showBuiltInPanel(int state) {
+    if (state >= 0 && state <= 2) setPicture(pictures_[static_cast<size_t>(state)]);
+}
+
+int BoardWindow::showPanelPicture(const QString& path) {
+    QImage img;
+    const int code = loadPanelPicture(path, img);
+    if (code == 0) setPicture(img);
+    return code;
+}
+
+// Read-back ----------------------------------------------------------------------------------------
+
+BoardReading BoardWindow::reading() const {
+    BoardReading r;
+    r.stopName = shownName_;
+    r.nextIsShown = nextIsShown_;
+    for (int t = 1; t <= kCellCount; ++t) r.cells[static_cast<size_t>(t - 1)] = degit_[t]->shownText();
+    return r;
+}
+
+void BoardWindow::noteChange() {
+    if (readingPending_) return;
+    readingPending_ = true;
+    QTimer::singleShot(0, this, &BoardWindow::sendReadingIfChanged);
+}
+
+void BoardWindow::sendReadingIfChanged() {
+    readingPending_ = false;
+    BoardReading now = reading();
+    if (now == sentReading_) return;
+    sentReading_ = std::move(now);
+    emit readingChanged();
 }
 
 void BoardWindow::ModelPictures() {
@@ -118,7 +221,7 @@ void BoardWindow::ModelPictures() {
     setImgResPicture(2, pictures_[0]);
 }
 
-void BoardWindow::SeirikenNumSet(int style, int padZero) {
+void BoardWindow::SeirikenNumSet(std::int16_t style, std::int16_t padZero) {
     const auto texts = seirikenCaptions(style, padZero != 0);
     try {
         caption_[1]->setFont(platform::fontFor(QString::fromUtf8(platform::kFacePGothic), 16, true));
@@ -137,7 +240,7 @@ void BoardWindow::setCaptionsVisible(bool visible) {
 }
 
 void BoardWindow::setCaptionColour(Colour bgr) {
-    const QColor c = fromBgr(bgr);
+    const QColor c = toQColor(bgr);
     for (int t = 1; t <= kCellCount; ++t) {
         QPalette pal = caption_[t]->palette();
         pal.setColor(QPalette::WindowText, c);
@@ -157,21 +260,36 @@ void BoardWindow::DeleteRgn() {
     body_ = QRegion();
 }
 
-void BoardWindow::GetFormInfo(FormInfoRecord& info) const {
+FormInfoRecord BoardWindow::GetFormInfo() const {
+    FormInfoRecord info;
     info.BoardLeft = x() * kTwipsPerPixel;
     info.BoardTop = y() * kTwipsPerPixel;
+    return info;
 }
 
 void BoardWindow::SetFormInfo(const FormInfoRecord& info) {
-    move(static_cast<int>(std::lround(info.BoardLeft / double(kTwipsPerPixel))),
-         static_cast<int>(std::lround(info.BoardTop / double(kTwipsPerPixel))));
+    move(pixelsFromTwips(info.BoardLeft), pixelsFromTwips(info.BoardTop));
+}
+
+DigitFormat BoardWindow::digitFormat(int cell) const {
+    if (cell < 1 || cell > kCellCount) return {};
+    const SegmentDisplay* d = degit_[cell];
+    return {d->Shift(), d->ZeroMode(), d->FillZero()};
+}
+
+void BoardWindow::setDigitFormat(int cell, const DigitFormat& f) {
+    if (cell < 1 || cell > kCellCount) return;
+    SegmentDisplay* d = degit_[cell];
+    d->setZeroMode(f.ZeroMode);
+    d->setShift(f.Shift);
+    d->setFillZero(f.FillZero);
 }
 
 void BoardWindow::DegitDblClick(int i) {
     SegmentDisplay* cell = degit_.at(i);
     if (!cell->property("UserSet").toBool()) return;
-    if (setPanelEnabled) setPanelEnabled(false);
-    if (showSetDlg(cell) == 1) {
+    emit cellSettingsShown(true);
+    if (cell->ShowSetDlg() == 1) {
         const QVariant zeroMode = cell->property("ZeroMode");
         const QVariant shift = cell->property("Shift");
         const QVariant fillZero = cell->property("FillZero");
@@ -182,8 +300,9 @@ void BoardWindow::DegitDblClick(int i) {
             degit_[j]->setProperty("ZeroMode", zeroMode);
             degit_[j]->setProperty("Value", value);
         }
+        noteChange();
     }
-    if (setPanelEnabled) setPanelEnabled(true);
+    emit cellSettingsShown(false);
 }
 
 void BoardWindow::clockTick() {

@@ -9,11 +9,6 @@
 
 namespace fb {
 
-QColor toQColor(Colour c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-Colour fromQColor(const QColor& c) {
-    return Colour(c.red()) | (Colour(c.green()) << 8) | (Colour(c.blue()) << 16);
-}
-
 OptionPickers OptionPickers::standard() {
     OptionPickers p;
     p.fileDlg = [](QWidget* owner, const QString& filter, const QString& title) {

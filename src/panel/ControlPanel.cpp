@@ -2,20 +2,28 @@
 
 #include "base/Paths.h"
 #include "base/Version.h"
-#include "board/BoardLayout.h"
-#include "board/BoardWindow.h"
-#include "panel/Backlight.h"
+#include "base/Wait.h"
+#include "base/Twips.h"
+#include "ticket/TicketPlugin.h"
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
+#include "ui/RoundRect.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDate>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QWheelEvent>
@@ -27,8 +35,9 @@ namespace fb::panel {
 
 namespace {
 
-
-using board::twipsRect;
+// The layout is kept in twips as the panel was designed.
+int px(int twips) { return pixelsFromTwips(twips); }
+QRect twipsRect(int left, int top, int width, int height) { return pixelRectFromTwips(left, top, width, height); }
 
 // A scroll bar with its largest value at the left end. Qt draws such a bar reversed but leaves
 // its arrows and trough clicks stepping the plain way, so the left arrow would move the thumb
@@ -156,17 +165,6 @@ QGroupBox* makeGroup(QWidget* parent, const QString& name, const QString& title,
     return g;
 }
 
-// Locks a window as the platform locks one: its own controls, not the windows it owns, so that a
-// dialog opened over it stays usable.
-void lockWindow(QWidget* w, bool locked) {
-    w->setEnabled(!locked);
-    if (!locked) return;
-    for (QObject* o : w->children()) {
-        auto* owned = qobject_cast<QWidget*>(o);
-        if (owned && owned->isWindow()) owned->setEnabled(true);
-    }
-}
-
 }  // namespace
 
 ThumbwheelList::ThumbwheelList(QWidget* parent) : QListWidget(parent) {
@@ -230,10 +228,10 @@ QString versionText(const QString& modelName, int year) {
            QStringLiteral("開発：fareboard 開発チーム　(C) 2003-") + QString::number(year) + crlf;
 }
 
-ControlPanel::ControlPanel(SettingsRecord& settings, board::BoardWindow& board, QWidget* parent)
+ControlPanel::ControlPanel(platform::WaitGate& waits, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      settings_(settings), board_(board) {
+      waits_(waits) {
     setObjectName(QStringLiteral("frmCtl"));
     setWindowTitle(QStringLiteral("集中操作盤"));
     QPalette pal = palette();
@@ -242,18 +240,8 @@ ControlPanel::ControlPanel(SettingsRecord& settings, board::BoardWindow& board, 
     setAutoFillBackground(true);
     setFont(face(platform::kFacePGothic, 9));
     build();
+    connectControls();
     setOuterWidthTwips(kPanelClosedWidthTwips);
-
-    hooks.confirmExit = [this] {
-        return QMessageBox::question(this, QStringLiteral("ルクシアの終了確認"), QStringLiteral("ルクシアを終了しますか？"),
-                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    };
-    hooks.terminate = [] { QCoreApplication::exit(0); };
-    hooks.showVersion = [](QWidget* owner, int kind, const QString& text) { qxp::Call_dlg110(owner, kind, text); };
-    hooks.showCritical = [this](const QString& title, const QString& text) {
-        QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, this);
-        box.exec();
-    };
 }
 
 ControlPanel::~ControlPanel() = default;
@@ -287,7 +275,7 @@ void ControlPanel::build() {
     }
     auto* bar = new QLabel(f0);
     bar->setObjectName(QStringLiteral("Picture1"));
-    bar->setGeometry(board::px(1065), board::px(825), 11, 31);
+    bar->setGeometry(px(1065), px(825), 11, 31);
     bar->setStyleSheet(QStringLiteral("QLabel#Picture1 { background-color: #000000; border: 1px solid #606060; }"));
     command1_[0] = makeButton(f0, QStringLiteral("Command1_0"), QStringLiteral("リセット"), twipsRect(105, 1455, 1845, 315));
 
@@ -296,7 +284,7 @@ void ControlPanel::build() {
     frame1_[1] = f1;
     auto* entry = new QLabel(f1);
     entry->setObjectName(QStringLiteral("Label9"));
-    entry->setGeometry(board::px(255), board::px(180) - 1, board::px(1545), board::px(330));
+    entry->setGeometry(px(255), px(180) - 1, px(1545), px(330));
     entry->setStyleSheet(QStringLiteral("QLabel#Label9 { border: 1px solid #C0C0C0; background: transparent; }"));
     const QFont entryFont = face(platform::kFaceGothic, 14.25);
     label2_[0] = makeLabel(f1, QStringLiteral("Label2_0"), QString(), twipsRect(225, 180, 810, 315), 0x000080FF, true,
@@ -361,7 +349,6 @@ void ControlPanel::build() {
         option4_[i] = o;
     }
     option4_[0]->setChecked(true);
-    connect(option4Group_, &QButtonGroup::idClicked, this, &ControlPanel::Option4_Click);
 
     // Scroll speed and pause, and the late-night switch.
     frame6_ = makeFrame(this, QStringLiteral("Frame6"), twipsRect(3450, 780, 1725, 1410));
@@ -400,21 +387,18 @@ void ControlPanel::build() {
     // Settings, version, preview pane.
     command4_ = makeButton(this, QStringLiteral("Command4"), QStringLiteral("設定..."), twipsRect(3450, 2250, 840, 300));
     command8_ = makeButton(this, QStringLiteral("Command8"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), twipsRect(4290, 2250, 870, 300));
-    connect(command4_, &QPushButton::clicked, this, &ControlPanel::Command4_Click);
-    connect(command8_, &QPushButton::clicked, this, &ControlPanel::Command8_Click);
     check4_ = makeButton(this, QStringLiteral("Check4"), QStringLiteral(">>"), twipsRect(4935, 45, 330, 300),
                          QStringLiteral("#F0F0F0"), QStringLiteral("#000000"), true);
     check4_->setToolTip(QStringLiteral("整理券プレビューを開きます"));
     check4_->raise();
-    connect(check4_, &QPushButton::clicked, this, &ControlPanel::Check4_Click);
 
     makeLabel(this, QStringLiteral("Label4"), QStringLiteral("整理券プレビュー"), twipsRect(5370, 135, 1350, 225),
               0xFFFFFF, true);
     preview_box_ = new PreviewBox(this);
     preview_box_->setObjectName(QStringLiteral("picSeirikenPrev"));
-    preview_box_->move(board::px(5415), board::px(390));
+    preview_box_->move(px(5415), px(390));
     preview_box_->setStyleSheet(QStringLiteral("QLabel#picSeirikenPrev { background-color: #FFFFFF; border: none; }"));
-    QImage blank(board::px(3300), board::px(1395), QImage::Format_RGB32);
+    QImage blank(px(3300), px(1395), QImage::Format_RGB32);
     blank.fill(Qt::white);
     setPreviewImage(blank);
     combo1_ = new QComboBox(this);
@@ -425,8 +409,6 @@ void ControlPanel::build() {
     mnuHide_->setObjectName(QStringLiteral("MnuHide"));
     mnuHideCopy_ = mnuHide_->addAction(QStringLiteral("コピー(&C)"));
     mnuHideCopy_->setObjectName(QStringLiteral("MnuHideCopy"));
-    connect(mnuHideCopy_, &QAction::triggered, this, &ControlPanel::MnuHideCopy_Click);
-    connect(preview_box_, &PreviewBox::rightPressed, this, [this](const QPoint& at) { mnuHide_->popup(at); });
 
     // A styled group passes no font on to its controls: they would fall back to the
     // application's face instead of the panel's.
@@ -437,7 +419,7 @@ void ControlPanel::build() {
 
 void ControlPanel::setOuterWidthTwips(int twips) {
     const int border = kPanelClosedWidthTwips - kPanelClientWidthTwips;
-    setFixedSize(board::px(twips - border), board::px(kPanelClientHeightTwips));
+    setFixedSize(px(twips - border), px(kPanelClientHeightTwips));
 }
 
 void ControlPanel::setPreviewImage(const QImage& img) {
@@ -446,67 +428,134 @@ void ControlPanel::setPreviewImage(const QImage& img) {
     preview_box_->resize(img.size());
 }
 
-void ControlPanel::Load() {
-    board_.setWindowTitle(QStringLiteral("ルクシアソフト - 型番:") + platform::executableBaseName());
-    const QRegion outline = board::roundRectRegion(2, 2, 28, 25, 2, 2);
-    for (QPushButton* k : keypad_) k->setMask(outline);
-    if (hooks.initTape) hooks.initTape();
+template <typename F>
+void ControlPanel::onClick(QAbstractButton* b, F&& does) {
+    connect(b, &QAbstractButton::clicked, this, [this, b, does = std::forward<F>(does)](bool checked) {
+        emit operatorPressed(b->objectName());
+        does(checked);
+    });
 }
+
+void ControlPanel::connectControls() {
+    for (int i = 0; i < 2; ++i) {
+        onClick(command1_[i], [this, i](bool) { Command1_Click(i); });
+        onClick(command2_[i], [this, i](bool) { emit stepPressed(i); });
+        connect(hscroll_[i], &QScrollBar::valueChanged, this, [this, i] { HScroll1_Change(i); });
+        frame1_[i]->installEventFilter(this);
+    }
+    for (int i = 0; i < 12; ++i) onClick(keypad_[i], [this, i](bool) { emit keypadKeyPressed(i); });
+    for (ThumbwheelList* l : list2_) {
+        connect(l, &QListWidget::itemClicked, this, [this, l] {
+            emit operatorPressed(l->objectName());
+            emit routeDigitTurned();
+        });
+    }
+    for (ThumbwheelList* l : list3_) {
+        connect(l, &QListWidget::itemClicked, this, [this, l] {
+            emit operatorPressed(l->objectName());
+            emit sectionDigitTurned();
+        });
+    }
+    onClick(check1_, [this](bool set) { emit displayClearPressed(set); });
+    onClick(check2_, [this](bool set) { emit lateNightPressed(set); });
+    onClick(tapeNext_, [this](bool) { emit tapeNextPressed(); });
+    onClick(tapeBack_, [this](bool) { emit tapeBackPressed(); });
+    onClick(tapeStop_, [this](bool) { emit tapeStopPressed(); });
+    onClick(tapeSet_, [this](bool) { emit tapeAdjustPressed(); });
+    for (int i = 0; i < 3; ++i) onClick(option4_[i], [this, i](bool) { emit backlightPressed(i); });
+    onClick(command4_, [this](bool) { emit optionsRequested(); });
+    onClick(command8_, [this](bool) { emit versionRequested(); });
+    onClick(check4_, [this](bool) { Check4_Click(); });
+    connect(mnuHideCopy_, &QAction::triggered, this, &ControlPanel::MnuHideCopy_Click);
+    connect(preview_box_, &PreviewBox::rightPressed, this, [this](const QPoint& at) { mnuHide_->popup(at); });
+}
+
+bool ControlPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        for (int i = 0; i < 2; ++i)
+            if (watched == frame1_[i]) SwitchEntryPanel(i);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ControlPanel::shapeKeypad() {
+    const QRegion outline = roundRectRegion(2, 2, 28, 25, 2, 2);
+    for (QPushButton* k : keypad_) k->setMask(outline);
+}
+
+void ControlPanel::Command1_Click(int index) {
+    QString routeText, sectionText;
+    if (index == 1) {
+        routeText = label2_[0]->text();
+        sectionText = label2_[2]->text();
+    } else {
+        // A list with no chosen item contributes nothing.
+        for (ThumbwheelList* l : list2_)
+            if (auto* it = l->currentItem(); it && l->ListIndex() >= 0) routeText += it->text();
+        for (ThumbwheelList* l : list3_)
+            if (auto* it = l->currentItem(); it && l->ListIndex() >= 0) sectionText += it->text();
+    }
+    emit routeEntered(routeText, sectionText);
+}
+
+void ControlPanel::HScroll1_Change(int index) {
+    label1_[index]->setText(QString::number(hscroll_[index]->value()));
+    emit scrollChanged(static_cast<qint16>(hscroll_[0]->value()), hscroll_[1]->value());
+}
+
+// PanelView ----------------------------------------------------------------------------------------
+
+bool ControlPanel::lateNight() const { return check2_->isChecked(); }
+std::int16_t ControlPanel::companyIndex() const { return static_cast<std::int16_t>(combo1_->currentIndex()); }
+
+void ControlPanel::showKeypadEntry(const QString& route, const QString& section) {
+    label2_[0]->setText(route);
+    label2_[2]->setText(section);
+}
+
+void ControlPanel::enableStepping() {
+    for (QPushButton* b : command2_) b->setEnabled(true);
+    check1_->setEnabled(true);
+}
+
+void ControlPanel::lockForDisplayClear(bool locked) {
+    for (QFrame* f : frame1_) f->setEnabled(!locked);
+    for (QPushButton* b : command2_) b->setEnabled(!locked);
+    frame6_->setEnabled(!locked);
+}
+
+void ControlPanel::clearPreview() {
+    if (preview_.isNull()) return;
+    QImage img = preview_;
+    img.fill(Qt::white);
+    setPreviewImage(img);
+}
+
+void ControlPanel::drawPreview(const TicketDrawArgs& a) {
+    if (preview_.isNull()) return;
+    QImage img = preview_;
+    qxp::QX4_DrawSeiriken(a.pluginPath, &img, a.stopName, a.dateText, a.timeText, a.routeNumber, a.ticketNumber, a.row,
+                          a.companyIndex);
+    setPreviewImage(img);
+}
+
+void ControlPanel::setPreviewSize(int width, int height) {
+    // The box sizes itself to its picture: a blank ticket of the plug-in's size.
+    QImage blank(width, height, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    setPreviewImage(blank);
+}
+
+void ControlPanel::clearCompanies() { combo1_->clear(); }
+
+void ControlPanel::addCompanies(const QString& pluginPath) { qxp::QX4_SetCorpAddList(pluginPath, combo1_); }
 
 int ControlPanel::backlightIndex() const { return option4Group_->checkedId(); }
 
-void ControlPanel::Option4_Click(int index) {
-    if (index < 0 || index > 2) return;
-    const BacklightChoice choice = backlightChoice(settings_, index);
-    if (choice.userPicture) {
-        if (FileExists(choice.picturePath)) {
-            QImage img;
-            const int code = loadPanelPicture(choice.picturePath, img);
-            if (code == 0) {
-                board_.setPicture(img);
-            } else if (!(reported_ && reported_->contains(choice.picturePath))) {
-                if (reported_) reported_->append(choice.picturePath);
-                if (hooks.showCritical) hooks.showCritical(QStringLiteral("エラー"), backlightErrorText(code));
-            }
-        }
-    } else {
-        board_.setPicture(board_.imgResPicture(index));
-    }
-    board_.setCaptionColour(choice.captionColour);
-}
-
-void ControlPanel::asOneOperation(const std::function<void()>& steps) {
-    if (reported_) {
-        steps();
-        return;
-    }
-    reported_.emplace();
-    struct End {
-        std::optional<QStringList>& r;
-        ~End() { r.reset(); }
-    } end{reported_};
-    steps();
-}
-
-void ControlPanel::Command4_Click() {
-    lockWindow(&board_, true);
-    lockWindow(this, true);
-    if (hooks.showOptions) hooks.showOptions();
-    lockWindow(&board_, false);
-    lockWindow(this, false);
-    if (hooks.showCurrentStop) {
-        hooks.showCurrentStop();
-        return;
-    }
-    board_.ChimeiCtl()->SetChimei(QString());
-    board_.ChimeiCtl()->SetChimei(hooks.currentStopName ? hooks.currentStopName() : QString());
-}
-
-void ControlPanel::Command8_Click() {
-    const QString text = versionText(platform::executableBaseName(), QDate::currentDate().year());
-    lockWindow(&board_, true);
-    if (hooks.showVersion) hooks.showVersion(this, 1, text);
-    lockWindow(&board_, false);
+void ControlPanel::showTapeGroup(const QString& caption, bool groupEnabled, bool buttonsEnabled) {
+    grpTape_->setTitle(caption);
+    grpTape_->setEnabled(groupEnabled);
+    for (QPushButton* b : {tapeNext_, tapeBack_, tapeStop_, tapeSet_}) b->setEnabled(buttonsEnabled);
 }
 
 void ControlPanel::Check4_Click() {
@@ -534,36 +583,38 @@ void ControlPanel::Check4_Click() {
 
 void ControlPanel::SwitchEntryPanel(int index) {
     if (index != 0 && index != 1) return;
-    EntryPanel = static_cast<std::int16_t>(index);
+    entryPanel_ = static_cast<std::int16_t>(index);
     frame1_[index]->lower();
 }
 
 CtrlDataRecord ControlPanel::GetCtrlDataInfo() const {
     CtrlDataRecord d;
-    d.EntryPanel = EntryPanel;
+    d.EntryPanel = entryPanel_;
     d.ScrollSpeed = hscroll_[0]->value();
     d.ScrollInterval = hscroll_[1]->value();
     d.LateNightFare = check2_->isChecked() ? 1 : 0;
     d.PreviewOpen = check4_->isChecked() ? 1 : 0;
-    d.PanelLeft = x() * kTwipsPerPixel;
+    // Where the narrow panel stands: the shift that makes room for the opened pane is the pane's
+    // own and is made again when it opens at the next start.
+    d.PanelLeft = (x() + previewShift_) * kTwipsPerPixel;
     d.PanelTop = y() * kTwipsPerPixel;
     return d;
 }
 
 void ControlPanel::SetCtrlDataInfo(const CtrlDataRecord& d) {
-    move(static_cast<int>(std::lround(d.PanelLeft / double(kTwipsPerPixel))),
-         static_cast<int>(std::lround(d.PanelTop / double(kTwipsPerPixel))));
+    move(pixelsFromTwips(d.PanelLeft), pixelsFromTwips(d.PanelTop));
+    previewShift_ = 0;
     // Setting a value runs the scroll bars' own change behaviour.
     hscroll_[0]->setValue(d.ScrollSpeed);
     hscroll_[1]->setValue(d.ScrollInterval);
-    EntryPanel = d.EntryPanel;
+    entryPanel_ = d.EntryPanel;
     const bool open = d.PreviewOpen != 0;
     if (open != check4_->isChecked()) {
         check4_->setChecked(open);
         Check4_Click();
     }
     check2_->setChecked(d.LateNightFare != 0);
-    SwitchEntryPanel(EntryPanel);
+    SwitchEntryPanel(entryPanel_);
 }
 
 void ControlPanel::MnuHideCopy_Click() {
@@ -573,24 +624,24 @@ void ControlPanel::MnuHideCopy_Click() {
 }
 
 bool ControlPanel::QueryUnload() {
-    if (hooks.confirmExit && !hooks.confirmExit()) return false;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("ルクシアの終了確認"), QStringLiteral("ルクシアを終了しますか？"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName(QStringLiteral("msgExitQuestion"));
+    if (qxp::runDialog(box) != QMessageBox::Yes) return false;
     closing_ = true;
-    board_.ChimeiCtl()->SetChimei(QString());
-    board_.DeleteRgn();
-    if (hooks.closeAllSnd) hooks.closeAllSnd();
-    if (hooks.releaseTape) hooks.releaseTape();
-    if (hooks.saveSettingsFile) hooks.saveSettingsFile();
-    if (hooks.terminate) hooks.terminate();
+    emit exitConfirmed();
     return true;
 }
 
 void ControlPanel::closeEvent(QCloseEvent* e) {
     // A close request during a wait is operator input like any other: it waits its turn, once.
-    if (!closing_ && !closeHeld_ && hooks.putOffWhileWaiting)
-        closeHeld_ = hooks.putOffWhileWaiting([this] {
+    if (!closing_ && !closeHeld_ && waits_.busy()) {
+        closeHeld_ = true;
+        waits_.whenIdle([this] {
             closeHeld_ = false;
             close();
         });
+    }
     if (!closing_ && closeHeld_) {
         e->ignore();
         return;

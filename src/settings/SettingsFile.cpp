@@ -1,80 +1,21 @@
 #include "settings/SettingsFile.h"
 
 #include "base/Cp932.h"
-#include "base/Paths.h"
+#include "base/InstallLayout.h"
 
 #include <QtEndian>
+
+#include <variant>
 
 namespace fb::settingsfile {
 namespace {
 
-// Rows 1 to 70 in file order; the same walk writes and reads, so the two cannot drift apart.
+// Rows 1 to 70 in file order; the same walk writes and reads, so the two cannot drift apart. Rows
+// 1 to 65 are the catalog's, each stored by the type of its member.
 template <class V>
 void visitRows(V& v, Contents& c) {
-    SettingsRecord& s = c.settings;
-    v.text(s.FareDataDir);
-    v.text(s.AnnounceDataDir);
-    v.i16(s.AutoTicketNumbers);
-    v.colour(s.TicketNumColorOff);
-    v.colour(s.TicketNumColorOn1);
-    v.colour(s.TicketNumColorOn2);
-    v.i16(s.TicketNumStyle);
-    v.i16(s.TicketNumPadZero);
-    v.i16(s.PanelAuto);
-    v.i16(s.PanelIndividual);
-    v.i16(s.PanelOffBuiltin);
-    v.i16(s.PanelOffUser);
-    v.i16(s.PanelOn1Builtin);
-    v.i16(s.PanelOn1User);
-    v.i16(s.PanelOn2Builtin);
-    v.i16(s.PanelOn2User);
-    v.text(s.PanelImageOff);
-    v.text(s.PanelImageOn1);
-    v.text(s.PanelImageOn2);
-    v.colour(s.DigitBackColor);
-    v.colour(s.DigitUnlitColor);
-    v.colour(s.DigitLitColor);
-    v.i16(s.InfoStopOrderOn);
-    v.i16(s.InfoStopOrderCell);
-    v.i16(s.InfoCountFromZero);
-    v.i16(s.InfoTicketNumOn);
-    v.i16(s.InfoTicketNumCell);
-    v.i16(s.InfoRouteNumOn);
-    v.i16(s.InfoRouteNumCell);
-    v.i16(s.InfoColumnOn);
-    v.i16(s.InfoColumnIndex);
-    v.i16(s.InfoColumnCell);
-    v.colour(s.StopNameBackColor);
-    v.colour(s.StopNameForeColor);
-    v.i16(s.StopNameFontMode);
-    v.i16(s.StopNameBold);
-    v.i16(s.NextIsMode);
-    v.colour(s.NextIsColor);
-    v.i16(s.NextIsFontMode);
-    v.i16(s.NextIsBold);
-    v.text(s.RouteSetSound);
-    v.text(s.ResetSound);
-    v.i16(s.StepSoundAlways);
-    v.i16(s.StepSoundByColumn);
-    v.i16(s.StepSoundSync);
-    v.i16(s.StepSoundAsync);
-    v.text(s.StepSound);
-    v.i16(s.StepSoundColumn);
-    v.text(s.StepSound1);
-    v.text(s.StepSound2);
-    v.text(s.StepSound3);
-    v.i16(s.PreAnnounceAlways);
-    v.i16(s.PreAnnounceByFlag);
-    v.i16(s.PreAnnounceSync);
-    v.i16(s.PreAnnounceAsync);
-    v.text(s.PreAnnounceSound);
-    v.text(s.PreAnnounceSound1);
-    v.text(s.PreAnnounceSound2);
-    v.text(s.PreAnnounceSound3);
-    v.i16(s.UseTicketPreview);
-    v.text(s.TicketPluginPath);
-    for (auto& m : s.TicketDateMode) v.i16(m);
-    v.text(s.TicketFixedDate);
+    for (const SettingRow& row : kSettingsCatalog)
+        std::visit([&](auto member) { v.value(c.settings.*member); }, row.member);
 
     CtrlDataRecord& k = c.ctrl;
     v.i16(k.EntryPanel);
@@ -108,6 +49,9 @@ struct Writer {
     void i16(std::int16_t& v) { put(v); }
     void i32(std::int32_t& v) { put(v); }
     void colour(Colour& v) { put(v); }
+    void value(std::int16_t& v) { i16(v); }
+    void value(Colour& v) { colour(v); }
+    void value(QString& t) { text(t); }
     void text(QString& t) {
         QByteArray bytes = cp932::encode(t).bytes;
         if (bytes.size() > kMaxTextBytes) {
@@ -148,6 +92,9 @@ struct Reader {
     void i16(std::int16_t& v) { v = get<std::int16_t>(); }
     void i32(std::int32_t& v) { v = get<std::int32_t>(); }
     void colour(Colour& v) { v = get<Colour>(); }
+    void value(std::int16_t& v) { i16(v); }
+    void value(Colour& v) { colour(v); }
+    void value(QString& t) { text(t); }
     void text(QString& t) {
         const auto n = get<std::uint16_t>();
         const char* p = ended ? nullptr : take(n);
@@ -174,8 +121,6 @@ Decoded decode(const QByteArray& bytes) {
     return d;
 }
 
-QString defaultPath() {
-    return platform::joinFolder(platform::executableDir(), platform::executableBaseName() + QStringLiteral(".in4"));
-}
+QString defaultPath() { return platform::currentLayout().settingsPath; }
 
 }  // namespace fb::settingsfile

@@ -1,5 +1,6 @@
 #include "sound/SoundSystem.h"
 
+#include "base/InstallLayout.h"
 #include "base/Paths.h"
 #include "base/Wait.h"
 #include "sound/AudioDevice.h"
@@ -48,7 +49,8 @@ SoundSystem::SoundType SoundSystem::soundType(const QString& path) {
     return SoundType::None;
 }
 
-void SoundSystem::PlaySnd(const QString& path, const QString& channel, bool synchronous) {
+void SoundSystem::PlaySnd(const QString& name, const QString& channel, bool synchronous) {
+    const QString path = relativeFolder_.isEmpty() ? name : platform::besideOrAsIs(relativeFolder_, name);
     if (path.isEmpty() || !QFileInfo(path).isFile()) return;
     stopChannel(channel);
     const SoundType type = soundType(path);

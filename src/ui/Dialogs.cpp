@@ -1,6 +1,7 @@
 #include "ui/Dialogs.h"
 
 #include "base/Cp932.h"
+#include "ui/QtColour.h"
 
 #include <QCalendarWidget>
 #include <QColorDialog>
@@ -20,11 +21,6 @@ namespace {
 DialogAnswer& installedAnswer() {
     static DialogAnswer answer;
     return answer;
-}
-
-QColor toQColor(Colour c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-Colour fromQColor(const QColor& q) {
-    return Colour(q.red()) | (Colour(q.green()) << 8) | (Colour(q.blue()) << 16);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ui/MessageBox.h"
 
+#include "ui/Dialogs.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -7,7 +9,12 @@ namespace fb {
 
 void MessageBoxSink::showMessage(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, owner_);
-    box.exec();
+    qxp::runDialog(box);
+}
+
+void MessageBoxSink::showError(const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, owner_);
+    qxp::runDialog(box);
 }
 
 }  // namespace fb

@@ -1,11 +1,12 @@
 // The real speech engine: kana readings, synthesis, the asynchronous speak and stop, the voice
 // settings and the adjustment dialog. Sound goes to a fake sink.
 
-#include "base/Cp932.h"
 #include "announce/AnnouncementTape.h"
 #include "announce/JapaneseSpeech.h"
 #include "announce/KanaReading.h"
 #include "announce/SpeechAdjustDialog.h"
+#include "base/Cp932.h"
+#include "base/SoundPlayer.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -25,6 +26,11 @@
 
 namespace fb {
 namespace {
+
+// The tape's chimes are not what these tests hear.
+struct NoSound final : SoundPlayer {
+    void PlaySnd(const QString&, const QString&, bool) override {}
+};
 
 struct FakeSink {
     int plays = 0;
@@ -222,11 +228,9 @@ TEST_F(SpeechTest, TheTapeKeepsWhatItJustAskedFor) {
     }
     SettingsRecord settings;
     settings.select(OptionButton::PreAnnounceByFlag);
-    AnnouncementTape::Deps d;
-    d.settings = &settings;
-    d.createEngine = [this] { return std::unique_ptr<SpeechEngine>(engine.release()); };
-    AnnouncementTape tape(std::move(d));
-    tape.InitTape();
+    NoSound sound;
+    AnnouncementTape tape(settings, sound);
+    tape.InitTape(std::unique_ptr<SpeechEngine>(engine.release()));
     ASSERT_TRUE(tape.TapeAvailable());
     tape.LoadTapeData(dir.path(), QStringLiteral("35"));
     // SpeakTapeRow stops again when the state reads idle right after speaking: it must not.
@@ -234,7 +238,7 @@ TEST_F(SpeechTest, TheTapeKeepsWhatItJustAskedFor) {
     EXPECT_EQ(tape.engine()->state(), SpeechEngine::kSpeaking);
     ASSERT_TRUE(waitFor([&] { return fake.plays == 1; }));
     EXPECT_EQ(fake.stops, 0);
-    tape.cmdTapeStopClick();
+    tape.StopTape();
     EXPECT_EQ(fake.stops, 1);
     EXPECT_EQ(tape.engine()->state(), SpeechEngine::kIdle);
 }
@@ -399,10 +403,10 @@ TEST(SpeechCreate, FailsCleanlyWithoutVoiceOrDictionary) {
     EXPECT_FALSE(error.isEmpty());
 
     // The tape then reads unavailable.
-    AnnouncementTape::Deps d;
-    d.createEngine = [&]() -> std::unique_ptr<SpeechEngine> { return JapaneseSpeech::create(fake.sink(), noDictionary); };
-    AnnouncementTape tape(std::move(d));
-    tape.InitTape();
+    SettingsRecord settings;
+    NoSound sound;
+    AnnouncementTape tape(settings, sound);
+    tape.InitTape(JapaneseSpeech::create(fake.sink(), noDictionary));
     EXPECT_FALSE(tape.TapeAvailable());
     EXPECT_EQ(tape.groupState().caption, QStringLiteral("音合使用不可"));
     EXPECT_FALSE(tape.groupState().groupEnabled);

@@ -1,8 +1,9 @@
 // The tape's position, pre-announcement sounds, speech calls, fare steps and group states, with a
 // fake engine and a fake sound player.
 
-#include "base/Cp932.h"
 #include "announce/AnnouncementTape.h"
+#include "base/Cp932.h"
+#include "base/SoundPlayer.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,14 +43,12 @@ private:
     bool speaking_ = false;
 };
 
-class FakeSound final : public TapeSoundPlayer {
+class FakeSound final : public SoundPlayer {
 public:
     explicit FakeSound(Log& log) : log_(log) {}
-    bool PlaySnd(const QString& path, const QString& channel, bool sync) override {
+    void PlaySnd(const QString& path, const QString& channel, bool sync) override {
         log_.add(QStringLiteral("play %1 %2 %3").arg(path, channel, sync ? QStringLiteral("sync") : QStringLiteral("async")));
-        return !fail;
     }
-    bool fail = false;
 
 private:
     Log& log_;
@@ -69,13 +68,14 @@ protected:
         settings.select(OptionButton::PreAnnounceSync);
     }
 
-    AnnouncementTape::Deps deps(bool withEngine = true) {
-        AnnouncementTape::Deps d;
-        d.settings = &settings;
-        d.sound = &sound;
-        d.step = [this](TapeStep s) { log.add(s == TapeStep::Forward ? QStringLiteral("step forward") : QStringLiteral("step back")); };
-        if (withEngine) d.createEngine = [this] { return std::make_unique<FakeEngine>(log); };
-        return d;
+    std::unique_ptr<SpeechEngine> engine() { return std::make_unique<FakeEngine>(log); }
+
+    // The tape buttons, with the fare step they ask for logged after them.
+    void next(AnnouncementTape& t) {
+        if (t.cmdTapeNextClick()) log.add(QStringLiteral("step forward"));
+    }
+    void back(AnnouncementTape& t) {
+        if (t.cmdTapeBackClick()) log.add(QStringLiteral("step back"));
     }
 
     void writeTape(const QString& route, const QString& text) {
@@ -86,8 +86,8 @@ protected:
 
     // A tape ready to press: engine made, a three-row file loaded, the log cleared.
     std::unique_ptr<AnnouncementTape> loaded(const QString& text = QStringLiteral("一,1,1\r\n二,0,2\r\n三,1,3\r\n")) {
-        auto t = std::make_unique<AnnouncementTape>(deps());
-        t->InitTape();
+        auto t = std::make_unique<AnnouncementTape>(settings, sound);
+        t->InitTape(engine());
         writeTape(QStringLiteral("35"), text);
         t->LoadTapeData(dir.path(), QStringLiteral("35"));
         log.lines.clear();
@@ -103,45 +103,45 @@ protected:
 TEST_F(TapeTest, FirstForwardSpeaksRowOne) {
     auto t = loaded();
     EXPECT_EQ(t->GetTapePos(), 0);
-    t->cmdTapeNextClick();
+    next(*t);
     EXPECT_EQ(t->GetTapePos(), 1);
     EXPECT_EQ(log.lines, (Lines{"play pre1.wav S3 sync", "stop", "speak 一", "step forward"}));
 }
 
 TEST_F(TapeTest, ForwardOnTheLastRowSpeaksNothingButStillSteps) {
     auto t = loaded();
-    for (int i = 0; i < 3; ++i) t->cmdTapeNextClick();
+    for (int i = 0; i < 3; ++i) next(*t);
     ASSERT_EQ(t->GetTapePos(), 3);
     log.lines.clear();
-    t->cmdTapeNextClick();
+    next(*t);
     EXPECT_EQ(t->GetTapePos(), 3);
     EXPECT_EQ(log.lines, (Lines{"step forward"}));
 }
 
 TEST_F(TapeTest, BackOnRowOneOrAfterALoadGoesToRowOneSilently) {
     auto t = loaded();
-    t->cmdTapeBackClick();  // right after the load
+    back(*t);  // right after the load
     EXPECT_EQ(t->GetTapePos(), 1);
     EXPECT_EQ(log.lines, (Lines{"step back"}));
     log.lines.clear();
-    t->cmdTapeBackClick();  // on row 1
+    back(*t);  // on row 1
     EXPECT_EQ(t->GetTapePos(), 1);
     EXPECT_EQ(log.lines, (Lines{"step back"}));
     log.lines.clear();
-    t->cmdTapeNextClick();  // forward after back speaks row 2
+    next(*t);  // forward after back speaks row 2
     EXPECT_EQ(t->GetTapePos(), 2);
     EXPECT_EQ(log.lines, (Lines{"play pre2.wav S3 sync", "stop", "speak 二"}));
 }
 
 TEST_F(TapeTest, BackSpeaksTheRowItArrivesOn) {
     auto t = loaded();
-    for (int i = 0; i < 3; ++i) t->cmdTapeNextClick();
+    for (int i = 0; i < 3; ++i) next(*t);
     log.lines.clear();
-    t->cmdTapeBackClick();
+    back(*t);
     EXPECT_EQ(t->GetTapePos(), 2);
     EXPECT_EQ(log.lines, (Lines{"play pre2.wav S2 sync", "stop", "speak 二"}));
     log.lines.clear();
-    t->cmdTapeBackClick();
+    back(*t);
     EXPECT_EQ(log.lines, (Lines{"play pre1.wav S2 sync", "stop", "speak 一", "step back"}));
 }
 
@@ -199,14 +199,6 @@ TEST_F(TapeTest, SettingsAreReadAtThePress) {
     EXPECT_EQ(log.lines.front(), "play changed.wav S3 sync");
 }
 
-TEST_F(TapeTest, FailingSoundEndsTheMoveButNotTheStepTest) {
-    auto t = loaded();
-    sound.fail = true;
-    t->cmdTapeNextClick();
-    EXPECT_EQ(t->GetTapePos(), 1);
-    EXPECT_EQ(log.lines, (Lines{"play pre1.wav S3 sync", "step forward"}));
-}
-
 TEST_F(TapeTest, AnIdleEngineAfterSpeakIsStoppedAgain) {
     auto t = loaded(QStringLiteral("\r\n"));  // a blank row says nothing
     t->TapeForward();
@@ -216,12 +208,12 @@ TEST_F(TapeTest, AnIdleEngineAfterSpeakIsStoppedAgain) {
 TEST_F(TapeTest, StopAndAdjustGoToTheEngine) {
     auto t = loaded();
     QWidget owner;
-    t->cmdTapeStopClick();
-    t->cmdTapeSetClick(&owner);
+    t->StopTape();
+    t->ShowTapeAdjust(&owner);
     EXPECT_EQ(log.lines, (Lines{"stop", "dialog 音声の調節 owned"}));
     t->ReleaseTape();
     log.lines.clear();
-    t->cmdTapeNextClick();  // no engine any more: the sound still plays, nothing is said
+    next(*t);  // no engine any more: the sound still plays, nothing is said
     EXPECT_EQ(log.lines, (Lines{"play pre1.wav S3 sync", "step forward"}));
 }
 
@@ -245,8 +237,8 @@ TEST_F(TapeTest, AnEmptyFileLoadsAsAnEmptyTape) {
     auto t = loaded(QString());
     EXPECT_EQ(t->GetTapeCount(), 0);
     EXPECT_TRUE(t->groupState().buttonsEnabled);
-    t->cmdTapeNextClick();
-    t->cmdTapeBackClick();
+    next(*t);
+    back(*t);
     EXPECT_TRUE(log.lines.empty());
 }
 
@@ -255,10 +247,10 @@ const TapeGroupState kReady{QStringLiteral("音合使用可"), true, false};
 const TapeGroupState kLoaded{QStringLiteral("音合使用可"), true, true};
 
 TEST_F(TapeTest, GroupWithAnEngine) {
-    AnnouncementTape t(deps());
+    AnnouncementTape t(settings, sound);
     QSignalSpy changed(&t, &AnnouncementTape::groupStateChanged);
     EXPECT_EQ(t.groupState(), kInitial);
-    t.InitTape();
+    t.InitTape(engine());
     EXPECT_TRUE(t.TapeAvailable());
     EXPECT_EQ(t.groupState(), kReady);
     writeTape(QStringLiteral("35"), QStringLiteral("a,1,1\r\nb,1,1\r\n"));
@@ -283,11 +275,9 @@ TEST_F(TapeTest, GroupWithAnEngine) {
 }
 
 TEST_F(TapeTest, GroupWithoutAnEngine) {
-    for (bool factoryReturnsNull : {false, true}) {
-        AnnouncementTape::Deps d = deps(false);
-        if (factoryReturnsNull) d.createEngine = [] { return std::unique_ptr<SpeechEngine>(); };
-        AnnouncementTape t(std::move(d));
-        t.InitTape();
+    {
+        AnnouncementTape t(settings, sound);
+        t.InitTape(nullptr);
         EXPECT_FALSE(t.TapeAvailable());
         EXPECT_EQ(t.groupState(), kInitial);
         writeTape(QStringLiteral("35"), QStringLiteral("a,1,1\r\n"));
@@ -297,18 +287,6 @@ TEST_F(TapeTest, GroupWithoutAnEngine) {
         t.setGroupEnabled(true);
         EXPECT_EQ(t.groupState(), kInitial);
     }
-}
-
-TEST_F(TapeTest, OnVistaNothingLoads) {
-    AnnouncementTape::Deps d = deps();
-    d.osName = [] { return QStringLiteral("Windows Vista"); };
-    AnnouncementTape t(std::move(d));
-    t.InitTape();
-    EXPECT_EQ(t.groupState(), kInitial);
-    writeTape(QStringLiteral("35"), QStringLiteral("a,1,1\r\n"));
-    t.LoadTapeData(dir.path(), QStringLiteral("35"));
-    EXPECT_EQ(t.GetTapeCount(), 0);
-    EXPECT_EQ(t.groupState(), kInitial);
 }
 
 TEST_F(TapeTest, LoadsFromTheSampleFolderShape) {

@@ -2,12 +2,9 @@
 // every fare cell read back from the pixels of the window by a seven-segment reader and compared
 // with the route's spreadsheet.
 
-#include "app/Operation.h"
-#include "base/Messages.h"
-#include "board/BoardWindow.h"
-#include "panel/ControlPanel.h"
-
 #include "../controls/SegmentReader.h"
+#include "support/OperationRig.h"
+#include "support/WindowParts.h"
 
 #include <QFile>
 
@@ -30,23 +27,18 @@ QRgb rgbOf(quint32 bgr) { return qRgb(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16)
 TEST(BoardReadback, EveryRowOfTheSampleRouteReadsBackFromTheCells) {
     const std::vector<QStringList> rows = sampleRows();
     ASSERT_EQ(rows.size(), 28u);
-    SettingsRecord settings;
-    settings.FareDataDir = QStringLiteral(FB_BINARY_DIR "/samples");
-    FareTable fares;
-    board::BoardWindow board;
-    panel::ControlPanel panel(settings, board);
-    RecordingSink sink;
-    OperationServices sv;
-    sv.wait = [](int) {};
-    Operation op(fares, settings, board, panel, sink, sv);
-    for (int key : {10, 3, 5, 11, 1}) panel.CommandButton1(key)->click();
-    panel.Command1(1)->click();
+    fbtest::OperationRig rig;
+    rig.settings.FareDataDir = QStringLiteral(FB_BINARY_DIR "/samples");
+    const FareTable& fares = rig.fares;
+    const RecordingSink& sink = rig.sink;
+    for (int key : {10, 3, 5, 11, 1}) fbtest::key(rig.panel, key)->click();
+    fbtest::button(rig.panel, "Command1_1")->click();
     ASSERT_TRUE(sink.messages.isEmpty()) << sink.messages.join('|').toStdString();
 
     for (size_t r = 0; r < rows.size(); ++r) {
         ASSERT_EQ(fares.FarePos, static_cast<int>(r));
         for (int t = 1; t <= kFareCells; ++t) {
-            SegmentDisplay* cell = board.Degit(t);
+            SegmentDisplay* cell = fbtest::cell(rig.board, t);
             const QImage seen = cell->grab().toImage().convertToFormat(QImage::Format_RGB32);
             const auto reading = fbtest::readCell(seen, cell->Keta(), 13, rgbOf(cell->BackColor()),
                                                   rgbOf(cell->BaseForeColor()), rgbOf(cell->DegitForeColor()));
@@ -58,7 +50,7 @@ TEST(BoardReadback, EveryRowOfTheSampleRouteReadsBackFromTheCells) {
             got.erase(0, got.find_first_not_of(' '));
             ASSERT_EQ(got, want) << "row " << r + 1 << " cell " << t;
         }
-        panel.Command2(1)->click();
+        fbtest::button(rig.panel, "Command2_1")->click();
     }
 }
 

@@ -2,18 +2,31 @@
 
 #include "board/BoardLayout.h"
 #include "board/BoardWindow.h"
+#include "ui/Dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
 #include <QTime>
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "support/WindowParts.h"
+
 namespace fb::board {
 namespace {
+
+using fbtest::caption;
+using fbtest::cell;
+using fbtest::chimei;
+using fbtest::timeCell;
 
 class Form1Fixture : public ::testing::Test {
 protected:
@@ -25,44 +38,43 @@ TEST_F(Form1Fixture, PartsAtTheirPlaces) {
     EXPECT_TRUE(board.windowFlags() & Qt::FramelessWindowHint);
     for (int t = 0; t <= kCellCount; ++t) {
         SCOPED_TRACE(t);
-        EXPECT_EQ(board.Degit(t)->geometry(), degitRect(t));
-        EXPECT_EQ(board.lblSeiriNum(t)->geometry(), captionRect(t));
-        EXPECT_EQ(board.findChild<QWidget*>(QStringLiteral("Degit_%1").arg(t)), board.Degit(t));
-        EXPECT_TRUE(board.lblSeiriNum(t)->isHidden());
-        EXPECT_EQ(board.Degit(t)->property("DegitStyle").toInt(), t == 0 ? 0 : 1);
+        EXPECT_EQ(cell(board, t)->geometry(), degitRect(t));
+        EXPECT_EQ(caption(board, t)->geometry(), captionRect(t));
+        EXPECT_TRUE(caption(board, t)->isHidden());
+        EXPECT_EQ(cell(board, t)->property("DegitStyle").toInt(), t == 0 ? 0 : 1);
     }
-    EXPECT_EQ(board.lblSeiriNum(10)->text(), QStringLiteral("１０"));
-    EXPECT_EQ(board.lblSeiriNum(11)->text(), QStringLiteral("１"));
-    EXPECT_EQ(board.ChimeiCtl()->geometry(), QRect(81, 21, 432, 56));
-    EXPECT_EQ(board.TimeDegit(0)->property("Keta").toInt(), 2);
-    EXPECT_TRUE(board.TimeDegit(0)->isHidden());
-    EXPECT_TRUE(board.TimeDegit(1)->isHidden());
-    EXPECT_TRUE(board.Degit(0)->isHidden());
-    EXPECT_FALSE(board.Timer1()->isActive());
-    EXPECT_EQ(board.Timer1()->interval(), 1000);
+    EXPECT_EQ(caption(board, 10)->text(), QStringLiteral("１０"));
+    EXPECT_EQ(caption(board, 11)->text(), QStringLiteral("１"));
+    EXPECT_EQ(chimei(board)->geometry(), QRect(81, 21, 432, 56));
+    EXPECT_EQ(timeCell(board, 0)->property("Keta").toInt(), 2);
+    EXPECT_TRUE(timeCell(board, 0)->isHidden());
+    EXPECT_TRUE(timeCell(board, 1)->isHidden());
+    EXPECT_TRUE(cell(board, 0)->isHidden());
+    EXPECT_FALSE(fbtest::timer1(board)->isActive());
+    EXPECT_EQ(fbtest::timer1(board)->interval(), 1000);
     EXPECT_EQ(board.imgResPicture(0).size(), QSize(kBoardWidth, kBoardHeight));
 }
 
 TEST_F(Form1Fixture, StyleMinusOneKeepsTextsAndSwitchingRewritesCaptionOne) {
     board.SeirikenNumSet(6, 0);
-    EXPECT_EQ(board.lblSeiriNum(1)->text(), QStringLiteral("券なし"));
-    EXPECT_EQ(board.lblSeiriNum(50)->text(), QStringLiteral("４９"));
+    EXPECT_EQ(caption(board, 1)->text(), QStringLiteral("券なし"));
+    EXPECT_EQ(caption(board, 50)->text(), QStringLiteral("４９"));
     board.SeirikenNumSet(-1, 1);
-    EXPECT_EQ(board.lblSeiriNum(1)->text(), QStringLiteral("券なし"));
-    EXPECT_EQ(board.lblSeiriNum(2)->text(), QStringLiteral("１"));
+    EXPECT_EQ(caption(board, 1)->text(), QStringLiteral("券なし"));
+    EXPECT_EQ(caption(board, 2)->text(), QStringLiteral("１"));
     board.SeirikenNumSet(0, 0);
-    EXPECT_EQ(board.lblSeiriNum(1)->text(), QStringLiteral("１"));
-    EXPECT_EQ(board.lblSeiriNum(50)->text(), QStringLiteral("５０"));
+    EXPECT_EQ(caption(board, 1)->text(), QStringLiteral("１"));
+    EXPECT_EQ(caption(board, 50)->text(), QStringLiteral("５０"));
 }
 
 TEST_F(Form1Fixture, HiddenCaptionsAreStillNumbered) {
     board.setCaptionsVisible(false);
     board.SeirikenNumSet(1, 1);
-    EXPECT_TRUE(board.lblSeiriNum(1)->isHidden());
+    EXPECT_TRUE(caption(board, 1)->isHidden());
     board.setCaptionsVisible(true);
-    for (int t = 1; t <= kCellCount; ++t) EXPECT_FALSE(board.lblSeiriNum(t)->isHidden()) << t;
-    EXPECT_TRUE(board.lblSeiriNum(0)->isHidden());
-    EXPECT_EQ(board.lblSeiriNum(1)->text(), QStringLiteral("００"));
+    for (int t = 1; t <= kCellCount; ++t) EXPECT_FALSE(caption(board, t)->isHidden()) << t;
+    EXPECT_TRUE(caption(board, 0)->isHidden());
+    EXPECT_EQ(caption(board, 1)->text(), QStringLiteral("００"));
 }
 
 // What the board shows in the caption strip of cell t.
@@ -123,48 +135,53 @@ struct DigitFormat {
 class DigitSettings : public Form1Fixture {
 protected:
     void SetUp() override {
-        for (int t = 1; t <= kCellCount; ++t) board.Degit(t)->setProperty("Value", t * 10);
-        board.setPanelEnabled = [this](bool on) { panelStates.push_back(on); };
+        for (int t = 1; t <= kCellCount; ++t) cell(board, t)->setProperty("Value", t * 10);
+        QObject::connect(&board, &BoardWindow::cellSettingsShown, [this](bool shown) { panelStates.push_back(!shown); });
     }
-    // A dialog that leaves the given settings in the cell and answers result.
-    void dialog(DigitFormat f, int result) {
-        board.showSetDlg = [this, f, result](SegmentDisplay* cell) {
+    // The cell's settings dialog, answered as a person would: the given settings, then OK or Cancel.
+    // Double-clicks the cell.
+    void settle(int t, DigitFormat f, bool confirm) {
+        qxp::ScopedDialogAnswer answer([this, f, confirm](QDialog& dlg) {
             ++dialogs;
+            owner = dlg.parentWidget();
             panelDuringDialog = panelStates;
-            cell->setProperty("ZeroMode", f.zeroMode);
-            cell->setProperty("Shift", f.shift);
-            cell->setProperty("FillZero", f.fillZero);
-            return result;
-        };
+            dlg.findChild<QRadioButton*>(QStringLiteral("optZeroMode_%1").arg(f.zeroMode))->click();
+            dlg.findChild<QSpinBox*>(QStringLiteral("spnShift"))->setValue(f.shift);
+            dlg.findChild<QSpinBox*>(QStringLiteral("spnFillZero"))->setValue(f.fillZero);
+            dlg.findChild<QPushButton*>(confirm ? QStringLiteral("cmdOK") : QStringLiteral("cmdCancel"))->click();
+        });
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(cell(board, t), &dbl);
     }
     DigitFormat formatOf(int t) const {
-        return {board.Degit(t)->property("ZeroMode").toInt(), board.Degit(t)->property("Shift").toInt(),
-                board.Degit(t)->property("FillZero").toInt()};
+        return {cell(board, t)->property("ZeroMode").toInt(), cell(board, t)->property("Shift").toInt(),
+                cell(board, t)->property("FillZero").toInt()};
     }
-    std::vector<bool> panelStates;
+    std::vector<bool> panelStates;  // the panel's enabled state as the board asks for it
     std::vector<bool> panelDuringDialog;
+    QWidget* owner = nullptr;
     int dialogs = 0;
 };
 
 TEST_F(DigitSettings, ConfirmedSettingsGoToAllCellsKeepingTheirValues) {
-    dialog({1, 2, 3}, 1);
-    board.DegitDblClick(17);
+    settle(17, {1, 2, 3}, true);
     EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(owner, cell(board, 17));
     for (int t = 1; t <= kCellCount; ++t) {
         SCOPED_TRACE(t);
         const DigitFormat f = formatOf(t);
         EXPECT_EQ(f.zeroMode, 1);
         EXPECT_EQ(f.shift, 2);
         EXPECT_EQ(f.fillZero, 3);
-        EXPECT_EQ(board.Degit(t)->property("Value").toInt(), t * 10);
+        EXPECT_EQ(cell(board, t)->property("Value").toInt(), t * 10);
     }
     EXPECT_EQ(panelDuringDialog, std::vector<bool>{false});
     EXPECT_EQ(panelStates, (std::vector<bool>{false, true}));
 }
 
 TEST_F(DigitSettings, CancelledDialogChangesNoOtherCell) {
-    dialog({3, 1, 2}, 2);
-    board.DegitDblClick(5);
+    settle(5, {3, 1, 2}, false);
     EXPECT_EQ(dialogs, 1);
     for (int t = 1; t <= kCellCount; ++t) {
         if (t == 5) continue;
@@ -175,22 +192,11 @@ TEST_F(DigitSettings, CancelledDialogChangesNoOtherCell) {
 }
 
 TEST_F(DigitSettings, CellWithoutUserSetIgnoresDoubleClicks) {
-    dialog({1, 1, 1}, 1);
-    board.Degit(3)->setProperty("UserSet", false);
-    board.DegitDblClick(3);
+    cell(board, 3)->setProperty("UserSet", false);
+    settle(3, {1, 1, 1}, true);
     EXPECT_EQ(dialogs, 0);
     EXPECT_TRUE(panelStates.empty());
     EXPECT_EQ(formatOf(1).fillZero, 0);
-}
-
-TEST_F(DigitSettings, DoubleClickOnACellOpensItsDialog) {
-    SegmentDisplay* clicked = nullptr;
-    board.showSetDlg = [&](SegmentDisplay* cell) {
-        clicked = cell;
-        return 0;
-    };
-    emit board.Degit(42)->DblClick();
-    EXPECT_EQ(clicked, board.Degit(42));
 }
 
 void press(QWidget* w, QPoint at, Qt::MouseButton b) {
@@ -221,11 +227,11 @@ TEST_F(Form1Fixture, OtherButtonsAndPressesOnPartsDoNotDrag) {
     EXPECT_FALSE(board.dragging());
     press(&board, {300, 90}, Qt::MiddleButton);
     EXPECT_FALSE(board.dragging());
-    press(board.Degit(1), {5, 5}, Qt::LeftButton);
+    press(cell(board, 1), {5, 5}, Qt::LeftButton);
     EXPECT_FALSE(board.dragging());
-    press(board.lblSeiriNum(1), {5, 5}, Qt::LeftButton);
+    press(caption(board, 1), {5, 5}, Qt::LeftButton);
     EXPECT_FALSE(board.dragging());
-    press(board.ChimeiCtl(), {5, 5}, Qt::LeftButton);
+    press(chimei(board), {5, 5}, Qt::LeftButton);
     EXPECT_FALSE(board.dragging());
     // A press that reaches the window over one of its parts is not a background press either.
     press(&board, degitRect(20).center(), Qt::LeftButton);
@@ -250,19 +256,78 @@ TEST_F(Form1Fixture, MaskAndRegions) {
 }
 
 TEST_F(Form1Fixture, PositionRecordInTwips) {
-    board.SetFormInfo({1507, 2992});
-    EXPECT_EQ(board.pos(), QPoint(100, 199));
-    FormInfoRecord info;
-    board.GetFormInfo(info);
-    EXPECT_EQ(info, (FormInfoRecord{1500, 2985}));
+    struct Case { FormInfoRecord stored; QPoint pos; FormInfoRecord written; };
+    const Case cases[] = {
+        {{1507, 2992}, {100, 199}, {1500, 2985}},
+        // Stored left of and above the screen: rounded to the nearest pixel there too.
+        {{-1000, -8}, {-67, -1}, {-1005, -15}},
+        {{-7, -22}, {0, -1}, {0, -15}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.BoardLeft);
+        board.SetFormInfo(c.stored);
+        EXPECT_EQ(board.pos(), c.pos);
+        EXPECT_EQ(board.GetFormInfo(), c.written);
+    }
+}
+
+// What the board shows, read back as a person reads it, and told once a change is complete.
+TEST_F(Form1Fixture, ReadingFollowsWhatIsShown) {
+    QSignalSpy changed(&board, &BoardWindow::readingChanged);
+    BoardReading r = board.reading();
+    EXPECT_TRUE(r.stopName.isEmpty());
+    EXPECT_FALSE(r.nextIsShown);
+    EXPECT_EQ(r.cells[0], QStringLiteral("    "));  // 0 in zero mode 0 shows nothing
+
+    board.writeCell(1, 210);
+    board.writeCell(2, 190);
+    board.writeCell(50, QStringLiteral("00042"));
+    board.writeCell(51, 999);  // no such cell
+    board.setNextIsMode(1);
+    board.showStopName(QStringLiteral("市役所前"));
+    EXPECT_EQ(changed.count(), 0) << "told once the changes are done";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 1);
+    r = board.reading();
+    EXPECT_EQ(r.cells[0], QStringLiteral(" 210"));
+    EXPECT_EQ(r.cells[1], QStringLiteral(" 190"));
+    EXPECT_EQ(r.cells[49], QStringLiteral("0042"));  // a longer text loses its leading places
+    EXPECT_EQ(r.stopName, QStringLiteral("市役所前"));
+    EXPECT_TRUE(r.nextIsShown);
+
+    // The prefix goes with the name it was drawn with; a mode changed later shows at the next name.
+    board.setNextIsMode(0);
+    EXPECT_TRUE(board.reading().nextIsShown);
+    board.showStopName(QStringLiteral("市役所前"));
+    EXPECT_FALSE(board.reading().nextIsShown);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 2);
+
+    // The same again is no change.
+    board.writeCell(1, 210);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 2);
+
+    board.lampTestCell(3, true);
+    board.setDigitFormat(1, {0, 0, 4});  // zero fill takes effect at the next write
+    EXPECT_EQ(board.reading().cells[0], QStringLiteral(" 210"));
+    board.writeCell(1, 210);
+    board.showStopName(QString());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 3);
+    r = board.reading();
+    EXPECT_EQ(r.cells[2], QStringLiteral("8888"));
+    EXPECT_EQ(r.cells[0], QStringLiteral("0210"));
+    EXPECT_TRUE(r.stopName.isEmpty());
+    EXPECT_FALSE(r.nextIsShown);
 }
 
 TEST_F(Form1Fixture, ClockWritesHoursAndMinutes) {
     board.clockTick();
     const QTime now = QTime::currentTime();
-    EXPECT_NEAR(board.TimeDegit(0)->property("Value").toInt(), now.hour(), 1);
-    EXPECT_GE(board.TimeDegit(1)->property("Value").toInt(), 0);
-    EXPECT_LE(board.TimeDegit(1)->property("Value").toInt(), 59);
+    EXPECT_NEAR(timeCell(board, 0)->property("Value").toInt(), now.hour(), 1);
+    EXPECT_GE(timeCell(board, 1)->property("Value").toInt(), 0);
+    EXPECT_LE(timeCell(board, 1)->property("Value").toInt(), 59);
 }
 
 }  // namespace

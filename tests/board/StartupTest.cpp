@@ -1,46 +1,55 @@
 // The start-up order as it shows without a settings file.
 
+#include "announce/AnnouncementTape.h"
 #include "app/AppRoot.h"
 #include "base/Paths.h"
 #include "board/BoardWindow.h"
 #include "options/OptionsDialog.h"
 #include "panel/ControlPanel.h"
 #include "route/Hy3Format.h"
-#include "settings/SettingsStore.h"
+#include "ui/Dialogs.h"
+#include "views/SettingsStore.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
-#include <QTemporaryDir>
-
 #include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include "support/BoardProbes.h"
 #include "support/QtPrint.h"
-
-#include <QStringList>
+#include "support/WindowParts.h"
 
 namespace fb {
 namespace {
 
+using fbtest::button;
+
+// Answers the exit question with Yes, and any other message with OK.
+void answerYes(QDialog& d) {
+    auto* box = qobject_cast<QMessageBox*>(&d);
+    ASSERT_NE(box, nullptr);
+    if (QAbstractButton* yes = box->button(QMessageBox::Yes)) yes->click();
+    else d.accept();
+}
+
 TEST(Startup, WithoutSettingsFileBoardTopLeftPanelBottomRightCellsBlank) {
     AppRoot root;
-    QStringList order;
-    AppServices& s = root.services();
-    s.closeAllSnd = [&] { order << QStringLiteral("closeAllSnd"); };
-    s.initTape = [&] { order << QStringLiteral("initTape"); };
-    s.loadSettingsFile = [&] {
-        order << QStringLiteral("load");
-        // The panel is up, the board not yet, and the shape is already applied.
-        EXPECT_TRUE(root.panel().isVisible());
-        EXPECT_FALSE(root.board().isVisible());
-        EXPECT_FALSE(root.board().mask().isEmpty());
-    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    root.settingsFile().setFilePath(dir.filePath(QStringLiteral("fareboard.in4")));
     ASSERT_TRUE(root.start());
-    EXPECT_EQ(order, (QStringList{"closeAllSnd", "initTape", "load"}));
+    // The panel's Load ran: its keys are shaped.
+    EXPECT_FALSE(fbtest::key(root.panel(), 0)->mask().isEmpty());
 
     board::BoardWindow& b = root.board();
     panel::ControlPanel& p = root.panel();
@@ -51,11 +60,12 @@ TEST(Startup, WithoutSettingsFileBoardTopLeftPanelBottomRightCellsBlank) {
     EXPECT_EQ(p.frameGeometry().right(), screen.width() - 1);
     EXPECT_EQ(p.frameGeometry().bottom(), screen.height() - 1);
     for (int t = 1; t <= kFareCells; ++t) {
-        EXPECT_EQ(b.Degit(t)->property("Value"), QVariant(0)) << t;
-        EXPECT_EQ(b.Degit(t)->property("ZeroMode").toInt(), 0) << t;  // 0 shows blank
-        EXPECT_TRUE(b.lblSeiriNum(t)->isHidden()) << t;
+        EXPECT_EQ(fbtest::cell(b, t)->property("Value"), QVariant(0)) << t;
+        EXPECT_EQ(fbtest::cell(b, t)->property("ZeroMode").toInt(), 0) << t;  // 0 shows blank
+        EXPECT_TRUE(fbtest::caption(b, t)->isHidden()) << t;
     }
-    EXPECT_EQ(b.lblSeiriNum(1)->text(), QStringLiteral("１"));
+    EXPECT_FALSE(b.mask().isEmpty());
+    EXPECT_EQ(fbtest::caption(b, 1)->text(), QStringLiteral("１"));
     EXPECT_EQ(b.picture(), b.imgResPicture(0));
     EXPECT_EQ(b.imgResPicture(1), b.imgResPicture(0));
     EXPECT_EQ(b.imgResPicture(2), b.imgResPicture(0));
@@ -65,21 +75,80 @@ TEST(Startup, WithoutSettingsFileBoardTopLeftPanelBottomRightCellsBlank) {
     EXPECT_EQ(p.backlightIndex(), 0);
 }
 
+// 「設定...」: both windows locked while the dialog is open and the dialog itself usable; after OK the
+// stop name restarts (blank before any route is set).
 TEST(Startup, TheOptionsDialogStaysUsableWhileBoardAndPanelAreLocked) {
     AppRoot root;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    root.settingsFile().setFilePath(dir.filePath(QStringLiteral("fareboard.in4")));
     ASSERT_TRUE(root.start());
+    root.board().showStopName(QStringLiteral("県庁前"));
+    ASSERT_TRUE(fbtest::showsDots(fbtest::chimei(root.board())));
     bool dialogUsable = false;
     bool windowsLocked = false;
-    root.services().showOptions = [&] {
-        dialogUsable = root.options().isEnabled();
-        windowsLocked = !root.board().isEnabled() && !root.panel().isEnabled();
-    };
-    root.panel().Command4()->click();
+    QObject* shown = nullptr;
+    {
+        qxp::ScopedDialogAnswer answer([&](QDialog& d) {
+            shown = &d;
+            dialogUsable = d.isEnabled();
+            windowsLocked = !root.board().isEnabled() && !root.panel().isEnabled();
+            button(d, "Command4")->click();  // OK
+        });
+        button(root.panel(), "Command4")->click();
+    }
+    EXPECT_EQ(shown, &root.options());
     EXPECT_TRUE(dialogUsable);
     EXPECT_TRUE(windowsLocked);
     EXPECT_TRUE(root.panel().isEnabled());
     EXPECT_TRUE(root.board().isEnabled());
-    EXPECT_TRUE(root.panel().Command4()->isEnabled());
+    EXPECT_TRUE(button(root.panel(), "Command4")->isEnabled());
+    EXPECT_FALSE(fbtest::showsDots(fbtest::chimei(root.board())));
+    EXPECT_TRUE(root.board().reading().stopName.isEmpty());
+}
+
+// 「ﾊﾞｰｼﾞｮﾝ」: the version text in the library's dialog over the panel, the board locked meanwhile.
+TEST(Startup, VersionButtonShowsTheTextWithTheBoardDisabled) {
+    AppRoot root;
+    QString text;
+    QWidget* owner = nullptr;
+    bool boardEnabledMeanwhile = true;
+    {
+        qxp::ScopedDialogAnswer answer([&](QDialog& d) {
+            owner = d.parentWidget();
+            for (QLabel* l : d.findChildren<QLabel*>())
+                if (l->text().startsWith(QStringLiteral("機種："))) text = l->text();
+            boardEnabledMeanwhile = root.board().isEnabled();
+            d.accept();
+        });
+        button(root.panel(), "Command8")->click();
+    }
+    EXPECT_EQ(owner, &root.panel());
+    EXPECT_EQ(text, panel::versionText(platform::executableBaseName(), QDate::currentDate().year()));
+    EXPECT_FALSE(boardEnabledMeanwhile);
+    EXPECT_TRUE(root.board().isEnabled());
+}
+
+// Yes to the exit question: the stop name blanked and the board's regions deleted before the
+// settings file is written, the speech engine released, then the program told to end.
+TEST(Startup, TheShutDownAfterYes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("fareboard.in4"));
+    AppRoot root;
+    root.settingsFile().setFilePath(file);
+    ASSERT_TRUE(root.start());
+    root.board().showStopName(QStringLiteral("市役所前"));
+    QSignalSpy finished(&root, &AppRoot::finished);
+    {
+        qxp::ScopedDialogAnswer answer(answerYes);
+        EXPECT_TRUE(root.panel().close());
+    }
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_FALSE(root.board().hasPartRegions());
+    EXPECT_FALSE(fbtest::showsDots(fbtest::chimei(root.board())));
+    EXPECT_EQ(root.tape().engine(), nullptr);
+    EXPECT_TRUE(QFileInfo::exists(file));
 }
 
 TEST(Startup, ClosingWritesTheSettingsFileAndTheNextStartRestoresPositions) {
@@ -92,12 +161,11 @@ TEST(Startup, ClosingWritesTheSettingsFileAndTheNextStartRestoresPositions) {
         ASSERT_TRUE(root.start());
         root.board().move(150, 60);
         root.panel().move(150, 200);  // room for the opened preview pane on the test screen
-        root.panel().Check4()->click();
-        int ended = 0;
-        root.panel().hooks.confirmExit = [] { return true; };
-        root.panel().hooks.terminate = [&] { ++ended; };
+        button(root.panel(), "Check4")->click();
+        QSignalSpy ended(&root, &AppRoot::finished);
+        qxp::ScopedDialogAnswer answer(answerYes);
         EXPECT_TRUE(root.panel().close());
-        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(ended.count(), 1);
         ASSERT_TRUE(QFileInfo::exists(file));
     }
     AppRoot again;
@@ -105,8 +173,8 @@ TEST(Startup, ClosingWritesTheSettingsFileAndTheNextStartRestoresPositions) {
     ASSERT_TRUE(again.start());
     EXPECT_EQ(again.board().pos(), QPoint(150, 60));
     EXPECT_EQ(again.panel().pos(), QPoint(150, 200));
-    EXPECT_TRUE(again.panel().Check4()->isChecked());
-    EXPECT_EQ(again.panel().Check4()->text(), QStringLiteral("<<"));
+    EXPECT_TRUE(button(again.panel(), "Check4")->isChecked());
+    EXPECT_EQ(button(again.panel(), "Check4")->text(), QStringLiteral("<<"));
 }
 
 // Positions written on a larger screen, or on a monitor since unplugged, would leave the panel (the
@@ -122,8 +190,7 @@ TEST(Startup, WindowsTheFilePutOffEveryScreenComeBackOntoIt) {
         ASSERT_TRUE(root.start());
         root.board().move(screen.right() + 2000, 40);
         root.panel().move(-3000, screen.bottom() + 500);
-        root.panel().hooks.confirmExit = [] { return true; };
-        root.panel().hooks.terminate = [] {};
+        qxp::ScopedDialogAnswer answer(answerYes);
         EXPECT_TRUE(root.panel().close());
     }
     AppRoot again;
@@ -150,27 +217,33 @@ TEST(Startup, ABrokenUserPanelInTheSettingsFileIsReportedOnce) {
     {
         AppRoot root;
         root.settingsFile().setFilePath(file);
-        root.panel().hooks.showCritical = [](const QString&, const QString&) {};
+        qxp::ScopedDialogAnswer answer(answerYes);  // the message boxes, then the exit question
         ASSERT_TRUE(root.start());
         SettingsRecord& s = root.settings();
         s.select(OptionButton::PanelIndividual);
         s.select(OptionButton::PanelOffUser);
         s.PanelImageOff = picture;
         root.options().SetOptionInfo(s);
-        root.panel().hooks.confirmExit = [] { return true; };
-        root.panel().hooks.terminate = [] {};
         EXPECT_TRUE(root.panel().close());
     }
     AppRoot again;
     again.settingsFile().setFilePath(file);
     QStringList shown;
-    again.panel().hooks.showCritical = [&](const QString& title, const QString& text) { shown << title + text; };
+    qxp::ScopedDialogAnswer answer([&](QDialog& d) {
+        auto* box = qobject_cast<QMessageBox*>(&d);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        shown << box->windowTitle() + box->text();
+        d.accept();
+    });
     ASSERT_TRUE(again.start());
     ASSERT_EQ(shown.size(), 1) << ::testing::PrintToString(shown);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("エラーエラーです。"))) << shown[0].toStdString();
     EXPECT_TRUE(shown[0].contains(QStringLiteral("481"))) << shown[0].toStdString();
 
-    // Each later application is an operation of its own and tells the failure again.
-    again.panel().Option4(0)->click();
+    // Each later application is an operation of its own and tells the failure again: the OFF
+    // button, then the options.
+    button(again.panel(), "Option4_0")->click();
     EXPECT_EQ(shown.size(), 2);
     again.options().SetProp();
     EXPECT_EQ(shown.size(), 3);
@@ -195,17 +268,17 @@ TEST(Startup, AClosePressedDuringTheLampTestIsAskedAfterIt) {
     panel::ControlPanel& p = root.panel();
     int asked = 0;
     QString routeWhenAsked;
-    p.hooks.confirmExit = [&] {
+    qxp::ScopedDialogAnswer answer([&](QDialog& d) {
         ++asked;
         routeWhenAsked = root.fares().RouteText;
-        return false;
-    };
+        qobject_cast<QMessageBox*>(&d)->button(QMessageBox::No)->click();
+    });
     QTimer::singleShot(300, [&] {
         EXPECT_FALSE(p.close());
         EXPECT_FALSE(p.close());  // asked once, not twice
     });
-    for (int k : {10, 4, 2}) p.CommandButton1(k)->click();
-    p.Command1(1)->click();
+    for (int k : {10, 4, 2}) fbtest::key(p, k)->click();
+    button(p, "Command1_1")->click();
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(root.fares().RouteText, QStringLiteral("42"));
     QCoreApplication::processEvents();

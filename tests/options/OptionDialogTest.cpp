@@ -2,7 +2,7 @@
 
 #include "base/Messages.h"
 #include "settings/SettingsFile.h"
-#include "settings/SettingsStore.h"
+#include "views/SettingsStore.h"
 #include "support/WindowFakes.h"
 #include "ui/Dialogs.h"
 
@@ -22,6 +22,11 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <variant>
 
 #include "support/QtPrint.h"
 
@@ -87,7 +92,9 @@ protected:
     FakePanel panel{log};
     SettingsRecord live;
     PickerLog picks;
-    OptionsDialog dlg{live, board, panel, nullptr, fakePickers(picks)};
+    fb::RecordingSink dlgErrors;
+    fb::Backlight dlgLight{live, board, panel, dlgErrors};
+    OptionsDialog dlg{live, board, panel, dlgLight, nullptr, fakePickers(picks)};
 };
 
 TEST_F(OptionDialog, WindowPagesAndPlaces) {
@@ -181,7 +188,9 @@ TEST(OptionDialogStart, ControlsStartFromTheLiveRecord) {
     live.StopNameFontMode = 3;
     live.select(OptionButton::PanelIndividual);
     const SettingsRecord before = live;
-    OptionsDialog dlg{live, board, panel};
+    fb::RecordingSink dlgErrors;
+    fb::Backlight dlgLight{live, board, panel, dlgErrors};
+    OptionsDialog dlg{live, board, panel, dlgLight};
     EXPECT_EQ(live, before);
     EXPECT_EQ(dlg.GetOptionInfo(), before);
     EXPECT_EQ(dlg.findChild<QComboBox*>(QStringLiteral("Combo1"))->currentText(), QStringLiteral("60"));
@@ -228,18 +237,21 @@ TEST_F(OptionDialog, EveryRowGoesIntoTheControlsAndBack) {
         return 0;
     };
     SettingsRecord atBacklight;
-    struct SnapPanel : FakePanel {
-        using FakePanel::FakePanel;
+    // The backlight state OFF, with its built-in picture: the moment it is applied is seen.
+    struct SnapBoard : FakeBoard {
+        using FakeBoard::FakeBoard;
         SettingsRecord* live = nullptr;
         SettingsRecord* snap = nullptr;
-        void Option4_Click(int i) override {
+        void showBuiltInPanel(int state) override {
             *snap = *live;
-            FakePanel::Option4_Click(i);
+            FakeBoard::showBuiltInPanel(state);
         }
-    } snapPanel{log};
-    snapPanel.live = &live;
-    snapPanel.snap = &atBacklight;
-    OptionsDialog d2{live, board, snapPanel, nullptr, fakePickers(picks)};
+    } snapBoard{log};
+    snapBoard.live = &live;
+    snapBoard.snap = &atBacklight;
+    fb::RecordingSink d2Errors;
+    fb::Backlight d2Light{live, snapBoard, panel, d2Errors};
+    OptionsDialog d2{live, snapBoard, panel, d2Light, nullptr, fakePickers(picks)};
     d2.SetPlgin = dlg.SetPlgin;
 
     d2.SetOptionInfo(s);
@@ -247,7 +259,7 @@ TEST_F(OptionDialog, EveryRowGoesIntoTheControlsAndBack) {
     EXPECT_EQ(live, s);
     EXPECT_EQ(pluginAsked, QStringLiteral("x.4SP"));
     // The backlight was applied once the panel rows were in, before the digit rows.
-    EXPECT_EQ(snapPanel.clicks.size(), 1);
+    EXPECT_EQ(snapBoard.panels.size(), 1);
     EXPECT_EQ(atBacklight.PanelImageOn2, s.PanelImageOn2);
     EXPECT_EQ(atBacklight.DigitLitColor, SettingsRecord{}.DigitLitColor);
 
@@ -270,6 +282,119 @@ TEST_F(OptionDialog, EveryRowGoesIntoTheControlsAndBack) {
     EXPECT_FALSE(find("Combo4_4")->isEnabled());
     EXPECT_TRUE(find("Frame6_0")->isHidden());
     EXPECT_TRUE(find("Frame7")->isHidden());
+}
+
+// Each row of the catalog lives in the control its table line names, on its page: what the
+// operator does there reaches that row of the live record and no other (an option button also
+// clears the others of its group).
+TEST_F(OptionDialog, EveryCatalogRowIsHeldByItsNamedControl) {
+    // The holders whose numbers do not follow the rows, as the catalog gives them.
+    const std::pair<const char*, const char*> crossed[] = {
+        {"PanelOffBuiltin", "Option3_7"}, {"PanelOffUser", "Option3_6"},      {"PanelOn1Builtin", "Option3_3"},
+        {"PanelOn1User", "Option3_2"},    {"PanelOn2Builtin", "Option3_4"},   {"PanelOn2User", "Option3_5"},
+        {"InfoCountFromZero", "Check3_4"}, {"InfoColumnIndex", "Combo4_4"},   {"InfoColumnCell", "Combo4_3"},
+        {"StepSound", "txtSelectSound_7"}, {"PreAnnounceSound", "txtSelectSound_3"},
+        {"StepSound1", "txtSelectSound_8"}, {"PreAnnounceSound1", "txtSelectSound_4"},
+    };
+    for (const auto& [name, control] : crossed) {
+        const auto row = std::find_if(kSettingsCatalog.begin(), kSettingsCatalog.end(),
+                                      [&](const SettingRow& r) { return r.name == name; });
+        ASSERT_NE(row, kSettingsCatalog.end()) << name;
+        EXPECT_EQ(row->control, control) << name;
+    }
+    for (const SettingRow& row : kSettingsCatalog) {
+        SCOPED_TRACE(std::string(row.name));
+        const QString name = QString::fromLatin1(row.control.data(), static_cast<qsizetype>(row.control.size()));
+        auto* page = get<QGroupBox>(qPrintable(QStringLiteral("Frame1_%1").arg(row.page)));
+        ASSERT_NE(page, nullptr);
+        QWidget* control = page->findChild<QWidget*>(name);
+        ASSERT_NE(control, nullptr) << qPrintable(name);
+        const SettingsRecord before = live;
+        switch (row.kind) {
+        case SettingKind::Text: {
+            auto* e = qobject_cast<QLineEdit*>(control);
+            ASSERT_NE(e, nullptr);
+            e->setText(QStringLiteral("打った%1").arg(row.row));
+            EXPECT_EQ(live.*std::get<QString SettingsRecord::*>(row.member), e->text());
+            break;
+        }
+        case SettingKind::Date: {
+            auto* l = qobject_cast<QLabel*>(control);
+            ASSERT_NE(l, nullptr);
+            l->setText(QStringLiteral("2001/02/03"));
+            EXPECT_EQ(dlg.GetOptionInfo().*std::get<QString SettingsRecord::*>(row.member), QStringLiteral("2001/02/03"));
+            break;
+        }
+        case SettingKind::Check: {
+            auto* c = qobject_cast<QCheckBox*>(control);
+            ASSERT_NE(c, nullptr);
+            c->setChecked(!c->isChecked());
+            EXPECT_EQ(live.*std::get<std::int16_t SettingsRecord::*>(row.member), c->isChecked() ? 1 : 0);
+            break;
+        }
+        case SettingKind::Option: {
+            auto* o = qobject_cast<QRadioButton*>(control);
+            ASSERT_NE(o, nullptr);
+            if (o->isChecked()) {
+                // Select another of the group first, so that this one is the change.
+                for (const SettingRow& peer : kSettingsCatalog)
+                    if (peer.group == row.group && &peer != &row) {
+                        page->findChild<QRadioButton*>(QString::fromLatin1(peer.control.data(),
+                                                                           static_cast<qsizetype>(peer.control.size())))
+                            ->setChecked(true);
+                        break;
+                    }
+                ASSERT_FALSE(o->isChecked());
+            }
+            const SettingsRecord others = live;
+            o->setChecked(true);
+            EXPECT_EQ(live.*std::get<std::int16_t SettingsRecord::*>(row.member), -1);
+            for (const SettingRow& other : kSettingsCatalog) {
+                if (&other == &row) continue;
+                const auto m = other.member;
+                const bool same = std::visit([&](auto p) { return live.*p == others.*p; }, m);
+                if (other.group == row.group) {
+                    EXPECT_EQ(live.*std::get<std::int16_t SettingsRecord::*>(m), 0) << other.name;
+                } else {
+                    EXPECT_TRUE(same) << other.name;
+                }
+            }
+            continue;
+        }
+        case SettingKind::Index: {
+            auto* c = qobject_cast<QComboBox*>(control);
+            ASSERT_NE(c, nullptr);
+            ASSERT_GT(c->count(), 1);
+            c->setCurrentIndex(c->count() - 1);
+            EXPECT_EQ(live.*std::get<std::int16_t SettingsRecord::*>(row.member), c->count() - 1);
+            break;
+        }
+        case SettingKind::Colour: {
+            auto* b = qobject_cast<ColourButton*>(control);
+            ASSERT_NE(b, nullptr);
+            b->setColour(0x00ABCDEF);
+            EXPECT_EQ(live.*std::get<Colour SettingsRecord::*>(row.member), 0x00ABCDEFu);
+            break;
+        }
+        }
+        for (const SettingRow& other : kSettingsCatalog) {
+            if (&other == &row) continue;
+            EXPECT_TRUE(std::visit([&](auto p) { return live.*p == before.*p; }, other.member)) << other.name;
+        }
+    }
+}
+
+// Tab runs down the page selector, then through page 0's controls in their order.
+TEST_F(OptionDialog, TabOrderRunsDownTheSelectorIntoThePage) {
+    QStringList chain;
+    QWidget* w = get<QPushButton>("Option1_0");
+    while (chain.size() < 10) {
+        chain << w->objectName();
+        do w = w->nextInFocusChain();
+        while (w->focusPolicy() == Qt::NoFocus);
+    }
+    EXPECT_EQ(chain, (QStringList{"Option1_0", "Option1_1", "Option1_2", "Option1_3", "Option1_4", "Option1_5",
+                                  "Text2_0", "Command3_0", "Command10_0", "Text2_1"}));
 }
 
 TEST_F(OptionDialog, AGroupLoadedWithNoSelectionKeepsOne) {
@@ -332,9 +457,11 @@ TEST(OptionDialogFile, StrayFlagsReadBackInTheirConventions) {
         fbtest::FakeBoard board{log};
         fbtest::FakePanel panel{log};
         SettingsRecord live;
-        OptionsDialog dlg{live, board, panel};
+        fb::RecordingSink dlgErrors;
+        fb::Backlight dlgLight{live, board, panel, dlgErrors};
+        OptionsDialog dlg{live, board, panel, dlgLight};
         RecordingSink messages;
-        SettingsStore io{dlg, board, panel, messages};
+        SettingsStore io{dlg, board, panel, dlgLight, messages};
         io.setFilePath(path);
         ASSERT_TRUE(io.LoadSettingsFile()) << c.what;
         EXPECT_EQ(live.*c.field, c.expected) << c.what << ": in the record";
@@ -453,7 +580,9 @@ TEST(OptionDialogOwner, ShownOverADisabledOwnerItStillTakesInput) {
     SettingsRecord live;
     QWidget owner;
     owner.show();
-    OptionsDialog dlg{live, board, panel, &owner};
+    fb::RecordingSink dlgErrors;
+    fb::Backlight dlgLight{live, board, panel, dlgErrors};
+    OptionsDialog dlg{live, board, panel, dlgLight, &owner};
     for (int round = 0; round < 2; ++round) {
         owner.setEnabled(false);
         bool enabledWhileShown = false;
@@ -595,7 +724,9 @@ TEST(OptionDialogLibrary, ColourAndFileDialogsOfTheResourceLibrary) {
     fbtest::FakeBoard board{log};
     fbtest::FakePanel panel{log};
     SettingsRecord live;
-    OptionsDialog dlg{live, board, panel};
+    fb::RecordingSink dlgErrors;
+    fb::Backlight dlgLight{live, board, panel, dlgErrors};
+    OptionsDialog dlg{live, board, panel, dlgLight};
     auto* button = dlg.findChild<ColourButton*>(QStringLiteral("Command9_0"));
     ASSERT_NE(button, nullptr);
     QStringList seen;
@@ -645,7 +776,9 @@ TEST(OptionDialogFile, OptionsSurviveARestart) {
         fbtest::FakeBoard board{log};
         fbtest::FakePanel panel{log};
         SettingsRecord live;
-        OptionsDialog dlg{live, board, panel};
+        fb::RecordingSink dlgErrors;
+        fb::Backlight dlgLight{live, board, panel, dlgErrors};
+        OptionsDialog dlg{live, board, panel, dlgLight};
         dlg.findChild<QLineEdit*>(QStringLiteral("Text2_0"))->setText(QStringLiteral("/路線/データ"));
         dlg.findChild<QCheckBox*>(QStringLiteral("Check3_3"))->click();
         dlg.findChild<QComboBox*>(QStringLiteral("Combo4_4"))->setCurrentIndex(59);
@@ -653,7 +786,7 @@ TEST(OptionDialogFile, OptionsSurviveARestart) {
         dlg.findChild<QRadioButton*>(QStringLiteral("Option6_0"))->click();
         dlg.findChild<QComboBox*>(QStringLiteral("Combo6"))->setCurrentIndex(1);
         dlg.CustomColors()[16] = 0x00FEDCBA;
-        SettingsStore io{dlg, board, panel, messages};
+        SettingsStore io{dlg, board, panel, dlgLight, messages};
         io.setFilePath(path);
         ASSERT_TRUE(io.SaveSettingsFile());
         expected = live;
@@ -662,8 +795,10 @@ TEST(OptionDialogFile, OptionsSurviveARestart) {
     fbtest::FakeBoard board{log};
     fbtest::FakePanel panel{log};
     SettingsRecord live;
-    OptionsDialog dlg{live, board, panel};
-    SettingsStore io{dlg, board, panel, messages};
+    fb::RecordingSink dlgErrors;
+    fb::Backlight dlgLight{live, board, panel, dlgErrors};
+    OptionsDialog dlg{live, board, panel, dlgLight};
+    SettingsStore io{dlg, board, panel, dlgLight, messages};
     io.setFilePath(path);
     ASSERT_TRUE(io.LoadSettingsFile());
     EXPECT_TRUE(messages.messages.isEmpty());
@@ -691,7 +826,9 @@ TEST(OptionDialogLook, DumpEveryPageWhenAsked) {
     fbtest::FakeBoard board{log};
     fbtest::FakePanel panel{log};
     SettingsRecord live;
-    OptionsDialog dlg{live, board, panel};
+    fb::RecordingSink dlgErrors;
+    fb::Backlight dlgLight{live, board, panel, dlgErrors};
+    OptionsDialog dlg{live, board, panel, dlgLight};
     SettingsRecord s;
     s.FareDataDir = QStringLiteral("/home/運転士/運賃データ");
     s.AutoTicketNumbers = 1;

@@ -123,7 +123,9 @@ protected:
     FakeBoard board{log};
     FakePanel panel{log};
     SettingsRecord live;
-    OptionsDialog dlg{live, board, panel, nullptr, pickers()};
+    fb::RecordingSink dlgErrors;
+    fb::Backlight dlgLight{live, board, panel, dlgErrors};
+    OptionsDialog dlg{live, board, panel, dlgLight, nullptr, pickers()};
 };
 
 TEST_F(TicketPage, ChoosingASamplePluginFillsThePageAndThePanel) {
@@ -244,7 +246,9 @@ TEST_F(TicketPage, TheDateFrameFollowsOnlyTheSwitch) {
 
     // Loaded from the settings with such a plug-in, too.
     FakePanel otherPanel{log};
-    OptionsDialog next{live, board, otherPanel, nullptr, pickers()};
+    fb::RecordingSink nextErrors;
+    fb::Backlight nextLight{live, board, otherPanel, nextErrors};
+    OptionsDialog next{live, board, otherPanel, nextLight, nullptr, pickers()};
     SettingsRecord s;
     s.UseTicketPreview = 1;
     s.TicketPluginPath = variant(kNagisa, "Date=1", "Date=0");
@@ -319,7 +323,9 @@ TEST_F(TicketPage, TheStoredPluginIsLoadedSilently) {
 
     // A stored plug-in that has gone: no message, no lines.
     FakePanel otherPanel{log};
-    OptionsDialog next{live, board, otherPanel, nullptr, pickers()};
+    fb::RecordingSink nextErrors;
+    fb::Backlight nextLight{live, board, otherPanel, nextErrors};
+    OptionsDialog next{live, board, otherPanel, nextLight, nullptr, pickers()};
     s.TicketPluginPath = tmp.filePath(QStringLiteral("gone.4SP"));
     next.SetOptionInfo(s);
     EXPECT_EQ(next.findChild<QLineEdit*>(QStringLiteral("txtSeiriPlgDir"))->text(), s.TicketPluginPath);
@@ -346,7 +352,9 @@ TEST_F(TicketPage, SetPlginResults) {
 
 // The whole way through the resource library's own file dialog.
 TEST_F(TicketPage, TheLibraryFileDialogChoosesThePlugin) {
-    OptionsDialog real{live, board, panel};  // live already has the preview switched on
+    fb::RecordingSink realErrors;
+    fb::Backlight realLight{live, board, panel, realErrors};
+    OptionsDialog real{live, board, panel, realLight};  // live already has the preview switched on
     ASSERT_TRUE(real.findChild<QCheckBox*>(QStringLiteral("chkUseSeiriPrev"))->isChecked());
     QStringList filters;
     onDialog = [&](QDialog& d) {

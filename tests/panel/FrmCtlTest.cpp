@@ -1,34 +1,41 @@
 // The control panel: its controls, the exit question, version text, preview pane and copy menu.
 
-#include "board/BoardLayout.h"
 #include "base/Paths.h"
+#include "base/Wait.h"
+#include "board/BoardLayout.h"
 #include "board/BoardWindow.h"
 #include "panel/ControlPanel.h"
+#include "ui/Dialogs.h"
 #include "ui/Fonts.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDate>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSignalSpy>
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
-#include "support/BoardProbes.h"
 #include "support/QtPrint.h"
+#include "support/WindowParts.h"
 
 namespace fb::panel {
 namespace {
 
 using board::twipsRect;
-
-using fbtest::showsDots;
+using fbtest::button;
+using fbtest::key;
+using fbtest::part;
+using fbtest::scrollBar;
 
 class PanelFixture : public ::testing::Test {
 protected:
-    SettingsRecord settings;
-    board::BoardWindow board;
-    ControlPanel panel{settings, board};
+    QAbstractButton* check4() const { return button(panel, "Check4"); }
+    platform::WaitGate waits;
+    ControlPanel panel{waits};
 };
 
 struct ControlCase {
@@ -105,17 +112,17 @@ TEST_F(PanelFixture, EveryControlAtItsPlaceWithCaptionAndState) {
             }
         }
     }
-    EXPECT_EQ(panel.grpM_Tape()->title(), QStringLiteral("音合使用不可"));
-    EXPECT_EQ(panel.Frame2()->title(), QStringLiteral("バックライト"));
-    EXPECT_EQ(panel.picSeirikenPrev()->pos(), QPoint(board::px(5415), board::px(390)));
-    EXPECT_EQ(panel.Check4()->toolTip(), QStringLiteral("整理券プレビューを開きます"));
+    EXPECT_EQ(part<QGroupBox>(panel, "grpM_Tape")->title(), QStringLiteral("音合使用不可"));
+    EXPECT_EQ(part<QGroupBox>(panel, "Frame2")->title(), QStringLiteral("バックライト"));
+    EXPECT_EQ(part(panel, "picSeirikenPrev")->pos(), QPoint(board::px(5415), board::px(390)));
+    EXPECT_EQ(check4()->toolTip(), QStringLiteral("整理券プレビューを開きます"));
     EXPECT_EQ(panel.windowTitle(), QStringLiteral("集中操作盤"));
     EXPECT_EQ(panel.size(), QSize(board::px(5295), board::px(2595)));
     EXPECT_EQ(panel.backlightIndex(), 0);
-    EXPECT_FALSE(panel.Check1()->isChecked());
-    EXPECT_FALSE(panel.Check4()->isChecked());
-    EXPECT_EQ(panel.Combo1()->count(), 0);
-    EXPECT_EQ(panel.MnuHideCopy()->text(), QStringLiteral("コピー(&C)"));
+    EXPECT_FALSE(button(panel, "Check1")->isChecked());
+    EXPECT_FALSE(check4()->isChecked());
+    EXPECT_EQ(part<QComboBox>(panel, "Combo1")->count(), 0);
+    EXPECT_EQ(part<QAction>(panel, "MnuHideCopy")->text(), QStringLiteral("コピー(&C)"));
 }
 
 // The faces the layout names, and the panel's own face for every control it names none for,
@@ -157,31 +164,33 @@ TEST_F(PanelFixture, ControlsShowTheFacesOfTheLayout) {
         EXPECT_EQ(w->font().pixelSize(), want.pixelSize());
         EXPECT_EQ(w->font().bold(), want.bold());
     }
-    const QFont caption = board.lblSeiriNum(1)->font();
+    board::BoardWindow board;
+    const QFont caption = fbtest::caption(board, 1)->font();
     EXPECT_EQ(caption.family(), platform::familyFor(QString::fromUtf8(platform::kFacePGothic)));
     EXPECT_EQ(caption.pixelSize(), 16);  // 12 pt
     EXPECT_TRUE(caption.bold());
 }
 
 TEST_F(PanelFixture, ScrollBarsRunFromTheirLargestValueAtTheLeft) {
-    EXPECT_EQ(panel.HScroll1(0)->minimum(), 1);
-    EXPECT_EQ(panel.HScroll1(0)->maximum(), 2000);
-    EXPECT_EQ(panel.HScroll1(0)->value(), 1);
-    EXPECT_EQ(panel.HScroll1(1)->minimum(), 0);
-    EXPECT_EQ(panel.HScroll1(1)->maximum(), 3000);
-    EXPECT_EQ(panel.HScroll1(1)->value(), 0);
-    EXPECT_TRUE(panel.HScroll1(0)->invertedAppearance());
+    EXPECT_EQ(scrollBar(panel, 0)->minimum(), 1);
+    EXPECT_EQ(scrollBar(panel, 0)->maximum(), 2000);
+    EXPECT_EQ(scrollBar(panel, 0)->value(), 1);
+    EXPECT_EQ(scrollBar(panel, 1)->minimum(), 0);
+    EXPECT_EQ(scrollBar(panel, 1)->maximum(), 3000);
+    EXPECT_EQ(scrollBar(panel, 1)->value(), 0);
+    EXPECT_TRUE(scrollBar(panel, 0)->invertedAppearance());
 }
 
 TEST_F(PanelFixture, DigitListsStartEmptyAndTurnLikeThumbwheels) {
+    auto list = [this](const char* name, int i) { return part<ThumbwheelList>(panel, QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i)); };
     for (int i = 0; i < 5; ++i) {
-        ThumbwheelList* l = panel.List2(i);
+        ThumbwheelList* l = list("List2", i);
         ASSERT_EQ(l->count(), 10);
         EXPECT_EQ(l->item(9)->text(), QStringLiteral("9"));
         EXPECT_EQ(l->ListIndex(), -1) << i;
     }
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(panel.List3(i)->ListIndex(), -1);
-    ThumbwheelList* l = panel.List3(1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(list("List3", i)->ListIndex(), -1);
+    ThumbwheelList* l = list("List3", 1);
     auto wheel = [&](int dy) {
         QWheelEvent e(QPointF(5, 5), l->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, dy), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -198,14 +207,10 @@ TEST_F(PanelFixture, DigitListsStartEmptyAndTurnLikeThumbwheels) {
     EXPECT_EQ(l->ListIndex(), 9);
 }
 
-TEST_F(PanelFixture, LoadCaptionsTheBoardAndShapesTheKeys) {
-    int tape = 0;
-    panel.hooks.initTape = [&] { ++tape; };
-    panel.Load();
-    EXPECT_EQ(board.windowTitle(), QStringLiteral("ルクシアソフト - 型番:") + platform::executableBaseName());
-    EXPECT_EQ(tape, 1);
+TEST_F(PanelFixture, LoadShapesTheKeys) {
+    panel.shapeKeypad();
     for (int i = 0; i < 12; ++i) {
-        const QRegion m = panel.CommandButton1(i)->mask();
+        const QRegion m = key(panel, i)->mask();
         EXPECT_TRUE(m.contains(QPoint(15, 12))) << i;
         EXPECT_FALSE(m.contains(QPoint(1, 12))) << i;
         EXPECT_FALSE(m.contains(QPoint(2, 2))) << i;
@@ -214,42 +219,27 @@ TEST_F(PanelFixture, LoadCaptionsTheBoardAndShapesTheKeys) {
     }
 }
 
-class ExitFixture : public PanelFixture {
-protected:
-    void SetUp() override {
-        board.shapeWindow();
-        board.ChimeiCtl()->SetChimei(QStringLiteral("市役所前"));
-        panel.hooks.closeAllSnd = [this] { calls << QStringLiteral("closeAllSnd"); };
-        panel.hooks.releaseTape = [this] { calls << QStringLiteral("releaseTape"); };
-        panel.hooks.saveSettingsFile = [this] {
-            calls << QStringLiteral("save");
-            EXPECT_FALSE(board.hasPartRegions());
-            EXPECT_FALSE(showsDots(board.ChimeiCtl()));
-        };
-        panel.hooks.terminate = [this] { calls << QStringLiteral("end"); };
-        panel.show();
+// The exit question as the operator answers it: No leaves the panel up and asks for nothing;
+// Yes asks the program to shut down, once. (What the shut-down does is the program's, see the
+// start-up tests.)
+TEST_F(PanelFixture, TheExitQuestionAndItsAnswers) {
+    panel.show();
+    QSignalSpy exit(&panel, &ControlPanel::exitConfirmed);
+    for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        QStringList asked;
+        qxp::ScopedDialogAnswer answering([&](QDialog& d) {
+            auto* box = qobject_cast<QMessageBox*>(&d);
+            ASSERT_NE(box, nullptr);
+            asked << box->windowTitle() + QLatin1Char('|') + box->text();
+            EXPECT_EQ(box->icon(), QMessageBox::Question);
+            box->button(answer)->click();
+        });
+        const bool closed = panel.close();
+        EXPECT_EQ(asked, QStringList{QStringLiteral("ルクシアの終了確認|ルクシアを終了しますか？")});
+        EXPECT_EQ(closed, answer == QMessageBox::Yes);
+        EXPECT_EQ(panel.isVisible(), answer == QMessageBox::No);
+        EXPECT_EQ(exit.count(), answer == QMessageBox::Yes ? 1 : 0);
     }
-    QStringList calls;
-};
-
-TEST_F(ExitFixture, AnsweringNoChangesNothing) {
-    int asked = 0;
-    panel.hooks.confirmExit = [&] {
-        ++asked;
-        return false;
-    };
-    EXPECT_FALSE(panel.close());
-    EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(calls.isEmpty());
-    EXPECT_TRUE(panel.isVisible());
-    EXPECT_TRUE(board.hasPartRegions());
-    EXPECT_TRUE(showsDots(board.ChimeiCtl()));
-}
-
-TEST_F(ExitFixture, AnsweringYesShutsDownInOrder) {
-    panel.hooks.confirmExit = [] { return true; };
-    EXPECT_TRUE(panel.close());
-    EXPECT_EQ(calls, (QStringList{"closeAllSnd", "releaseTape", "save", "end"}));
 }
 
 TEST(VersionText, LinesOfTheVersionDialog) {
@@ -258,50 +248,39 @@ TEST(VersionText, LinesOfTheVersionDialog) {
                              "頒布：fareboard プロジェクト\r\n開発：fareboard 開発チーム　(C) 2003-2031\r\n"));
 }
 
-TEST_F(PanelFixture, VersionButtonShowsTheTextWithTheBoardDisabled) {
-    QString shown;
-    int kind = 0;
-    bool boardEnabledMeanwhile = true;
-    panel.hooks.showVersion = [&](QWidget* owner, int k, const QString& text) {
-        EXPECT_EQ(owner, &panel);
-        kind = k;
-        shown = text;
-        boardEnabledMeanwhile = board.isEnabled();
-    };
-    panel.Command8()->click();
-    EXPECT_EQ(kind, 1);
-    EXPECT_TRUE(shown.startsWith(QStringLiteral("機種：") + platform::executableBaseName() + QStringLiteral("\r\n")));
-    EXPECT_TRUE(shown.endsWith(QStringLiteral("-%1\r\n").arg(QDate::currentDate().year())));
-    EXPECT_FALSE(boardEnabledMeanwhile);
-    EXPECT_TRUE(board.isEnabled());
-}
-
-TEST_F(PanelFixture, SettingsButtonLocksBothWindowsAndRestartsTheStopName) {
-    bool lockedMeanwhile = false;
-    panel.hooks.showOptions = [&] { lockedMeanwhile = !board.isEnabled() && !panel.isEnabled(); };
-    panel.hooks.currentStopName = [] { return QStringLiteral("県庁前"); };
-    panel.Command4()->click();
-    EXPECT_TRUE(lockedMeanwhile);
-    EXPECT_TRUE(board.isEnabled());
-    EXPECT_TRUE(panel.isEnabled());
-    board::StopNameDisplay expected;
-    expected.setBackColor(board.ChimeiCtl()->BackColor());
-    expected.setForeColor(board.ChimeiCtl()->ForeColor());
-    expected.SetChimei(QStringLiteral("県庁前"));
-    EXPECT_TRUE(showsDots(board.ChimeiCtl()));
-    EXPECT_EQ(board.ChimeiCtl()->canvas(), expected.canvas());
+// What the panel's own buttons ask of the program: each press is told by its control's name
+// first, then as what it asks for.
+TEST_F(PanelFixture, ButtonsSayWhatTheyAskFor) {
+    QStringList said;
+    QObject::connect(&panel, &ControlPanel::operatorPressed, [&](const QString& c) { said << c; });
+    QObject::connect(&panel, &ControlPanel::optionsRequested, [&] { said << QStringLiteral("options"); });
+    QObject::connect(&panel, &ControlPanel::versionRequested, [&] { said << QStringLiteral("version"); });
+    QObject::connect(&panel, &ControlPanel::backlightPressed, [&](int s) { said << QStringLiteral("backlight %1").arg(s); });
+    QObject::connect(&panel, &ControlPanel::keypadKeyPressed, [&](int k) { said << QStringLiteral("key %1").arg(k); });
+    QObject::connect(&panel, &ControlPanel::routeEntered, [&](const QString& r, const QString& s) {
+        said << QStringLiteral("route %1-%2").arg(r, s);
+    });
+    button(panel, "Command4")->click();
+    button(panel, "Command8")->click();
+    button(panel, "Option4_2")->click();
+    key(panel, 10)->click();
+    panel.showKeypadEntry(QStringLiteral("35"), QStringLiteral("2"));
+    button(panel, "Command1_1")->click();
+    EXPECT_EQ(said, (QStringList{"Command4", "options", "Command8", "version", "Option4_2", "backlight 2",
+                                 "CommandButton1_10", "key 10", "Command1_1", "route 35-2"}));
+    EXPECT_EQ(panel.backlightIndex(), 2);
 }
 
 TEST_F(PanelFixture, PreviewToggleTwiceRestoresWidthCaptionAndToolTip) {
     const QSize closed = panel.size();
-    panel.Check4()->click();
+    check4()->click();
     EXPECT_EQ(panel.width(), board::px(9000 - 90));
-    EXPECT_EQ(panel.Check4()->text(), QStringLiteral("<<"));
-    EXPECT_EQ(panel.Check4()->toolTip(), QStringLiteral("整理券プレビューを隠します"));
-    panel.Check4()->click();
+    EXPECT_EQ(check4()->text(), QStringLiteral("<<"));
+    EXPECT_EQ(check4()->toolTip(), QStringLiteral("整理券プレビューを隠します"));
+    check4()->click();
     EXPECT_EQ(panel.size(), closed);
-    EXPECT_EQ(panel.Check4()->text(), QStringLiteral(">>"));
-    EXPECT_EQ(panel.Check4()->toolTip(), QStringLiteral("整理券プレビューを開きます"));
+    EXPECT_EQ(check4()->text(), QStringLiteral(">>"));
+    EXPECT_EQ(check4()->toolTip(), QStringLiteral("整理券プレビューを開きます"));
 }
 
 // From the bottom-right corner the widened panel would put the preview off screen.
@@ -309,33 +288,74 @@ TEST_F(PanelFixture, PreviewPaneOpensOnScreenFromTheCornerAndTheCornerComesBack)
     const QRect avail = panel.screen()->availableGeometry();
     const QPoint corner(avail.right() + 1 - panel.frameGeometry().width(), avail.bottom() + 1 - panel.frameGeometry().height());
     panel.move(corner);
-    panel.Check4()->click();
+    check4()->click();
     EXPECT_LE(panel.frameGeometry().right(), avail.right());
     EXPECT_GE(panel.frameGeometry().left(), avail.left());
-    panel.Check4()->click();
+    check4()->click();
     EXPECT_EQ(panel.pos(), corner);
 
     const QPoint left(avail.left() + 10, avail.top() + 10);  // room enough: nothing moves
     panel.move(left);
-    panel.Check4()->click();
+    check4()->click();
     EXPECT_EQ(panel.pos(), left);
-    panel.Check4()->click();
+    check4()->click();
     EXPECT_EQ(panel.pos(), left);
 }
 
+// The settings file keeps where the narrow panel stands, not where the opened pane pushed it: after
+// a restart with the pane open, closing it brings the panel back to its corner.
+TEST_F(PanelFixture, ThePositionKeptIsTheCornerAlsoWithThePaneOpen) {
+    const QRect avail = panel.screen()->availableGeometry();
+    const QPoint corner(avail.right() + 1 - panel.frameGeometry().width(), avail.bottom() + 1 - panel.frameGeometry().height());
+    panel.move(corner);
+    check4()->click();
+    ASSERT_NE(panel.pos(), corner);
+    const CtrlDataRecord kept = panel.GetCtrlDataInfo();
+    EXPECT_EQ(kept.PanelLeft, corner.x() * 15);
+    EXPECT_EQ(kept.PanelTop, corner.y() * 15);
+    EXPECT_EQ(kept.PreviewOpen, 1);
+
+    ControlPanel next{waits};
+    next.SetCtrlDataInfo(kept);
+    EXPECT_EQ(next.pos(), panel.pos());  // opened again as far left as before
+    button(next, "Check4")->click();
+    EXPECT_EQ(next.pos(), corner);
+    EXPECT_EQ(next.GetCtrlDataInfo().PanelLeft, corner.x() * 15);
+}
+
+TEST_F(PanelFixture, DoubleClickSendsAnEntryPanelBehind) {
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QCoreApplication::sendEvent(part(panel, "Frame1_1"), &dbl);
+    EXPECT_EQ(panel.GetCtrlDataInfo().EntryPanel, 1);
+    const QObjectList& z = panel.children();
+    EXPECT_LT(z.indexOf(part(panel, "Frame1_1")), z.indexOf(part(panel, "Frame1_0")));
+}
+
 TEST_F(PanelFixture, CopyPutsThePreviewOnTheClipboard) {
-    panel.MnuHideCopy()->trigger();
+    QAction* copy = part<QAction>(panel, "MnuHideCopy");
+    copy->trigger();
     QImage copied = QGuiApplication::clipboard()->image();
     ASSERT_FALSE(copied.isNull());
     EXPECT_EQ(copied.size(), QSize(220, 93));
     EXPECT_EQ(copied.pixelColor(10, 10), QColor(Qt::white));  // nothing drawn yet: the blank pane
 
-    QImage drawn(100, 40, QImage::Format_RGB32);
-    drawn.fill(Qt::red);
-    panel.setPreviewImage(drawn);
-    EXPECT_EQ(panel.picSeirikenPrev()->size(), QSize(100, 40));
-    panel.MnuHideCopy()->trigger();
-    EXPECT_EQ(QGuiApplication::clipboard()->image().pixelColor(5, 5), QColor(Qt::red));
+    // A ticket of the plug-in's size, drawn by it.
+    panel.setPreviewSize(220, 116);
+    EXPECT_EQ(part(panel, "picSeirikenPrev")->size(), QSize(220, 116));
+    TicketDrawArgs a;
+    a.pluginPath = QStringLiteral(FB_SOURCE_DIR "/data/samples/nagisa-barcode.4SP");
+    a.stopName = QStringLiteral("市役所前");
+    a.dateText = QStringLiteral("12-20-2026");
+    a.timeText = QStringLiteral("07:05:09");
+    a.routeNumber = 35;
+    a.ticketNumber = 3;
+    a.row = 3;
+    panel.drawPreview(a);
+    ASSERT_NE(panel.previewImage(), copied);
+    copy->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+              panel.previewImage().convertToFormat(QImage::Format_RGB32));
 }
 
 }  // namespace
@@ -366,7 +386,7 @@ TEST_F(PanelFixture, ScrollBarArrowsAndTroughMoveTheWayTheThumbIsDrawn) {
     };
     panel.show();
     for (int i : {0, 1}) {
-        QScrollBar* bar = panel.HScroll1(i);
+        QScrollBar* bar = scrollBar(panel, i);
         bar->setValue(1000);
         click(bar, QStyle::SC_ScrollBarSubLine);  // left arrow
         EXPECT_EQ(bar->value(), 1001) << i;
@@ -380,24 +400,31 @@ TEST_F(PanelFixture, ScrollBarArrowsAndTroughMoveTheWayTheThumbIsDrawn) {
 
 TEST_F(PanelFixture, PanelStateRecordRoundTrip) {
     int speedChanges = 0;
-    QObject::connect(panel.HScroll1(0), &QScrollBar::valueChanged, [&] { ++speedChanges; });
+    QSignalSpy scroll(&panel, &ControlPanel::scrollChanged);
+    QObject::connect(scrollBar(panel, 0), &QScrollBar::valueChanged, [&] { ++speedChanges; });
     const CtrlDataRecord stored{1, 400, 1200, 1, 1, 3000, 4500};
     panel.SetCtrlDataInfo(stored);
     EXPECT_EQ(panel.pos(), QPoint(200, 300));
-    EXPECT_EQ(panel.HScroll1(0)->value(), 400);
+    EXPECT_EQ(scrollBar(panel, 0)->value(), 400);
     EXPECT_EQ(speedChanges, 1);  // the bar's own change behaviour runs
-    EXPECT_EQ(panel.HScroll1(1)->value(), 1200);
-    EXPECT_TRUE(panel.Check2()->isChecked());
-    EXPECT_TRUE(panel.Check4()->isChecked());
-    EXPECT_EQ(panel.Check4()->text(), QStringLiteral("<<"));
+    EXPECT_EQ(fbtest::label(panel, "Label1_0")->text(), QStringLiteral("400"));
+    EXPECT_EQ(scrollBar(panel, 1)->value(), 1200);
+    EXPECT_EQ(fbtest::label(panel, "Label1_1")->text(), QStringLiteral("1200"));
+    ASSERT_EQ(scroll.count(), 2);
+    EXPECT_EQ(scroll.last(), (QVariantList{QVariant::fromValue<qint16>(400), QVariant::fromValue<qint32>(1200)}));
+    EXPECT_TRUE(button(panel, "Check2")->isChecked());
+    EXPECT_TRUE(check4()->isChecked());
+    EXPECT_EQ(check4()->text(), QStringLiteral("<<"));
     EXPECT_EQ(panel.width(), board::px(9000 - 90));
     const QObjectList& z = panel.children();
-    EXPECT_LT(z.indexOf(panel.Frame1(1)), z.indexOf(panel.Frame1(0)));  // the keypad lies behind
+    QWidget* lists = part(panel, "Frame1_0");
+    QWidget* keypad = part(panel, "Frame1_1");
+    EXPECT_LT(z.indexOf(keypad), z.indexOf(lists));  // the keypad lies behind
     EXPECT_EQ(panel.GetCtrlDataInfo(), stored);
 
     panel.SetCtrlDataInfo({0, 1, 0, 0, 0, 0, 0});
-    EXPECT_LT(z.indexOf(panel.Frame1(0)), z.indexOf(panel.Frame1(1)));
-    EXPECT_EQ(panel.Check4()->toolTip(), QStringLiteral("整理券プレビューを開きます"));
+    EXPECT_LT(z.indexOf(lists), z.indexOf(keypad));
+    EXPECT_EQ(check4()->toolTip(), QStringLiteral("整理券プレビューを開きます"));
     EXPECT_EQ(panel.width(), board::px(5295));
 }
 

@@ -1,6 +1,9 @@
 #include "base/Messages.h"
+#include "base/SoundPlayer.h"
+#include "base/Wait.h"
 #include "route/RouteController.h"
 #include "route/RouteRules.h"
+#include "route/TapeControl.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "support/QtPrint.h"
+#include "support/WindowFakes.h"
 
 namespace {
 
@@ -179,27 +183,28 @@ TEST(Stepping, NeverPastTheRowsHeld) {
     EXPECT_EQ(t.FarePos, 2);
 }
 
-// Fakes that record what route operation does to the windows, in order.
+// Fakes that record what route operation does to the windows, the tape, the sound and the
+// waits, in order.
 struct Trace {
     QStringList calls;
 };
 
-class FakeBoard : public BoardPort {
+class FakeBoard : public fbtest::FakeBoard {
 public:
-    explicit FakeBoard(Trace& t) : t_(t) {}
-    void setCellValue(int cell, const QVariant& v) override {
+    explicit FakeBoard(Trace& t) : fbtest::FakeBoard(t.calls), t_(t) {}
+    void writeCell(int cell, const QVariant& v) override {
         values[cell] = v;
         if (cell == 1 || cell == 50) t_.calls << QStringLiteral("value%1=%2").arg(cell).arg(v.toString());
     }
-    void resetCell(int cell, bool lit) override {
+    void lampTestCell(int cell, bool lit) override {
         if (cell == 1 || cell == 50) t_.calls << QStringLiteral("reset%1=%2").arg(cell).arg(lit);
     }
-    std::int16_t tsugiwaMode() const override { return mode; }
-    void setTsugiwaMode(std::int16_t m) override {
+    std::int16_t nextIsMode() const override { return mode; }
+    void setNextIsMode(std::int16_t m) override {
         mode = m;
         t_.calls << QStringLiteral("mode=%1").arg(m);
     }
-    void setChimei(const QString& s) override { t_.calls << QStringLiteral("chimei=") + s; }
+    void showStopName(const QString& s) override { t_.calls << QStringLiteral("chimei=") + s; }
     void stopClock() override { t_.calls << QStringLiteral("stopClock"); }
     void restartClockIfShown() override { t_.calls << QStringLiteral("restartClock"); }
     std::map<int, QVariant> values;
@@ -209,20 +214,40 @@ private:
     Trace& t_;
 };
 
-class FakePanel : public PanelPort {
+class FakePanel : public fbtest::FakePanel {
 public:
-    explicit FakePanel(Trace& t) : t_(t) {}
-    bool lateNight() const override { return night; }
-    std::int16_t companyIndex() const override { return 1; }
-    void setSteppingEnabled() override { t_.calls << QStringLiteral("enableStepping"); }
-    void setLocked(bool locked, bool tape) override { t_.calls << QStringLiteral("locked=%1,tape=%2").arg(locked).arg(tape); }
-    void clearPreview() override { t_.calls << QStringLiteral("clearPreview"); }
-    void drawPreview(const TicketDrawArgs& a) override {
-        last = a;
-        t_.calls << QStringLiteral("drawPreview");
+    explicit FakePanel(Trace& t) : fbtest::FakePanel(t.calls) {
+        companies.addItems({QStringLiteral("a"), QStringLiteral("b")});
+        companies.setCurrentIndex(1);
     }
-    bool night = false;
-    TicketDrawArgs last;
+};
+
+class FakeTape : public TapeControl {
+public:
+    explicit FakeTape(Trace& t) : t_(t) {}
+    void LoadTapeData(const QString& f, const QString& n) override { t_.calls << QStringLiteral("tape %1 %2").arg(f, n); }
+    void setGroupEnabled(bool on) override { t_.calls << QStringLiteral("tapeGroup=%1").arg(on); }
+
+private:
+    Trace& t_;
+};
+
+class FakeSound : public SoundPlayer {
+public:
+    explicit FakeSound(Trace& t) : t_(t) {}
+    void PlaySnd(const QString& p, const QString& ch, bool sync) override {
+        t_.calls << QStringLiteral("play %1 %2 %3").arg(p, ch).arg(sync);
+    }
+
+private:
+    Trace& t_;
+};
+
+class FakeWaits : public platform::Waits {
+public:
+    explicit FakeWaits(Trace& t) : t_(t) {}
+    void waitFor(int ms) override { t_.calls << QStringLiteral("wait %1").arg(ms); }
+    void letEventsRun() override { t_.calls << QStringLiteral("flush"); }
 
 private:
     Trace& t_;
@@ -230,22 +255,14 @@ private:
 
 class RouteSetting : public ::testing::Test {
 protected:
-    RouteSetting() : board(trace), panel(trace) {
+    RouteSetting() : board(trace), panel(trace), tape(trace), sound(trace), waits(trace) {
         settings.FareDataDir = dir.path();
         settings.RouteSetSound = QStringLiteral("set.wav");
         settings.ResetSound = QStringLiteral("key.wav");
         settings.NextIsMode = 1;
         settings.TicketFixedDate = QStringLiteral("2026/01/02");
-        RouteServices sv;
-        sv.playSound = [this](const QString& p, const QString& ch, bool sync) {
-            trace.calls << QStringLiteral("play %1 %2 %3").arg(p, ch).arg(sync);
-        };
-        sv.loadTape = [this](const QString& f, const QString& n) { trace.calls << QStringLiteral("tape %1 %2").arg(f, n); };
-        sv.tapeAvailable = [this] { return tape; };
-        sv.wait = [this](int ms) { trace.calls << QStringLiteral("wait %1").arg(ms); };
-        sv.flushEvents = [this] { trace.calls << QStringLiteral("flush"); };
-        sv.now = [] { return QDateTime(QDate(2026, 12, 20), QTime(7, 5, 9)); };
-        controller = std::make_unique<RouteController>(fares, settings, board, panel, sink, sv);
+        controller = std::make_unique<RouteController>(fares, settings, board, panel, tape, sound, waits, sink);
+        controller->setClock([] { return QDateTime(QDate(2026, 12, 20), QTime(7, 5, 9)); });
         QFile f(dir.filePath(QStringLiteral("42.hy3")));
         f.open(QIODevice::WriteOnly);
         std::vector<hy3::Record> recs(6);
@@ -264,8 +281,10 @@ protected:
     FareTable fares;
     FakeBoard board;
     FakePanel panel;
+    FakeTape tape;
+    FakeSound sound;
+    FakeWaits waits;
     RecordingSink sink;
-    bool tape = true;
     std::unique_ptr<RouteController> controller;
 };
 
@@ -308,6 +327,25 @@ TEST_F(RouteSetting, SteppingBeforeAnyRouteDoesNothing) {
     EXPECT_TRUE(trace.calls.isEmpty()) << trace.calls.join(QLatin1Char('|')).toStdString();
 }
 
+// Observers learn of every set route and every step that moved, and of nothing else.
+TEST_F(RouteSetting, PositionChangesAreTold) {
+    int told = 0;
+    QObject::connect(controller.get(), &RouteController::positionChanged, [&] { ++told; });
+    EXPECT_FALSE(controller->setRoute(QStringLiteral("7"), QStringLiteral("1")));
+    controller->step(1);
+    EXPECT_EQ(told, 0);
+    ASSERT_TRUE(controller->setRoute(QStringLiteral("42"), QStringLiteral("5")));
+    EXPECT_EQ(told, 1);
+    controller->step(1);
+    EXPECT_EQ(told, 2);
+    controller->step(1);  // past the last row: nothing moves
+    controller->setDisplayClear(true);
+    controller->setDisplayClear(false);
+    EXPECT_EQ(told, 2);
+    controller->step(0);
+    EXPECT_EQ(told, 3);
+}
+
 TEST_F(RouteSetting, LaterRowsShowThePrefixAndThePreview) {
     settings.UseTicketPreview = 1;
     settings.TicketPluginPath = QStringLiteral("t.4SP");
@@ -318,24 +356,24 @@ TEST_F(RouteSetting, LaterRowsShowThePrefixAndThePreview) {
     controller->step(1);
     EXPECT_EQ(trace.calls, (QStringList{"value1=400", "value50=4", "clearPreview", "drawPreview", "flush", "mode=1",
                                         "chimei=Stop2"}));
-    EXPECT_EQ(panel.last.stopName, QStringLiteral("Stop2"));
-    EXPECT_EQ(panel.last.dateText, QStringLiteral("2026/01/02"));
-    EXPECT_EQ(panel.last.timeText, QStringLiteral("07:05:09"));
-    EXPECT_EQ(panel.last.routeNumber, 42);
-    EXPECT_EQ(panel.last.ticketNumber, 2);
-    EXPECT_EQ(panel.last.row, 2);
-    EXPECT_EQ(panel.last.companyIndex, 1);
+    EXPECT_EQ(panel.drawn.stopName, QStringLiteral("Stop2"));
+    EXPECT_EQ(panel.drawn.dateText, QStringLiteral("2026/01/02"));
+    EXPECT_EQ(panel.drawn.timeText, QStringLiteral("07:05:09"));
+    EXPECT_EQ(panel.drawn.routeNumber, 42);
+    EXPECT_EQ(panel.drawn.ticketNumber, 2);
+    EXPECT_EQ(panel.drawn.row, 2);
+    EXPECT_EQ(panel.drawn.companyIndex, 1);
 }
 
 TEST_F(RouteSetting, DisplayClearBlanksAndRestoresTheSameRow) {
     ASSERT_TRUE(controller->setRoute(QStringLiteral("42"), QStringLiteral("3")));
     trace.calls.clear();
     controller->setDisplayClear(true);
-    EXPECT_EQ(trace.calls, (QStringList{"chimei=", "reset1=0", "reset50=0", "stopClock", "locked=1,tape=0"}));
+    EXPECT_EQ(trace.calls, (QStringList{"chimei=", "reset1=0", "reset50=0", "stopClock", "locked=1", "tapeGroup=0"}));
     trace.calls.clear();
-    tape = false;
     controller->setDisplayClear(false);
-    EXPECT_EQ(trace.calls.mid(0, 3), (QStringList{"locked=0,tape=0", "restartClock", "value50=3"}));
+    // The tape group is let go; whether it is usable again is the tape's own matter (speech).
+    EXPECT_EQ(trace.calls.mid(0, 4), (QStringList{"locked=0", "tapeGroup=1", "restartClock", "value50=3"}));
     EXPECT_EQ(trace.calls.last(), QStringLiteral("chimei=Stop3"));
 }
 
@@ -345,6 +383,8 @@ TEST_F(RouteSetting, EntrySounds) {
     controller->sectionListClicked();
     EXPECT_EQ(trace.calls, (QStringList{"play key.wav S1 0", "play key.wav S1 0", "play set.wav S1 0"}));
     EXPECT_EQ(controller->keypad().sectionDisplay, QStringLiteral("5"));
+    EXPECT_EQ(panel.keypadSection, QStringLiteral("5"));  // the panel shows what the keypad holds
+    EXPECT_TRUE(panel.keypadRoute.isEmpty());
 }
 
 }  // namespace

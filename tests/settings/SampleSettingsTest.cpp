@@ -18,20 +18,22 @@ namespace {
 using namespace fb;
 
 TEST(SampleSettings, ShowTheSampleOff) {
-    const settingsfile::Contents c = sampleini::sampleSettings(QStringLiteral("/tmp/x/../samples"));
+    const settingsfile::Contents c =
+        sampleini::sampleSettings(QStringLiteral("/tmp/b/fareboard.in4"), QStringLiteral("/tmp/b/x/../samples"));
     const SettingsRecord& s = c.settings;
-    EXPECT_EQ(s.FareDataDir, QStringLiteral("/tmp/samples"));
+    EXPECT_EQ(s.FareDataDir, QStringLiteral("/tmp/b/samples"));
     EXPECT_EQ(s.AnnounceDataDir, s.FareDataDir);
     EXPECT_EQ(s.AutoTicketNumbers, 1);
     EXPECT_GT(s.NextIsMode, 0);
     EXPECT_TRUE(s.isSelected(OptionButton::StepSoundByColumn));
     EXPECT_EQ(s.StepSoundColumn, 59);
     EXPECT_EQ(s.UseTicketPreview, 1);
-    EXPECT_EQ(s.TicketPluginPath, QStringLiteral("/tmp/samples/nagisa-barcode.4SP"));
+    EXPECT_EQ(s.TicketPluginPath, QStringLiteral("/tmp/b/samples/nagisa-barcode.4SP"));
+    // The sounds are found from the settings file's folder wherever the program is started.
     for (const QString* p : {&s.RouteSetSound, &s.ResetSound, &s.StepSound, &s.StepSound1, &s.StepSound2, &s.StepSound3,
                              &s.PreAnnounceSound, &s.PreAnnounceSound1, &s.PreAnnounceSound2, &s.PreAnnounceSound3}) {
         EXPECT_TRUE(p->endsWith(QStringLiteral(".wav")));
-        EXPECT_FALSE(p->contains(QLatin1Char('/')));
+        EXPECT_TRUE(p->startsWith(QStringLiteral("samples/"))) << p->toStdString();
     }
     // Every group keeps exactly one selected button.
     const SettingsRecord defaults;
@@ -41,32 +43,45 @@ TEST(SampleSettings, ShowTheSampleOff) {
 }
 
 TEST(SampleSettings, PanelInTheBottomRightCornerOfTheScreen) {
-    const auto c = sampleini::sampleSettings(QStringLiteral("/tmp"), QRect(0, 0, 1280, 1024));
+    const QString file = QStringLiteral("/tmp/fareboard.in4");
+    const auto c = sampleini::sampleSettings(file, QStringLiteral("/tmp"), sampleini::SampleNames::InPlace,
+                                             QRect(0, 0, 1280, 1024));
     // The panel's outer width and client height in twips, ending at the screen's edges.
     EXPECT_EQ(c.ctrl.PanelLeft, 1280 * 15 - 5385);
     EXPECT_EQ(c.ctrl.PanelTop, 1024 * 15 - 2595);
     EXPECT_EQ(c.form.BoardLeft, 0);
-    const auto beside = sampleini::sampleSettings(QStringLiteral("/tmp"));
+    const auto beside = sampleini::sampleSettings(file, QStringLiteral("/tmp"));
     EXPECT_GE(beside.ctrl.PanelLeft, 612 * 15);
 }
 
-// A folder CP932 cannot hold would be saved as "?": the folders are then named relative to the
-// sample folder, in which the program is started. Japanese folder names are held as they are.
-TEST(SampleSettings, FoldersTheFileCannotHoldAreNamedFromTheSampleFolder) {
+// A folder CP932 cannot hold would be saved as "?": the folders are then named from the sample
+// folder, in which the program is started. Japanese folder names are held as they are. The sounds
+// are named from the settings file's folder; a seed names everything from its own folder.
+TEST(SampleSettings, NamesTheSampleFolderAsTheSettingsFileCanHoldIt) {
+    using sampleini::SampleNames;
     const struct {
+        const char* file;
         const char* dir;
-        const char* expected;
+        SampleNames names;
+        const char* folder;
+        const char* sounds;
     } cases[] = {
-        {"/home/山田/fareboard/build/samples", "/home/山田/fareboard/build/samples"},
-        {"/home/müller/fareboard/build/samples", "."},
-        {"/tmp/🚌/samples", "."},
+        {"/home/山田/fb/build/fareboard.in4", "/home/山田/fb/build/samples", SampleNames::InPlace,
+         "/home/山田/fb/build/samples", "samples"},
+        {"/home/müller/fb/build/fareboard.in4", "/home/müller/fb/build/samples", SampleNames::InPlace, ".", "samples"},
+        {"/tmp/🚌/fareboard.in4", "/tmp/🚌/samples", SampleNames::InPlace, ".", "samples"},
+        {"/tmp/s/fareboard.in4", "/tmp/s", SampleNames::InPlace, "/tmp/s", "."},
+        {"/tmp/b/fareboard.in4", "/tmp/samples", SampleNames::InPlace, "/tmp/samples", "../samples"},
+        {"/usr/share/fareboard/sample.in4", "/usr/share/fareboard/samples", SampleNames::Seed, "samples", "samples"},
     };
     for (const auto& c : cases) {
-        const SettingsRecord s = sampleini::sampleSettings(QString::fromUtf8(c.dir)).settings;
-        const QString want = QString::fromUtf8(c.expected);
-        EXPECT_EQ(s.FareDataDir, want) << c.dir;
-        EXPECT_EQ(s.AnnounceDataDir, want) << c.dir;
-        EXPECT_EQ(s.TicketPluginPath, want + QStringLiteral("/nagisa-barcode.4SP")) << c.dir;
+        const SettingsRecord s =
+            sampleini::sampleSettings(QString::fromUtf8(c.file), QString::fromUtf8(c.dir), c.names).settings;
+        const QString folder = QString::fromUtf8(c.folder);
+        EXPECT_EQ(s.FareDataDir, folder) << c.file;
+        EXPECT_EQ(s.AnnounceDataDir, folder) << c.file;
+        EXPECT_EQ(s.TicketPluginPath, folder + QStringLiteral("/nagisa-barcode.4SP")) << c.file;
+        EXPECT_EQ(s.StepSound1, QString::fromUtf8(c.sounds) + QStringLiteral("/step1.wav")) << c.file;
     }
 }
 
@@ -107,7 +122,7 @@ TEST(SampleSettingsTool, WritesTheFileWithoutAReachableDisplay) {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "DISPLAY=" << display;
         const settingsfile::Contents c = settingsfile::decode(f.readAll()).contents;
         EXPECT_EQ(c.settings.TicketPluginPath, dir.path() + QStringLiteral("/nagisa-barcode.4SP"));
-        EXPECT_EQ(c.ctrl.PanelLeft, sampleini::sampleSettings(dir.path()).ctrl.PanelLeft) << "DISPLAY=" << display;
+        EXPECT_EQ(c.ctrl.PanelLeft, sampleini::sampleSettings(out, dir.path()).ctrl.PanelLeft) << "DISPLAY=" << display;
     }
 }
 

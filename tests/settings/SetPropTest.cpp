@@ -1,4 +1,4 @@
-#include "settings/ApplyOptions.h"
+#include "views/ApplyOptions.h"
 
 #include "support/WindowFakes.h"
 
@@ -19,6 +19,8 @@ protected:
     FakeBoard board{log};
     FakePanel panel{log};
     SettingsRecord s;
+    RecordingSink errors;
+    Backlight backlight{s, board, panel, errors};
 };
 
 TEST_F(SetPropTest, AppliesCaptionsDigitsAndStopNameThenTheBacklight) {
@@ -36,11 +38,13 @@ TEST_F(SetPropTest, AppliesCaptionsDigitsAndStopNameThenTheBacklight) {
     s.NextIsColor = 0x00060606;
     s.NextIsFontMode = 3;
     s.NextIsBold = 1;
-    SetProp(s, board, panel);
+    SetProp(s, board, backlight);
 
-    const QStringList order = {"visible", "SeirikenNumSet", "captionColour", "digitColours", "timeColours",
+    // Last the backlight of the pressed button: its picture, then its caption colour.
+    const QStringList order = {"visible", "SeirikenNumSet", "captionColour", "digitColours",
                                "ChimeiBackColor", "ChimeiForeColor", "ChimeiFontMode", "ChimeiFontBold",
-                               "TsugiwaMode", "TsugiwaColor", "TsugiwaFontMode", "TsugiwaBold", "Option4_Click"};
+                               "TsugiwaMode", "TsugiwaColor", "TsugiwaFontMode", "TsugiwaBold", "builtInPanel",
+                               "captionColour"};
     EXPECT_EQ(log, order);
     for (int t = 1; t <= 50; ++t) {
         EXPECT_TRUE(board.captionVisible[static_cast<size_t>(t)]) << t;
@@ -63,19 +67,30 @@ TEST_F(SetPropTest, CaptionColourAndBacklightFollowThePressedButton) {
     s.TicketNumColorOff = 0x00000011;
     s.TicketNumColorOn1 = 0x00000022;
     s.TicketNumColorOn2 = 0x00000033;
-    struct Case { int pressed; Colour caption; int click; };
-    const Case cases[] = {{0, 0x11, 0}, {1, 0x22, 1}, {2, 0x33, 2}, {-1, 0, 2}};  // none pressed: black
+    // The captions take the pressed button's colour (black when none is); then the backlight
+    // applies its state, ON2 when none is pressed, whose colour the captions end with.
+    struct Case { int pressed; Colour caption; int state; };
+    const Case cases[] = {{0, 0x11, 0}, {1, 0x22, 1}, {2, 0x33, 2}, {-1, 0, 2}};
     for (const Case& c : cases) {
         panel.pressed = c.pressed;
-        panel.clicks.clear();
-        SetProp(s, board, panel);
-        for (int t = 1; t <= 50; ++t) ASSERT_EQ(board.captionColour[static_cast<size_t>(t)], c.caption) << c.pressed;
-        EXPECT_EQ(panel.clicks, QList<int>{c.click}) << c.pressed;
+        board.panels.clear();
+        struct ColourSeen : FakeBoard {
+            using FakeBoard::FakeBoard;
+            QList<Colour> seen;
+            void setCaptionColour(Colour colour) override {
+                seen << colour;
+                FakeBoard::setCaptionColour(colour);
+            }
+        } seeing{log};
+        Backlight light{s, seeing, panel, errors};
+        SetProp(s, seeing, light);
+        EXPECT_EQ(seeing.seen, (QList<Colour>{c.caption, backlightChoice(s, c.state).captionColour})) << c.pressed;
+        EXPECT_EQ(seeing.panels, QList<int>{c.state}) << c.pressed;
     }
 }
 
 TEST_F(SetPropTest, DefaultsHideCaptionsAndPassUnchosenListsOnAsMinusOne) {
-    SetProp(s, board, panel);
+    SetProp(s, board, backlight);
     for (int t = 1; t <= 50; ++t) EXPECT_FALSE(board.captionVisible[static_cast<size_t>(t)]);
     EXPECT_EQ(board.chimeiFontMode, -1);
     EXPECT_EQ(board.tsugiwaMode, -1);
@@ -86,7 +101,7 @@ TEST_F(SetPropTest, BoldIsOnlyTheValueOne) {
     for (std::int16_t v : {std::int16_t(0), std::int16_t(2), std::int16_t(-1)}) {
         s.StopNameBold = v;
         s.NextIsBold = v;
-        SetProp(s, board, panel);
+        SetProp(s, board, backlight);
         EXPECT_FALSE(board.chimeiBold) << v;
         EXPECT_FALSE(board.tsugiwaBold) << v;
     }

@@ -1,7 +1,8 @@
 #include "settings/SettingsFile.h"
 
 #include "base/Messages.h"
-#include "settings/SettingsStore.h"
+#include "settings/SettingsFileIo.h"
+#include "views/SettingsStore.h"
 #include "support/WindowFakes.h"
 
 #include <QDate>
@@ -130,6 +131,18 @@ TEST(SettingsFileLayout, DefaultFileHasEveryValueAtItsOffset) {
     EXPECT_EQ(b.mid(52, 4), QByteArray("\xF8\xD2\x72\x00", 4));
 }
 
+// Every row away from its default, in the bytes the file has always had: a change of the walk over
+// the rows that moved, dropped or retyped one would show here.
+TEST(SettingsFileLayout, EveryRowChangedKeepsItsBytes) {
+    QFile f(QStringLiteral(FB_SOURCE_DIR "/fuzz/corpus/in4/every-row.in4"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray stored = f.readAll();
+    EXPECT_EQ(sf::encode(everyRowChanged()), stored);
+    const sf::Decoded d = sf::decode(stored);
+    EXPECT_TRUE(d.complete);
+    EXPECT_EQ(d.contents.settings, everyRowChanged().settings);
+}
+
 // The seed file of the fuzz corpus was put together by hand from the layout table.
 TEST(SettingsFileLayout, DefaultFileMatchesTheHandMadeOne) {
     QFile f(QStringLiteral(FB_SOURCE_DIR "/fuzz/corpus/in4/default.in4"));
@@ -247,9 +260,9 @@ protected:
     QStringList log;
     FakeBoard board{log};
     FakePanel panel{log};
-    FakeOptions options{log, board, panel};
     RecordingSink messages;
-    SettingsStore io{options, board, panel, messages};
+    FakeOptions options{log, board, panel, messages};
+    SettingsStore io{options, board, panel, options.backlight, messages};
 };
 
 TEST_F(SettingsFileIo, DefaultPathIsBesideTheExecutable) {
@@ -273,8 +286,8 @@ TEST_F(SettingsFileIo, SaveThenLoadRestoresEveryRow) {
     QStringList log2;
     FakeBoard board2{log2};
     FakePanel panel2{log2};
-    FakeOptions options2{log2, board2, panel2};
-    SettingsStore io2{options2, board2, panel2, messages};
+    FakeOptions options2{log2, board2, panel2, messages};
+    SettingsStore io2{options2, board2, panel2, options2.backlight, messages};
     io2.setFilePath(io.filePath());
     ASSERT_TRUE(io2.LoadSettingsFile());
     EXPECT_TRUE(messages.messages.isEmpty());
@@ -292,13 +305,13 @@ TEST_F(SettingsFileIo, LoadRunsItsStepsInOrder) {
     writeFile(sf::encode(c));
     ASSERT_TRUE(io.LoadSettingsFile());
     const QStringList expected = {
-        "digitFormat", "digitColours", "digitBlank",  // cell 1, then the same for cells 2..50
+        "digitFormat", "writeCell",  // cell 1, then the same for cells 2..50
     };
-    ASSERT_GE(log.size(), 3);
-    EXPECT_EQ(log.mid(0, 3), expected);
-    const qsizetype afterCells = 3 * 50;
+    ASSERT_GE(log.size(), 2);
+    EXPECT_EQ(log.mid(0, 2), expected);
+    const qsizetype afterCells = 2 * 50;
     const QStringList rest = {
-        "timeColours", "ChimeiBackColor", "ChimeiForeColor", "TsugiwaMode", "TsugiwaColor", "TsugiwaBold",
+        "digitColours", "ChimeiBackColor", "ChimeiForeColor", "TsugiwaMode", "TsugiwaColor", "TsugiwaBold",
         "TsugiwaFontMode", "SetOptionInfo", "SetCtrlDataInfo", "SetFormInfo", "SetProp",
     };
     EXPECT_EQ(log.mid(afterCells, rest.size()), rest);

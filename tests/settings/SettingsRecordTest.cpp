@@ -4,12 +4,95 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <type_traits>
+#include <variant>
+
 #include "support/QtPrint.h"
 
 namespace {
 
+using fb::kSettingsCatalog;
 using fb::OptionButton;
+using fb::SettingKind;
+using fb::SettingRow;
 using fb::SettingsRecord;
+
+TEST(SettingsCatalog, TableHoldsRowsOneToSixtyFiveOnceEachInCatalogOrder) {
+    const char* const names[] = {
+        "FareDataDir", "AnnounceDataDir", "AutoTicketNumbers", "TicketNumColorOff", "TicketNumColorOn1",
+        "TicketNumColorOn2", "TicketNumStyle", "TicketNumPadZero", "PanelAuto", "PanelIndividual", "PanelOffBuiltin",
+        "PanelOffUser", "PanelOn1Builtin", "PanelOn1User", "PanelOn2Builtin", "PanelOn2User", "PanelImageOff",
+        "PanelImageOn1", "PanelImageOn2", "DigitBackColor", "DigitUnlitColor", "DigitLitColor", "InfoStopOrderOn",
+        "InfoStopOrderCell", "InfoCountFromZero", "InfoTicketNumOn", "InfoTicketNumCell", "InfoRouteNumOn",
+        "InfoRouteNumCell", "InfoColumnOn", "InfoColumnIndex", "InfoColumnCell", "StopNameBackColor",
+        "StopNameForeColor", "StopNameFontMode", "StopNameBold", "NextIsMode", "NextIsColor", "NextIsFontMode",
+        "NextIsBold", "RouteSetSound", "ResetSound", "StepSoundAlways", "StepSoundByColumn", "StepSoundSync",
+        "StepSoundAsync", "StepSound", "StepSoundColumn", "StepSound1", "StepSound2", "StepSound3",
+        "PreAnnounceAlways", "PreAnnounceByFlag", "PreAnnounceSync", "PreAnnounceAsync", "PreAnnounceSound",
+        "PreAnnounceSound1", "PreAnnounceSound2", "PreAnnounceSound3", "UseTicketPreview", "TicketPluginPath",
+        "TicketDateMode0", "TicketDateMode1", "TicketDateMode2", "TicketFixedDate"};
+    ASSERT_EQ(kSettingsCatalog.size(), std::size(names));
+    std::set<std::string> controls;
+    for (std::size_t i = 0; i < kSettingsCatalog.size(); ++i) {
+        const SettingRow& r = kSettingsCatalog[i];
+        EXPECT_EQ(r.row, static_cast<int>(i) + 1);
+        EXPECT_EQ(r.name, names[i]) << r.row;
+        EXPECT_EQ(&fb::settingRow(r.row), &r);
+        EXPECT_TRUE(controls.insert(std::string(r.control)).second) << r.control << " holds two rows";
+    }
+}
+
+// The sizes the settings file gives for runs of rows follow from the kinds alone.
+TEST(SettingsCatalog, KindsGiveTheFileItsSizes) {
+    auto fixedBytes = [](int first, int last) {
+        int n = 0;
+        for (int r = first; r <= last; ++r) {
+            const SettingKind k = fb::settingRow(r).kind;
+            n += k == SettingKind::Colour ? 4 : (k == SettingKind::Text || k == SettingKind::Date ? 0 : 2);
+        }
+        return n;
+    };
+    EXPECT_EQ(fixedBytes(3, 16), 34);
+    EXPECT_EQ(fixedBytes(20, 32), 32);
+    EXPECT_EQ(fixedBytes(33, 40), 22);
+    EXPECT_EQ(fixedBytes(43, 46), 8);
+    EXPECT_EQ(fixedBytes(52, 55), 8);
+    EXPECT_EQ(fixedBytes(62, 64), 6);
+    int texts = 0;
+    for (const SettingRow& r : kSettingsCatalog) texts += std::holds_alternative<QString SettingsRecord::*>(r.member);
+    EXPECT_EQ(texts, 17);
+    // 514 fixed bytes in all: the catalog's and 358 of the panel, board, colours and digit formats.
+    EXPECT_EQ(fixedBytes(1, 65) + 22 + 8 + 68 + 2 + 300, 514);
+}
+
+// Each row reaches a member of its own: changing one row changes no other.
+TEST(SettingsCatalog, EveryRowIsItsOwnMember) {
+    const SettingsRecord defaults;
+    for (const SettingRow& changed : kSettingsCatalog) {
+        SettingsRecord s;
+        std::visit([&](auto m) {
+            using T = std::remove_reference_t<decltype(s.*m)>;
+            if constexpr (std::is_same_v<T, QString>) s.*m = QStringLiteral("x");
+            else s.*m = static_cast<T>(s.*m + 7);
+        }, changed.member);
+        EXPECT_NE(s, defaults) << changed.name;
+        for (const SettingRow& other : kSettingsCatalog) {
+            const bool same = std::visit([&](auto m) { return s.*m == defaults.*m; }, other.member);
+            EXPECT_EQ(same, &other != &changed) << changed.name << " / " << other.name;
+        }
+    }
+}
+
+TEST(SettingsCatalog, PagesHoldRunsOfRows) {
+    struct Page { int first, last; };
+    const Page pages[fb::kOptionPages] = {{1, 2}, {3, 19}, {20, 32}, {33, 40}, {41, 59}, {60, 65}};
+    for (int p = 0; p < fb::kOptionPages; ++p) {
+        EXPECT_EQ(fb::firstRowOfPage(p), pages[p].first) << p;
+        EXPECT_EQ(fb::lastRowOfPage(p), pages[p].last) << p;
+    }
+}
 
 TEST(SettingsCatalog, DefaultsAreTheFirstStart) {
     const SettingsRecord s;
@@ -94,7 +177,7 @@ TEST(OptionGroups, SelectingInOneGroupLeavesTheOthers) {
     EXPECT_EQ(s.StepSoundAsync, -1);
     EXPECT_EQ(s.PreAnnounceAlways, -1);
     EXPECT_EQ(s.ticketDateMode(), 2);
-    EXPECT_EQ(s.TicketDateMode[0], 0);
+    EXPECT_EQ(s.TicketDateMode0, 0);
 }
 
 }  // namespace

@@ -1,17 +1,18 @@
 #pragma once
 // What a test can see of the board's parts.
 
-#include "board/BoardParts.h"
+#include "board/BoardWindow.h"
 #include "controls/stopname/StopNameDisplay.h"
+#include "ui/QtColour.h"
 
 #include <QImage>
 
 namespace fbtest {
 
 // Whether the stop-name display shows any dot.
-inline bool showsDots(const fb::board::StopNameDisplay* c) {
+inline bool showsDots(const fb::StopNameDisplay* c) {
     const QImage& img = c->canvas();
-    const QRgb back = fb::board::fromBgr(c->BackColor()).rgb();
+    const QRgb back = fb::toQRgb(c->BackColor());
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
             if ((img.pixel(x, y) & 0xFFFFFF) != (back & 0xFFFFFF)) return true;

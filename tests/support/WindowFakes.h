@@ -1,9 +1,13 @@
 #pragma once
 // Board, panel and options stand-ins that keep what they were given and log the order of calls.
 
-#include "settings/ApplyOptions.h"
-#include "settings/BoardProps.h"
-#include "settings/SettingsStore.h"
+#include "base/Messages.h"
+#include "ticket/TicketPlugin.h"
+#include "views/ApplyOptions.h"
+#include "views/Backlight.h"
+#include "views/BoardView.h"
+#include "views/PanelView.h"
+#include "views/SettingsStore.h"
 
 #include <QComboBox>
 #include <QSize>
@@ -22,34 +26,66 @@ struct DigitColours {
     bool operator==(const DigitColours&) const = default;
 };
 
-class FakeBoard : public fb::BoardProps {
+class FakeBoard : public fb::BoardView {
 public:
     explicit FakeBoard(QStringList& log) : log_(log) {}
 
-    void setSeiriNumVisible(int t, bool v) override { captionVisible[static_cast<size_t>(t)] = v; note("visible"); }
-    void setSeiriNumForeColor(int t, Colour c) override { captionColour[static_cast<size_t>(t)] = c; note("captionColour"); }
+    void writeCell(int t, const QVariant& v) override {
+        cells[static_cast<size_t>(t)] = v;
+        if (v == QVariant(QStringLiteral(" "))) blank[static_cast<size_t>(t)] = true;
+        note("writeCell");
+    }
+    void lampTestCell(int t, bool lit) override {
+        cells[static_cast<size_t>(t)] = lit ? QVariant(QStringLiteral("8888")) : QVariant(QString());
+        note("lampTestCell");
+    }
+    void showStopName(const QString& name) override {
+        stopName = name;
+        note("showStopName");
+    }
+    std::int16_t nextIsMode() const override { return tsugiwaMode; }
+    void stopClock() override { note("stopClock"); }
+    void restartClockIfShown() override { note("restartClock"); }
+    void setCaptionsVisible(bool v) override {
+        captionVisible.fill(false);
+        for (int t = 1; t <= 50; ++t) captionVisible[static_cast<size_t>(t)] = v;
+        note("visible");
+    }
+    void setCaptionColour(Colour c) override {
+        for (int t = 1; t <= 50; ++t) captionColour[static_cast<size_t>(t)] = c;
+        note("captionColour");
+    }
     void SeirikenNumSet(std::int16_t style, std::int16_t pad) override {
         numberStyle = style;
         numberPad = pad;
         note("SeirikenNumSet");
     }
-    void setDigitColours(fb::DigitId id, Colour b, Colour u, Colour l) override {
-        (id.kind == fb::DigitId::Fare ? fare[static_cast<size_t>(id.index)] : time[static_cast<size_t>(id.index)]) = {b, u, l};
-        note(id.kind == fb::DigitId::Fare ? "digitColours" : "timeColours");
+    void setDigitColours(Colour b, Colour u, Colour l) override {
+        for (int t = 1; t <= 50; ++t) fare[static_cast<size_t>(t)] = {b, u, l};
+        time = {DigitColours{b, u, l}, DigitColours{b, u, l}};
+        note("digitColours");
     }
-    void setChimeiBackColor(Colour c) override { chimeiBack = c; note("ChimeiBackColor"); }
-    void setChimeiForeColor(Colour c) override { chimeiFore = c; note("ChimeiForeColor"); }
-    void setChimeiFontMode(std::int16_t m) override { chimeiFontMode = m; note("ChimeiFontMode"); }
-    void setChimeiFontBold(bool b) override { chimeiBold = b; note("ChimeiFontBold"); }
-    void setTsugiwaMode(std::int16_t m) override { tsugiwaMode = m; note("TsugiwaMode"); }
-    void setTsugiwaColor(Colour c) override { tsugiwaColor = c; note("TsugiwaColor"); }
-    void setTsugiwaFontMode(std::int16_t m) override { tsugiwaFontMode = m; note("TsugiwaFontMode"); }
-    void setTsugiwaBold(bool b) override { tsugiwaBold = b; note("TsugiwaBold"); }
+    void setStopNameBackColor(Colour c) override { chimeiBack = c; note("ChimeiBackColor"); }
+    void setStopNameForeColor(Colour c) override { chimeiFore = c; note("ChimeiForeColor"); }
+    void setStopNameFontMode(std::int16_t m) override { chimeiFontMode = m; note("ChimeiFontMode"); }
+    void setStopNameBold(bool b) override { chimeiBold = b; note("ChimeiFontBold"); }
+    void setNextIsMode(std::int16_t m) override { tsugiwaMode = m; note("TsugiwaMode"); }
+    void setNextIsColor(Colour c) override { tsugiwaColor = c; note("TsugiwaColor"); }
+    void setNextIsFontMode(std::int16_t m) override { tsugiwaFontMode = m; note("TsugiwaFontMode"); }
+    void setNextIsBold(bool b) override { tsugiwaBold = b; note("TsugiwaBold"); }
+    void showBuiltInPanel(int state) override {
+        panels.append(state);
+        note("builtInPanel");
+    }
+    int showPanelPicture(const QString& path) override {
+        pictures.append(path);
+        note("panelPicture");
+        return pictureResult;
+    }
     fb::FormInfoRecord GetFormInfo() const override { return form; }
     void SetFormInfo(const fb::FormInfoRecord& f) override { form = f; note("SetFormInfo"); }
     fb::DigitFormat digitFormat(int t) const override { return formats[static_cast<size_t>(t)]; }
     void setDigitFormat(int t, const fb::DigitFormat& f) override { formats[static_cast<size_t>(t)] = f; ++formatsSet; note("digitFormat"); }
-    void setDigitBlank(int t) override { blank[static_cast<size_t>(t)] = true; note("digitBlank"); }
 
     std::array<bool, 51> captionVisible{};
     std::array<Colour, 51> captionColour{};
@@ -62,7 +98,12 @@ public:
     fb::FormInfoRecord form;
     std::array<fb::DigitFormat, 51> formats{};
     std::array<bool, 51> blank{};
+    std::array<QVariant, 51> cells{};
+    QString stopName;
     int formatsSet = 0;
+    QList<int> panels;        // built-in panel pictures shown, by backlight state
+    QStringList pictures;     // user pictures asked for
+    int pictureResult = 0;    // what showing a user picture answers
 
     bool operator==(const FakeBoard& o) const {
         return captionVisible == o.captionVisible && captionColour == o.captionColour && numberStyle == o.numberStyle &&
@@ -81,36 +122,50 @@ private:
     QStringList& log_;
 };
 
-class FakePanel : public fb::PanelProps {
+class FakePanel : public fb::PanelView {
 public:
     explicit FakePanel(QStringList& log) : log_(log) {}
-    bool backlightPressed(int i) const override { return pressed == i; }
-    void Option4_Click(int i) override {
-        clicks.append(i);
-        log_.append(QStringLiteral("Option4_Click"));
+    bool lateNight() const override { return night; }
+    std::int16_t companyIndex() const override { return static_cast<std::int16_t>(companies.currentIndex()); }
+    void showKeypadEntry(const QString& route, const QString& section) override {
+        keypadRoute = route;
+        keypadSection = section;
     }
+    void enableStepping() override { log_.append(QStringLiteral("enableStepping")); }
+    void lockForDisplayClear(bool locked) override { log_.append(QStringLiteral("locked=%1").arg(locked)); }
+    void clearPreview() override { log_.append(QStringLiteral("clearPreview")); }
+    void drawPreview(const fb::TicketDrawArgs& a) override {
+        drawn = a;
+        log_.append(QStringLiteral("drawPreview"));
+    }
+    void setPreviewSize(int w, int h) override { previewSize = QSize(w, h); }
+    void clearCompanies() override { companies.clear(); }
+    void addCompanies(const QString& path) override { fb::qxp::QX4_SetCorpAddList(path, &companies); }
+    int backlightIndex() const override { return pressed; }
     fb::CtrlDataRecord GetCtrlDataInfo() const override { return ctrl; }
     void SetCtrlDataInfo(const fb::CtrlDataRecord& c) override {
         ctrl = c;
         log_.append(QStringLiteral("SetCtrlDataInfo"));
     }
-    QComboBox* companyList() override { return &companies; }
-    void setPreviewSize(int w, int h) override { previewSize = QSize(w, h); }
 
     int pressed = 0;
+    bool night = false;
     QComboBox companies;
     QSize previewSize{-1, -1};
-    QList<int> clicks;
     fb::CtrlDataRecord ctrl;
+    fb::TicketDrawArgs drawn;
+    QString keypadRoute, keypadSection;
 
 private:
     QStringList& log_;
 };
 
-// The options as a plain record; SetProp applies it through the real SetProp.
+// The options as a plain record, with the backlight that reads it; SetProp applies it through the
+// real SetProp.
 class FakeOptions : public fb::OptionsPort {
 public:
-    FakeOptions(QStringList& log, fb::BoardProps& board, fb::PanelProps& panel) : log_(log), board_(board), panel_(panel) {}
+    FakeOptions(QStringList& log, fb::BoardView& board, const fb::PanelView& panel, fb::MessageSink& messages)
+        : backlight(settings, board, panel, messages), log_(log), board_(board) {}
     fb::SettingsRecord GetOptionInfo() override { return settings; }
     void SetOptionInfo(const fb::SettingsRecord& s) override {
         settings = s;
@@ -118,17 +173,17 @@ public:
     }
     void SetProp() override {
         log_.append(QStringLiteral("SetProp"));
-        fb::SetProp(settings, board_, panel_);
+        fb::SetProp(settings, board_, backlight);
     }
     fb::CustomColorTable& CustomColors() override { return custom; }
 
     fb::SettingsRecord settings;
     fb::CustomColorTable custom{};
+    fb::Backlight backlight;
 
 private:
     QStringList& log_;
-    fb::BoardProps& board_;
-    fb::PanelProps& panel_;
+    fb::BoardView& board_;
 };
 
 }  // namespace fbtest

@@ -3,16 +3,24 @@
 #include "base/Cp932.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace fb::sampleini {
 
-settingsfile::Contents sampleSettings(const QString& sampleDir, const QRect& screen) {
+settingsfile::Contents sampleSettings(const QString& settingsFile, const QString& sampleDir, SampleNames names,
+                                      const QRect& screen) {
     settingsfile::Contents c;
     SettingsRecord& s = c.settings;
-    QString dir = QDir::cleanPath(QDir(sampleDir).absolutePath());
+    const QString absolute = QDir::cleanPath(QDir(sampleDir).absolutePath());
+    QString relative = QDir(QFileInfo(settingsFile).absolutePath()).relativeFilePath(absolute);
+    if (relative.isEmpty()) relative = QStringLiteral(".");
     // The settings file holds CP932 only: a folder it cannot hold (a clone under /home/müller, say)
-    // would come back as "?". The program is started in the sample folder, so "." names it too.
-    if (cp932::encode(dir).badIndex >= 0) dir = QStringLiteral(".");
+    // would come back as "?". The program is then started in the sample folder, which "." names.
+    const QString dir = names == SampleNames::Seed           ? relative
+                        : cp932::representable(absolute) ? absolute
+                                                         : QStringLiteral(".");
+    const QString sounds = cp932::representable(relative) ? relative : absolute;
+    const auto sound = [&](const char* name) { return sounds + QLatin1Char('/') + QLatin1String(name); };
     s.FareDataDir = dir;
     s.AnnounceDataDir = dir;
     s.AutoTicketNumbers = 1;
@@ -21,18 +29,18 @@ settingsfile::Contents sampleSettings(const QString& sampleDir, const QRect& scr
     s.NextIsFontMode = 0;
     s.StopNameFontMode = 0;
 
-    s.RouteSetSound = QStringLiteral("route-set.wav");
-    s.ResetSound = QStringLiteral("key.wav");
-    s.StepSound = QStringLiteral("step.wav");
+    s.RouteSetSound = sound("route-set.wav");
+    s.ResetSound = sound("key.wav");
+    s.StepSound = sound("step.wav");
     s.select(OptionButton::StepSoundByColumn);
     s.StepSoundColumn = 59;  // data column 60
-    s.StepSound1 = QStringLiteral("step1.wav");
-    s.StepSound2 = QStringLiteral("step2.wav");
-    s.StepSound3 = QStringLiteral("step3.wav");
-    s.PreAnnounceSound = QStringLiteral("chime.wav");
-    s.PreAnnounceSound1 = QStringLiteral("pre1.wav");
-    s.PreAnnounceSound2 = QStringLiteral("pre2.wav");
-    s.PreAnnounceSound3 = QStringLiteral("pre3.wav");
+    s.StepSound1 = sound("step1.wav");
+    s.StepSound2 = sound("step2.wav");
+    s.StepSound3 = sound("step3.wav");
+    s.PreAnnounceSound = sound("chime.wav");
+    s.PreAnnounceSound1 = sound("pre1.wav");
+    s.PreAnnounceSound2 = sound("pre2.wav");
+    s.PreAnnounceSound3 = sound("pre3.wav");
 
     // The ticket preview with the barcode sample; the pane itself opens with >>.
     s.UseTicketPreview = 1;

@@ -1,6 +1,7 @@
 #include "controls/segment/SegmentDisplay.h"
 
 #include "controls/segment/DigitSetDialog.h"
+#include "ui/QtColour.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -101,7 +102,9 @@ std::int32_t SegmentDisplay::ShowSetDlg() {
 
 void SegmentDisplay::DrawDegit() {
     const segment::FormatParams p{keta_, fillZero_, zeroMode_, shift_};
-    segment::drawFace(face_, segment::placeChars(value_, p), degitStyle_, degitSize_, profile_.bold, profile_.charExtra,
+    const std::u32string places = segment::placeChars(value_, p);
+    shown_ = QString::fromUcs4(places.data(), static_cast<qsizetype>(places.size()));
+    segment::drawFace(face_, places, degitStyle_, degitSize_, profile_.bold, profile_.charExtra,
                     {backColor_, baseForeColor_, degitForeColor_});
     update();
 }
@@ -118,7 +121,7 @@ QSize SegmentDisplay::sizeHint() const {
 
 void SegmentDisplay::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (face_.width() < width() || face_.height() < height()) p.fillRect(rect(), QColor(segment::toRgb(backColor_)));
+    if (face_.width() < width() || face_.height() < height()) p.fillRect(rect(), toQColor(backColor_));
     p.drawImage(0, 0, face_);
 }
 
@@ -168,7 +171,7 @@ void SegmentDisplay::loadStoredProperties(const QVariantMap& props) {
     userSet_ = props.value(QStringLiteral("UserSet"), true).toBool();
     backColor_ = colour("BackColor", kDefaultBackColor);
     // The surface takes the colour, which wipes it; the face is drawn at the next change.
-    face_.fill(segment::toRgb(backColor_));
+    face_.fill(toQRgb(backColor_));
     update();
 }
 

@@ -2,6 +2,7 @@
 
 #include "controls/segment/SegmentText.h"
 #include "ui/Fonts.h"
+#include "ui/QtColour.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -120,8 +121,6 @@ const GlyphMask& glyphMask(int degitStyle, int degitSize, bool bold, char32_t ch
     return cache.emplace(key, makeMask(style, size, bold, ch)).first->second;
 }
 
-QRgb toRgb(Colour c) { return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-
 void drawFace(QImage& image, const std::u32string& places, int degitStyle, int degitSize, bool bold,
               int charExtra, const FaceColours& colours) {
     const SizeClass sc = sizeClass(degitSize);
@@ -129,7 +128,7 @@ void drawFace(QImage& image, const std::u32string& places, int degitStyle, int d
     const int w = n * sc.placeWidth, h = sc.height;
     if (image.width() != w || image.height() != h || image.format() != QImage::Format_RGB32)
         image = QImage(std::max(w, 1), h, QImage::Format_RGB32);
-    const QRgb back = toRgb(colours.back), unlit = toRgb(colours.unlit), lit = toRgb(colours.lit);
+    const QRgb back = toQRgb(colours.back), unlit = toQRgb(colours.unlit), lit = toQRgb(colours.lit);
     image.fill(back);
     if (w == 0) return;
     const GlyphMask& eight = glyphMask(degitStyle, degitSize, bold, U'8');

@@ -2,6 +2,7 @@
 
 #include "controls/stopname/ChimeiRules.h"
 #include "ui/Fonts.h"
+#include "ui/QtColour.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -33,11 +34,9 @@ bool GlyphBox::isDot(int x, int y) const {
     return (image_.pixel(x, y) & 0x00FFFFFFu) == 0;
 }
 
-QRgb toRgb(std::uint32_t c) { return qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF)); }
-
 void stampDots(QImage& canvas, int x, int y, const GlyphBox& box, std::uint32_t colour) {
     if (canvas.isNull()) return;
-    const QRgb rgb = toRgb(colour);
+    const QRgb rgb = toQRgb(colour);
     const int w = canvas.width();
     const int h = canvas.height();
     const QImage& img = box.image();

@@ -1,6 +1,7 @@
 #include "controls/stopname/StopNameDisplay.h"
 
 #include "base/Cp932.h"
+#include "ui/QtColour.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -72,7 +73,7 @@ ChimeiCtl_D::ChimeiCtl_D(QWidget* parent)
 ChimeiCtl_D::~ChimeiCtl_D() = default;
 
 void ChimeiCtl_D::clearCanvas() {
-    if (!canvas_.isNull()) canvas_.fill(toRgb(backColor_));
+    if (!canvas_.isNull()) canvas_.fill(toQRgb(backColor_));
 }
 
 void ChimeiCtl_D::setCanvasLeftInternal(int left) {
@@ -186,7 +187,7 @@ void ChimeiCtl_D::paintEvent(QPaintEvent* event) {
     QRect shown = canvasRect.intersected(area).intersected(QRect(0, 0, kFrameWidth, kFrameHeight));
     if (canvas_.isNull()) shown = QRect();
     // Only what the canvas leaves uncovered is filled: the rest is drawn over in full.
-    const QColor back(toRgb(backColor_));
+    const QColor back = toQColor(backColor_);
     for (const QRect& r : QRegion(area) - shown) p.fillRect(r, back);
     if (!shown.isEmpty()) p.drawImage(shown, canvas_, shown.translated(-canvasRect.topLeft()));
 }

@@ -2,6 +2,7 @@
 
 #include "controls/stopname/StopNameDisplay.h"
 #include "controls/stopname/ChimeiScroll.h"
+#include "ui/QtColour.h"
 
 #include <gtest/gtest.h>
 
@@ -260,7 +261,7 @@ using Displays = ::testing::Types<fb::ChimeiCtl_D, fb::StopNameDisplay>;
 TYPED_TEST_SUITE(DisplayScroll, Displays);
 
 bool blank(const QImage& img, quint32 back) {
-    const QRgb b = fb::chimei::toRgb(back);
+    const QRgb b = fb::toQRgb(back);
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
             if (img.pixel(x, y) != b) return false;

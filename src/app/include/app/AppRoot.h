@@ -1,15 +1,16 @@
 #pragma once
-// The composition root: the one owner of the windows, the settings, the fare table, the sound
-// channels and the speech engine. Nothing else in the program holds mutable global state.
+// The composition root: the one owner of the windows, the settings, the fare table, route
+// operation, the sound channels and the speech engine, and the one place that wires the windows
+// to each other. Nothing else in the program holds mutable global state.
 
-#include "app/WindowProps.h"
+#include "base/InstallLayout.h"
 #include "base/Wait.h"
 #include "route/FareTable.h"
-#include "settings/Records.h"
 #include "settings/SettingsRecord.h"
 #include "ui/MessageBox.h"
 
-#include <functional>
+#include <QObject>
+
 #include <memory>
 
 class QWidget;
@@ -21,74 +22,86 @@ class BoardWindow;
 }
 namespace panel {
 class ControlPanel;
+class PanelDoor;
+}  // namespace panel
+class AnnouncementTape;
+class Backlight;
+class ConsoleWiring;
+namespace console {
+class ConsoleSettings;
 }
 class OptionsDialog;
+class PanelWiring;
+class RouteController;
 class SettingsStore;
-class Operation;
 class SoundSystem;
+class SpeechEngine;
 
-// Services of parts that plug into the start and the end of the program. Those of the options
-// dialog and the settings file are set by the root; the others stay empty until their parts are
-// wired. start() and the panel's shut-down call whatever is set.
-struct AppServices {
-    std::function<void()> closeAllSnd;       // every sound channel closed
-    std::function<void()> applyOptions;      // SetProp of the options dialog
-    std::function<void()> loadSettingsFile;  // restores options, positions and panel state
-    std::function<void()> saveSettingsFile;
-    std::function<void()> initTape;          // speech engine and tape group
-    std::function<void()> releaseTape;
-    std::function<void()> showOptions;       // the options dialog, modal
-};
-
-class AppRoot {
+class AppRoot : public QObject {
+    Q_OBJECT
 public:
+    // The layout of the running executable decides where the settings file is and what begins it.
     AppRoot();
-    ~AppRoot();
+    explicit AppRoot(platform::InstallLayout layout);
+    ~AppRoot() override;
     AppRoot(const AppRoot&) = delete;
     AppRoot& operator=(const AppRoot&) = delete;
 
     SettingsRecord& settings() { return settings_; }
     FareTable& fares() { return fares_; }
-    CtrlDataRecord& ctrlData() { return ctrlData_; }
-    FormInfoRecord& formInfo() { return formInfo_; }
-    CustomColorTable& customColors() { return customColors_; }
-    DigitFormatTable& digitFormats() { return digitFormats_; }
-
+    platform::WaitGate& waits() { return waits_; }
+    SoundSystem& sound() { return *sound_; }
     board::BoardWindow& board() { return *board_; }
     panel::ControlPanel& panel() { return *panel_; }
+    // Where a timetable run and a remote control press the panel's controls.
+    panel::PanelDoor& door() { return *door_; }
+    AnnouncementTape& tape() { return *tape_; }
+    RouteController& route() { return *route_; }
     OptionsDialog& options() { return *options_; }
     SettingsStore& settingsFile() { return *ini_; }
-    BoardProps& boardProps() { return boardProps_; }
-    PanelProps& panelProps() { return panelProps_; }
-    AppServices& services() { return services_; }
-    Operation& operation() { return *operation_; }
-    SoundSystem& sound() { return *sound_; }
+    const platform::InstallLayout& layout() const { return layout_; }
+    // 「運行コンソール」 and its per-user settings.
+    ConsoleWiring& console() { return *console_; }
+    console::ConsoleSettings& consoleSettings() { return *consoleSettings_; }
 
     // The start-up order; shows the control panel, then the board. True once both are shown.
     bool start();
 
+signals:
+    // The operator confirmed the exit and the shut-down is done: the program is to end now.
+    void finished();
+
 private:
     void ModelSetup();
+    std::unique_ptr<SpeechEngine> createSpeech();
+    // 「設定...」: both windows locked while the options dialog is open, then the stop name
+    // restarts under the options just set.
+    void showOptions();
+    // 「ﾊﾞｰｼﾞｮﾝ」: the board locked while the version dialog is open.
+    void showVersion();
+    // After the exit question: the stop name blanked, the board's regions deleted, every sound
+    // channel closed, the speech engine released, the settings file written.
+    void shutDown();
     // A window the settings file put out of every screen's reach comes back onto the nearest one.
     static void keepReachable(QWidget& w);
 
+    platform::InstallLayout layout_;
     platform::WaitGate waits_;  // before everything that waits
     SettingsRecord settings_;
     FareTable fares_;
     std::unique_ptr<SoundSystem> sound_;  // before the windows and the tape, which play on it
-    CtrlDataRecord ctrlData_;
-    FormInfoRecord formInfo_;
-    CustomColorTable customColors_{};
-    DigitFormatTable digitFormats_{};
-    AppServices services_;
     std::unique_ptr<board::BoardWindow> board_;
     std::unique_ptr<panel::ControlPanel> panel_;
-    Form1Props boardProps_;
-    FrmCtlProps panelProps_;
     MessageBoxSink messages_;
+    std::unique_ptr<Backlight> backlight_;
+    std::unique_ptr<AnnouncementTape> tape_;
+    std::unique_ptr<RouteController> route_;
     std::unique_ptr<OptionsDialog> options_;
     std::unique_ptr<SettingsStore> ini_;
-    std::unique_ptr<Operation> operation_;
+    std::unique_ptr<PanelWiring> wiring_;
+    std::unique_ptr<panel::PanelDoor> door_;
+    std::unique_ptr<console::ConsoleSettings> consoleSettings_;
+    std::unique_ptr<ConsoleWiring> console_;
 };
 
 }  // namespace fb

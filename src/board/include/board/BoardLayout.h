@@ -2,6 +2,9 @@
 // Where everything sits on the board window, in pixels of its client area, and the window's shape.
 // The layout is kept in twips as the board was designed; one pixel is 15 twips.
 
+#include "base/Twips.h"
+#include "ui/RoundRect.h"
+
 #include <QRect>
 #include <QRegion>
 
@@ -13,9 +16,11 @@ inline constexpr int kCellCount = 50;
 inline constexpr int kColumns = 10;
 inline constexpr int kRows = 5;
 
-// Twips to pixels, rounded to the nearest pixel.
-int px(int twips);
-QRect twipsRect(int left, int top, int width, int height);
+// The board's short names for the twips rule of base/Twips.h.
+inline int px(int twips) { return pixelsFromTwips(twips); }
+inline QRect twipsRect(int left, int top, int width, int height) {
+    return pixelRectFromTwips(left, top, width, height);
+}
 
 // Degit(t) and lblSeiriNum(t), t = 1..50 (row (t-1) div 10, column (t-1) mod 10); index 0 is the
 // hidden spare of each array.
@@ -27,10 +32,6 @@ int cellColumn(int t);
 QRect chimeiRect();
 QRect timeDegitRect(int i);  // 0 hours, 1 minutes
 QRect imgResRect(int i);     // 0..2, all outside the window
-
-// A rounded rectangle as the window system builds one: x1,y1 inclusive, x2,y2 exclusive, corner
-// ellipse ew x eh.
-QRegion roundRectRegion(int x1, int y1, int x2, int y2, int ew, int eh);
 
 QRegion headerRgn();  // (48,0)-(546,105), corners 5 x 5
 QRegion bodyRgn();    // (0,106)-(611,346), corners 3 x 3

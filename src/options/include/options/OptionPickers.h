@@ -4,8 +4,8 @@
 
 #include "settings/Records.h"
 #include "settings/SettingsRecord.h"
+#include "ui/QtColour.h"
 
-#include <QColor>
 #include <QString>
 
 class QWidget;
@@ -31,9 +31,5 @@ struct OptionPickers {
 
     static OptionPickers standard();
 };
-
-// 0x00BBGGRR to and from QColor.
-QColor toQColor(Colour c);
-Colour fromQColor(const QColor& c);
 
 }  // namespace fb

@@ -1,31 +1,32 @@
 #pragma once
 // The control panel 「集中操作盤」: the operator's console. This window creates every control at its
-// place with its look and first state, and handles start, end, version, settings, the preview pane
-// and the backlight. Route setting, the keypad, stepping, the scroll bars and the tape group are
-// wired on by their owners through the accessors below (or findChild by object name).
+// place with its look and first state and keeps them to itself. It tells what the operator asked
+// for through its signals and does what it is told through PanelView and the methods below; the
+// board, the route and the tape are wired to it by the composition root. Tests find a control by
+// its object name and click it as a person would.
 
 #include "settings/Records.h"
-#include "settings/SettingsRecord.h"
+#include "views/PanelView.h"
 
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QFrame>
-#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
-#include <QMenu>
-#include <QPushButton>
-#include <QScrollBar>
 #include <QWidget>
 
 #include <array>
-#include <functional>
-#include <optional>
 
-namespace fb::board {
-class BoardWindow;
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+
+namespace fb::platform {
+class WaitGate;
 }
 
 namespace fb::panel {
@@ -60,95 +61,92 @@ protected:
 // The version text of the version button.
 QString versionText(const QString& modelName, int year);
 
-// What the panel calls outside itself; each may be left empty.
-struct PanelHooks {
-    std::function<void()> initTape;          // Load, after the keypad is shaped
-    std::function<bool()> confirmExit;       // default: the Yes/No question box
-    std::function<void()> closeAllSnd;
-    std::function<void()> releaseTape;
-    std::function<void()> saveSettingsFile;
-    std::function<void()> terminate;         // default: leave the event loop at once
-    std::function<void()> showOptions;       // the options dialog, modal
-    std::function<QString()> currentStopName;
-    std::function<void()> showCurrentStop;   // when set, restarts the stop name after the options instead
-    std::function<void(QWidget* owner, int kind, const QString& text)> showVersion;
-    std::function<void(const QString& title, const QString& text)> showCritical;
-    // True when a wait is running; retry is then called once it has ended.
-    std::function<bool(std::function<void()> retry)> putOffWhileWaiting;
-};
-
-class ControlPanel : public QWidget {
+class ControlPanel : public QWidget, public PanelView {
     Q_OBJECT
 public:
-    ControlPanel(SettingsRecord& settings, board::BoardWindow& board, QWidget* parent = nullptr);
+    // The gate of the program's waits: a close request during one waits its turn.
+    explicit ControlPanel(platform::WaitGate& waits, QWidget* parent = nullptr);
     ~ControlPanel() override;
 
-    PanelHooks hooks;
+    // The keypad keys take their rounded outline (once, when the panel loads).
+    void shapeKeypad();
 
-    // Load: captions the board, shapes the keypad, starts the tape.
-    void Load();
-    // Backlight state 0 OFF, 1 ON1, 2 ON2.
-    void Option4_Click(int index);
-    // The pressed backlight button, -1 when none.
-    int backlightIndex() const;
-    // Runs steps as one operation: a panel picture failure that repeats inside it is reported once.
-    void asOneOperation(const std::function<void()>& steps);
+    // PanelView
+    bool lateNight() const override;
+    std::int16_t companyIndex() const override;
+    void showKeypadEntry(const QString& route, const QString& section) override;
+    void enableStepping() override;
+    void lockForDisplayClear(bool locked) override;
+    void clearPreview() override;
+    void drawPreview(const TicketDrawArgs& args) override;
+    void setPreviewSize(int width, int height) override;
+    void clearCompanies() override;
+    void addCompanies(const QString& pluginPath) override;
+    int backlightIndex() const override;
+    CtrlDataRecord GetCtrlDataInfo() const override;
+    void SetCtrlDataInfo(const CtrlDataRecord& data) override;
 
-    void Command4_Click();
-    void Command8_Click();
-    void Check4_Click();
-    void MnuHideCopy_Click();
-    // The close question and the shut-down; false when the operator declined.
-    bool QueryUnload();
+    // The tape group grpM_Tape: its caption, whether it is usable, whether its four buttons are.
+    void showTapeGroup(const QString& caption, bool groupEnabled, bool buttonsEnabled);
 
-    // Which entry panel was last sent behind (0 lists, 1 keypad), and sending one behind.
-    std::int16_t EntryPanel = 0;
-    void SwitchEntryPanel(int index);
-    // The panel's share of the settings file.
-    CtrlDataRecord GetCtrlDataInfo() const;
-    void SetCtrlDataInfo(const CtrlDataRecord& data);
-
-    // The preview's persistent picture.
+    // What the ticket preview shows (its persistent picture).
     QImage previewImage() const { return preview_; }
-    void setPreviewImage(const QImage& img);
 
-    // Controls, by the names of the layout.
-    QFrame* Frame1(int i) const { return frame1_.at(i); }
-    ThumbwheelList* List2(int i) const { return list2_.at(i); }
-    ThumbwheelList* List3(int i) const { return list3_.at(i); }
-    QPushButton* Command1(int i) const { return command1_.at(i); }
-    QPushButton* CommandButton1(int i) const { return keypad_.at(i); }
-    QLabel* Label2(int i) const { return label2_.at(i); }
-    QPushButton* Command2(int i) const { return command2_.at(i); }
-    QPushButton* Check1() const { return check1_; }
-    QGroupBox* grpM_Tape() const { return grpTape_; }
-    QPushButton* cmdTapeBack() const { return tapeBack_; }
-    QPushButton* cmdTapeNext() const { return tapeNext_; }
-    QPushButton* cmdTapeStop() const { return tapeStop_; }
-    QPushButton* cmdTapeSet() const { return tapeSet_; }
-    QGroupBox* Frame2() const { return frame2_; }
-    QPushButton* Option4(int i) const { return option4_.at(i); }
-    QFrame* Frame6() const { return frame6_; }
-    QScrollBar* HScroll1(int i) const { return hscroll_.at(i); }
-    QLabel* Label1(int i) const { return label1_.at(i); }
-    QCheckBox* Check2() const { return check2_; }
-    QPushButton* Command4() const { return command4_; }
-    QPushButton* Command8() const { return command8_; }
-    QPushButton* Check4() const { return check4_; }
-    PreviewBox* picSeirikenPrev() const { return preview_box_; }
-    QComboBox* Combo1() const { return combo1_; }
-    QMenu* MnuHide() const { return mnuHide_; }
-    QAction* MnuHideCopy() const { return mnuHideCopy_; }
+signals:
+    // Every press of a button, a switch or a digit list, by the mouse or programmatically, before
+    // what the press does: the control's object name ("Command2_1", "cmdTapeNext", "List2_3", ...).
+    void operatorPressed(const QString& control);
+
+    // 「リセット」 of the digit lists or of the keypad, with the route and section texts entered there.
+    void routeEntered(const QString& routeText, const QString& sectionText);
+    // A keypad key: 0..9 the digits, 10 「系統」, 11 「区間」.
+    void keypadKeyPressed(int key);
+    // A route digit list (List2) or a section digit list (List3) was turned.
+    void routeDigitTurned();
+    void sectionDigitTurned();
+    // 「データ戻し」 (0) or 「データ送り」 (1).
+    void stepPressed(int index);
+    // 「表示消去」 pressed into the state given.
+    void displayClearPressed(bool set);
+    // 「深夜料金」 switched (read at the next board update; nothing happens at once).
+    void lateNightPressed(bool set);
+    // The tape buttons 「送り」, 「戻し」, 「■」, 「調整」.
+    void tapeNextPressed();
+    void tapeBackPressed();
+    void tapeStopPressed();
+    void tapeAdjustPressed();
+    // The scroll bars: the stop name's scroll speed and its pause between passes.
+    void scrollChanged(qint16 speed, qint32 startWait);
+    // A backlight button: 0 OFF, 1 ON1, 2 ON2.
+    void backlightPressed(int state);
+    // 「設定...」 and 「ﾊﾞｰｼﾞｮﾝ」.
+    void optionsRequested();
+    void versionRequested();
+    // The operator answered Yes to the exit question: the program is to shut down now.
+    void exitConfirmed();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
+    void connectControls();
+    // Connects a control's click: operatorPressed with its name, then what the click does.
+    template <typename F>
+    void onClick(QAbstractButton* b, F&& does);
     void setOuterWidthTwips(int twips);
+    void setPreviewImage(const QImage& img);
+    void Command1_Click(int index);
+    void HScroll1_Change(int index);
+    void Check4_Click();
+    void MnuHideCopy_Click();
+    // Which entry panel is sent behind (0 lists, 1 keypad).
+    void SwitchEntryPanel(int index);
+    // The close question; false when the operator declined.
+    bool QueryUnload();
 
-    SettingsRecord& settings_;
-    board::BoardWindow& board_;
+    platform::WaitGate& waits_;
     std::array<QFrame*, 2> frame1_{};
     std::array<ThumbwheelList*, 5> list2_{};
     std::array<ThumbwheelList*, 3> list3_{};
@@ -177,9 +175,8 @@ private:
     QMenu* mnuHide_ = nullptr;
     QAction* mnuHideCopy_ = nullptr;
     QImage preview_;
+    std::int16_t entryPanel_ = 0;
     int previewShift_ = 0;  // pixels moved left so that the opened pane stays on screen
-    // Inside asOneOperation: the pictures whose failure was already reported.
-    std::optional<QStringList> reported_;
     bool closing_ = false;
     bool closeHeld_ = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Window and panel state kept between runs in the settings file, beside the catalog.
 
+#include "base/Twips.h"
 #include "settings/SettingsRecord.h"
 
 #include <array>
@@ -38,8 +39,6 @@ struct DigitFormat {
 
 inline constexpr int kFareCells = 50;
 using DigitFormatTable = std::array<DigitFormat, kFareCells>;
-
-inline constexpr int kTwipsPerPixel = 15;
 
 // The control panel's client area and outer widths (preview closed and open), in twips: where the
 // stored panel position puts it.

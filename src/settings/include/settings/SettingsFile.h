@@ -39,7 +39,8 @@ struct Decoded {
 // partly there counts as missing. Never fails.
 Decoded decode(const QByteArray& bytes);
 
-// The settings file of this executable: its folder, its base name, ".in4".
+// The settings file of this executable: its base name with ".in4", beside it or, for an installed
+// copy, in the user's configuration folder (base/InstallLayout.h).
 QString defaultPath();
 
 }  // namespace fb::settingsfile

@@ -1,101 +1,40 @@
 #pragma once
 // Every option of the program under its one name. One instance lives for the whole run (owned by
 // the composition root); every part reads it at the moment of use, and the options dialog edits it
-// in place.
+// in place. The rows, their types and defaults are those of the catalog (SettingsCatalog.h).
 //
 // Value conventions: check flags hold 0 or 1; option flags hold -1 (selected) or 0; list choices
 // are 0-based indexes with -1 for nothing chosen; colours are 0x00BBGGRR.
 
 #include "base/Colour.h"
+#include "settings/SettingsCatalog.h"
 
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
+#include <variant>
 
 namespace fb {
 
-
-// The option-button groups: exactly one member of each reads -1.
+// The option buttons, in catalog order; exactly one member of each group reads -1.
 enum class OptionButton {
-    PanelAuto, PanelIndividual,
-    PanelOffBuiltin, PanelOffUser,
-    PanelOn1Builtin, PanelOn1User,
-    PanelOn2Builtin, PanelOn2User,
-    StepSoundAlways, StepSoundByColumn,
-    StepSoundSync, StepSoundAsync,
-    PreAnnounceAlways, PreAnnounceByFlag,
-    PreAnnounceSync, PreAnnounceAsync,
-    TicketDateMode0, TicketDateMode1, TicketDateMode2,
+#define FB_OPTION_BUTTON(kind, row, member, def, group, page, control) FB_SETTING_IF_OPTION(kind, member, )
+    FB_SETTINGS_CATALOG(FB_OPTION_BUTTON)
+#undef FB_OPTION_BUTTON
 };
 
 struct SettingsRecord {
-    // Rows 1 to 65 of the catalog, in catalog order.
-    QString FareDataDir;                       // 1
-    QString AnnounceDataDir;                   // 2
-    std::int16_t AutoTicketNumbers = 0;        // 3
-    Colour TicketNumColorOff = 0x00FFFFFF;     // 4
-    Colour TicketNumColorOn1 = 0x00C0FFC0;     // 5
-    Colour TicketNumColorOn2 = 0x00C0FFC0;     // 6
-    std::int16_t TicketNumStyle = 0;           // 7
-    std::int16_t TicketNumPadZero = 0;         // 8
-    std::int16_t PanelAuto = -1;               // 9
-    std::int16_t PanelIndividual = 0;          // 10
-    std::int16_t PanelOffBuiltin = -1;         // 11
-    std::int16_t PanelOffUser = 0;             // 12
-    std::int16_t PanelOn1Builtin = -1;         // 13
-    std::int16_t PanelOn1User = 0;             // 14
-    std::int16_t PanelOn2Builtin = -1;         // 15
-    std::int16_t PanelOn2User = 0;             // 16
-    QString PanelImageOff;                     // 17
-    QString PanelImageOn1;                     // 18
-    QString PanelImageOn2;                     // 19
-    Colour DigitBackColor = 0x00808080;        // 20
-    Colour DigitUnlitColor = 0x00969696;       // 21
-    Colour DigitLitColor = 0x0072D2F8;         // 22
-    std::int16_t InfoStopOrderOn = 0;          // 23
-    std::int16_t InfoStopOrderCell = 0;        // 24
-    std::int16_t InfoCountFromZero = 0;        // 25
-    std::int16_t InfoTicketNumOn = 0;          // 26
-    std::int16_t InfoTicketNumCell = 0;        // 27
-    std::int16_t InfoRouteNumOn = 0;           // 28
-    std::int16_t InfoRouteNumCell = 0;         // 29
-    std::int16_t InfoColumnOn = 0;             // 30
-    std::int16_t InfoColumnIndex = 0;          // 31
-    std::int16_t InfoColumnCell = 0;           // 32
-    Colour StopNameBackColor = 0x00808080;     // 33
-    Colour StopNameForeColor = 0x0000FFFF;     // 34
-    std::int16_t StopNameFontMode = -1;        // 35
-    std::int16_t StopNameBold = 0;             // 36
-    std::int16_t NextIsMode = -1;              // 37
-    Colour NextIsColor = 0x0000FFFF;           // 38
-    std::int16_t NextIsFontMode = -1;          // 39
-    std::int16_t NextIsBold = 0;               // 40
-    QString RouteSetSound;                     // 41
-    QString ResetSound;                        // 42
-    std::int16_t StepSoundAlways = -1;         // 43
-    std::int16_t StepSoundByColumn = 0;        // 44
-    std::int16_t StepSoundSync = 0;            // 45
-    std::int16_t StepSoundAsync = -1;          // 46
-    QString StepSound;                         // 47
-    std::int16_t StepSoundColumn = 0;          // 48
-    QString StepSound1;                        // 49
-    QString StepSound2;                        // 50
-    QString StepSound3;                        // 51
-    std::int16_t PreAnnounceAlways = -1;       // 52
-    std::int16_t PreAnnounceByFlag = 0;        // 53
-    std::int16_t PreAnnounceSync = -1;         // 54
-    std::int16_t PreAnnounceAsync = 0;         // 55
-    QString PreAnnounceSound;                  // 56
-    QString PreAnnounceSound1;                 // 57
-    QString PreAnnounceSound2;                 // 58
-    QString PreAnnounceSound3;                 // 59
-    std::int16_t UseTicketPreview = 0;         // 60
-    QString TicketPluginPath;                  // 61
-    std::array<std::int16_t, 3> TicketDateMode{-1, 0, 0};  // 62-64: modes 0, 1, 2
-    QString TicketFixedDate = todayText();     // 65
+    // Rows 1 to 65 of the catalog, in catalog order, each at its default.
+#define FB_SETTING_MEMBER(kind, row, member, def, group, page, control) FB_SETTING_TYPE_##kind member = def;
+    FB_SETTINGS_CATALOG(FB_SETTING_MEMBER)
+#undef FB_SETTING_MEMBER
 
-    static constexpr int kRowCount = 65;
+#define FB_SETTING_COUNT(...) +1
+    static constexpr int kRowCount = 0 FB_SETTINGS_CATALOG(FB_SETTING_COUNT);
+#undef FB_SETTING_COUNT
 
     // Selects one option button: it reads -1 and the others of its group read 0.
     void select(OptionButton b);
@@ -109,9 +48,67 @@ struct SettingsRecord {
     static QString todayText();
 
     bool operator==(const SettingsRecord&) const = default;
-
-private:
-    std::int16_t& ref(OptionButton b);
 };
+
+static_assert(SettingsRecord::kRowCount == 65, "the settings file holds 65 catalog rows");
+
+// One row of the catalog as data: what the settings file, the options dialog and the tests walk.
+struct SettingRow {
+    using Member = std::variant<QString SettingsRecord::*, std::int16_t SettingsRecord::*, Colour SettingsRecord::*>;
+
+    int row;                   // 1..65
+    std::string_view name;     // the catalog's name, that of the record's member
+    SettingKind kind;
+    OptionGroup group;         // None unless an Option row
+    int page;                  // the options dialog's page, 0..5
+    std::string_view control;  // object name of the dialog's control that holds it
+    Member member;
+};
+
+inline constexpr std::array<SettingRow, SettingsRecord::kRowCount> kSettingsCatalog = {{
+#define FB_SETTING_ROW(kind, row, member, def, group, page, control) \
+    {row, #member, SettingKind::kind, OptionGroup::group, page, #control, &SettingsRecord::member},
+    FB_SETTINGS_CATALOG(FB_SETTING_ROW)
+#undef FB_SETTING_ROW
+}};
+
+// Row n (1..65) of the catalog.
+constexpr const SettingRow& settingRow(int n) { return kSettingsCatalog[static_cast<std::size_t>(n - 1)]; }
+
+// The row that holds an option button.
+constexpr const SettingRow& settingRow(OptionButton b) {
+    constexpr int rows[] = {
+#define FB_OPTION_ROW(kind, row, member, def, group, page, control) FB_SETTING_IF_OPTION(kind, row, )
+        FB_SETTINGS_CATALOG(FB_OPTION_ROW)
+#undef FB_OPTION_ROW
+    };
+    return settingRow(rows[static_cast<std::size_t>(b)]);
+}
+
+// The first and last rows held by a page of the options dialog (their rows are contiguous).
+constexpr int firstRowOfPage(int page) {
+    for (const SettingRow& r : kSettingsCatalog)
+        if (r.page == page) return r.row;
+    return 0;
+}
+constexpr int lastRowOfPage(int page) {
+    int last = 0;
+    for (const SettingRow& r : kSettingsCatalog)
+        if (r.page == page) last = r.row;
+    return last;
+}
+
+namespace catalogcheck {
+constexpr bool rowsInOrderAndPagesContiguous() {
+    for (std::size_t i = 0; i < kSettingsCatalog.size(); ++i) {
+        const SettingRow& r = kSettingsCatalog[i];
+        if (r.row != static_cast<int>(i) + 1) return false;
+        if (i > 0 && r.page < kSettingsCatalog[i - 1].page) return false;
+        if ((r.kind == SettingKind::Option) != (r.group != OptionGroup::None)) return false;
+    }
+    return true;
+}
+static_assert(rowsInOrderAndPagesContiguous(), "catalog rows are numbered 1..65 in order, page by page");
+}  // namespace catalogcheck
 
 }  // namespace fb

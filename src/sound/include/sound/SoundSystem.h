@@ -4,6 +4,7 @@
 // A new sound on a channel cuts off the old one; channels are independent of each other.
 // Without an audio device every sound is silent but still lasts its length.
 
+#include "base/SoundPlayer.h"
 #include "sound/Mixer.h"
 
 #include <QString>
@@ -21,7 +22,7 @@ class MidiRenderer;
 class AudioDevice;
 }  // namespace sound
 
-class SoundSystem {
+class SoundSystem final : public SoundPlayer {
 public:
     // Waits on the user-interface thread until done() holds or maxMs passed (platform::waitUntil).
     using WaitFn = std::function<void(const std::function<bool()>& done, int maxMs)>;
@@ -44,7 +45,7 @@ public:
 
     SoundSystem();
     explicit SoundSystem(Options options);
-    ~SoundSystem();
+    ~SoundSystem() override;
     SoundSystem(const SoundSystem&) = delete;
     SoundSystem& operator=(const SoundSystem&) = delete;
 
@@ -52,7 +53,10 @@ public:
     // the channel plays on); otherwise the channel's sound stops, and a WAV or MID file (by the last
     // three characters of the path, in any case) starts from its beginning. Synchronous returns when
     // it has ended. Damaged files and a missing device are silent; nothing is ever reported.
-    void PlaySnd(const QString& path, const QString& channel, bool synchronous);
+    // A relative path names a file of the relative folder first, else one of the working folder.
+    void PlaySnd(const QString& path, const QString& channel, bool synchronous) override;
+    // The settings file's folder, so that the program may be started from anywhere.
+    void setRelativeFolder(const QString& folder) { relativeFolder_ = folder; }
     // Stops and closes channels S1, S2, S3 and S4.
     void CloseAllSnd();
 
@@ -87,6 +91,7 @@ private:
     std::uint64_t start(const QString& channel, std::shared_ptr<const sound::Pcm> pcm);
 
     Options options_;
+    QString relativeFolder_;
     sound::Mixer mixer_;
     std::unique_ptr<sound::MidiRenderer> midi_;
     std::unique_ptr<sound::AudioDevice> device_;

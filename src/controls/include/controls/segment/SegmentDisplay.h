@@ -72,6 +72,8 @@ public:
     // Draws the face from the current properties into the kept image.
     void DrawDegit();
     const QImage& face() const { return face_; }
+    // What the face shows: one character per place, left to right, a blank where nothing is lit.
+    const QString& shownText() const { return shown_; }
 
     // Stored design: only values that differ from their defaults; loading stores without limits,
     // without resizing or redrawing, and applies BackColor to the surface.
@@ -106,6 +108,7 @@ private:
     bool userSet_ = true;
     segment::RenderProfile profile_;
     QImage face_;
+    QString shown_;
 };
 
 }  // namespace fb

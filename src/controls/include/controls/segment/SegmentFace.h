@@ -36,7 +36,4 @@ struct FaceColours {
 void drawFace(QImage& image, const std::u32string& places, int degitStyle, int degitSize, bool bold,
               int charExtra, const FaceColours& colours);
 
-// 0x00BBGGRR to the image's pixel value.
-QRgb toRgb(Colour c);
-
 }  // namespace fb::segment

@@ -41,9 +41,6 @@ private:
 // Squares outside the canvas are clipped.
 void stampDots(QImage& canvas, int x, int y, const GlyphBox& box, std::uint32_t colour);
 
-// 0x00BBGGRR to the canvas's pixel value.
-QRgb toRgb(std::uint32_t colour);
-
 inline constexpr int kGlyphPixelSize = 19;       // 14 points at 96 dots per inch
 inline constexpr int kSmallGlyphPixelSize = 16;  // 12 points
 

@@ -1,0 +1,32 @@
+# The Debian package: cmake --build build --target package writes fareboard_<version>_<arch>.deb.
+# Its dependencies are the shared libraries the programs link (dpkg-shlibdeps) and the data the
+# program reads at run time: fonts, the sound font, the speech data and the MeCab dictionary.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME fareboard)
+set(CPACK_PACKAGE_VENDOR "The fareboard developers")
+set(CPACK_PACKAGE_CONTACT "${FB_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${FB_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "simulator of the fare display board of a Japanese bus")
+set(CPACK_PACKAGE_DESCRIPTION
+  "fareboard is a desktop simulator of the fare display board of a Japanese
+route bus. For every numbered boarding ticket the board shows the fare owed
+at the coming stop, with the name of the next stop scrolling on a dot
+display. A control panel sets the route and steps the board stop by stop,
+with step sounds, chimes and spoken announcements.
+
+The hy3 tool converts fare data to and from spreadsheets (CSV) and imports
+routes from GTFS-JP feeds. Sample routes, sounds and ticket designs are
+included; each user keeps settings of their own under ~/.config/fareboard.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-dseg, timgm6mb-soundfont, espeak-ng-data, mecab-ipadic-utf8")
+# Qt's own dialogs in Japanese; without it they show in English.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+include(CPack)

@@ -1,0 +1,66 @@
+#pragma once
+// The operations console as the program wires it: Ctrl+K on the board or the panel and the tray
+// icon open it; a route chosen in its library points the folders at that feed and is set through
+// the panel's door as the keypad sets it; it reopens at start when it was open at the last exit.
+
+#include "library/RouteLibrary.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QSystemTrayIcon;
+class QWidget;
+
+namespace fb {
+
+class OptionsDialog;
+namespace panel {
+class ControlPanel;
+class PanelDoor;
+}  // namespace panel
+
+namespace console {
+class ConsoleSettings;
+class ConsoleWindow;
+class RouteLibraryController;
+class RoutePage;
+}  // namespace console
+
+class ConsoleWiring : public QObject {
+    Q_OBJECT
+public:
+    ConsoleWiring(console::ConsoleSettings& settings, OptionsDialog& options, panel::ControlPanel& panel,
+                  panel::PanelDoor& door, QWidget& board, QString libraryRoot, QObject* parent = nullptr);
+    ~ConsoleWiring() override;
+
+    console::ConsoleWindow& window() { return *window_; }
+    console::RoutePage& routePage() { return *routePage_; }
+    console::RouteLibraryController& library() { return *library_; }
+
+    // After the windows of the board and the panel are up: the library is read, and the console
+    // comes back when it was open at the last exit.
+    void start();
+    void open();
+    // At the exit: whether the console was open, its place and page, for the next start.
+    void remember();
+
+    // A route of the library onto the board: folders, the feed's ticket plug-in, the route number and
+    // section 1 set as 「リセット」 sets them. False, with a message on the page, when the panel refuses.
+    bool chooseRoute(const library::LibraryRoute& route);
+
+private:
+    void addTray();
+
+    console::ConsoleSettings& settings_;
+    OptionsDialog& options_;
+    panel::ControlPanel& panel_;
+    panel::PanelDoor& door_;
+    std::unique_ptr<console::ConsoleWindow> window_;
+    console::RoutePage* routePage_ = nullptr;
+    std::unique_ptr<console::RouteLibraryController> library_;
+    QSystemTrayIcon* tray_ = nullptr;
+};
+
+}  // namespace fb

@@ -1,0 +1,99 @@
+#include "console/RouteLibraryController.h"
+
+#include "console/RoutePage.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
+
+#include <chrono>
+
+namespace fb::console {
+
+struct RouteLibraryController::Running {
+    std::atomic<bool> cancel{false};
+    QThread* thread = nullptr;
+};
+
+RouteLibraryController::RouteLibraryController(RoutePage& page, QString root, QObject* parent)
+    : QObject(parent), page_(page), root_(std::move(root)), scanGeneration_(std::make_shared<std::atomic<int>>(0)) {
+    connect(&page_, &RoutePage::importRequested, this, &RouteLibraryController::startImport);
+    connect(&page_, &RoutePage::cancelRequested, this, &RouteLibraryController::cancelImport);
+    connect(&page_, &RoutePage::routeChosen, this, &RouteLibraryController::routeChosen);
+}
+
+RouteLibraryController::~RouteLibraryController() {
+    // A quitting program does not wait for an import: it is cancelled and its thread joined, which
+    // takes no longer than the importer's next look at the flag.
+    if (running_) {
+        running_->cancel = true;
+        running_->thread->wait();
+        delete running_->thread;
+    }
+}
+
+void RouteLibraryController::rescan() {
+    const int generation = ++*scanGeneration_;
+    QPointer<RouteLibraryController> self(this);
+    auto* thread = QThread::create([self, root = root_, generation, gen = scanGeneration_] {
+        library::ScanResult result = library::scan(root);
+        if (gen->load() != generation) return;  // a newer scan is under way
+        auto searchable = std::make_shared<const library::SearchableLibrary>(std::move(result.routes));
+        QMetaObject::invokeMethod(
+            qApp, [self, searchable, problems = result.problems, generation, gen] {
+                if (!self || gen->load() != generation) return;
+                self->page_.setLibrary(searchable);
+                if (!problems.isEmpty()) self->page_.showMessage(problems.join(QLatin1Char('\n')), true);
+                emit self->scanned();
+            },
+            Qt::QueuedConnection);
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start(QThread::LowPriority);
+}
+
+void RouteLibraryController::startImport(const QString& feedPath) {
+    if (running_) return;
+    running_ = std::make_shared<Running>();
+    page_.showImportRunning(true);
+    QPointer<RouteLibraryController> self(this);
+    std::shared_ptr<Running> run = running_;
+    Importer work = importer;
+    run->thread = QThread::create([self, run, work, feedPath, root = root_] {
+        // Progress is posted at most every 50 ms, so a fast importer cannot flood the event loop.
+        auto last = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+        const library::ImportProgress progress = [&](double fraction, const QString& phase) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - last < std::chrono::milliseconds(50)) return;
+            last = now;
+            QMetaObject::invokeMethod(
+                qApp, [self, fraction, phase] { if (self) self->page_.showImportProgress(fraction, phase); },
+                Qt::QueuedConnection);
+        };
+        library::ImportOutcome outcome = work(feedPath, root, progress, run->cancel);
+        QMetaObject::invokeMethod(
+            qApp, [self, outcome] { if (self) self->finishImport(outcome); }, Qt::QueuedConnection);
+    });
+    run->thread->start();
+}
+
+void RouteLibraryController::cancelImport() {
+    if (running_) running_->cancel = true;
+}
+
+void RouteLibraryController::finishImport(const library::ImportOutcome& outcome) {
+    if (running_) {
+        running_->thread->wait();
+        delete running_->thread;
+        running_.reset();
+    }
+    page_.showImportRunning(false);
+    page_.showMessage(outcome.message, !outcome.ok && !outcome.cancelled, outcome.warnings);
+    if (outcome.ok) {
+        connect(this, &RouteLibraryController::scanned, &page_, &RoutePage::focusFilter, Qt::SingleShotConnection);
+        rescan();
+    }
+    emit importEnded(outcome);
+}
+
+}  // namespace fb::console

@@ -1,0 +1,38 @@
+#pragma once
+// The console's own settings, per user: $XDG_CONFIG_HOME/fareboard/fareboard.conf (INI). Nothing
+// here ever goes into the board's settings file. Keys are listed in docs/console.md.
+
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace fb::console {
+
+class ConsoleSettings {
+public:
+    // The per-user file.
+    ConsoleSettings();
+    // Another file, for tests.
+    explicit ConsoleSettings(const QString& iniPath);
+
+    QVariant value(const QString& key, const QVariant& fallback = {}) const;
+    void setValue(const QString& key, const QVariant& value);
+    // Writes what is pending; false when the file could not be written.
+    bool sync();
+    QString filePath() const { return store_->fileName(); }
+    // $XDG_CONFIG_HOME/fareboard/fareboard.conf
+    static QString defaultPath();
+
+    // Keys of the console itself.
+    static constexpr const char* kOpen = "console/open";
+    static constexpr const char* kGeometry = "console/geometry";
+    static constexpr const char* kPage = "console/page";
+    static constexpr const char* kFeedFolder = "library/feedDialogFolder";
+
+private:
+    std::unique_ptr<QSettings> store_;
+};
+
+}  // namespace fb::console

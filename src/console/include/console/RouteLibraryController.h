@@ -1,0 +1,52 @@
+#pragma once
+// The work behind the page 「路線」: reads the library and imports feeds off the user-interface
+// thread, shows their progress and outcome on the page, and hands a chosen route on.
+
+#include "library/LibraryImport.h"
+#include "library/RouteLibrary.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace fb::console {
+
+class RoutePage;
+
+class RouteLibraryController : public QObject {
+    Q_OBJECT
+public:
+    using Importer = std::function<library::ImportOutcome(const QString& feedPath, const QString& root,
+                                                          const library::ImportProgress&, const std::atomic<bool>&)>;
+
+    RouteLibraryController(RoutePage& page, QString root, QObject* parent = nullptr);
+    ~RouteLibraryController() override;
+
+    // Rereads the library in the background; the page shows it when done.
+    void rescan();
+    void startImport(const QString& feedPath);
+    void cancelImport();
+    bool importRunning() const { return running_ != nullptr; }
+
+    const QString& root() const { return root_; }
+    // Replaceable for tests; by default the feed importer.
+    Importer importer = library::importIntoLibrary;
+
+signals:
+    void routeChosen(const fb::library::LibraryRoute& route);
+    void scanned();
+    void importEnded(const fb::library::ImportOutcome& outcome);
+
+private:
+    struct Running;
+    void finishImport(const library::ImportOutcome& outcome);
+
+    RoutePage& page_;
+    QString root_;
+    std::shared_ptr<Running> running_;
+    std::shared_ptr<std::atomic<int>> scanGeneration_;
+};
+
+}  // namespace fb::console

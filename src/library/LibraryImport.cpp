@@ -1,0 +1,96 @@
+#include "library/LibraryImport.h"
+
+#include "gtfs/GtfsImport.h"
+#include "library/RouteLibrary.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace fb::library {
+
+bool replaceFolder(const QString& complete, const QString& target, QString* error) {
+    const auto fail = [&](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    QDir parent = QFileInfo(target).absoluteDir();
+    const QString name = QFileInfo(target).fileName();
+    QString aside;
+    if (QFileInfo::exists(target)) {
+        for (int i = 0; aside.isEmpty() || QFileInfo::exists(aside); ++i)
+            aside = parent.filePath(QStringLiteral(".%1.old%2").arg(name).arg(i));
+        if (!parent.rename(name, QFileInfo(aside).fileName()))
+            return fail(QStringLiteral("%1 を置き換えられません").arg(target));
+    }
+    if (!QDir().rename(complete, target)) {
+        if (!aside.isEmpty()) parent.rename(QFileInfo(aside).fileName(), name);
+        return fail(QStringLiteral("%1 を置けません").arg(target));
+    }
+    if (!aside.isEmpty()) QDir(aside).removeRecursively();
+    return true;
+}
+
+ImportOutcome importIntoLibrary(const QString& feedPath, const QString& root, const ImportProgress& progress,
+                                const std::atomic<bool>& cancel) {
+    ImportOutcome out;
+    const auto say = [&](double f, const QString& phase) {
+        if (progress) progress(f, phase);
+    };
+    const auto cancelled = [&] {
+        if (!cancel.load()) return false;
+        out.cancelled = true;
+        out.message = QStringLiteral("読み込みを中止しました。路線の一覧は前のままです。");
+        return true;
+    };
+    say(0.0, QStringLiteral("フィードを読んでいます"));
+    const gtfs::FeedFiles feed = gtfs::readFeed(feedPath);
+    if (!feed.error.isEmpty()) {
+        out.message = feed.error;
+        return out;
+    }
+    if (cancelled()) return out;
+    say(0.2, QStringLiteral("系統を作っています"));
+    gtfs::ImportResult result = gtfs::importFeed(feed, [&](int done, int total) {
+        if (total > 0) say(0.2 + 0.7 * done / total, QStringLiteral("系統を作っています"));
+    });
+    if (!result.error.isEmpty()) {
+        out.message = result.error;
+        return out;
+    }
+    if (cancelled()) return out;
+    say(0.9, QStringLiteral("書き込んでいます"));
+    if (!QDir().mkpath(root)) {
+        out.message = QStringLiteral("%1: フォルダーを作れません").arg(root);
+        return out;
+    }
+    const QString name = feedFolderName(feedPath);
+    QTemporaryDir stage(QDir(root).filePath(QStringLiteral(".%1.new-XXXXXX").arg(name)));
+    if (!stage.isValid()) {
+        out.message = QStringLiteral("%1: 作業用のフォルダーを作れません").arg(root);
+        return out;
+    }
+    if (const QString e = gtfs::writeOutput(result.files, stage.path()); !e.isEmpty()) {
+        out.message = e;
+        return out;
+    }
+    if (cancelled()) return out;
+    const QString target = QDir(root).filePath(name);
+    QString error;
+    if (!replaceFolder(stage.path(), target, &error)) {
+        out.message = error;
+        return out;
+    }
+    stage.setAutoRemove(false);
+    out.ok = true;
+    out.feedFolder = target;
+    out.routes = static_cast<int>(result.routes.size());
+    out.warnings = result.warnings;
+    out.message = out.warnings.isEmpty()
+                      ? QStringLiteral("%1 系統を読み込みました。").arg(out.routes)
+                      : QStringLiteral("%1 系統を読み込みました(警告 %2 件)。").arg(out.routes).arg(out.warnings.size());
+    say(1.0, QStringLiteral("できました"));
+    return out;
+}
+
+}  // namespace fb::library

@@ -1,0 +1,145 @@
+#include "library/RouteLibrary.h"
+
+#include "base/Csv.h"
+#include "route/Hy3Format.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace fb::library {
+
+namespace {
+
+// Far above what an import writes for the largest region; a bigger file is not one of ours.
+constexpr qint64 kMaxIndexBytes = 64LL * 1024 * 1024;
+// A fare file of 301 rows with the longest names the format allows.
+constexpr qint64 kMaxFareFileBytes = 301LL * (2 + 0xFFFF + 2 + 2 * hy3::kColumns) + 2;
+
+// The bytes of a regular file of at most maxBytes; nothing for anything else (a FIFO would block).
+bool readRegular(const QString& path, qint64 maxBytes, QByteArray& bytes) {
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > maxBytes) return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    bytes = f.read(maxBytes + 1);
+    return bytes.size() <= maxBytes;
+}
+
+QString text(const QByteArray& bytes) { return QString::fromUtf8(bytes); }
+
+struct Columns {
+    QHash<QString, int> index;
+    QString at(const QStringList& fields, const char* name) const {
+        const int i = index.value(QString::fromLatin1(name), -1);
+        return i >= 0 && i < fields.size() ? fields.at(i) : QString();
+    }
+};
+
+QHash<QString, QString> readReadings(const QString& folder) {
+    QHash<QString, QString> readings;
+    QByteArray bytes;
+    if (!readRegular(folder + QStringLiteral("/readings.csv"), kMaxIndexBytes, bytes)) return readings;
+    const csv::Table t = csv::parse(text(bytes));
+    if (t.lines.empty()) return readings;
+    Columns c;
+    for (int i = 0; i < t.lines.front().fields.size(); ++i) c.index.insert(t.lines.front().fields.at(i), i);
+    for (std::size_t i = 1; i < t.lines.size(); ++i) {
+        const QString name = c.at(t.lines[i].fields, "stop_name");
+        const QString reading = c.at(t.lines[i].fields, "reading");
+        if (!name.isEmpty() && !reading.isEmpty()) readings.insert(name, reading);
+    }
+    return readings;
+}
+
+}  // namespace
+
+QString defaultRoot() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/fareboard/routes");
+}
+
+QString feedFolderName(const QString& feedPath) {
+    // Either separator, whichever system the path was typed on.
+    QString p = QDir::cleanPath(QString(feedPath).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    while (p.endsWith(QLatin1Char('/')) && p.size() > 1) p.chop(1);
+    QString name = p.section(QLatin1Char('/'), -1);
+    if (name.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive)) name.chop(4);
+    QString safe;
+    for (const QChar ch : name) {
+        const bool plain = ch.isLetterOrNumber() || ch == QLatin1Char('-') || ch == QLatin1Char('_') ||
+                           ch == QLatin1Char('.');
+        safe += plain ? ch : QLatin1Char('_');
+    }
+    // A name of dots only would climb out of the library, a leading dot would hide the folder.
+    while (safe.startsWith(QLatin1Char('.'))) safe.remove(0, 1);
+    if (safe.isEmpty()) safe = QStringLiteral("feed");
+    return safe.left(100);
+}
+
+bool scanFeed(const QString& folder, std::vector<LibraryRoute>& out, QString* problem) {
+    const auto fail = [&](const QString& why) {
+        if (problem) *problem = why;
+        return false;
+    };
+    QByteArray bytes;
+    if (!readRegular(folder + QStringLiteral("/routes.csv"), kMaxIndexBytes, bytes))
+        return fail(QStringLiteral("routes.csv を読めません"));
+    const csv::Table t = csv::parse(text(bytes));
+    if (!t.error.isEmpty() || t.lines.empty()) return fail(QStringLiteral("routes.csv が壊れています"));
+    Columns c;
+    for (int i = 0; i < t.lines.front().fields.size(); ++i) c.index.insert(t.lines.front().fields.at(i), i);
+    if (!c.index.contains(QStringLiteral("route_number"))) return fail(QStringLiteral("routes.csv に route_number がありません"));
+
+    const QHash<QString, QString> readings = readReadings(folder);
+    const QString feed = QFileInfo(folder).fileName();
+    const std::size_t first = out.size();
+    for (std::size_t i = 1; i < t.lines.size(); ++i) {
+        const QStringList& f = t.lines[i].fields;
+        bool ok = false;
+        LibraryRoute r;
+        r.number = c.at(f, "route_number").toInt(&ok);
+        if (!ok || r.number < 1 || r.number > 99999) continue;
+        r.feed = feed;
+        r.folder = folder;
+        r.routeId = c.at(f, "route_id");
+        r.routeName = c.at(f, "route_name");
+        r.routeNameKana = c.at(f, "route_name_kana");
+        r.agency = c.at(f, "agency_name");
+        r.direction = c.at(f, "direction");
+        r.headsign = c.at(f, "headsign");
+        r.firstStop = c.at(f, "first_stop");
+        r.lastStop = c.at(f, "last_stop");
+        r.stops = c.at(f, "stops").toInt();
+        r.tickets = c.at(f, "tickets").toInt();
+        r.part = c.at(f, "part");
+        QByteArray fare;
+        if (readRegular(QStringLiteral("%1/%2.hy3").arg(folder).arg(r.number), kMaxFareFileBytes, fare)) {
+            for (const hy3::Record& rec : hy3::parse(fare).records) {
+                const QString name = rec.name();
+                r.stopNames << name;
+                r.stopReadings << readings.value(name);
+            }
+        }
+        out.push_back(std::move(r));
+    }
+    std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                     [](const LibraryRoute& a, const LibraryRoute& b) { return a.number < b.number; });
+    return true;
+}
+
+ScanResult scan(const QString& root) {
+    ScanResult result;
+    const QDir dir(root);
+    const QStringList feeds = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& feed : feeds) {
+        QString problem;
+        if (!scanFeed(dir.filePath(feed), result.routes, &problem)) result.problems << feed + QStringLiteral(": ") + problem;
+    }
+    return result;
+}
+
+}  // namespace fb::library

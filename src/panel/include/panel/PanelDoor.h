@@ -1,0 +1,81 @@
+#pragma once
+// The door for programmatic presses. A timetable run or a remote control presses the control
+// panel's controls through it exactly as the mouse does: the control's own click, so the same
+// handlers, sounds, locks and rules apply, and operatorPressed() tells of it as of a mouse click.
+//
+// - A control that is disabled or hidden at that moment refuses: the press returns false and
+//   nothing happens. So does every control while a modal dialog is open (the options, the version,
+//   a message), as the mouse cannot reach the panel then.
+// - While one of the program's waits runs (the lamp test of route setting, a synchronous sound, a
+//   board update letting events run) a press is put off until the wait has ended, as mouse input
+//   is held back; it is never run inside the wait. A put-off press returns true; when its turn
+//   comes the control is checked again, and a control unusable by then refuses with pressRefused().
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QAbstractButton;
+
+namespace fb::platform {
+class WaitGate;
+}
+
+namespace fb::panel {
+
+class ControlPanel;
+
+enum class PanelControl {
+    StepBack,      // 「データ戻し」 Command2(0)
+    StepForward,   // 「データ送り」 Command2(1)
+    TapeBack,      // 「戻し」 cmdTapeBack
+    TapeNext,      // 「送り」 cmdTapeNext
+    TapeStop,      // 「■」 cmdTapeStop
+    DisplayClear,  // 「表示消去」 Check1, a switch
+    LateNight,     // 「深夜料金」 Check2, a switch
+};
+
+// The object name of the control, as operatorPressed() names it.
+QString controlName(PanelControl control);
+
+class PanelDoor : public QObject {
+    Q_OBJECT
+public:
+    PanelDoor(ControlPanel& panel, platform::WaitGate& waits, QObject* parent = nullptr);
+
+    // One click on the control (a switch turns over).
+    bool press(PanelControl control);
+    // A switch (DisplayClear, LateNight) into a state: clicked only when it is in the other one;
+    // true when it is usable, whether or not it had to be clicked. False for a control that is no
+    // switch.
+    bool setSwitch(PanelControl control, bool on);
+    // A route and section entered on the keypad as the operator enters them (「系統」, the route's
+    // digits, 「区間」, the section's digits, each key with its sound) and its 「リセット」 pressed.
+    // route: 1 to 5 digits 0-9; section: 0 to 3 digits (none means section 1). Other texts are
+    // refused, as is a keypad that is not usable.
+    bool enterRoute(const QString& route, const QString& section);
+
+    // Whether a press would be taken now (no wait running, the control usable).
+    bool usable(PanelControl control) const;
+    // Whether enterRoute would be taken now: no wait running and the keypad usable.
+    bool routeEntryUsable() const;
+
+signals:
+    // A press that was put off found its control unusable when its turn came.
+    void pressRefused(const QString& control);
+
+private:
+    QAbstractButton* button(const QString& name) const;
+    bool usableNow(const QAbstractButton* b) const;
+    bool pressNow(PanelControl control);
+    bool setSwitchNow(PanelControl control, bool on);
+    bool enterRouteNow(const QString& route, const QString& section);
+    // Runs now, or once the running wait has ended.
+    bool whenFree(const QString& control, std::function<bool()> act);
+
+    ControlPanel& panel_;
+    platform::WaitGate& waits_;
+};
+
+}  // namespace fb::panel

@@ -1,0 +1,150 @@
+// The operations console in the running program: Ctrl+K from either window, a route of the library
+// set through the panel's door, and the console back at the next start when it was open.
+
+#include "app/AppRoot.h"
+#include "app/ConsoleWiring.h"
+#include "board/BoardWindow.h"
+#include "console/ConsoleSettings.h"
+#include "console/ConsoleWindow.h"
+#include "console/RouteLibraryController.h"
+#include "console/RoutePage.h"
+#include "library/RouteLibrary.h"
+#include "panel/ControlPanel.h"
+#include "ui/Dialogs.h"
+#include "views/SettingsStore.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "support/QtPrint.h"
+
+namespace fb {
+namespace {
+
+void answerYes(QDialog& d) {
+    auto* box = qobject_cast<QMessageBox*>(&d);
+    if (box && box->button(QMessageBox::Yes)) box->button(QMessageBox::Yes)->click();
+    else d.accept();
+}
+
+bool copyFile(const QString& from, const QString& to) {
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
+// A feed folder in the (test's own) per-user library holding the sample route 35 as route 812.
+QString sampleFeed() {
+    const QString folder = library::defaultRoot() + QStringLiteral("/sample");
+    EXPECT_TRUE(copyFile(QStringLiteral(FB_BINARY_DIR "/samples/35.hy3"), folder + QStringLiteral("/812.hy3")));
+    EXPECT_TRUE(copyFile(QStringLiteral(FB_BINARY_DIR "/samples/35tp.csv"), folder + QStringLiteral("/812tp.csv")));
+    EXPECT_TRUE(copyFile(QStringLiteral(FB_SOURCE_DIR "/data/samples/minato-basic.4SP"), folder + QStringLiteral("/ticket.4SP")));
+    QFile index(folder + QStringLiteral("/routes.csv"));
+    EXPECT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("route_number,route_id,route_name,direction,first_stop,last_stop,stops,tickets,part,agency_name\r\n"
+                "812,R1,見本線,0,駅前,終点,28,28,,見本交通\r\n");
+    return folder;
+}
+
+class ConsoleInProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        QDir(library::defaultRoot()).removeRecursively();
+        QFile::remove(console::ConsoleSettings::defaultPath());
+    }
+    void start(AppRoot& root) {
+        root.settingsFile().setFilePath(dir.filePath(QStringLiteral("fareboard.in4")));
+        QSignalSpy scanned(&root.console().library(), &console::RouteLibraryController::scanned);
+        ASSERT_TRUE(root.start());
+        ASSERT_TRUE(scanned.wait(5000));
+    }
+    void quit(AppRoot& root) {
+        qxp::ScopedDialogAnswer yes(answerYes);
+        EXPECT_TRUE(root.panel().close());
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(ConsoleInProgram, CtrlKOnTheBoardOrThePanelOpensIt) {
+    AppRoot root;
+    start(root);
+    console::ConsoleWindow& console = root.console().window();
+    EXPECT_FALSE(console.isVisible());
+    for (QWidget* w : {static_cast<QWidget*>(&root.board()), static_cast<QWidget*>(&root.panel())}) {
+        console.hide();
+        QApplication::setActiveWindow(w);
+        QTest::keyClick(w, Qt::Key_K, Qt::ControlModifier);
+        EXPECT_TRUE(console.isVisible()) << w->objectName().toStdString();
+        EXPECT_EQ(console.windowTitle(), QStringLiteral("運行コンソール"));
+    }
+    quit(root);
+}
+
+TEST_F(ConsoleInProgram, AChosenRouteRunsAsTheKeypadsResetWouldWithTheFeedsFolders) {
+    const QString feed = sampleFeed();
+    AppRoot root;
+    start(root);
+    root.console().open();
+    auto* filter = root.console().routePage().findChild<QLineEdit*>(QStringLiteral("routeFilter"));
+    filter->setText(QStringLiteral("見本"));
+    QTest::keyClick(filter, Qt::Key_Return);  // the lamp test runs inside, as for a click on リセット
+    EXPECT_EQ(root.settings().FareDataDir, feed);
+    EXPECT_EQ(root.settings().AnnounceDataDir, feed);
+    EXPECT_EQ(root.settings().TicketPluginPath, feed + QStringLiteral("/ticket.4SP"));
+    EXPECT_EQ(root.fares().RouteText, QStringLiteral("812"));
+    EXPECT_EQ(root.fares().FarePos, 0);
+    EXPECT_FALSE(root.board().reading().stopName.isEmpty());
+    EXPECT_EQ(root.board().reading().stopName, root.fares().FareRows(1).StopName);
+    // The keypad's displays show what was set, as after keying it in.
+    EXPECT_EQ(root.panel().findChild<QLabel*>(QStringLiteral("Label2_0"))->text(), QStringLiteral("812"));
+    quit(root);
+}
+
+TEST_F(ConsoleInProgram, ALockedPanelRefusesTheRouteAndKeepsTheFolders) {
+    sampleFeed();
+    AppRoot root;
+    start(root);
+    const library::LibraryRoute* r = root.console().routePage().highlightedRoute();
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(root.console().chooseRoute(*r));
+    root.settings().FareDataDir = QStringLiteral("/before");
+    root.panel().findChild<QAbstractButton*>(QStringLiteral("Check1"))->click();  // 表示消去 locks route entry
+    EXPECT_FALSE(root.console().chooseRoute(*r));
+    EXPECT_EQ(root.settings().FareDataDir, QStringLiteral("/before"));
+    EXPECT_TRUE(root.console().routePage().findChild<QLabel*>(QStringLiteral("libraryMessage"))->text().contains(QStringLiteral("812")));
+    quit(root);
+}
+
+TEST_F(ConsoleInProgram, ItComesBackAtTheNextStartWhenItWasOpenAtTheExit) {
+    {
+        AppRoot root;
+        start(root);
+        root.console().open();
+        quit(root);
+    }
+    {
+        AppRoot root;
+        start(root);
+        EXPECT_TRUE(root.console().window().isVisible());
+        root.console().window().close();
+        quit(root);
+    }
+    AppRoot root;
+    start(root);
+    EXPECT_FALSE(root.console().window().isVisible());
+    quit(root);
+}
+
+}  // namespace
+}  // namespace fb

@@ -1,0 +1,25 @@
+# The Debian package as CPack makes it from this build, checked by lintian: an error or a warning
+# fails. Run as: cmake -DCPACK_CONFIG=... -DOUT=... -P PackageLint.cmake
+find_program(CPACK cpack HINTS ${CMAKE_COMMAND}/.. REQUIRED)
+find_program(LINTIAN lintian)
+if(NOT LINTIAN)
+  message(FATAL_ERROR "lintian is missing: bash scripts/setup.sh installs it")
+endif()
+file(REMOVE_RECURSE ${OUT})
+execute_process(COMMAND ${CPACK} --config ${CPACK_CONFIG} -B ${OUT}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cpack failed:\n${out}")
+endif()
+file(GLOB debs ${OUT}/*.deb)
+list(LENGTH debs n)
+if(NOT n EQUAL 1)
+  message(FATAL_ERROR "cpack made ${n} packages in ${OUT}:\n${out}")
+endif()
+execute_process(COMMAND ${LINTIAN} --fail-on error,warning ${debs}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("${out}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "lintian found faults in ${debs}:\n${out}${err}")
+endif()
+file(REMOVE_RECURSE ${OUT})

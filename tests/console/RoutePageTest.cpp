@@ -1,0 +1,175 @@
+#include "console/ConsoleWindow.h"
+#include "console/FeedDialog.h"
+#include "console/RouteLibraryController.h"
+#include "console/RouteListModel.h"
+#include "console/RoutePage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace fb::console {
+namespace {
+
+library::LibraryRoute route(int number, const QString& name, const QStringList& stops = {}) {
+    library::LibraryRoute r;
+    r.number = number;
+    r.routeName = name;
+    r.agency = QStringLiteral("道南バス");
+    r.stopNames = stops;
+    r.firstStop = stops.value(0);
+    r.lastStop = stops.value(stops.size() - 1);
+    r.stops = static_cast<int>(stops.size());
+    return r;
+}
+
+class RoutePageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.addPage(page, QStringLiteral("路線"));
+        window.show();
+        QApplication::setActiveWindow(&window);
+        page->setLibrary(std::make_shared<const library::SearchableLibrary>(std::vector<library::LibraryRoute>{route(7, QStringLiteral("港線"), {QStringLiteral("室蘭駅"), QStringLiteral("港")}),
+                         route(34, QStringLiteral("地球岬団地線"), {QStringLiteral("東室蘭駅東口"), QStringLiteral("地球岬団地")}),
+                         route(134, QStringLiteral("白鳥台線"), {QStringLiteral("白鳥台"), QStringLiteral("東室蘭駅東口")})}));
+        filter = page->findChild<QLineEdit*>(QStringLiteral("routeFilter"));
+        ASSERT_NE(filter, nullptr);
+    }
+    int chosenAfter(const std::function<void()>& keys) {
+        QSignalSpy chosen(page, &RoutePage::routeChosen);
+        keys();
+        if (chosen.size() != 1) return -1;
+        return chosen.front().front().value<library::LibraryRoute>().number;
+    }
+    ConsoleWindow window;
+    RoutePage* page = new RoutePage;
+    QLineEdit* filter = nullptr;
+};
+
+TEST_F(RoutePageTest, TypingNarrowsTheListArrowsMoveAndEnterChooses) {
+    EXPECT_EQ(page->model().rowCount(), 3);
+    QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(filter->hasFocus());
+    EXPECT_EQ(chosenAfter([&] { QTest::keyClicks(filter, QStringLiteral("34")); QTest::keyClick(filter, Qt::Key_Return); }), 34);
+    EXPECT_EQ(page->model().rowCount(), 2);  // 34 itself first, then 134
+    EXPECT_EQ(chosenAfter([&] { QTest::keyClick(filter, Qt::Key_Down); QTest::keyClick(filter, Qt::Key_Return); }), 134);
+    EXPECT_TRUE(filter->hasFocus());  // the arrows moved the list, not the keyboard
+
+    filter->clear();
+    filter->setText(QStringLiteral("ひがしむろらん"));  // no reading in the routes: nothing
+    EXPECT_EQ(page->model().rowCount(), 0);
+    EXPECT_EQ(chosenAfter([&] { QTest::keyClick(filter, Qt::Key_Return); }), -1);
+    filter->setText(QStringLiteral("東室蘭"));
+    EXPECT_EQ(page->model().rowCount(), 2);
+    EXPECT_EQ(chosenAfter([&] { QTest::keyClick(filter, Qt::Key_Return); }), 34);
+}
+
+TEST_F(RoutePageTest, CtrlOAsksForAFeedAndHandsTheChoiceOn) {
+    QStringList asked;
+    page->chooseFeed = [&](QWidget*, const QString& start) {
+        asked << start;
+        return asked.size() == 1 ? QStringLiteral("/feeds/donanbus.zip") : QString();
+    };
+    QSignalSpy requested(page, &RoutePage::importRequested);
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(requested.size(), 1);
+    EXPECT_EQ(requested.front().front().toString(), QStringLiteral("/feeds/donanbus.zip"));
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);  // cancelled this time
+    EXPECT_EQ(requested.size(), 1);
+    EXPECT_EQ(asked.value(1), QStringLiteral("/feeds"));  // the dialog starts where the last feed was
+}
+
+TEST(FeedDialogTest, TakesATypedFeedFolderOrZipAndOpensAnyOtherFolder) {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("feed")));
+    QDir().mkpath(dir.filePath(QStringLiteral("other")));
+    for (const char* name : {"feed/stops.txt", "a.zip"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const auto typed = [&](const QString& text) {
+        FeedDialog d(nullptr, dir.path());
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("フィードを読み込む"));
+        d.open();
+        auto* edit = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        EXPECT_NE(edit, nullptr);
+        if (!edit) return QString();
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        return d.result() == QDialog::Accepted ? d.chosenPath() : QStringLiteral("(open)");
+    };
+    EXPECT_EQ(typed(dir.filePath(QStringLiteral("feed"))), QDir(dir.filePath(QStringLiteral("feed"))).absolutePath());
+    EXPECT_EQ(typed(QStringLiteral("feed")), QDir(dir.filePath(QStringLiteral("feed"))).absolutePath());
+    EXPECT_EQ(typed(dir.filePath(QStringLiteral("a.zip"))), dir.filePath(QStringLiteral("a.zip")));
+    EXPECT_EQ(typed(dir.filePath(QStringLiteral("other"))), QStringLiteral("(open)"));
+}
+
+TEST(RouteLibraryControllerTest, ImportRunsOffTheUiThreadShowsProgressAndCanBeCancelled) {
+    QTemporaryDir dir;
+    RoutePage page;
+    RouteLibraryController c(page, dir.path());
+    const auto ui = std::this_thread::get_id();
+    std::atomic<bool> offThread{false};
+    c.importer = [&](const QString&, const QString&, const library::ImportProgress& progress, const std::atomic<bool>& cancel) {
+        offThread = std::this_thread::get_id() != ui;
+        progress(0.5, QStringLiteral("系統を作っています"));
+        while (!cancel) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        library::ImportOutcome o;
+        o.cancelled = true;
+        o.message = QStringLiteral("読み込みを中止しました。");
+        return o;
+    };
+    auto* cancelButton = page.findChild<QPushButton*>(QStringLiteral("importCancel"));
+    auto* importButton = page.findChild<QPushButton*>(QStringLiteral("importFeed"));
+    QSignalSpy ended(&c, &RouteLibraryController::importEnded);
+    c.startImport(QStringLiteral("/feeds/x.zip"));
+    EXPECT_FALSE(importButton->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page.findChild<QLabel*>(QStringLiteral("importPhase"))->text() == QStringLiteral("系統を作っています"); }));
+    EXPECT_EQ(page.findChild<QProgressBar*>(QStringLiteral("importProgress"))->value(), 500);
+    QTest::mouseClick(cancelButton, Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_TRUE(offThread);
+    EXPECT_TRUE(importButton->isEnabled());
+    EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("libraryMessage"))->text(), QStringLiteral("読み込みを中止しました。"));
+}
+
+TEST(RouteLibraryControllerTest, AFinishedImportRereadsTheLibraryAndGivesTheFilterTheKeyboard) {
+    QTemporaryDir dir;
+    ConsoleWindow window;
+    auto* page = new RoutePage;
+    window.addPage(page, QStringLiteral("路線"));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    RouteLibraryController c(*page, dir.path());
+    c.importer = [root = dir.path()](const QString&, const QString&, const library::ImportProgress&, const std::atomic<bool>&) {
+        QDir().mkpath(root + QStringLiteral("/f"));
+        QFile f(root + QStringLiteral("/f/routes.csv"));
+        f.open(QIODevice::WriteOnly);
+        f.write("route_number,route_name\r\n5,五番線\r\n");
+        library::ImportOutcome o;
+        o.ok = true;
+        o.routes = 1;
+        o.message = QStringLiteral("1 系統を読み込みました。");
+        return o;
+    };
+    QSignalSpy scanned(&c, &RouteLibraryController::scanned);
+    c.startImport(QStringLiteral("/feeds/f"));
+    ASSERT_TRUE(scanned.wait(5000));
+    EXPECT_EQ(page->model().rowCount(), 1);
+    EXPECT_TRUE(page->findChild<QLineEdit*>(QStringLiteral("routeFilter"))->hasFocus());
+}
+
+}  // namespace
+}  // namespace fb::console

@@ -1,0 +1,134 @@
+#include "library/RouteFilter.h"
+#include "library/RouteLibrary.h"
+#include "route/Hy3Format.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace fb::library {
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray fareFile(const QStringList& names) {
+    std::vector<hy3::Record> records;
+    for (const QString& n : names) {
+        hy3::Record r;
+        r.nameBytes = n.toLocal8Bit();  // test names below are ASCII or set through CP932 by the writer
+        records.push_back(r);
+    }
+    return hy3::serialize(records);
+}
+
+TEST(FeedFolderName, KeepsTheBaseNameAndNothingThatLeavesTheLibrary) {
+    const struct {
+        const char* path;
+        const char* folder;
+    } cases[] = {
+        {"/home/u/feeds/donanbus.zip", "donanbus"},
+        {"/home/u/feeds/donanbus/", "donanbus"},
+        {"C:\\feeds\\kanto.ZIP", "kanto"},
+        {"道南バス.zip", "道南バス"},
+        {"/srv/feeds/..", "srv"},
+        {"..", "feed"},
+        {"/", "feed"},
+        {"a b/c?*.zip", "c__"},
+        {".hidden.zip", "hidden"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(feedFolderName(QString::fromUtf8(c.path)), QString::fromUtf8(c.folder)) << c.path;
+}
+
+class LibraryFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        root_ = dir_.filePath(QStringLiteral("routes"));
+        const QString feed = root_ + QStringLiteral("/donan");
+        writeFile(feed + QStringLiteral("/routes.csv"),
+                  QByteArray("\xEF\xBB\xBF"
+                             "route_number,route_id,route_name,direction,first_stop,last_stop,stops,tickets,part,"
+                             "agency_name,headsign,route_name_kana\r\n"
+                             "34,R34,地球岬団地線,0,東室蘭駅東口,地球岬団地,3,3,,道南バス,地球岬団地,ちきゅうみさきだんちせん\r\n"
+                             "7,R7,港線,1,室蘭駅,港,2,2,1/2,道南バス,,\r\n"
+                             "134,R134,白鳥台線,0,白鳥台,NHK前,2,2,,道南バス,,\r\n"
+                             "x,broken,,,,,,,,,,\r\n"));
+        writeFile(feed + QStringLiteral("/34.hy3"), fareFile({QStringLiteral("A"), QStringLiteral("B34"), QStringLiteral("C")}));
+        writeFile(feed + QStringLiteral("/7.hy3"), fareFile({QStringLiteral("P"), QStringLiteral("Q")}));
+        writeFile(feed + QStringLiteral("/readings.csv"), "stop_name,reading,source\r\nB34,ビーサンジュウヨン,user\r\n");
+        // 134.hy3 is missing: the route is still listed, without its stops.
+    }
+    QTemporaryDir dir_;
+    QString root_;
+};
+
+TEST_F(LibraryFolder, ScanReadsEveryRouteByNumberWithItsStopsAndReadings) {
+    const ScanResult r = scan(root_);
+    EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(r.routes.size(), 3u);
+    EXPECT_EQ(r.routes[0].number, 7);
+    EXPECT_EQ(r.routes[1].number, 34);
+    EXPECT_EQ(r.routes[2].number, 134);
+    const LibraryRoute& r34 = r.routes[1];
+    EXPECT_EQ(r34.feed, QStringLiteral("donan"));
+    EXPECT_EQ(r34.agency, QStringLiteral("道南バス"));
+    EXPECT_EQ(r34.routeName, QStringLiteral("地球岬団地線"));
+    EXPECT_EQ(r34.headsign, QStringLiteral("地球岬団地"));
+    EXPECT_EQ(r34.stops, 3);
+    EXPECT_EQ(r34.stopNames, (QStringList{QStringLiteral("A"), QStringLiteral("B34"), QStringLiteral("C")}));
+    EXPECT_EQ(r34.stopReadings.value(1), QStringLiteral("ビーサンジュウヨン"));
+    EXPECT_EQ(r.routes[0].part, QStringLiteral("1/2"));
+    EXPECT_TRUE(r.routes[2].stopNames.isEmpty());
+}
+
+TEST_F(LibraryFolder, ADamagedFeedCostsOnlyItselfAndAFifoNeverBlocks) {
+    QDir().mkpath(root_ + QStringLiteral("/empty"));
+    QDir().mkpath(root_ + QStringLiteral("/pipe"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(root_ + QStringLiteral("/pipe/routes.csv")).constData(), 0600), 0);
+    writeFile(root_ + QStringLiteral("/quotes/routes.csv"), "route_number\r\n\"34\r\n");
+    const ScanResult r = scan(root_);
+    EXPECT_EQ(r.routes.size(), 3u);
+    ASSERT_EQ(r.problems.size(), 3);
+    EXPECT_TRUE(r.problems[0].startsWith(QStringLiteral("empty: ")));
+    EXPECT_TRUE(r.problems[1].startsWith(QStringLiteral("pipe: ")));
+    EXPECT_TRUE(r.problems[2].startsWith(QStringLiteral("quotes: ")));
+}
+
+TEST(FoldForSearch, MakesWidthCaseAndKanaAlike) {
+    EXPECT_EQ(foldForSearch(QStringLiteral("ＮＨＫ前 ３４")), foldForSearch(QStringLiteral("nhk前34")));
+    EXPECT_EQ(foldForSearch(QStringLiteral("チキュウミサキ")), QStringLiteral("ちきゅうみさき"));
+    EXPECT_EQ(foldForSearch(QStringLiteral("ｼﾞｬｽｺ")), QStringLiteral("じゃすこ"));
+}
+
+TEST_F(LibraryFolder, FilterFindsByNameStopReadingOrNumberWithTheNumberFirst) {
+    const std::vector<LibraryRoute> routes = scan(root_).routes;  // 7, 34, 134
+    const RouteFilter filter(routes);
+    const auto numbers = [&](const QString& q) {
+        std::vector<int> n;
+        for (int i : filter.match(q)) n.push_back(routes[static_cast<std::size_t>(i)].number);
+        return n;
+    };
+    EXPECT_EQ(numbers(QString()), (std::vector<int>{7, 34, 134}));
+    EXPECT_EQ(numbers(QStringLiteral("34")), (std::vector<int>{34, 134}));   // the number, then a number containing it
+    EXPECT_EQ(numbers(QStringLiteral("３４")), (std::vector<int>{34, 134}));
+    EXPECT_EQ(numbers(QStringLiteral("団地")), (std::vector<int>{34}));
+    EXPECT_EQ(numbers(QStringLiteral("チキュウ")), (std::vector<int>{34}));  // the route's reading, in katakana
+    EXPECT_EQ(numbers(QStringLiteral("びーさん")), (std::vector<int>{34}));  // a stop's reading
+    EXPECT_EQ(numbers(QStringLiteral("q")), (std::vector<int>{7}));          // a stop of the fare file
+    EXPECT_EQ(numbers(QStringLiteral("ｎｈｋ")), (std::vector<int>{134}));
+    EXPECT_EQ(numbers(QStringLiteral("7")), (std::vector<int>{7}));
+    EXPECT_TRUE(numbers(QStringLiteral("線道南")).empty());  // no match across two fields
+    EXPECT_TRUE(numbers(QStringLiteral("新宿")).empty());
+}
+
+}  // namespace
+}  // namespace fb::library
