@@ -3,13 +3,16 @@
 // between them, over however many passes (a pass that ends jumps back to the right edge, which is
 // no movement). Run it on a real or virtual display:
 //   xvfb-run -a chimei_scroll_load [seconds] [speed] [pause ms]
-// With --demo it shows a few displays side by side instead, for a look at them.
+// With --demo it shows a few displays side by side instead, for a look at them. With --floor
+// [seconds] it repaints a plain widget of the display's size at the scroll's 64 frames a second
+// instead, doing next to nothing in its paint: what any widget animated at that rate costs here.
 
 #include "controls/stopname/StopNameDisplay.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -104,11 +107,66 @@ double threadCpuSeconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
+// A bar moving across a plain widget, repainted at once at every step of the scroll's clock.
+class FloorWidget : public QWidget {
+public:
+    FloorWidget() {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        resize(fb::chimei::kFrameWidth, fb::chimei::kCanvasHeight);
+    }
+    int x = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0x40, 0x40, 0x40));
+        p.fillRect(x % width(), 0, 20, height(), QColor(0xFF, 0xC0, 0x80));
+    }
+};
+
+int runFloor(QApplication& app, int seconds) {
+    FloorWidget w;
+    w.move(0, 0);
+    w.show();
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setSingleShot(true);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 due = 0;
+    long frames = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        w.x += 4;
+        w.repaint();
+        ++frames;
+        due += fb::chimei::kStepMicros;
+        const qint64 wait = due - clock.nsecsElapsed() / 1000;
+        timer.start(wait <= 0 ? 0 : static_cast<int>((wait + 999) / 1000));
+    });
+    timer.start(0);
+    double ui0 = 0;
+    long frames0 = 0;
+    QElapsedTimer wall;
+    QTimer::singleShot(1000, [&] {
+        ui0 = threadCpuSeconds();
+        frames0 = frames;
+        wall.start();
+    });
+    QTimer::singleShot(1000 + seconds * 1000, [&] {
+        const double s = wall.nsecsElapsed() / 1e9;
+        std::printf("plain widget, %.1f s: UI thread %.2f %% of one core, %.1f frames a second\n", s,
+                    100.0 * (threadCpuSeconds() - ui0) / s, (frames - frames0) / s);
+        app.quit();
+    });
+    return app.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "--demo") return demo(app);
+    if (argc > 1 && QByteArray(argv[1]) == "--floor") return runFloor(app, argc > 2 ? QByteArray(argv[2]).toInt() : 10);
     const int seconds = argc > 1 ? QByteArray(argv[1]).toInt() : 10;
     const int speed = argc > 2 ? QByteArray(argv[2]).toInt() : 400;
     const int pause = argc > 3 ? QByteArray(argv[3]).toInt() : 1500;
