@@ -1,99 +1,220 @@
-// Importing the whole feed of Donan Bus (74 routes): the target is at most 5 s for the whole
-// command, reading the feed, building every file and writing them out.
-// A city-sized feed (a million stop_times lines, built here): at most 5 s and, with the peak
-// resident size the benchmark reports, at most 500 MB.
+// The import as a user waits for it: a feed folder (or zip) in, every file written and in place,
+// with the peak resident memory of the import reported as peak_MB.
+//   BM_ImportWholeFeed       the real feed of Donan Bus (74 routes)
+//   BM_RegionStopTimes       2,000,000 stop times (500 routes, 100 trips each)
+//   BM_RegionFareRules       2,000 routes with 1,980,000 fare rules
+//   BM_CityFeedMillionCalls  a million stop times, with a fare for every pair of stops of a route
+//   BM_HostileZip/...        small zips that unpack to hundreds of MiB: refused, within bounded memory
+//   BM_CancelLatency         from setting the cancel flag to the import's return
+// Targets: a region's feed in about a second within 200 MB, at least ten times faster than the
+// Python reference (bench/gtfs/reference_import.py); a 500 KB zip within 1 GB.
 
-#include "gtfs/GtfsImport.h"
+#include "RegionFeed.h"
+#include "gtfs/ImportJob.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <zip.h>
 
-#if defined(__unix__)
-#include <sys/resource.h>
+#include <atomic>
+#if defined(__GLIBC__)
+#include <malloc.h>
 #endif
+#include <cstring>
+#include <map>
+#include <memory>
+#include <thread>
 
 namespace {
 
 QString feedDir() { return QStringLiteral(FB_SHARED_DIR "/gtfs/donanbus"); }
+
+// The peak resident size since the last reset (Linux: VmHWM, reset through clear_refs), after
+// what earlier runs freed is handed back, so that each run counts its own memory.
+void resetPeak() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+double peakMB() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// Each synthetic feed is written once per run, outside the timing.
+const QString& regionFeed(fbbench::RegionKind kind) {
+    static QTemporaryDir root;
+    static std::map<fbbench::RegionKind, QString> made;
+    auto it = made.find(kind);
+    if (it == made.end()) {
+        const QString dir = root.filePath(QString::number(static_cast<int>(kind)));
+        if (!fbbench::writeRegionFeed(kind, dir)) std::abort();
+        it = made.emplace(kind, dir).first;
+    }
+    return it->second;
+}
+
+void importWhole(benchmark::State& state, const QString& feed) {
+    QTemporaryDir out;
+    size_t files = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        resetPeak();
+        const fb::gtfs::ImportResult r = fb::gtfs::runImport({feed, out.path(), {}});
+        peak = std::max(peak, peakMB());
+        if (!r.error.isEmpty()) {
+            state.SkipWithError(r.error.toUtf8().constData());
+            return;
+        }
+        files = r.routes.size();
+    }
+    state.counters["route_files"] = static_cast<double>(files);
+    state.counters["peak_MB"] = peak;
+}
 
 void BM_ImportWholeFeed(benchmark::State& state) {
     if (!QDir(feedDir()).exists()) {
         state.SkipWithError("feed not present");
         return;
     }
-    QTemporaryDir out;
-    size_t files = 0;
-    for (auto _ : state) {
-        const fb::gtfs::FeedFiles feed = fb::gtfs::readFeed(feedDir());
-        const fb::gtfs::ImportResult r = fb::gtfs::importFeed(feed);
-        if (!r.error.isEmpty() || !fb::gtfs::writeOutput(r.files, out.path()).isEmpty()) {
-            state.SkipWithError("import failed");
-            return;
-        }
-        files = r.files.size();
-    }
-    state.counters["files"] = static_cast<double>(files);
+    importWhole(state, feedDir());
 }
 BENCHMARK(BM_ImportWholeFeed)->Unit(benchmark::kMillisecond);
 
-void BM_BuildOnly(benchmark::State& state) {
-    if (!QDir(feedDir()).exists()) {
-        state.SkipWithError("feed not present");
-        return;
-    }
-    const fb::gtfs::FeedFiles feed = fb::gtfs::readFeed(feedDir());
-    for (auto _ : state) benchmark::DoNotOptimize(fb::gtfs::importFeed(feed).files.size());
-}
-BENCHMARK(BM_BuildOnly)->Unit(benchmark::kMillisecond);
+void BM_RegionStopTimes(benchmark::State& state) { importWhole(state, regionFeed(fbbench::RegionKind::Times)); }
+BENCHMARK(BM_RegionStopTimes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// 2,000 stops, 100 routes, 10,000 trips of 100 calls each.
-fb::gtfs::FeedFiles cityFeed() {
-    fb::gtfs::FeedFiles f;
-    f.files[QStringLiteral("agency.txt")] = "agency_id,agency_name,agency_url,agency_timezone\nA,Bench,http://example.com,Asia/Tokyo\n";
-    QByteArray stops = "stop_id,stop_name,stop_lat,stop_lon,zone_id\n";
-    for (int i = 0; i < 2000; ++i) stops += "S" + QByteArray::number(i) + ",停留所" + QByteArray::number(i) + ",35,139,Z" + QByteArray::number(i) + "\n";
-    QByteArray routes = "route_id,agency_id,route_short_name,route_long_name,route_type\n";
-    for (int r = 0; r < 100; ++r) routes += "R" + QByteArray::number(r) + ",A," + QByteArray::number(r + 1) + ",線,3\n";
-    QByteArray trips = "route_id,service_id,trip_id,direction_id\n";
-    QByteArray times = "trip_id,arrival_time,departure_time,stop_id,stop_sequence,pickup_type,drop_off_type\n";
-    times.reserve(40 * 1000 * 1000);
-    for (int t = 0; t < 10000; ++t) {
-        const QByteArray trip = "T" + QByteArray::number(t);
-        trips += "R" + QByteArray::number(t % 100) + ",S," + trip + ",0\n";
-        for (int k = 0; k < 100; ++k) {
-            const QByteArray hm = "08:" + QByteArray::number(10 + k % 50) + ":00";
-            times += trip + "," + hm + "," + hm + ",S" + QByteArray::number(((t % 100) * 13 + k) % 2000) + "," +
-                     QByteArray::number(k + 1) + ",0,0\n";
+void BM_RegionFareRules(benchmark::State& state) { importWhole(state, regionFeed(fbbench::RegionKind::Fares)); }
+BENCHMARK(BM_RegionFareRules)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CityFeedMillionCalls(benchmark::State& state) { importWhole(state, regionFeed(fbbench::RegionKind::City)); }
+BENCHMARK(BM_CityFeedMillionCalls)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A zip of one file of `lines` copies of `line` after `header`, made without holding it.
+struct Repeated {
+    QByteArray header, line;
+    qint64 lines = 0;
+    qint64 pos = 0;  // in bytes of the whole file
+    qint64 size() const { return header.size() + line.size() * lines; }
+};
+
+zip_int64_t repeatedSource(void* data, void* out, zip_uint64_t len, zip_source_cmd_t cmd) {
+    auto* r = static_cast<Repeated*>(data);
+    switch (cmd) {
+    case ZIP_SOURCE_OPEN: r->pos = 0; return 0;
+    case ZIP_SOURCE_READ: {
+        auto* o = static_cast<char*>(out);
+        zip_uint64_t n = 0;
+        while (n < len && r->pos < r->size()) {
+            if (r->pos < r->header.size()) {
+                o[n++] = r->header[r->pos++];
+            } else {
+                const qint64 at = (r->pos - r->header.size()) % r->line.size();
+                o[n++] = r->line[at];
+                ++r->pos;
+            }
         }
+        return static_cast<zip_int64_t>(n);
     }
-    f.files[QStringLiteral("stops.txt")] = stops;
-    f.files[QStringLiteral("routes.txt")] = routes;
-    f.files[QStringLiteral("trips.txt")] = trips;
-    f.files[QStringLiteral("stop_times.txt")] = times;
-    return f;
+    case ZIP_SOURCE_CLOSE: return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(out);
+        zip_stat_init(st);
+        st->size = static_cast<zip_uint64_t>(r->size());
+        st->valid |= ZIP_STAT_SIZE;
+        return sizeof(*st);
+    }
+    case ZIP_SOURCE_ERROR: return 2 * sizeof(int);
+    case ZIP_SOURCE_FREE: return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default: return -1;
+    }
 }
 
-void BM_CityFeedMillionCalls(benchmark::State& state) {
-    const fb::gtfs::FeedFiles feed = cityFeed();
-    size_t files = 0;
+// A small valid feed, with one file replaced by the repeated one.
+QString hostileZip(const QString& dir, const char* name, Repeated rep) {
+    const QString path = QDir(dir).filePath(QStringLiteral("%1-%2-%3.zip").arg(QString::fromLatin1(name)).arg(rep.size()).arg(rep.header.size()));
+    if (QFile::exists(path)) return path;
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    const std::pair<const char*, const char*> small[] = {
+        {"stops.txt", "stop_id,stop_name\nS0,A\nS1,B\n"},
+        {"routes.txt", "route_id\nR1\n"},
+        {"trips.txt", "route_id,trip_id\nR1,T1\n"},
+        {"stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,S0,1\nT1,S1,2\n"},
+        {"fare_attributes.txt", "fare_id,price\nA,200\n"},
+    };
+    for (const auto& [file, text] : small)
+        if (std::strcmp(file, name) != 0) zip_file_add(z, file, zip_source_buffer(z, text, std::strlen(text), 0), 0);
+    zip_file_add(z, name, zip_source_function(z, repeatedSource, &rep), 0);
+    zip_close(z);
+    return path;
+}
+
+void hostile(benchmark::State& state, const char* name, const QByteArray& header, const QByteArray& line, qint64 mib) {
+    static QTemporaryDir dir;
+    const QString zip = hostileZip(dir.path(), name, {header, line, (mib << 20) / line.size()});
+    QTemporaryDir out;
+    double peak = 0;
+    QString error;
     for (auto _ : state) {
-        const fb::gtfs::ImportResult r = fb::gtfs::importFeed(feed);
-        if (!r.error.isEmpty()) {
-            state.SkipWithError("import failed");
-            return;
-        }
-        files = r.files.size();
+        resetPeak();
+        error = fb::gtfs::runImport({zip, out.path(), {}}).error;
+        peak = std::max(peak, peakMB());
     }
-    state.counters["files"] = static_cast<double>(files);
-#if defined(__unix__)
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    state.counters["peak_MB"] = static_cast<double>(use.ru_maxrss) / 1024.0;
-#endif
+    state.counters["zip_KB"] = static_cast<double>(QFileInfo(zip).size()) / 1024.0;
+    state.counters["unpacked_MiB"] = static_cast<double>(mib);
+    state.counters["peak_MB"] = peak;
+    state.SetLabel(error.isEmpty() ? "imported" : "refused");
 }
-BENCHMARK(BM_CityFeedMillionCalls)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The probes: translations.txt of `a` lines (without and with a header), and stop_times.txt of
+// one short line repeated, as far as the zip format squeezes them.
+void BM_HostileZip_Translations50MiB(benchmark::State& s) { hostile(s, "translations.txt", {}, "a\n", 50); }
+void BM_HostileZip_Translations500MiB(benchmark::State& s) { hostile(s, "translations.txt", "trans_id,lang,translation\n", "a\n", 500); }
+void BM_HostileZip_StopTimes500MiB(benchmark::State& s) { hostile(s, "stop_times.txt", "trip_id,stop_id,stop_sequence\n", "T1,S0,1\n", 500); }
+void BM_HostileZip_FareRules500MiB(benchmark::State& s) {
+    hostile(s, "fare_rules.txt", "fare_id,route_id,origin_id,destination_id\n", "A,,,\n", 500);
+}
+BENCHMARK(BM_HostileZip_Translations50MiB)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileZip_Translations500MiB)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileZip_StopTimes500MiB)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileZip_FareRules500MiB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What a user waits after pressing cancel, with the import at its largest file.
+void BM_CancelLatency(benchmark::State& state) {
+    const QString feed = regionFeed(fbbench::RegionKind::Times);
+    QTemporaryDir out;
+    for (auto _ : state) {
+        fb::gtfs::CancelFlag cancel{false};
+        std::atomic<bool> reading{false};
+        std::thread worker([&] {
+            fb::gtfs::runImport({feed, out.path(), {}},
+                                [&](const fb::gtfs::ImportProgress& p) {
+                                    if (p.phase.startsWith(QStringLiteral("stop_times.txt")) && p.fraction > 0.2) reading = true;
+                                },
+                                &cancel);
+            reading = true;  // done before it was caught: measured as no wait
+        });
+        while (!reading) std::this_thread::yield();
+        QElapsedTimer t;
+        t.start();
+        cancel = true;
+        worker.join();
+        state.SetIterationTime(static_cast<double>(t.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BM_CancelLatency)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "announce/AnnouncementTape.h"
 #include "announce/JapaneseSpeech.h"
 #include "app/ConsoleWiring.h"
+#include "app/RemoteWiring.h"
 #include "app/PanelWiring.h"
 #include "base/Paths.h"
 #include "base/Placement.h"
@@ -59,6 +60,7 @@ AppRoot::AppRoot(platform::InstallLayout layout)
     consoleSettings_ = std::make_unique<console::ConsoleSettings>();
     console_ = std::make_unique<ConsoleWiring>(*consoleSettings_, *options_, *panel_, *door_, *board_,
                                                library::defaultRoot());
+    remote_ = std::make_unique<RemoteWiring>(*consoleSettings_, console_->window(), *door_, *panel_, *board_, fares_);
 
     // What the panel asks of the board and of the program as a whole.
     panel::ControlPanel* p = panel_.get();
@@ -123,6 +125,7 @@ void AppRoot::shutDown() {
     tape_->ReleaseTape();
     ini_->SaveSettingsFile();
     console_->remember();
+    remote_->stop();
     emit finished();
 }
 
@@ -169,6 +172,7 @@ bool AppRoot::start() {
 
     b.show();
     console_->start();
+    remote_->start();
     return true;
 }
 

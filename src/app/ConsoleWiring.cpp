@@ -4,6 +4,7 @@
 #include "console/ConsoleWindow.h"
 #include "console/RouteLibraryController.h"
 #include "console/RoutePage.h"
+#include "gtfs/GtfsImport.h"
 #include "options/OptionsDialog.h"
 #include "panel/ControlPanel.h"
 #include "panel/PanelDoor.h"
@@ -98,7 +99,7 @@ bool ConsoleWiring::chooseRoute(const library::LibraryRoute& route) {
     SettingsRecord s = options_.GetOptionInfo();
     s.FareDataDir = route.folder;
     s.AnnounceDataDir = route.folder;
-    const QString plugin = route.folder + QStringLiteral("/ticket.4SP");  // the one the feed import writes
+    const QString plugin = route.folder + QLatin1Char('/') + gtfs::kTicketPluginFile;
     const bool newPlugin = QFileInfo(plugin).isFile() && plugin != s.TicketPluginPath;
     if (newPlugin) {
         s.TicketPluginPath = plugin;

@@ -71,6 +71,14 @@ QString decode(const char* data, qsizetype size) {
 
 QString decode(const QByteArray& bytes) { return decode(bytes.constData(), bytes.size()); }
 
+bool decodeStrict(const char* data, qsizetype size, QString* out) {
+    const QString text = decode(data, size);
+    // CP932 has no U+FFFD of its own: one in the text stands for a bad byte.
+    if (text.contains(QChar(QChar::ReplacementCharacter))) return false;
+    if (out) *out = text;
+    return true;
+}
+
 Encoded encode(const QString& text) {
     Encoded e;
     if (text.isEmpty()) return e;
@@ -92,6 +100,21 @@ Encoded encode(const QString& text) {
         return e;
     }
     cv.reset();
+    {
+        // Most text converts whole in one call; only a text with a fault goes character by character.
+        QByteArray whole(text.size() * 2, Qt::Uninitialized);
+        char* in = reinterpret_cast<char*>(const_cast<QChar*>(text.constData()));
+        size_t inLeft = static_cast<size_t>(text.size()) * sizeof(char16_t);
+        char* outp = whole.data();
+        size_t outLeft = static_cast<size_t>(whole.size());
+        const size_t r = iconv(cv.get(), &in, &inLeft, &outp, &outLeft);
+        if (r == 0 && inLeft == 0) {
+            whole.resize(whole.size() - static_cast<qsizetype>(outLeft));
+            e.bytes = std::move(whole);
+            return e;
+        }
+        cv.reset();
+    }
     e.bytes.reserve(text.size() * 2);
     char buf[8];
     // Character by character, so that the caller learns which one failed.

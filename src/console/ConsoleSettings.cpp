@@ -1,5 +1,7 @@
 #include "console/ConsoleSettings.h"
 
+#include "base/SettingsCheck.h"
+
 #include <QStandardPaths>
 
 namespace fb::console {
@@ -19,9 +21,6 @@ QVariant ConsoleSettings::value(const QString& key, const QVariant& fallback) co
 
 void ConsoleSettings::setValue(const QString& key, const QVariant& value) { store_->setValue(key, value); }
 
-bool ConsoleSettings::sync() {
-    store_->sync();
-    return store_->status() == QSettings::NoError;
-}
+bool ConsoleSettings::sync() { return platform::syncWhole(*store_); }
 
 }  // namespace fb::console

@@ -3,239 +3,462 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <zip.h>
 
-#include <algorithm>
-#include <memory>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace fb::gtfs {
 
 namespace {
 
-// No feed file of a real operator comes near this; it stops a hostile zip from exhausting memory.
-constexpr qint64 kMaxFileBytes = 512LL * 1024 * 1024;
+QString sizeText(qint64 bytes) {
+    if (bytes >= (1LL << 30) && bytes % (1LL << 30) == 0) return QStringLiteral("%1 GiB").arg(bytes >> 30);
+    if (bytes >= (1LL << 20)) return QStringLiteral("%1 MiB").arg(bytes >> 20);
+    if (bytes >= (1LL << 10)) return QStringLiteral("%1 KiB").arg(bytes >> 10);
+    return QStringLiteral("%1 バイト").arg(bytes);
+}
+
+QString zipErrorText(int code, const QString& detail) {
+    switch (code) {
+    case ZIP_ER_NOZIP: return QStringLiteral("zip ではありません");
+    case ZIP_ER_INCONS: return QStringLiteral("zip が壊れています (途中で切れているかもしれません)");
+    case ZIP_ER_EOF: return QStringLiteral("zip が途中で切れています");
+    case ZIP_ER_MEMORY: return QStringLiteral("zip を読むためのメモリが足りません");
+    default: return QStringLiteral("zip を読めません (%1)").arg(detail);
+    }
+}
+
+// A zip entry name that could point outside a folder if it were ever unpacked.
+bool unsafeName(const QString& name) {
+    if (name.startsWith(QLatin1Char('/')) || (name.size() > 1 && name.at(1) == QLatin1Char(':'))) return true;
+    for (const QString& part : name.split(QLatin1Char('/')))
+        if (part == QLatin1String("..")) return true;
+    return false;
+}
 
 struct ZipCloser {
     void operator()(zip_t* z) const { zip_discard(z); }
 };
 
+class MemoryStream : public FeedStream {
+public:
+    MemoryStream(QByteArray bytes, qint64 piece) : bytes_(std::move(bytes)), piece_(piece) {}
+    qint64 read(char* buf, qint64 max) override {
+        const qint64 n = std::min<qint64>(piece_ > 0 ? std::min(max, piece_) : max, bytes_.size() - pos_);
+        std::memcpy(buf, bytes_.constData() + pos_, static_cast<size_t>(n));
+        pos_ += n;
+        return n;
+    }
+
+private:
+    QByteArray bytes_;
+    qint64 piece_;
+    qint64 pos_ = 0;
+};
+
+class ZipStream : public FeedStream {
+public:
+    ZipStream(zip_file_t* f, QString name) : f_(f), name_(std::move(name)) {}
+    ~ZipStream() override { zip_fclose(f_); }
+    qint64 read(char* buf, qint64 max) override {
+        const zip_int64_t got = zip_fread(f_, buf, static_cast<zip_uint64_t>(max));
+        if (got < 0) {
+            error_ = QStringLiteral("%1: zip の中のファイルが壊れています (%2)")
+                         .arg(name_, QString::fromUtf8(zip_file_strerror(f_)));
+            return -1;
+        }
+        return got;
+    }
+
+private:
+    zip_file_t* f_;
+    QString name_;
+};
+
+#if defined(Q_OS_UNIX)
+// Opens a regular file only: O_NONBLOCK keeps a FIFO from blocking the open, and the type is checked
+// on the open descriptor, so nothing can be swapped in between. Messages start with what follows
+// the file's name.
+int openRegular(const QString& path, qint64 limit, QString* error, qint64* size = nullptr) {
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        *error = QStringLiteral("開けません (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        *error = QStringLiteral("普通のファイルではないため読みません");
+        return -1;
+    }
+    if (st.st_size > limit) {
+        ::close(fd);
+        *error = QStringLiteral("大きすぎます (上限 %1)").arg(sizeText(limit));
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (size) *size = st.st_size;
+    return fd;
+}
+
+class FileStream : public FeedStream {
+public:
+    FileStream(int fd, QString name) : fd_(fd), name_(std::move(name)) {}
+    ~FileStream() override { ::close(fd_); }
+    qint64 read(char* buf, qint64 max) override {
+        for (;;) {
+            const ssize_t got = ::read(fd_, buf, static_cast<size_t>(max));
+            if (got >= 0) return got;
+            if (errno == EINTR) continue;
+            error_ = QStringLiteral("%1: 読めません (%2)").arg(name_, QString::fromLocal8Bit(std::strerror(errno)));
+            return -1;
+        }
+    }
+
+private:
+    int fd_;
+    QString name_;
+};
+#else
+class FileStream : public FeedStream {
+public:
+    FileStream(std::unique_ptr<QFile> f, QString name) : f_(std::move(f)), name_(std::move(name)) {}
+    qint64 read(char* buf, qint64 max) override {
+        const qint64 got = f_->read(buf, max);
+        if (got < 0) error_ = QStringLiteral("%1: 読めません (%2)").arg(name_, f_->errorString());
+        return got;
+    }
+
+private:
+    std::unique_ptr<QFile> f_;
+    QString name_;
+};
+#endif
+
 }  // namespace
 
-const QStringList& wantedFiles() {
+struct Feed::Impl {
+    enum class Kind { Memory, Folder, Zip } kind = Kind::Memory;
+    FeedLimits limits;
+    QString error;
+    QHash<QString, QByteArray> memory;         // Memory
+    QHash<QString, QString> paths;             // Folder: name -> path
+    QByteArray zipBytes;                       // Zip from memory: the archive reads from here
+    std::unique_ptr<zip_t, ZipCloser> zip;     // Zip
+    QHash<QString, zip_uint64_t> entries;      // Zip: name -> index
+    QHash<QString, qint64> sizes;              // declared unpacked sizes
+    qint64 readTotal = 0;                      // bytes handed out over every file
+    qint64 piece = 0;                          // Memory: bytes a read
+
+    void fail(const QString& e) {
+        error = e;
+        memory.clear();
+        paths.clear();
+        entries.clear();
+        sizes.clear();
+        zip.reset();
+    }
+
+    // Takes the wanted files of an open archive: at the top or all in one folder, that of the first
+    // stops.txt found, or of the first wanted file when there is none.
+    void takeEntries() {
+        const zip_int64_t n = zip_get_num_entries(zip.get(), 0);
+        QString prefix;
+        bool havePrefix = false;
+        std::vector<std::pair<QString, zip_uint64_t>> all;
+        for (zip_int64_t i = 0; i < n; ++i) {
+            const char* nm = zip_get_name(zip.get(), static_cast<zip_uint64_t>(i), 0);
+            if (!nm) continue;
+            // Some Windows archivers write the folder separator as a backslash.
+            const QString name = QString::fromUtf8(nm).replace(QLatin1Char('\\'), QLatin1Char('/'));
+            if (unsafeName(name)) {
+                fail(QStringLiteral("zip の中に、フォルダーの外を指す名前「%1」があるため読みません").arg(name));
+                return;
+            }
+            all.emplace_back(name, static_cast<zip_uint64_t>(i));
+            const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+            if (!havePrefix && name.mid(slash + 1) == QLatin1String("stops.txt")) {
+                prefix = name.left(slash + 1);
+                havePrefix = true;
+            }
+        }
+        if (!havePrefix)
+            for (const auto& [name, idx] : all) {
+                const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+                if (feedFileNames().contains(name.mid(slash + 1))) {
+                    prefix = name.left(slash + 1);
+                    break;
+                }
+            }
+        qint64 total = 0;
+        for (const auto& [name, idx] : all) {
+            if (!name.startsWith(prefix)) continue;
+            const QString base = name.mid(prefix.size());
+            if (!feedFileNames().contains(base) || entries.contains(base)) continue;
+            zip_stat_t st;
+            zip_stat_init(&st);
+            if (zip_stat_index(zip.get(), idx, 0, &st) != 0) {
+                fail(QStringLiteral("%1: zip の中のファイルを読めません").arg(base));
+                return;
+            }
+            const qint64 size = (st.valid & ZIP_STAT_SIZE) ? static_cast<qint64>(std::min<zip_uint64_t>(st.size, 1ULL << 62)) : -1;
+            if (size > limits.fileBytes) {
+                fail(QStringLiteral("%1 は展開すると大きすぎます (上限 %2)").arg(base, sizeText(limits.fileBytes)));
+                return;
+            }
+            total += std::max<qint64>(size, 0);
+            if (total > limits.feedBytes) {
+                fail(QStringLiteral("zip の中のファイルは展開すると合わせて大きすぎます (上限 %1)").arg(sizeText(limits.feedBytes)));
+                return;
+            }
+            entries.insert(base, idx);
+            sizes.insert(base, size);
+        }
+    }
+
+    void openZipFromSource(zip_source_t* src) {
+        zip_error_t ze;
+        zip_error_init(&ze);
+        zip.reset(zip_open_from_source(src, ZIP_RDONLY, &ze));
+        if (!zip) {
+            zip_source_free(src);
+            const int code = zip_error_code_zip(&ze);
+            const QString detail = QString::fromUtf8(zip_error_strerror(&ze));
+            zip_error_fini(&ze);
+            fail(zipErrorText(code, detail));
+            return;
+        }
+        zip_error_fini(&ze);
+        takeEntries();
+    }
+};
+
+// Counts what a file hands out against its own limit and the feed's.
+class CappedStream : public FeedStream {
+public:
+    CappedStream(std::unique_ptr<FeedStream> inner, QString name, const FeedLimits& limits, qint64* total)
+        : inner_(std::move(inner)), name_(std::move(name)), limits_(limits), total_(total) {}
+    qint64 read(char* buf, qint64 max) override {
+        const qint64 got = inner_->read(buf, max);
+        if (got < 0) {
+            error_ = inner_->error();
+            return -1;
+        }
+        mine_ += got;
+        *total_ += got;
+        if (mine_ > limits_.fileBytes) {
+            error_ = QStringLiteral("%1 が大きすぎます (上限 %2)").arg(name_, sizeText(limits_.fileBytes));
+            return -1;
+        }
+        if (*total_ > limits_.feedBytes) {
+            error_ = QStringLiteral("フィードのファイルが合わせて大きすぎます (上限 %1、%2 まで読みました)")
+                         .arg(sizeText(limits_.feedBytes), name_);
+            return -1;
+        }
+        return got;
+    }
+
+private:
+    std::unique_ptr<FeedStream> inner_;
+    QString name_;
+    FeedLimits limits_;
+    qint64* total_;
+    qint64 mine_ = 0;
+};
+
+const QStringList& feedFileNames() {
     static const QStringList names{
-        QStringLiteral("stops.txt"),       QStringLiteral("routes.txt"),          QStringLiteral("trips.txt"),
-        QStringLiteral("stop_times.txt"),  QStringLiteral("fare_attributes.txt"), QStringLiteral("fare_rules.txt"),
+        QStringLiteral("agency.txt"),          QStringLiteral("stops.txt"),          QStringLiteral("routes.txt"),
+        QStringLiteral("trips.txt"),           QStringLiteral("stop_times.txt"),     QStringLiteral("calendar.txt"),
+        QStringLiteral("calendar_dates.txt"),  QStringLiteral("fare_attributes.txt"), QStringLiteral("fare_rules.txt"),
         QStringLiteral("translations.txt"),
     };
     return names;
 }
 
-QString lineError(const QString& file, int line, const QString& what) {
-    return QStringLiteral("%1 %2 行目: %3").arg(file).arg(line).arg(what);
-}
+Feed::Feed() : d_(std::make_shared<Impl>()) {}
 
-FeedFiles readFolder(const QString& dir) {
-    FeedFiles f;
-    QDir d(dir);
-    if (!d.exists()) {
-        f.error = QStringLiteral("%1: フォルダーがありません").arg(dir);
-        return f;
-    }
-    // An unpacked zip often holds the feed one folder down, as the zip itself may.
-    if (!d.exists(QStringLiteral("stops.txt"))) {
-        QStringList inner;
-        for (const QString& sub : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            if (QDir(d.filePath(sub)).exists(QStringLiteral("stops.txt"))) inner << sub;
-        if (inner.size() == 1) d.setPath(d.filePath(inner.front()));
-    }
-    for (const QString& name : wantedFiles()) {
-        QFile file(d.filePath(name));
-        if (!file.exists()) continue;
-        if (!file.open(QIODevice::ReadOnly)) {
-            f.error = QStringLiteral("%1: 開けません (%2)").arg(name, file.errorString());
-            return f;
-        }
-        if (file.size() > kMaxFileBytes) {
-            f.error = QStringLiteral("%1: ファイルが大きすぎます").arg(name);
-            return f;
-        }
-        f.files.insert(name, file.readAll());
+Feed Feed::fromFiles(const QHash<QString, QByteArray>& files, const FeedLimits& limits, qint64 piece) {
+    Feed f;
+    f.d_->limits = limits;
+    f.d_->piece = piece;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        if (!feedFileNames().contains(it.key())) continue;
+        f.d_->memory.insert(it.key(), it.value());
+        f.d_->sizes.insert(it.key(), it.value().size());
     }
     return f;
 }
 
-FeedFiles readZip(const QByteArray& zipBytes) {
-    FeedFiles f;
+Feed Feed::fromZip(const QByteArray& zipBytes, const FeedLimits& limits) {
+    Feed f;
+    Impl& d = *f.d_;
+    d.kind = Impl::Kind::Zip;
+    d.limits = limits;
+    if (zipBytes.size() > limits.zipBytes) {
+        d.fail(QStringLiteral("zip が大きすぎます (上限 %1)").arg(sizeText(limits.zipBytes)));
+        return f;
+    }
+    if (zipBytes.isEmpty()) {
+        d.fail(QStringLiteral("zip ではありません"));
+        return f;
+    }
+    d.zipBytes = zipBytes;
     zip_error_t ze;
     zip_error_init(&ze);
-    // The buffer source does not copy: zipBytes outlives the archive.
-    zip_source_t* src = zip_source_buffer_create(zipBytes.constData(), static_cast<zip_uint64_t>(zipBytes.size()), 0, &ze);
-    if (!src) {
-        f.error = QStringLiteral("zip を読めません");
-        zip_error_fini(&ze);
-        return f;
-    }
-    std::unique_ptr<zip_t, ZipCloser> z(zip_open_from_source(src, ZIP_RDONLY, &ze));
-    if (!z) {
-        zip_source_free(src);
-        f.error = QStringLiteral("zip を読めません (%1)").arg(QString::fromUtf8(zip_error_strerror(&ze)));
-        zip_error_fini(&ze);
-        return f;
-    }
+    // The buffer source does not copy: the bytes live as long as the feed.
+    zip_source_t* src = zip_source_buffer_create(d.zipBytes.constData(), static_cast<zip_uint64_t>(d.zipBytes.size()), 0, &ze);
     zip_error_fini(&ze);
-
-    // The feed's files sit at the top of the archive or all in one folder: take the folder of the
-    // first stops.txt found, or of the first wanted file when there is none.
-    const zip_int64_t n = zip_get_num_entries(z.get(), 0);
-    QString prefix;
-    bool havePrefix = false;
-    std::vector<std::pair<QString, zip_uint64_t>> entries;
-    for (zip_int64_t i = 0; i < n; ++i) {
-        const char* nm = zip_get_name(z.get(), static_cast<zip_uint64_t>(i), 0);
-        if (!nm) continue;
-        // Some Windows archivers write the folder separator as a backslash.
-        const QString name = QString::fromUtf8(nm).replace(QLatin1Char('\\'), QLatin1Char('/'));
-        entries.emplace_back(name, static_cast<zip_uint64_t>(i));
-        const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
-        const QString base = name.mid(slash + 1);
-        if (base == QLatin1String("stops.txt") && !havePrefix) {
-            prefix = name.left(slash + 1);
-            havePrefix = true;
-        }
+    if (!src) {
+        d.fail(QStringLiteral("zip を読めません"));
+        return f;
     }
-    if (!havePrefix) {
-        for (const auto& [name, idx] : entries) {
-            const QString base = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-            if (wantedFiles().contains(base)) {
-                prefix = name.left(name.lastIndexOf(QLatin1Char('/')) + 1);
-                break;
-            }
-        }
-    }
-    for (const auto& [name, idx] : entries) {
-        if (!name.startsWith(prefix)) continue;
-        const QString base = name.mid(prefix.size());
-        if (!wantedFiles().contains(base) || f.files.contains(base)) continue;
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(z.get(), idx, 0, &st) != 0) {
-            f.error = QStringLiteral("%1: zip の中のファイルを読めません").arg(base);
-            return f;
-        }
-        if ((st.valid & ZIP_STAT_SIZE) && st.size > static_cast<zip_uint64_t>(kMaxFileBytes)) {
-            f.error = QStringLiteral("%1: ファイルが大きすぎます").arg(base);
-            return f;
-        }
-        zip_file_t* zf = zip_fopen_index(z.get(), idx, 0);
-        if (!zf) {
-            f.error = QStringLiteral("%1: zip の中のファイルを開けません (%2)")
-                          .arg(base, QString::fromUtf8(zip_strerror(z.get())));
-            return f;
-        }
-        QByteArray data;
-        char buf[65536];
-        bool bad = false;
-        for (;;) {
-            const zip_int64_t got = zip_fread(zf, buf, sizeof buf);
-            if (got < 0) {
-                bad = true;
-                break;
-            }
-            if (got == 0) break;
-            if (data.size() + got > kMaxFileBytes) {
-                bad = true;
-                break;
-            }
-            data.append(buf, static_cast<qsizetype>(got));
-        }
-        const QString why = bad ? QString::fromUtf8(zip_file_strerror(zf)) : QString();
-        zip_fclose(zf);
-        if (bad) {
-            f.error = QStringLiteral("%1: zip の中のファイルが壊れています (%2)").arg(base, why);
-            return f;
-        }
-        f.files.insert(base, data);
-    }
+    d.openZipFromSource(src);
     return f;
 }
 
-FeedFiles readFeed(const QString& path) {
+Feed Feed::open(const QString& path, const FeedLimits& limits) {
+    Feed f;
+    Impl& d = *f.d_;
+    d.limits = limits;
     const QFileInfo info(path);
-    if (info.isDir()) return readFolder(path);
-    if (!info.exists()) {
-        FeedFiles f;
-        f.error = QStringLiteral("%1: ありません").arg(path);
+    if (info.isDir()) {
+        d.kind = Impl::Kind::Folder;
+        QDir dir(path);
+        // An unpacked zip often holds the feed one folder down, as the zip itself may.
+        if (!QFileInfo::exists(dir.filePath(QStringLiteral("stops.txt")))) {
+            QStringList inner;
+            for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                if (QFileInfo::exists(QDir(dir.filePath(sub)).filePath(QStringLiteral("stops.txt")))) inner << sub;
+            if (inner.size() == 1) dir.setPath(dir.filePath(inner.front()));
+        }
+        for (const QString& name : feedFileNames()) {
+            const QString p = dir.filePath(name);
+            const QFileInfo fi(p);
+            if (!fi.exists()) continue;
+            // Only regular files: a FIFO would block and a device never ends.
+            if (!fi.isFile()) {
+                d.fail(QStringLiteral("%1: 普通のファイルではないため読みません").arg(name));
+                return f;
+            }
+            if (fi.size() > limits.fileBytes) {
+                d.fail(QStringLiteral("%1 が大きすぎます (上限 %2)").arg(name, sizeText(limits.fileBytes)));
+                return f;
+            }
+            d.paths.insert(name, p);
+            d.sizes.insert(name, fi.size());
+        }
         return f;
     }
+    if (!info.exists() && !info.isSymLink()) {
+        d.fail(QStringLiteral("ありません"));
+        return f;
+    }
+    d.kind = Impl::Kind::Zip;
+#if defined(Q_OS_UNIX)
+    QString why;
+    qint64 size = 0;
+    const int fd = openRegular(path, limits.zipBytes, &why, &size);
+    if (fd < 0) {
+        d.fail(why.startsWith(QLatin1String("大きすぎます")) ? QStringLiteral("zip が") + why : why);
+        return f;
+    }
+    if (size == 0) {
+        ::close(fd);
+        d.fail(QStringLiteral("zip ではありません"));
+        return f;
+    }
+    FILE* fp = ::fdopen(fd, "rb");
+    if (!fp) {
+        ::close(fd);
+        d.fail(QStringLiteral("開けません"));
+        return f;
+    }
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_source_t* src = zip_source_filep_create(fp, 0, -1, &ze);
+    zip_error_fini(&ze);
+    if (!src) {
+        std::fclose(fp);
+        d.fail(QStringLiteral("zip を読めません"));
+        return f;
+    }
+    d.openZipFromSource(src);
+#else
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        FeedFiles f;
-        f.error = QStringLiteral("%1: 開けません (%2)").arg(path, file.errorString());
+    if (!info.isFile()) {
+        d.fail(QStringLiteral("普通のファイルではないため読みません"));
         return f;
     }
-    FeedFiles f = readZip(file.readAll());
-    if (!f.error.isEmpty()) f.error = QStringLiteral("%1: %2").arg(path, f.error);
+    if (info.size() > limits.zipBytes) {
+        d.fail(QStringLiteral("zip が大きすぎます (上限 %1)").arg(sizeText(limits.zipBytes)));
+        return f;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        d.fail(QStringLiteral("開けません (%1)").arg(file.errorString()));
+        return f;
+    }
+    return fromZip(file.readAll(), limits);
+#endif
     return f;
 }
 
-Table readTable(const QString& file, const QByteArray& bytes, const QStringList& required) {
-    std::vector<csv::Line> lines;
-    Table t = readTable(file, bytes, required, [&](const Table&, const csv::Line& l) {
-        lines.push_back(l);
-        return true;
-    });
-    if (t.error.isEmpty()) t.lines = std::move(lines);
-    return t;
+const QString& Feed::error() const { return d_->error; }
+
+bool Feed::has(const QString& name) const {
+    return d_->memory.contains(name) || d_->paths.contains(name) || d_->entries.contains(name);
 }
 
-Table readTable(const QString& file, const QByteArray& bytes, const QStringList& required,
-                const std::function<bool(const Table& head, const csv::Line&)>& onLine) {
-    Table t;
-    t.file = file;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(bytes);
-    if (utf8.hasError())
-        t.warning = QStringLiteral("%1 に UTF-8 として読めないバイトがあります (シフトJIS で保存したファイルかもしれません)").arg(file);
-    bool haveHeader = false;
-    bool stopped = false;
-    const csv::Table parsed = csv::parse(text, [&](csv::Line& l) {
-        if (!haveHeader) {
-            haveHeader = true;
-            for (const QString& h : l.fields) t.header << h.trimmed();
-            for (const QString& r : required)
-                if (!t.header.contains(r)) {
-                    t.error = lineError(file, l.number, QStringLiteral("列 %1 がありません").arg(r));
-                    return false;
-                }
-            return true;
+qint64 Feed::size(const QString& name) const { return d_->sizes.value(name, -1); }
+
+const FeedLimits& Feed::limits() const { return d_->limits; }
+
+std::unique_ptr<FeedStream> Feed::openFile(const QString& name, QString* error) const {
+    Impl& d = *d_;
+    std::unique_ptr<FeedStream> s;
+    if (const auto m = d.memory.constFind(name); m != d.memory.constEnd()) {
+        s = std::make_unique<MemoryStream>(*m, d.piece);
+    } else if (const auto p = d.paths.constFind(name); p != d.paths.constEnd()) {
+#if defined(Q_OS_UNIX)
+        QString why;
+        const int fd = openRegular(*p, d.limits.fileBytes, &why);
+        if (fd < 0) {
+            *error = QStringLiteral("%1: %2").arg(name, why);
+            return nullptr;
         }
-        // A spreadsheet saves an emptied row as a line of bare commas: that is a blank line too.
-        if (std::all_of(l.fields.begin(), l.fields.end(), [](const QString& f) { return f.trimmed().isEmpty(); }))
-            return true;
-        // A trailing comma too many leaves empty fields past the header; they hold nothing.
-        while (l.fields.size() > t.header.size() && l.fields.last().trimmed().isEmpty()) l.fields.removeLast();
-        if (l.fields.size() > t.header.size()) {
-            t.error = lineError(file, l.number,
-                                QStringLiteral("列が見出しより多くあります (%1 列、見出しは %2 列)")
-                                    .arg(l.fields.size())
-                                    .arg(t.header.size()));
-            return false;
+        s = std::make_unique<FileStream>(fd, name);
+#else
+        auto file = std::make_unique<QFile>(*p);
+        if (!QFileInfo(*p).isFile() || !file->open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("%1: 開けません (%2)").arg(name, file->errorString());
+            return nullptr;
         }
-        if (!onLine(t, l)) {
-            stopped = true;
-            return false;
+        s = std::make_unique<FileStream>(std::move(file), name);
+#endif
+    } else if (const auto e = d.entries.constFind(name); e != d.entries.constEnd()) {
+        zip_file_t* zf = zip_fopen_index(d.zip.get(), *e, 0);
+        if (!zf) {
+            *error = QStringLiteral("%1: zip の中のファイルを開けません (%2)").arg(name, QString::fromUtf8(zip_strerror(d.zip.get())));
+            return nullptr;
         }
-        return true;
-    });
-    if (!t.error.isEmpty() || stopped) return t;
-    if (!parsed.error.isEmpty()) {
-        t.error = lineError(file, parsed.errorLine, parsed.error);
-        return t;
+        s = std::make_unique<ZipStream>(zf, name);
+    } else {
+        *error = QStringLiteral("%1 がありません").arg(name);
+        return nullptr;
     }
-    if (!haveHeader && !required.isEmpty()) t.error = lineError(file, 1, QStringLiteral("見出し行がありません"));
-    return t;
+    return std::make_unique<CappedStream>(std::move(s), name, d.limits, &d.readTotal);
 }
 
 }  // namespace fb::gtfs

@@ -1,9 +1,10 @@
 #include "library/LibraryImport.h"
 
-#include "gtfs/GtfsImport.h"
+#include "gtfs/ImportJob.h"
 #include "library/RouteLibrary.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -37,45 +38,42 @@ ImportOutcome importIntoLibrary(const QString& feedPath, const QString& root, co
     const auto say = [&](double f, const QString& phase) {
         if (progress) progress(f, phase);
     };
-    const auto cancelled = [&] {
-        if (!cancel.load()) return false;
+    const auto stopped = [&] {
         out.cancelled = true;
         out.message = QStringLiteral("読み込みを中止しました。路線の一覧は前のままです。");
-        return true;
+        return out;
     };
+    if (cancel.load()) return stopped();
     say(0.0, QStringLiteral("フィードを読んでいます"));
-    const gtfs::FeedFiles feed = gtfs::readFeed(feedPath);
-    if (!feed.error.isEmpty()) {
-        out.message = feed.error;
-        return out;
-    }
-    if (cancelled()) return out;
-    say(0.2, QStringLiteral("系統を作っています"));
-    gtfs::ImportResult result = gtfs::importFeed(feed, [&](int done, int total) {
-        if (total > 0) say(0.2 + 0.7 * done / total, QStringLiteral("系統を作っています"));
-    });
-    if (!result.error.isEmpty()) {
-        out.message = result.error;
-        return out;
-    }
-    if (cancelled()) return out;
-    say(0.9, QStringLiteral("書き込んでいます"));
     if (!QDir().mkpath(root)) {
         out.message = QStringLiteral("%1: フォルダーを作れません").arg(root);
         return out;
     }
+    // The feed's folder is made anew beside the old one and replaces it whole, so that files of an
+    // older import the new one no longer has do not stay; the user's readings are carried over.
     const QString name = feedFolderName(feedPath);
+    const QString target = QDir(root).filePath(name);
     QTemporaryDir stage(QDir(root).filePath(QStringLiteral(".%1.new-XXXXXX").arg(name)));
     if (!stage.isValid()) {
         out.message = QStringLiteral("%1: 作業用のフォルダーを作れません").arg(root);
         return out;
     }
-    if (const QString e = gtfs::writeOutput(result.files, stage.path()); !e.isEmpty()) {
-        out.message = e;
+    const QString oldReadings = QDir(target).filePath(gtfs::kReadingsFile);
+    if (QFileInfo::exists(oldReadings) && !QFile::copy(oldReadings, QDir(stage.path()).filePath(gtfs::kReadingsFile))) {
+        out.message = QStringLiteral("%1: 読みの一覧を引き継げません").arg(oldReadings);
         return out;
     }
-    if (cancelled()) return out;
-    const QString target = QDir(root).filePath(name);
+    gtfs::ImportRequest request;
+    request.feedPath = feedPath;
+    request.outDir = stage.path();
+    const gtfs::ImportResult result =
+        gtfs::runImport(request, [&](const gtfs::ImportProgress& p) { say(0.95 * p.fraction, p.phase); }, &cancel);
+    if (result.cancelled || cancel.load()) return stopped();
+    if (!result.error.isEmpty()) {
+        out.message = result.error;
+        out.warnings = result.warnings;
+        return out;
+    }
     QString error;
     if (!replaceFolder(stage.path(), target, &error)) {
         out.message = error;

@@ -1,5 +1,6 @@
 #include "library/RouteLibrary.h"
 
+#include "base/Cp932Text.h"
 #include "base/Csv.h"
 #include "route/Hy3Format.h"
 
@@ -51,7 +52,12 @@ QHash<QString, QString> readReadings(const QString& folder) {
     for (std::size_t i = 1; i < t.lines.size(); ++i) {
         const QString name = c.at(t.lines[i].fields, "stop_name");
         const QString reading = c.at(t.lines[i].fields, "reading");
-        if (!name.isEmpty() && !reading.isEmpty()) readings.insert(name, reading);
+        if (name.isEmpty() || reading.isEmpty()) continue;
+        readings.insert(name, reading);
+        // readings.csv names a stop as the feed does; a fare data file holds the full-width form
+        // the board shows (NHK前 as ＮＨＫ前).
+        const QString board = cp932::toFullWidth(name);
+        if (board != name && !readings.contains(board)) readings.insert(board, reading);
     }
     return readings;
 }

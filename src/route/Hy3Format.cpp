@@ -33,11 +33,6 @@ private:
     qsizetype pos_ = 0;
 };
 
-void putU16(QByteArray& out, std::uint16_t v) {
-    out.append(static_cast<char>(v & 0xFF));
-    out.append(static_cast<char>(v >> 8));
-}
-
 }  // namespace
 
 QString Record::name() const { return cp932::decode(nameBytes); }
@@ -58,18 +53,40 @@ Parsed parse(const QByteArray& bytes) {
     return p;
 }
 
+FittedName fitName(const QByteArray& nameBytes) {
+    if (nameBytes.size() <= kMaxNameBytes) return {nameBytes, false};
+    qsizetype end = 0;
+    while (end < nameBytes.size()) {
+        const qsizetype len = cp932::isLeadByte(static_cast<unsigned char>(nameBytes.at(end))) ? 2 : 1;
+        if (end + len > kMaxNameBytes) break;
+        end += len;
+    }
+    return {nameBytes.left(end), true};
+}
+
 QByteArray serialize(const std::vector<Record>& records) {
-    QByteArray out;
     const auto n = static_cast<std::int16_t>(std::min<size_t>(records.size(), kMaxRows));
-    out.reserve(2 + n * 320);
-    putU16(out, static_cast<std::uint16_t>(n));
+    std::vector<QByteArray> names;
+    qsizetype size = 2;
+    for (int i = 0; i < n; ++i) {
+        names.push_back(fitName(records[static_cast<size_t>(i)].nameBytes).bytes);
+        size += 2 + names.back().size() + 2 + 2 * kColumns;
+    }
+    QByteArray out(size, Qt::Uninitialized);
+    auto* p = reinterpret_cast<unsigned char*>(out.data());
+    const auto put = [&p](std::uint16_t v) {
+        *p++ = static_cast<unsigned char>(v & 0xFF);
+        *p++ = static_cast<unsigned char>(v >> 8);
+    };
+    put(static_cast<std::uint16_t>(n));
     for (int i = 0; i < n; ++i) {
         const Record& rec = records[static_cast<size_t>(i)];
-        const QByteArray name = rec.nameBytes.left(0xFFFF);
-        putU16(out, static_cast<std::uint16_t>(name.size()));
-        out.append(name);
-        putU16(out, static_cast<std::uint16_t>(rec.ticket));
-        for (auto c : rec.columns) putU16(out, static_cast<std::uint16_t>(c));
+        const QByteArray& name = names[static_cast<size_t>(i)];
+        put(static_cast<std::uint16_t>(name.size()));
+        std::copy(name.begin(), name.end(), reinterpret_cast<char*>(p));
+        p += name.size();
+        put(static_cast<std::uint16_t>(rec.ticket));
+        for (auto c : rec.columns) put(static_cast<std::uint16_t>(c));
     }
     return out;
 }

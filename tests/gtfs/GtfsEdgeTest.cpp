@@ -4,6 +4,8 @@
 #include "gtfs/GtfsImport.h"
 #include "base/Cp932.h"
 #include "GtfsTestUtil.h"
+#include "timetable/ServiceCalendar.h"
+#include "timetable/TripTimes.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "support/QtPrint.h"
 
 using namespace fb;
 using gtfstest::fileBytes;
@@ -81,18 +85,18 @@ TEST(GtfsLongRoutes, MoreStopsThanTheBoardHoldsAreCutAtRow301) {
     }
 }
 
-TEST(GtfsFares, WithoutFareFilesEveryFareIsUnknownAndTheUserIsWarned) {
+TEST(GtfsFares, WithoutFareFilesEveryFareIsBlankAndTheUserIsWarned) {
     const gtfs::ImportResult r = importMini(lineFeed(5, {}, {}));
     ASSERT_TRUE(r.error.isEmpty());
     ASSERT_EQ(r.routes.size(), 1u);
-    EXPECT_TRUE(warned(r, QStringLiteral("運賃はすべて -1")));
+    EXPECT_TRUE(warned(r, QStringLiteral("運賃はすべて空欄 (0)")));
     const auto& rec = r.routes[0].records;
-    EXPECT_EQ(rec[0].columns[0], 0);
-    for (size_t i = 1; i < rec.size(); ++i) {
+    for (size_t i = 0; i < rec.size(); ++i) {
         EXPECT_EQ(rec[i].ticket, 1);
-        EXPECT_EQ(rec[i].columns[0], -1);
+        EXPECT_EQ(rec[i].columns[0], 0);
         EXPECT_EQ(rec[i].columns[1], 0);
     }
+    EXPECT_TRUE(r.missingFares.empty());  // nothing to name: the feed has no fares at all
 }
 
 TEST(GtfsFares, OptionalFilesShippedEmptyCountAsMissing) {
@@ -103,8 +107,8 @@ TEST(GtfsFares, OptionalFilesShippedEmptyCountAsMissing) {
         const gtfs::ImportResult r = importMini(f);
         ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
         ASSERT_EQ(r.routes.size(), 1u);
-        EXPECT_EQ(r.routes[0].records[2].columns[0], -1);
-        EXPECT_TRUE(warned(r, QStringLiteral("運賃はすべて -1")));
+        EXPECT_EQ(r.routes[0].records[2].columns[0], 0);
+        EXPECT_TRUE(warned(r, QStringLiteral("運賃はすべて空欄 (0)")));
         EXPECT_TRUE(warned(r, QStringLiteral("translations.txt がない")));
     }
 }
@@ -125,9 +129,12 @@ TEST(GtfsFares, RouteRulesThenRulesOfNoRouteThenZoneSets) {
     EXPECT_EQ(rec[1].columns[0], 150);  // the route's own rule, not the 999 of no route
     EXPECT_EQ(rec[2].columns[0], 300);  // no rule of the route: the rule of no route
     EXPECT_EQ(rec[2].columns[1], 170);  // zones Z1 and Z2 passed: the contains_id fare
-    EXPECT_EQ(rec[3].columns[0], -1);   // another route's rule does not apply
-    EXPECT_EQ(rec[3].columns[1], -1);
+    EXPECT_EQ(rec[3].columns[0], 0);    // another route's rule does not apply: blank
+    EXPECT_EQ(rec[3].columns[1], 0);
     EXPECT_TRUE(warned(r, QStringLiteral("3 組")));
+    ASSERT_EQ(r.missingFares.size(), 1u);
+    EXPECT_EQ(r.missingFares[0].pairs, 3);
+    EXPECT_EQ(r.missingFares[0].stops, QStringList{QStringLiteral("停留所3")});
 }
 
 TEST(GtfsFares, ALoopTakesTheNthPriceOfAnOriginAndDestinationAtItsNthMeeting) {
@@ -195,6 +202,17 @@ TEST(GtfsNames, NamesCp932CannotHoldAreReportedNotDropped) {
     EXPECT_EQ(rec[4].name(), QStringLiteral("第％２＂埠頭＂"));
 }
 
+TEST(GtfsNames, ANameTooLongForARecordIsCutWholeWithAWarning) {
+    // The same rule as hy3 build: 40,000 double-byte characters are cut at 65,534 bytes.
+    const gtfs::ImportResult r = importMini(lineFeed(3, {}, {}, {QString(40000, QChar(0x99C5)), QStringLiteral("中町"), QStringLiteral("終点")}));
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    const hy3::Parsed p = hy3::parse(fileBytes(r, QStringLiteral("1.hy3")));
+    ASSERT_EQ(p.count, 3);
+    EXPECT_EQ(p.records[0].nameBytes.size(), 65534);
+    EXPECT_EQ(p.records[0].name(), QString(32767, QChar(0x99C5)));
+    EXPECT_TRUE(warned(r, QStringLiteral("の名前の長すぎるため 65534 バイトで切りました (系統 1)"))) << r.warnings.join(QLatin1Char('\n')).toStdString();
+}
+
 // The board draws two bytes to a cell: a half-width character left in a name would cut every
 // character after it in halves, so names get full-width forms; the spoken text keeps its own.
 TEST(GtfsNames, HalfWidthCharactersBecomeFullWidthSoNoCellIsSplit) {
@@ -220,6 +238,85 @@ TEST(GtfsNames, HalfWidthCharactersBecomeFullWidthSoNoCellIsSplit) {
     }
     EXPECT_FALSE(warned(r, QStringLiteral("大沢")));  // nothing the user must check
     EXPECT_EQ(tapeLines(r, r.routes[0].number).at(1), QStringLiteral("\"次は、NHK前です。\",1,1"));
+}
+
+TEST(GtfsTimes, EveryTripOfAFileWithItsTimesAndTheDaysItsServiceRuns) {
+    MiniFeed f = lineFeed(4, {}, {});
+    f.files[QStringLiteral("trips.txt")] = QStringLiteral(
+        "route_id,service_id,trip_id,direction_id,trip_headsign\nR1,W,T1,0,終点\nR1,N,T2,0,\nR1,W,T3,0,\nR1,W,T4,0,\nR1,W,T5,0,\n");
+    QString times = QStringLiteral("trip_id,arrival_time,departure_time,stop_id,stop_sequence\n");
+    const char* rows[][4] = {
+        {"08:00:00", "", "", "08:30:00"},               // the feed leaves two stops without times
+        {"24:50:00", "25:00:00", "25:10:00", "25:20:00"},  // after midnight
+        {"08:00:00", "8時", "08:20:00", "08:30:00"},      // not a time
+        {"09:00:00", "08:50:00", "09:20:00", "09:30:00"},  // backwards
+        {"", "08:10:00", "08:20:00", "08:30:00"},          // no time at the first stop
+    };
+    for (int t = 0; t < 5; ++t)
+        for (int k = 0; k < 4; ++k)
+            times += QStringLiteral("T%1,%2,%2,S%3,%4\n").arg(t + 1).arg(QString::fromUtf8(rows[t][k])).arg(k).arg(k + 1);
+    f.files[QStringLiteral("stop_times.txt")] = times;
+    f.files[QStringLiteral("calendar.txt")] = QStringLiteral(
+        "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\nW,1,1,1,1,1,0,0,20240401,20250331\n");
+    f.files[QStringLiteral("calendar_dates.txt")] = QStringLiteral("service_id,date,exception_type\nW,20240429,2\nN,20240429,1\n");
+    const gtfs::ImportResult r = importMini(f);
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    ASSERT_EQ(r.routes.size(), 1u);
+    EXPECT_EQ(r.routes[0].trips, 5);
+    EXPECT_EQ(r.routes[0].headsign, QStringLiteral("終点"));
+    const timetable::TripTable t = timetable::readTrips(fileBytes(r, QStringLiteral("1times.csv")), 4);
+    ASSERT_TRUE(t.problems.isEmpty()) << t.problems.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(t.trips.size(), 2u);
+    EXPECT_EQ(t.trips[0].tripId, QStringLiteral("T1"));
+    EXPECT_EQ(t.trips[0].headsign, QStringLiteral("終点"));
+    const int expected1[] = {8 * 3600, 8 * 3600 + 600, 8 * 3600 + 1200, 8 * 3600 + 1800};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(t.trips[0].calls[static_cast<size_t>(k)].arrival, expected1[k]) << k;
+        EXPECT_EQ(t.trips[0].calls[static_cast<size_t>(k)].departure, expected1[k]) << k;
+    }
+    EXPECT_EQ(t.trips[1].tripId, QStringLiteral("T2"));
+    EXPECT_EQ(t.trips[1].calls[3].departure, 25 * 3600 + 1200);
+    EXPECT_TRUE(warned(r, QStringLiteral("時刻として読めない arrival_time か departure_time があるため")));
+    EXPECT_TRUE(warned(r, QStringLiteral("系統 1 (路線 R1「試験線」停留所0→停留所3): 便 T4 の時刻が途中で前より早くなるため")));
+    const timetable::CalendarRead c = timetable::readServices(fileBytes(r, gtfs::kServicesFile));
+    ASSERT_TRUE(c.problems.isEmpty());
+    EXPECT_TRUE(c.calendar.runsOn(QStringLiteral("W"), QDate(2024, 4, 26)));
+    EXPECT_FALSE(c.calendar.runsOn(QStringLiteral("W"), QDate(2024, 4, 29)));
+    EXPECT_TRUE(c.calendar.runsOn(QStringLiteral("N"), QDate(2024, 4, 29)));
+}
+
+TEST(GtfsTimes, EachPartOfACutPatternHasTheTimesOfItsOwnRows) {
+    MiniFeed f = distanceFeed(60, QStringLiteral("7"));
+    QString times = QStringLiteral("trip_id,arrival_time,departure_time,stop_id,stop_sequence\n");
+    for (int k = 0; k < 60; ++k) times += QStringLiteral("T1,%1,%1,S%2,%3\n").arg(timetable::formatTime(8 * 3600 + 60 * k)).arg(k).arg(k + 1);
+    f.files[QStringLiteral("stop_times.txt")] = times;
+    const gtfs::ImportResult r = importMini(f);
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    ASSERT_EQ(r.routes.size(), 2u);
+    const timetable::TripTable a = timetable::readTrips(fileBytes(r, QStringLiteral("7times.csv")), 51);
+    const timetable::TripTable b = timetable::readTrips(fileBytes(r, QStringLiteral("1times.csv")), 10);
+    ASSERT_EQ(a.trips.size(), 1u);
+    ASSERT_EQ(b.trips.size(), 1u);
+    EXPECT_EQ(a.trips[0].calls.back().departure, 8 * 3600 + 50 * 60);
+    EXPECT_EQ(b.trips[0].calls.front().departure, 8 * 3600 + 50 * 60);  // the cut stop starts the next part
+    EXPECT_EQ(b.trips[0].calls.back().departure, 8 * 3600 + 59 * 60);
+}
+
+TEST(GtfsFiles, AFeedOfCountlessFaultsKeepsAFewThousandWarnings) {
+    // 5,000 routes without trips and 3,000 prices out of range: each is named, up to a bound.
+    MiniFeed f = lineFeed(3, {QStringLiteral("A,R1,,,")}, {QStringLiteral("A,200,JPY,0,0")});
+    QString routes = QStringLiteral("route_id\nR1\n"), attrs = QStringLiteral("fare_id,price\nA,200\n");
+    for (int i = 0; i < 5000; ++i) routes += QStringLiteral("X%1\n").arg(i);
+    for (int i = 0; i < 3000; ++i) attrs += QStringLiteral("B%1,99999\n").arg(i);
+    f.files[QStringLiteral("routes.txt")] = routes;
+    f.files[QStringLiteral("fare_attributes.txt")] = attrs;
+    const gtfs::ImportResult r = importMini(f);
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(r.warnings.filter(QStringLiteral("範囲外")),
+              QStringList{QStringLiteral("fare_attributes.txt 3・4・5・6・7 行目 ほか 2995 行: price が 0 から 32767 の範囲外のため、その運賃は使いません")});
+    EXPECT_LE(r.warnings.size(), 2001);
+    EXPECT_TRUE(r.warnings.last().startsWith(QStringLiteral("ほかに警告が "))) << r.warnings.last().toStdString();
+    EXPECT_EQ(r.routes.size(), 1u);
 }
 
 TEST(GtfsNumbering, PatternsAndRoutesGetUniqueNumbers) {
@@ -256,8 +353,8 @@ TEST(GtfsReadings, TranslationsOfTheGtfsFormByStopIdOrByName) {
     ASSERT_TRUE(r.error.isEmpty());
     const QStringList lines = tapeLines(r, r.routes.at(0).number);
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[1], QStringLiteral("\"次は、おつです。\",1,1"));
-    EXPECT_EQ(lines[2], QStringLiteral("\"次は、終点、へいです。\",1,1"));
+    EXPECT_EQ(lines[1], QStringLiteral("\"次は、オツです。\",1,1"));
+    EXPECT_EQ(lines[2], QStringLiteral("\"次は、終点、ヘイです。\",1,1"));
 }
 
 TEST(GtfsReadings, TheLanguageTagMatchesInAnyLetterCase) {
@@ -273,8 +370,8 @@ TEST(GtfsReadings, TheLanguageTagMatchesInAnyLetterCase) {
         ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
         const QStringList lines = tapeLines(r, r.routes.at(0).number);
         ASSERT_EQ(lines.size(), 3) << form;
-        EXPECT_EQ(lines[1], QStringLiteral("\"次は、おつです。\",1,1")) << form;
-        EXPECT_EQ(lines[2], QStringLiteral("\"次は、終点、へいです。\",1,1")) << form;
+        EXPECT_EQ(lines[1], QStringLiteral("\"次は、オツです。\",1,1")) << form;
+        EXPECT_EQ(lines[2], QStringLiteral("\"次は、終点、ヘイです。\",1,1")) << form;
     }
 }
 
@@ -286,13 +383,13 @@ TEST(GtfsReadings, AReadingCp932CannotHoldIsSpokenAlikeOrReported) {
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     const QStringList lines = tapeLines(r, r.routes.at(0).number);
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[1], QStringLiteral("\"次は、ヴぃれっじです。\",1,1"));
-    EXPECT_EQ(lines[2], QStringLiteral("\"次は、終点、?のやです。\",1,1"));
-    EXPECT_TRUE(warned(r, QStringLiteral("1tp.csv: 放送文の「𠮷」はシフトJISにない")));
+    EXPECT_EQ(lines[1], QStringLiteral("\"次は、ヴィレッジです。\",1,1"));
+    EXPECT_EQ(lines[2], QStringLiteral("\"次は、終点、?ノヤです。\",1,1"));
+    EXPECT_TRUE(warned(r, QStringLiteral("系統 1 の放送文 (1tp.csv): 「𠮷」はシフトJISにない")));
     EXPECT_FALSE(warned(r, QStringLiteral("ゔ")));
 }
 
-TEST(GtfsNames, AFeedFileSavedInShiftJisIsPointedOut) {
+TEST(GtfsNames, AFeedFileSavedInShiftJisIsReadAsShiftJis) {
     MiniFeed f = lineFeed(3, {}, {});
     QTemporaryDir dir;
     f.write(dir.path());
@@ -301,8 +398,10 @@ TEST(GtfsNames, AFeedFileSavedInShiftJisIsPointedOut) {
     stops.write(QByteArray("stop_id,stop_name\nS0,") + cp932::encode(QStringLiteral("駅前")).bytes + "\nS1,B\nS2,C\n");
     stops.close();
     const gtfs::ImportResult r = gtfs::importFeed(gtfs::readFeed(dir.path()));
-    ASSERT_TRUE(r.error.isEmpty());
-    EXPECT_TRUE(warned(r, QStringLiteral("stops.txt に UTF-8 として読めないバイト")));
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(r.routes.at(0).records[0].name(), QStringLiteral("駅前"));
+    EXPECT_EQ(r.warnings.filter(QStringLiteral("シフトJIS (CP932) として読みました")),
+              QStringList{QStringLiteral("stops.txt は UTF-8 でないため、シフトJIS (CP932) として読みました")});
 }
 
 TEST(GtfsFiles, FilesSavedByASpreadsheetReadAsTheirRows) {
@@ -413,7 +512,11 @@ TEST(GtfsCommand, ImportsAFeedAndSummarises) {
     EXPECT_TRUE(err.contains(QStringLiteral("路線 1/1"))) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("1 系統"))) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("停留所 4 行"))) << err.toStdString();
-    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')), QStringLiteral("1.hy3 1tp.csv routes.csv"));
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')),
+              QStringLiteral("1.hy3 1times.csv 1tp.csv readings.csv routes.csv services.csv ticket.4SP"));
+    // Nothing of the staging is left beside the folder.
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("board")});
 }
 
 TEST(GtfsCommand, ABrokenFeedLeavesTheOutputFolderAsItWas) {
@@ -435,16 +538,6 @@ TEST(GtfsCommand, ABrokenFeedLeavesTheOutputFolderAsItWas) {
     EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{QStringLiteral("1.hy3")});
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old"));
-}
-
-TEST(GtfsOutput, ReplacesOlderFilesWhole) {
-    QTemporaryDir dir;
-    ASSERT_EQ(gtfs::writeOutput({{QStringLiteral("1.hy3"), "first"}}, dir.path()), QString());
-    ASSERT_EQ(gtfs::writeOutput({{QStringLiteral("1.hy3"), "second"}, {QStringLiteral("routes.csv"), "x"}}, dir.path()), QString());
-    QFile f(dir.filePath(QStringLiteral("1.hy3")));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("second"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
 }
 
 }  // namespace

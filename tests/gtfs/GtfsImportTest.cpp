@@ -2,6 +2,7 @@
 // files, the fares against fare_rules.txt, the readings of the announcements and the index.
 
 #include "gtfs/GtfsImport.h"
+#include "gtfs/OutputFolder.h"
 #include "base/Cp932.h"
 #include "base/Csv.h"
 #include "base/Messages.h"
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "support/QtPrint.h"
 
 using namespace fb;
 using gtfstest::fileBytes;
@@ -141,11 +144,12 @@ TEST_F(DonanFeed, AnnouncementsSpeakTheKanaReadingsAndStepTheBoard) {
     const QString text = cp932::decode(fileBytes(r(), QStringLiteral("%1tp.csv").arg(e.number)));
     const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 26);  // a greeting, then one row for every stop after the first
-    EXPECT_EQ(lines[0], QStringLiteral("\"ご乗車ありがとうございます。このバスは、ひがしまちたーみなるゆきです。\",0,0"));
-    EXPECT_EQ(lines[1], QStringLiteral("\"次は、いりえりんかいこうえんです。\",1,1"));
-    EXPECT_EQ(lines[7], QStringLiteral("\"次は、えぬえいちけーまえです。\",1,1"));    // NHK前
-    EXPECT_EQ(lines[16], QStringLiteral("\"次は、おおさわいっちょうめです。\",1,1"));  // 大沢1丁目
-    EXPECT_EQ(lines[25], QStringLiteral("\"次は、終点、ひがしまちたーみなるです。\",1,1"));
+    // The feed's hiragana readings in katakana, which the speech's dictionary reads as written.
+    EXPECT_EQ(lines[0], QStringLiteral("\"ご乗車ありがとうございます。このバスは、ヒガシマチターミナルゆきです。\",0,0"));
+    EXPECT_EQ(lines[1], QStringLiteral("\"次は、イリエリンカイコウエンです。\",1,1"));
+    EXPECT_EQ(lines[7], QStringLiteral("\"次は、エヌエイチケーマエです。\",1,1"));    // NHK前
+    EXPECT_EQ(lines[16], QStringLiteral("\"次は、オオサワイッチョウメです。\",1,1"));  // 大沢1丁目
+    EXPECT_EQ(lines[25], QStringLiteral("\"次は、終点、ヒガシマチターミナルです。\",1,1"));
 }
 
 TEST_F(DonanFeed, IndexListsEveryFileWithAUniqueRouteNumber) {
@@ -155,7 +159,9 @@ TEST_F(DonanFeed, IndexListsEveryFileWithAUniqueRouteNumber) {
     ASSERT_TRUE(t.error.isEmpty());
     ASSERT_EQ(t.lines.size(), 75u);  // header and the 74 routes of routes.txt, one pattern each
     EXPECT_EQ(t.lines[0].fields.join(QLatin1Char(',')),
-              QStringLiteral("route_number,route_id,route_name,direction,first_stop,last_stop,stops,tickets,part"));
+              QStringLiteral("route_number,route_id,route_name,direction,first_stop,last_stop,stops,tickets,part,"
+                             "agency_name,headsign,route_name_kana,first_stop_kana,last_stop_kana,"
+                             "route_short_name,trips"));
     QSet<int> numbers;
     for (size_t i = 1; i < t.lines.size(); ++i) {
         const int n = t.lines[i].fields[0].toInt();
@@ -170,29 +176,52 @@ TEST_F(DonanFeed, IndexListsEveryFileWithAUniqueRouteNumber) {
     for (const csv::Line& l : t.lines)
         if (l.fields.value(1) == QLatin1String("101500")) {
             found = true;
+            // trips.txt has 101500_weekday_1 and 101500_weekend_1, over the same stops.
             EXPECT_EQ(l.fields, (QStringList{QString::number(e.number), QStringLiteral("101500"),
                                              QStringLiteral("市民会館線　往"), QStringLiteral("1"),
                                              QStringLiteral("室蘭フェリーターミナル"), QStringLiteral("東町ターミナル"),
-                                             QStringLiteral("26"), QStringLiteral("4"), QString()}));
+                                             QStringLiteral("26"), QStringLiteral("4"), QString(),
+                                             QStringLiteral("道南バス株式会社"), QString(), QString(),
+                                             QStringLiteral("むろらんふぇりーたーみなる"), QStringLiteral("ひがしまちたーみなる"),
+                                             QString(), QStringLiteral("2")}));
         }
     EXPECT_TRUE(found);
 }
 
-TEST_F(DonanFeed, StopsWithoutFaresAreNamedInTheWarnings) {
-    // fare_rules.txt of route 102400 knows 0391_B and 0221_C but not 0391_A and 0361_B, which its
-    // trips call at.
-    int missing = 0;
-    for (const QString& w : r().warnings) missing += w.contains(QStringLiteral("運賃の見つからない")) ? 1 : 0;
-    EXPECT_EQ(missing, 4) << r().warnings.join(QLatin1Char('\n')).toStdString();
-    bool named = false;
-    for (const QString& w : r().warnings)
-        if (w.contains(QLatin1String("102400"))) named = w.contains(QLatin1String("0391_A")) && w.contains(QLatin1String("0361_B"));
-    EXPECT_TRUE(named);
+TEST_F(DonanFeed, AStopWhosePoleHasNoFareTakesTheFaresOfItsStationsOtherPole) {
+    // Trips of 102400 call at 工大 pole 0391_A, the 18th stop; fare_rules.txt of the route knows
+    // only pole 0391_B of that station (parent_station 0391): k_250,102400,0211_C,0391_B.
     const gtfs::RouteEntry* e = findRoute(r(), QStringLiteral("102400"));
     ASSERT_NE(e, nullptr);
-    // 工大 (0391_A) is the 18th stop: nobody has a fare to it.
     EXPECT_EQ(e->records[17].name(), QStringLiteral("工大"));
-    EXPECT_EQ(e->records[17].columns[0], -1);
+    EXPECT_EQ(e->records[17].columns[0], 250);
+    for (const gtfs::MissingFares& m : r().missingFares) EXPECT_NE(m.routeId, QLatin1String("102400"));
+}
+
+TEST_F(DonanFeed, FaresTheFeedReallyLacksAreBlankAndNamedInTheSummary) {
+    // 131700 calls at 水元団地中央 (0403_A) and うぐいす台団地入口 (0404_A), stations of one pole
+    // that no rule of the route names.
+    const gtfs::MissingFares* missing = nullptr;
+    for (const gtfs::MissingFares& m : r().missingFares)
+        if (m.routeId == QLatin1String("131700")) missing = &m;
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->stops, (QStringList{QStringLiteral("水元団地中央"), QStringLiteral("うぐいす台団地入口")}));
+    const gtfs::RouteEntry* e = findRoute(r(), QStringLiteral("131700"));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(missing->number, e->number);
+    int row = -1;
+    for (size_t i = 0; i < e->records.size(); ++i)
+        if (e->records[i].name() == QStringLiteral("水元団地中央")) row = static_cast<int>(i);
+    ASSERT_GT(row, 0);
+    for (int t = 0; t < gtfs::kMaxTickets; ++t) EXPECT_GE(e->records[static_cast<size_t>(row)].columns[static_cast<size_t>(t)], 0);
+    bool named = false;
+    for (const QString& w : r().warnings)
+        if (w.contains(QStringLiteral("運賃の見つからない")) && w.contains(QLatin1String("131700")))
+            named = w.contains(QStringLiteral("系統 %1 ").arg(e->number)) && w.contains(QLatin1String("0403_A"));
+    EXPECT_TRUE(named) << r().warnings.join(QLatin1Char('\n')).toStdString();
+    int total = 0;
+    for (const gtfs::MissingFares& m : r().missingFares) total += m.pairs;
+    EXPECT_EQ(total, r().missingPairs);
 }
 
 TEST_F(DonanFeed, ALoopMeetingOneZoneTwiceTakesTheFeedsPricesInOrder) {
@@ -216,7 +245,12 @@ TEST_F(DonanFeed, ALoopMeetingOneZoneTwiceTakesTheFeedsPricesInOrder) {
 TEST_F(DonanFeed, EveryWrittenRouteLoadsFromSectionOneAndItsTapeStepsItToTheEnd) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ASSERT_EQ(gtfs::writeOutput(r().files, dir.path()), QString());
+    {
+        gtfs::OutputFolder out(dir.path());
+        ASSERT_TRUE(out.begin());
+        for (const gtfs::OutputFile& f : r().files) ASSERT_TRUE(out.put(f.name, f.bytes));
+        ASSERT_TRUE(out.commit()) << out.error().toStdString();
+    }
     for (const gtfs::RouteEntry& e : r().routes) {
         FareTable table;
         RecordingSink sink;

@@ -1,6 +1,7 @@
 #include "GtfsTestUtil.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 #include <zip.h>
@@ -82,6 +83,22 @@ bool warned(const fb::gtfs::ImportResult& r, const QString& fragment) {
     for (const QString& w : r.warnings)
         if (w.contains(fragment)) return true;
     return false;
+}
+
+QMap<QString, QByteArray> snapshot(const QString& dir) {
+    QMap<QString, QByteArray> out;
+    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = QDir(dir).relativeFilePath(path);
+        if (it.fileInfo().isDir()) {
+            out.insert(rel + QLatin1Char('/'), {});
+            continue;
+        }
+        QFile f(path);
+        out.insert(rel, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>"));
+    }
+    return out;
 }
 
 }  // namespace gtfstest

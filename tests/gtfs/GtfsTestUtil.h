@@ -27,4 +27,8 @@ const fb::gtfs::RouteEntry* findRoute(const fb::gtfs::ImportResult& r, const QSt
 QByteArray fileBytes(const fb::gtfs::ImportResult& r, const QString& name);
 bool warned(const fb::gtfs::ImportResult& r, const QString& fragment);
 
+// Every file and folder under dir (hidden ones too) with its bytes ("sub/" for a folder): what a
+// test compares to say that a folder is exactly as it was.
+QMap<QString, QByteArray> snapshot(const QString& dir);
+
 }  // namespace gtfstest

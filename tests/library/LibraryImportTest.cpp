@@ -1,5 +1,7 @@
 #include "library/LibraryImport.h"
 #include "library/RouteLibrary.h"
+#include "base/Cp932.h"
+#include "gtfs/Readings.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,6 +55,24 @@ TEST_F(LibraryImport, ARealFeedBecomesOneFolderAndAReimportReplacesIt) {
     const ScanResult s = scan(root_);
     EXPECT_EQ(static_cast<int>(s.routes.size()), o.routes);
     EXPECT_FALSE(s.routes.front().stopNames.isEmpty());
+}
+
+TEST_F(LibraryImport, TheUsersReadingsSurviveAReimport) {
+    if (!QFileInfo::exists(kFeed)) GTEST_SKIP() << "no shared feed";
+    const ImportOutcome first = run(kFeed);
+    ASSERT_TRUE(first.ok) << first.message.toStdString();
+    const gtfs::ReadingChange c = gtfs::changeReading(first.feedFolder, QStringLiteral("市役所前"), QStringLiteral("しやくしょ"));
+    ASSERT_TRUE(c.error.isEmpty()) << c.error.toStdString();
+    ASSERT_FALSE(c.rewritten.isEmpty());
+    const ImportOutcome again = run(kFeed);
+    ASSERT_TRUE(again.ok) << again.message.toStdString();
+    bool user = false;
+    for (const gtfs::ReadingRow& r : gtfs::loadReadings(again.feedFolder).rows)
+        if (r.stopName == QStringLiteral("市役所前")) user = r.source == gtfs::ReadingSource::User && r.reading == QStringLiteral("しやくしょ");
+    EXPECT_TRUE(user);
+    QFile tape(QDir(again.feedFolder).filePath(c.rewritten.front()));
+    ASSERT_TRUE(tape.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(cp932::decode(tape.readAll()).contains(QStringLiteral("次は、シヤクショです。")));
 }
 
 TEST_F(LibraryImport, AFailedOrCancelledImportLeavesTheLibraryAsItWas) {

@@ -1,5 +1,6 @@
 #include "library/RouteFilter.h"
 #include "library/RouteLibrary.h"
+#include "base/Cp932.h"
 #include "route/Hy3Format.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@ QByteArray fareFile(const QStringList& names) {
     std::vector<hy3::Record> records;
     for (const QString& n : names) {
         hy3::Record r;
-        r.nameBytes = n.toLocal8Bit();  // test names below are ASCII or set through CP932 by the writer
+        r.nameBytes = fb::cp932::encode(n).bytes;  // as a fare data file holds them
         records.push_back(r);
     }
     return hy3::serialize(records);
@@ -63,8 +64,9 @@ protected:
                              "134,R134,白鳥台線,0,白鳥台,NHK前,2,2,,道南バス,,\r\n"
                              "x,broken,,,,,,,,,,\r\n"));
         writeFile(feed + QStringLiteral("/34.hy3"), fareFile({QStringLiteral("A"), QStringLiteral("B34"), QStringLiteral("C")}));
-        writeFile(feed + QStringLiteral("/7.hy3"), fareFile({QStringLiteral("P"), QStringLiteral("Q")}));
-        writeFile(feed + QStringLiteral("/readings.csv"), "stop_name,reading,source\r\nB34,ビーサンジュウヨン,user\r\n");
+        writeFile(feed + QStringLiteral("/7.hy3"), fareFile({QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("ＪＲ前")}));
+        writeFile(feed + QStringLiteral("/readings.csv"),
+                  "stop_name,reading,source\r\nB34,ビーサンジュウヨン,user\r\nJR前,じぇいあーるまえ,feed\r\n");
         // 134.hy3 is missing: the route is still listed, without its stops.
     }
     QTemporaryDir dir_;
@@ -87,6 +89,8 @@ TEST_F(LibraryFolder, ScanReadsEveryRouteByNumberWithItsStopsAndReadings) {
     EXPECT_EQ(r34.stopNames, (QStringList{QStringLiteral("A"), QStringLiteral("B34"), QStringLiteral("C")}));
     EXPECT_EQ(r34.stopReadings.value(1), QStringLiteral("ビーサンジュウヨン"));
     EXPECT_EQ(r.routes[0].part, QStringLiteral("1/2"));
+    // The fare data holds the board's full-width name (ＪＲ前), readings.csv the feed's (JR前).
+    EXPECT_EQ(r.routes[0].stopReadings.value(2), QStringLiteral("じぇいあーるまえ"));
     EXPECT_TRUE(r.routes[2].stopNames.isEmpty());
 }
 

@@ -149,6 +149,16 @@ TEST(Hy3Csv, FullWidthDigitsReadAsNumbers) {
     EXPECT_FALSE(build(QStringLiteral("row,name,ticket,c1\n1,駅前,1,160円\n")).error.isEmpty());
 }
 
+TEST(Hy3Csv, ANameTooLongForARecordIsCutWholeWithAWarning) {
+    // 40,000 double-byte characters: 80,000 bytes, cut as the importer cuts, at 65,534.
+    const auto b = build(header(1) + "\n1," + QString(40000, QChar(0x99C5)) + ",1,0\n2,終点,1,150\n");
+    ASSERT_TRUE(b.error.isEmpty()) << b.error.toStdString();
+    EXPECT_EQ(b.records[0].nameBytes.size(), 65534);
+    EXPECT_EQ(b.records[0].name(), QString(32767, QChar(0x99C5)));
+    EXPECT_TRUE(b.warnings.contains(QStringLiteral("2 行目, name 列: 名前が長すぎるため 65534 バイトで切りました")))
+        << b.warnings.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(Hy3Csv, ThreeHundredAndOneRowsAreAccepted) { EXPECT_EQ(build(manyRows(301)).records.size(), 301u); }
 
 // The board draws two bytes of a name to a cell: an odd run of half-width characters before a

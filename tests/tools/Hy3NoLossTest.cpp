@@ -140,16 +140,16 @@ TEST(Hy3Csv, NamesThatLookLikeFormulasAreDefusedAndComeBack) {
 
 // The route list of an import is opened in a spreadsheet too.
 TEST(RoutesCsv, FormulaCellsAreDefused) {
-    fb::gtfs::FeedFiles feed;
-    feed.files[QStringLiteral("stops.txt")] =
+    QHash<QString, QByteArray> files;
+    files[QStringLiteral("stops.txt")] =
         "stop_id,stop_name,stop_lat,stop_lon\nS0,@SUM(1+1),42.0,141.0\nS1,終点,42.0,141.1\n";
-    feed.files[QStringLiteral("stop_times.txt")] =
+    files[QStringLiteral("stop_times.txt")] =
         "trip_id,arrival_time,departure_time,stop_id,stop_sequence\nT1,08:00:00,08:00:00,S0,1\nT1,08:05:00,08:05:00,S1,2\n";
-    feed.files[QStringLiteral("routes.txt")] =
+    files[QStringLiteral("routes.txt")] =
         "route_id,agency_id,route_short_name,route_long_name,route_type\n"
         "-R1,A,,\"=HYPERLINK(\"\"http://example.com\"\",\"\"x\"\")\",3\n";
-    feed.files[QStringLiteral("trips.txt")] = "route_id,service_id,trip_id,direction_id\n-R1,W,T1,0\n";
-    const fb::gtfs::ImportResult r = fb::gtfs::importFeed(feed);
+    files[QStringLiteral("trips.txt")] = "route_id,service_id,trip_id,direction_id\n-R1,W,T1,0\n";
+    const fb::gtfs::ImportResult r = fb::gtfs::importFeed(fb::gtfs::Feed::fromFiles(files));
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     QByteArray index;
     for (const auto& f : r.files)
@@ -160,6 +160,7 @@ TEST(RoutesCsv, FormulaCellsAreDefused) {
     EXPECT_EQ(cells.value(1), QStringLiteral("'-R1"));
     EXPECT_EQ(cells.value(2), QStringLiteral("'=HYPERLINK(\"http://example.com\",\"x\")"));
     EXPECT_EQ(cells.value(4), QStringLiteral("'@SUM(1+1)"));
+    EXPECT_EQ(fb::csv::restoreFormulaText(cells.value(2)), QStringLiteral("=HYPERLINK(\"http://example.com\",\"x\")"));
     for (const QString& c : cells) EXPECT_FALSE(c.startsWith(QLatin1Char('=')) || c.startsWith(QLatin1Char('@'))) << c.toStdString();
 }
 

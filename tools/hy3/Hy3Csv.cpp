@@ -116,8 +116,10 @@ BuildResult build(const QString& csvText) {
         if (!enc.ok)
             return fail(line.number, QStringLiteral("name"),
                         QStringLiteral("「%1」はシフトJISで表せません").arg(enc.badChar));
-        if (enc.bytes.size() > 0xFFFF) return fail(line.number, QStringLiteral("name"), QStringLiteral("名前が長すぎます"));
-        rec.nameBytes = enc.bytes;
+        const hy3::FittedName fit = hy3::fitName(enc.bytes);
+        if (fit.cut)
+            b.warnings << QStringLiteral("%1 行目, name 列: 名前が長すぎるため %2 バイトで切りました").arg(line.number).arg(fit.bytes.size());
+        rec.nameBytes = fit.bytes;
         const QString split = splitOnBoard(enc.bytes);
         if (!split.isEmpty())
             b.warnings << QStringLiteral("%1 行目, name 列: 「%2」の「%3」は盤で二つのコマに割れて表示されます"

@@ -7,14 +7,13 @@
 //   hy3 check-tape TPCSV [FILE]
 //                          what each press of the tape speaks and shows on the route
 
-#include "gtfs/GtfsImport.h"
+#include "gtfs/ImportJob.h"
 #include "Hy3Csv.h"
 #include "Output.h"
 #include "TapeCheck.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSet>
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
@@ -58,7 +57,8 @@ const char kHelp[] =
     "                               (途中で切れたファイルは断ります。--partial でそろった行だけを出します)\n"
     "  hy3 build CSV FILE           UTF-8 の CSV から運賃データ FILE を書きます\n"
     "  hy3 import-gtfs FEED OUTDIR  GTFS-JP のフィード(フォルダーか .zip)から、系統ごとの\n"
-    "                               N.hy3 と放送用の Ntp.csv、一覧の routes.csv を OUTDIR に書きます\n"
+    "                               N.hy3、放送用の Ntp.csv、便の時刻の Ntimes.csv と、一覧の\n"
+    "                               routes.csv、読みの readings.csv などを OUTDIR に書きます\n"
     "  hy3 check-tape TPCSV [FILE]  放送用データ TPCSV の「送り」ごとに、読む文と盤に出る停留所を並べます\n"
     "                               (FILE を省くと同じフォルダーの N.hy3 と比べます)\n"
     "\n"
@@ -178,42 +178,42 @@ int runCheckTape(const QString& tapePath, QString farePath) {
 
 int runImport(const QString& feedPath, const QString& outDir) {
     const bool tty = FB_ISATTY(FB_FILENO(stderr)) != 0;
-    const fb::gtfs::FeedFiles feed = fb::gtfs::readFeed(feedPath);
     QElapsedTimer shown;
     shown.start();
-    int lastShown = -1;
-    // On a terminal one line keeps being rewritten; in a log a line now and then.
-    auto progress = [&](int done, int total) {
-        if (done != total && shown.elapsed() < (tty ? 100 : 2000)) return;
-        if (done == lastShown) return;
-        lastShown = done;
+    QString lastPhase;
+    bool pending = false;  // a rewritten terminal line not yet ended
+    // On a terminal one line keeps being rewritten; in a log a line now and then, and at every
+    // change of what is being done.
+    auto progress = [&](const fb::gtfs::ImportProgress& p) {
+        const QString kind = p.phase.section(QLatin1Char(' '), 0, 0);
+        const bool changed = kind != lastPhase.section(QLatin1Char(' '), 0, 0);
+        if (!changed && p.fraction < 1.0 && shown.elapsed() < (tty ? 100 : 2000)) {
+            lastPhase = p.phase;
+            return;
+        }
+        lastPhase = p.phase;
         shown.restart();
-        const QString line = QStringLiteral("hy3: 路線 %1/%2").arg(done).arg(total);
-        const QByteArray b = (tty ? QStringLiteral("\r") + line + (done == total ? QStringLiteral("\n") : QString())
-                                  : line + QLatin1Char('\n')).toUtf8();
+        const QString line = QStringLiteral("hy3: %1 (%2%)").arg(p.phase).arg(static_cast<int>(p.fraction * 100));
+        const QByteArray b = (tty ? QStringLiteral("\r\x1b[K") + line : line + QLatin1Char('\n')).toUtf8();
+        pending = tty;
         std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stderr);
         std::fflush(stderr);
     };
-    const fb::gtfs::ImportResult r = fb::gtfs::importFeed(feed, progress);
+    fb::gtfs::ImportRequest request;
+    request.feedPath = feedPath;
+    request.outDir = outDir;
+    const fb::gtfs::ImportResult r = fb::gtfs::runImport(request, progress);
+    if (pending) std::fputc('\n', stderr);
     for (const QString& w : r.warnings) err(QStringLiteral("hy3: 警告: %1").arg(w));
     if (!r.error.isEmpty()) {
-        err(QStringLiteral("hy3: %1: %2").arg(feedPath, r.error));
+        err(QStringLiteral("hy3: %1").arg(r.error));
         err(QStringLiteral("hy3: 何も書き出していません"));
         return 1;
     }
-    const QString e = fb::gtfs::writeOutput(r.files, outDir);
-    if (!e.isEmpty()) {
-        err(QStringLiteral("hy3: %1").arg(e));
-        return 1;
-    }
-    err(QStringLiteral("hy3: %1 に %2 系統 (路線 %3 のうち %4) を書き出しました。停留所 %5 行、警告 %6 件。一覧は routes.csv です")
-            .arg(outDir, QString::number(r.routes.size()), QString::number(r.routesInFeed),
-                 QString::number([&r] {
-                     QSet<QString> ids;
-                     for (const auto& e : r.routes) ids.insert(e.routeId);
-                     return ids.size();
-                 }()),
-                 QString::number(r.stopRows), QString::number(r.warnings.size())));
+    err(QStringLiteral("hy3: %1 に %2 系統 (路線 %3 のうち %4) を書き出しました。停留所 %5 行、警告 %6 件%7。一覧は routes.csv です")
+            .arg(outDir, QString::number(r.routes.size()), QString::number(r.routesInFeed), QString::number(r.routesWritten),
+                 QString::number(r.stopRows), QString::number(r.warnings.size()),
+                 r.missingPairs > 0 ? QStringLiteral("、運賃の見つからない乗車区間 %1 組 (空欄にしました)").arg(r.missingPairs) : QString()));
     return 0;
 }
 

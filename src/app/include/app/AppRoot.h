@@ -32,6 +32,7 @@ class ConsoleSettings;
 }
 class OptionsDialog;
 class PanelWiring;
+class RemoteWiring;
 class RouteController;
 class SettingsStore;
 class SoundSystem;
@@ -62,6 +63,7 @@ public:
     const platform::InstallLayout& layout() const { return layout_; }
     // 「運行コンソール」 and its per-user settings.
     ConsoleWiring& console() { return *console_; }
+    RemoteWiring& remote() { return *remote_; }
     console::ConsoleSettings& consoleSettings() { return *consoleSettings_; }
 
     // The start-up order; shows the control panel, then the board. True once both are shown.
@@ -102,6 +104,7 @@ private:
     std::unique_ptr<panel::PanelDoor> door_;
     std::unique_ptr<console::ConsoleSettings> consoleSettings_;
     std::unique_ptr<ConsoleWiring> console_;
+    std::unique_ptr<RemoteWiring> remote_;  // after the door, the board and the console it uses
 };
 
 }  // namespace fb

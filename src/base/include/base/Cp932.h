@@ -10,6 +10,8 @@ namespace fb::cp932 {
 // Undecodable bytes become U+FFFD, one per bad byte; decoding never fails.
 QString decode(const QByteArray& bytes);
 QString decode(const char* data, qsizetype size);
+// The text of bytes that are all valid CP932, or false (out untouched) when some byte is not.
+bool decodeStrict(const char* data, qsizetype size, QString* out);
 
 struct Encoded {
     QByteArray bytes;      // unrepresentable characters are written as '?'

@@ -19,7 +19,8 @@ public:
 
     QVariant value(const QString& key, const QVariant& fallback = {}) const;
     void setValue(const QString& key, const QVariant& value);
-    // Writes what is pending; false when the file could not be written.
+    // Writes what is pending; false when the file could not be written, or holds less than was
+    // written (a full disk).
     bool sync();
     QString filePath() const { return store_->fileName(); }
     // $XDG_CONFIG_HOME/fareboard/fareboard.conf

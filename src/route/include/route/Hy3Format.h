@@ -14,6 +14,7 @@ namespace fb::hy3 {
 
 inline constexpr int kColumns = 150;
 inline constexpr int kMaxRows = 301;
+inline constexpr int kMaxNameBytes = 0xFFFF;  // the 16-bit length of a name
 
 struct Record {
     QByteArray nameBytes;  // as stored, CP932
@@ -32,7 +33,16 @@ struct Parsed {
 // Reads what the bytes hold; never fails. Records are read only for counts 1 to kMaxRows.
 Parsed parse(const QByteArray& bytes);
 
-// The bytes of a file holding these records (count = records.size(), at most kMaxRows).
+// A name as a record holds it: at most kMaxNameBytes bytes, cut before the first character that
+// does not fit whole, so that no half of a double-byte character is left at the end.
+struct FittedName {
+    QByteArray bytes;
+    bool cut = false;
+};
+FittedName fitName(const QByteArray& nameBytes);
+
+// The bytes of a file holding these records (count = records.size(), at most kMaxRows); names
+// longer than a record holds are cut by fitName.
 QByteArray serialize(const std::vector<Record>& records);
 
 }  // namespace fb::hy3

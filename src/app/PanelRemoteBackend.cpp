@@ -1,0 +1,151 @@
+#include "app/PanelRemoteBackend.h"
+
+#include "board/BoardWindow.h"
+#include "panel/ControlPanel.h"
+#include "panel/PanelDoor.h"
+#include "route/FareTable.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
+namespace fb {
+
+namespace {
+
+using remote::Control;
+using panel::PanelControl;
+
+// The panel's control behind each remote one (the route entry is the keypad's 「リセット」).
+struct Binding {
+    Control control;
+    const char* button;
+};
+constexpr Binding kBindings[] = {
+    {Control::Forward, "Command2_1"},  {Control::Back, "Command2_0"},      {Control::TapeNext, "cmdTapeNext"},
+    {Control::TapeBack, "cmdTapeBack"}, {Control::TapeStop, "cmdTapeStop"}, {Control::Clear, "Check1"},
+    {Control::LateNight, "Check2"},     {Control::Route, "Command1_1"},
+};
+constexpr const char* kRouteKey = "CommandButton1_10";  // 「系統」, in the keypad's frame with its 「リセット」
+
+const char* buttonOf(Control c) {
+    for (const Binding& b : kBindings)
+        if (b.control == c) return b.button;
+    return nullptr;
+}
+
+QString trimmedCell(const QString& places) { return places.trimmed(); }
+
+}  // namespace
+
+PanelRemoteBackend::PanelRemoteBackend(panel::PanelDoor& door, panel::ControlPanel& panel, board::BoardWindow& board,
+                                       const FareTable& fares, QObject* parent)
+    : RemoteBackend(parent), door_(door), panel_(panel), board_(board), fares_(fares), picture_(&board) {
+    connect(&picture_, &remote::WidgetPicture::changed, this, &RemoteBackend::boardChanged);
+    connect(&board_, &board::BoardWindow::readingChanged, this, &RemoteBackend::stateChanged);
+    // Told before the press takes effect: look once it has.
+    connect(&panel_, &panel::ControlPanel::operatorPressed, this, &PanelRemoteBackend::changedSoon);
+    connect(&door_, &panel::PanelDoor::pressRefused, this, &PanelRemoteBackend::changedSoon);
+    // Which controls take a press changes with their own state, their frames', the panel window's
+    // and a modal dialog blocking it.
+    panel_.installEventFilter(this);
+    for (const Binding& b : kBindings)
+        if (QAbstractButton* w = button(b.button)) w->installEventFilter(this);
+    if (QAbstractButton* w = button(kRouteKey)) w->installEventFilter(this);
+}
+
+PanelRemoteBackend::~PanelRemoteBackend() = default;
+
+QAbstractButton* PanelRemoteBackend::button(const char* name) const {
+    return panel_.findChild<QAbstractButton*>(QLatin1StringView(name));
+}
+
+bool PanelRemoteBackend::usable(const char* name) const {
+    const QAbstractButton* b = button(name);
+    return b && b->isEnabled() && b->isVisibleTo(&panel_) && !QApplication::activeModalWidget();
+}
+
+void PanelRemoteBackend::changedSoon() {
+    QTimer::singleShot(0, this, [this] { emit stateChanged(); });
+}
+
+bool PanelRemoteBackend::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::EnabledChange:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+    case QEvent::WindowBlocked:
+    case QEvent::WindowUnblocked:
+        changedSoon();
+        break;
+    default:
+        break;
+    }
+    return RemoteBackend::eventFilter(watched, event);
+}
+
+remote::Outcome PanelRemoteBackend::perform(const remote::Command& c) {
+    bool taken = false;
+    switch (c.control) {
+    case Control::Forward: taken = door_.press(PanelControl::StepForward); break;
+    case Control::Back: taken = door_.press(PanelControl::StepBack); break;
+    case Control::TapeNext: taken = door_.press(PanelControl::TapeNext); break;
+    case Control::TapeBack: taken = door_.press(PanelControl::TapeBack); break;
+    case Control::TapeStop: taken = door_.press(PanelControl::TapeStop); break;
+    case Control::Clear:
+        taken = c.on ? door_.setSwitch(PanelControl::DisplayClear, *c.on) : door_.press(PanelControl::DisplayClear);
+        break;
+    case Control::LateNight:
+        taken = c.on ? door_.setSwitch(PanelControl::LateNight, *c.on) : door_.press(PanelControl::LateNight);
+        break;
+    case Control::Route: taken = door_.enterRoute(c.route, c.section); break;
+    case Control::RunStart:
+    case Control::RunPause:
+        if (!run_)
+            return remote::Outcome::refused(QStringLiteral("unavailable"),
+                                            QStringLiteral("運行は使えません（時刻表の運行がまだありません）。"));
+        taken = c.control == Control::RunStart ? run_->start() : run_->pause();
+        runChanged();
+        break;
+    }
+    if (taken) return remote::Outcome::ok();
+    return remote::Outcome::refused(QStringLiteral("disabled"),
+                                    QStringLiteral("「%1」は今は押せません。").arg(remote::controlLabel(c.control)));
+}
+
+remote::BoardState PanelRemoteBackend::state() const {
+    remote::BoardState s;
+    if (fares_.FareCount > 0) {
+        s.route = fares_.RouteText;
+        s.section = QString::number(fares_.StartSection);
+        s.row = fares_.FarePos + 1;
+        s.rows = fares_.FareCount;
+    }
+    const BoardReading r = board_.reading();
+    s.stopName = r.stopName;
+    s.nextShown = r.nextIsShown && !r.stopName.isEmpty();
+    for (int t = 0; t < remote::kCellCount && t < kFareCells; ++t)
+        s.cells[static_cast<std::size_t>(t)] = trimmedCell(r.cells[static_cast<std::size_t>(t)]);
+    if (const QAbstractButton* b = button("Check1")) s.displayCleared = b->isChecked();
+    if (const QAbstractButton* b = button("Check2")) s.lateNight = b->isChecked();
+    for (const Binding& b : kBindings) s.setEnabled(b.control, usable(b.button));
+    s.setEnabled(Control::Route, usable(buttonOf(Control::Route)) && usable(kRouteKey));
+    s.runActive = run_ && run_->active();
+    s.setEnabled(Control::RunStart, run_ && !s.runActive);
+    s.setEnabled(Control::RunPause, run_ && s.runActive);
+    return s;
+}
+
+void PanelRemoteBackend::setRun(RemoteRun* run) {
+    run_ = run;
+    runChanged();
+}
+
+void PanelRemoteBackend::runChanged() { changedSoon(); }
+
+QSize PanelRemoteBackend::boardSize() const { return picture_.size(); }
+
+void PanelRemoteBackend::renderBoard(QImage& target, const QRegion& region) { picture_.render(target, region); }
+
+}  // namespace fb

@@ -1,0 +1,56 @@
+#pragma once
+// The remote control as the program wires it: the web server over the panel's door and the board,
+// its page 「リモート」 in the console keeping the remote/* keys in the console's settings, and the
+// server started at start-up when it was left on.
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+namespace fb {
+
+class FareTable;
+class PanelRemoteBackend;
+namespace board {
+class BoardWindow;
+}
+namespace panel {
+class ControlPanel;
+class PanelDoor;
+}  // namespace panel
+namespace console {
+class ConsoleSettings;
+class ConsoleWindow;
+}  // namespace console
+namespace remote {
+class RemotePage;
+class RemoteServer;
+class RemoteStore;
+}  // namespace remote
+
+class RemoteWiring : public QObject {
+    Q_OBJECT
+public:
+    RemoteWiring(console::ConsoleSettings& settings, console::ConsoleWindow& console, panel::PanelDoor& door,
+                 panel::ControlPanel& panel, board::BoardWindow& board, const FareTable& fares,
+                 QObject* parent = nullptr);
+    ~RemoteWiring() override;
+
+    // Once the windows are up: the server starts again when it was on at the last exit.
+    void start();
+    // At the exit: every connection closed, the port too; the settings keep whether it was on.
+    void stop();
+
+    remote::RemoteServer& server();
+    PanelRemoteBackend& backend();
+    remote::RemotePage& page();
+
+private:
+    std::unique_ptr<remote::RemoteStore> store_;
+    std::unique_ptr<PanelRemoteBackend> backend_;
+    std::unique_ptr<remote::RemoteServer> server_;
+    QPointer<remote::RemotePage> page_;  // in the console, which shows it
+};
+
+}  // namespace fb

@@ -1,0 +1,113 @@
+#include "gtfs/FareBook.h"
+
+#include <algorithm>
+
+namespace fb::gtfs {
+
+
+void FareBook::addOd(int route, int origin, int destination, int price) {
+    if (price < 0) return;
+    // Repeated rules are dropped as the list grows, so that a feed of one rule written millions of
+    // times costs the memory of one.
+    if (pending_.size() == pending_.capacity() && pending_.size() >= (1U << 20)) {
+        std::sort(pending_.begin(), pending_.end());
+        pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
+        if (pending_.size() > pending_.capacity() / 2) pending_.reserve(pending_.capacity() * 2);
+    }
+    pending_.emplace_back(key(route, origin, destination), static_cast<std::int16_t>(price));
+}
+
+void FareBook::addContains(int fare, int route, int zone) {
+    groups_[(static_cast<std::uint64_t>(fare) << 22) | static_cast<std::uint64_t>(route)].push_back(zone);
+}
+
+void FareBook::finish(const std::vector<int>& farePrice) {
+    // Feeds list rules route by route: each route's rules are then sorted on their own, which is
+    // quicker than sorting all of them together.
+    const auto route = [](const std::pair<std::uint64_t, std::int16_t>& e) { return e.first >> 42; };
+    bool byRoute = true;
+    for (size_t i = 1; i < pending_.size() && byRoute; ++i) byRoute = route(pending_[i - 1]) <= route(pending_[i]);
+    if (byRoute) {
+        for (size_t i = 0; i < pending_.size();) {
+            size_t j = i + 1;
+            while (j < pending_.size() && route(pending_[j]) == route(pending_[i])) ++j;
+            std::sort(pending_.begin() + static_cast<std::ptrdiff_t>(i), pending_.begin() + static_cast<std::ptrdiff_t>(j));
+            i = j;
+        }
+    } else {
+        std::sort(pending_.begin(), pending_.end());
+    }
+    pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
+    keys_.clear();
+    first_.clear();
+    prices_.clear();
+    for (const auto& [k, price] : pending_) {
+        if (keys_.empty() || keys_.back() != k) {
+            keys_.push_back(k);
+            first_.push_back(static_cast<std::uint32_t>(prices_.size()));
+        }
+        prices_.push_back(price);
+    }
+    first_.push_back(static_cast<std::uint32_t>(prices_.size()));
+    pending_.clear();
+    pending_.shrink_to_fit();
+    for (auto& [k, zones] : groups_) {
+        const int fare = static_cast<int>(k >> 22);
+        const int route = static_cast<int>(k & ((1U << 22) - 1));
+        const int price = fare >= 0 && static_cast<size_t>(fare) < farePrice.size() ? farePrice[static_cast<size_t>(fare)] : -1;
+        if (price < 0) continue;
+        std::sort(zones.begin(), zones.end());
+        zones.erase(std::unique(zones.begin(), zones.end()), zones.end());
+        // A zone set names one fare: the lowest of those given.
+        auto [it, added] = contains_.try_emplace({route, std::move(zones)}, static_cast<std::int16_t>(price));
+        if (!added) it->second = std::min<std::int16_t>(it->second, static_cast<std::int16_t>(price));
+    }
+    groups_.clear();
+}
+
+FareBook::ForRoute::ForRoute(const FareBook& book, int route) : book_(book), route_(route) {
+    const int routes[2] = {route, kAny};
+    for (int k = 0; k < 2; ++k) {
+        const std::uint64_t lo = key(routes[k], 0, 0), hi = key(routes[k] + 1, 0, 0);
+        from_[k] = static_cast<size_t>(std::lower_bound(book.keys_.begin(), book.keys_.end(), lo) - book.keys_.begin());
+        to_[k] = static_cast<size_t>(std::lower_bound(book.keys_.begin() + static_cast<std::ptrdiff_t>(from_[k]), book.keys_.end(), hi) -
+                                     book.keys_.begin());
+    }
+}
+
+FareBook::Match FareBook::ForRoute::od(int which, int o, int d, bool exact) const {
+    const std::uint64_t k = key(which == 0 ? route_ : kAny, o, d);
+    const auto b = book_.keys_.begin() + static_cast<std::ptrdiff_t>(from_[which]);
+    const auto e = book_.keys_.begin() + static_cast<std::ptrdiff_t>(to_[which]);
+    const auto it = std::lower_bound(b, e, k);
+    if (it == e || *it != k) return {};
+    return book_.at(static_cast<size_t>(it - book_.keys_.begin()), exact);
+}
+
+FareBook::Match FareBook::ForRoute::find(int o, int d, const std::vector<int>* zonesPassed) const {
+    Match m;
+    const int r = route_;
+    if (o != kAny && d != kAny) {
+        if ((m = od(0, o, d, true)) || (m = od(1, o, d, true))) return m;
+    }
+    if (zonesPassed && !book_.contains_.empty()) {
+        for (const int route : {r, kAny}) {
+            const auto it = book_.contains_.find({route, *zonesPassed});
+            if (it != book_.contains_.end()) return {&it->second, 1, false};
+            if (route == kAny) break;
+        }
+    }
+    for (int which = 0; which < 2; ++which) {
+        if (o != kAny && (m = od(which, o, kAny, false))) return m;
+        if (d != kAny && (m = od(which, kAny, d, false))) return m;
+        if ((m = od(which, kAny, kAny, false))) return m;
+        if (r == kAny) break;
+    }
+    return {};
+}
+
+FareBook::Match FareBook::find(int route, int origin, int destination, const std::vector<int>* zonesPassed) const {
+    return ForRoute(*this, route).find(origin, destination, zonesPassed);
+}
+
+}  // namespace fb::gtfs

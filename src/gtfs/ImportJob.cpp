@@ -1,0 +1,68 @@
+#include "gtfs/ImportJob.h"
+
+#include "gtfs/OutputFolder.h"
+
+namespace fb::gtfs {
+
+namespace {
+
+constexpr double kImportShare = 0.97;  // the rest is moving the files into place
+
+}  // namespace
+
+ImportResult runImport(const ImportRequest& request, const ProgressFn& progress, const CancelFlag* cancel) {
+    ImportResult res;
+    const auto report = [&](double f, const QString& phase) {
+        if (progress) progress({f, phase});
+    };
+    report(0, QStringLiteral("フィードを開いています"));
+    const Feed feed = Feed::open(request.feedPath, request.limits);
+    if (!feed.error().isEmpty()) {
+        res.error = QStringLiteral("%1: %2").arg(request.feedPath, feed.error());
+        return res;
+    }
+    // The user's readings are carried over; a damaged file is not written over.
+    ReadingsRead readings = loadReadings(request.outDir);
+    if (!readings.error.isEmpty()) {
+        res.error = QStringLiteral("%1: %2。直すか消してから取り込み直してください").arg(request.outDir, readings.error);
+        return res;
+    }
+    OutputFolder out(request.outDir);
+    if (!out.begin()) {
+        res.error = out.error();
+        return res;
+    }
+    ImportOptions options;
+    options.previousReadings = std::move(readings.rows);
+    options.keepRecords = false;
+    options.cancel = cancel;
+    options.progress = progress;
+    options.progressShare = kImportShare;
+    res = importFeed(feed, out, options);
+    if (!res.error.isEmpty()) {
+        // A fault of the output names its file; one of the feed is named with the feed.
+        if (out.error().isEmpty() && !res.cancelled) res.error = QStringLiteral("%1: %2").arg(request.feedPath, res.error);
+        out.discard();
+        return res;
+    }
+    report(kImportShare, QStringLiteral("ファイルを %1 に置いています").arg(request.outDir));
+    if (cancel && cancel->load()) {
+        res = {};
+        res.cancelled = true;
+        res.error = QStringLiteral("取り込みを中止しました");
+        out.discard();
+        return res;
+    }
+    if (!out.commit()) {
+        const QString e = out.error();
+        const QStringList warnings = res.warnings;
+        res = {};
+        res.error = e;
+        res.warnings = warnings;
+        return res;
+    }
+    report(1.0, QStringLiteral("終わりました"));
+    return res;
+}
+
+}  // namespace fb::gtfs

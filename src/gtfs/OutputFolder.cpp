@@ -1,0 +1,310 @@
+#include "gtfs/OutputFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
+namespace fb::gtfs {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path native(const QString& p) { return fs::path(p.toStdU16String()); }
+
+QString why(const std::error_code& ec) { return QString::fromLocal8Bit(ec.message().c_str()); }
+
+// Swaps two files in one step: 0, or the errno (EINVAL where the file system cannot).
+int exchange(const fs::path& a, const fs::path& b) {
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) return 0;
+    return errno;
+#else
+    (void)a;
+    (void)b;
+    return EINVAL;
+#endif
+}
+
+}  // namespace
+
+// Writes the queued files one after another; after a fault it writes nothing more.
+class OutputFolder::Writer {
+public:
+    Writer(QString stage, QString shown) : stage_(std::move(stage)), shown_(std::move(shown)), thread_([this] { run(); }) {}
+    ~Writer() {
+        {
+            const std::lock_guard lock(m_);
+            quit_ = true;
+            queue_.clear();
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+    // Waits while too much is waiting to be written, so that memory stays bounded.
+    void add(const QString& name, const QByteArray& bytes) {
+        std::unique_lock lock(m_);
+        room_.wait(lock, [&] { return pending_ < kMaxPending || !error_.isEmpty(); });
+        if (!error_.isEmpty()) return;
+        queue_.push_back({name, bytes});
+        pending_ += bytes.size();
+        cv_.notify_all();
+    }
+    // Waits for everything queued; the fault of a write, or empty.
+    QString finish() {
+        std::unique_lock lock(m_);
+        room_.wait(lock, [&] { return (queue_.empty() && !busy_) || !error_.isEmpty(); });
+        return error_;
+    }
+    QString error() const {
+        const std::lock_guard lock(m_);
+        return error_;
+    }
+
+private:
+    static constexpr qsizetype kMaxPending = 32 * 1024 * 1024;
+    struct Item {
+        QString name;
+        QByteArray bytes;
+    };
+    void run() {
+        for (;;) {
+            Item item;
+            {
+                std::unique_lock lock(m_);
+                cv_.wait(lock, [&] { return quit_ || !queue_.empty(); });
+                if (quit_) return;
+                item = std::move(queue_.front());
+                queue_.pop_front();
+                busy_ = true;
+            }
+            const QString e = write(item);
+            {
+                const std::lock_guard lock(m_);
+                busy_ = false;
+                pending_ -= item.bytes.size();
+                if (!e.isEmpty() && error_.isEmpty()) {
+                    error_ = e;
+                    queue_.clear();
+                }
+            }
+            room_.notify_all();
+        }
+    }
+    QString write(const Item& item) const {
+        QFile file(QDir(stage_).filePath(item.name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(item.bytes) != item.bytes.size() || !file.flush())
+            return QStringLiteral("%1: 書き込めません (%2)").arg(QDir(shown_).filePath(item.name), file.errorString());
+        file.close();
+        if (file.error() != QFileDevice::NoError)
+            return QStringLiteral("%1: 書き込めません (%2)").arg(QDir(shown_).filePath(item.name), file.errorString());
+        return {};
+    }
+
+    const QString stage_, shown_;
+    mutable std::mutex m_;
+    std::condition_variable cv_, room_;
+    std::deque<Item> queue_;
+    qsizetype pending_ = 0;
+    bool busy_ = false;
+    bool quit_ = false;
+    QString error_;
+    std::thread thread_;  // last: it starts once the rest is ready
+};
+
+OutputFolder::OutputFolder(QString outDir) : outDir_(QDir::cleanPath(QDir(outDir).absolutePath())) {}
+
+OutputFolder::~OutputFolder() { discard(); }
+
+QString OutputFolder::error() const {
+    if (!error_.isEmpty() || !writer_) return error_;
+    return writer_->error();
+}
+
+bool OutputFolder::fail(const QString& e) {
+    if (error_.isEmpty()) error_ = e;
+    return false;
+}
+
+bool OutputFolder::begin() {
+    const QFileInfo out(outDir_);
+    if (out.exists() && !out.isDir()) return fail(QStringLiteral("%1: フォルダーではありません").arg(outDir_));
+    // The parents the folder needs are made now; those made are taken away again on failure.
+    QString parent = QFileInfo(outDir_).absolutePath();
+    QStringList missing;
+    for (QString p = parent; !QFileInfo::exists(p) && !QDir(p).isRoot(); p = QFileInfo(p).absolutePath()) missing.prepend(p);
+    for (const QString& p : missing) {
+        if (!QDir().mkdir(p)) {
+            discard();
+            return fail(QStringLiteral("%1: フォルダーを作れません").arg(p));
+        }
+        createdParents_.prepend(p);
+    }
+    // The files go where the folder really is (a link to a folder elsewhere is followed).
+    target_ = out.isDir() ? out.canonicalFilePath() : outDir_;
+    if (out.isDir()) parent = QFileInfo(target_).absolutePath();
+    // Beside the folder, so that nothing inside it changes before the files are complete; inside it
+    // when its parent cannot be written or lies on another file system (a folder that is a mount
+    // point), since a file moves in one step only within one.
+    bool beside = true;
+#if defined(Q_OS_UNIX)
+    struct stat a {}, b {};
+    if (out.isDir() && ::stat(QFile::encodeName(target_).constData(), &a) == 0 &&
+        ::stat(QFile::encodeName(parent).constData(), &b) == 0 && a.st_dev != b.st_dev)
+        beside = false;
+#endif
+    const QString name = QFileInfo(target_).fileName();
+    if (beside) stage_ = std::make_unique<QTemporaryDir>(QDir(parent).filePath(QStringLiteral(".%1.import-XXXXXX").arg(name)));
+    if ((!beside || !stage_->isValid()) && out.isDir())
+        stage_ = std::make_unique<QTemporaryDir>(QDir(target_).filePath(QStringLiteral(".import-XXXXXX")));
+    if (!stage_->isValid()) {
+        const QString e = stage_->errorString();
+        discard();
+        return fail(QStringLiteral("%1: 作業用のフォルダーを作れません (%2)").arg(outDir_, e));
+    }
+    QFile::setPermissions(stage_->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                              QFileDevice::ExeOther);
+    return true;
+}
+
+bool OutputFolder::put(const QString& name, const QByteArray& bytes) {
+    if (!stage_ || !error().isEmpty()) return false;
+    if (!writer_) writer_ = std::make_unique<Writer>(stage_->path(), outDir_);
+    writer_->add(name, bytes);
+    if (!named_.contains(name)) {
+        named_.insert(name);
+        names_ << name;
+    }
+    return true;
+}
+
+bool OutputFolder::commit() {
+    if (!stage_ || !error_.isEmpty()) return false;
+    if (writer_) {
+        const QString e = writer_->finish();
+        writer_.reset();
+        if (!e.isEmpty()) {
+            discard();
+            return fail(e);
+        }
+    }
+    std::error_code ec;
+    const QString stage = stage_->path();
+    // A folder that is not there yet is the staging folder itself, moved in one step.
+    if (!QFileInfo::exists(target_) && !stage.startsWith(target_ + QLatin1Char('/'))) {
+        fs::rename(native(stage), native(target_), ec);
+        if (ec) {
+            const QString e = why(ec);
+            discard();
+            return fail(QStringLiteral("%1: 置けません (%2)").arg(outDir_, e));
+        }
+        stage_->setAutoRemove(false);
+        stage_.reset();
+        createdParents_.clear();
+        return true;
+    }
+    const QDir out(target_), staged(stage);
+    const QString backup = staged.filePath(QStringLiteral(".replaced"));
+    if (!QDir().mkdir(backup)) {
+        discard();
+        return fail(QStringLiteral("%1: 作業用のフォルダーを作れません").arg(outDir_));
+    }
+    // How each file was put in place, so that it can be taken back.
+    enum class How { Added, Exchanged, Replaced };
+    struct Done {
+        QString name;
+        How how;
+    };
+    std::vector<Done> done;
+    const auto undo = [&] {
+        for (auto it = done.rbegin(); it != done.rend(); ++it) {
+            std::error_code ignored;
+            const fs::path target = native(out.filePath(it->name));
+            switch (it->how) {
+            case How::Exchanged: exchange(native(staged.filePath(it->name)), target); break;
+            case How::Replaced: fs::rename(native(QDir(backup).filePath(it->name)), target, ignored); break;
+            case How::Added: fs::remove(target, ignored); break;
+            }
+        }
+    };
+    bool canExchange = true;
+    for (const QString& name : names_) {
+        const fs::path target = native(out.filePath(name));
+        const fs::path from = native(staged.filePath(name));
+        const fs::file_status st = fs::symlink_status(target, ec);
+        const bool exists = fs::exists(st);
+        if (exists && fs::is_directory(st)) {
+            undo();
+            discard();
+            return fail(QStringLiteral("%1: 同じ名前のフォルダーがあるため置けません").arg(out.filePath(name)));
+        }
+        if (exists && canExchange) {
+            // The new file and the older one trade places in one step; the older stays in the
+            // staging folder until all is done.
+            const int r = exchange(from, target);
+            if (r == 0) {
+                done.push_back({name, How::Exchanged});
+                continue;
+            }
+            if (r != EINVAL && r != ENOSYS && r != EOPNOTSUPP) {
+                const QString e = QString::fromLocal8Bit(std::strerror(r));
+                undo();
+                discard();
+                return fail(QStringLiteral("%1: 置けません (%2)").arg(out.filePath(name), e));
+            }
+            canExchange = false;  // a file system without the exchange: keep the older aside instead
+        }
+        if (exists) {
+            // The older file is kept aside (a second name for it, or a copy) until all is done.
+            const fs::path kept = native(QDir(backup).filePath(name));
+            fs::create_hard_link(target, kept, ec);
+            if (ec) {
+                ec.clear();
+                fs::copy_file(target, kept, ec);
+            }
+            if (ec) {
+                const QString e = why(ec);
+                undo();
+                discard();
+                return fail(QStringLiteral("%1: 古いファイルを取っておけないため置けません (%2)").arg(out.filePath(name), e));
+            }
+        }
+        fs::rename(from, target, ec);
+        if (ec) {
+            const QString e = why(ec);
+            undo();
+            discard();
+            return fail(QStringLiteral("%1: 置けません (%2)").arg(out.filePath(name), e));
+        }
+        done.push_back({name, exists ? How::Replaced : How::Added});
+    }
+    stage_.reset();  // removes what is left: the older files
+    createdParents_.clear();
+    return true;
+}
+
+void OutputFolder::discard() {
+    writer_.reset();
+    stage_.reset();
+    for (const QString& p : createdParents_) QDir().rmdir(p);
+    createdParents_.clear();
+}
+
+}  // namespace fb::gtfs

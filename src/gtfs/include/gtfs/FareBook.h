@@ -1,0 +1,73 @@
+#pragma once
+// The fare rules of a feed by number: a fare for every route, origin and destination, found in
+// the order a GTFS feed intends: the route's own origin-destination rules, those of no route,
+// zone-set (contains_id) rules, then the looser rules with empty fields as wildcards. One origin
+// and destination can carry several prices, since a loop passes a zone more than once.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace fb::gtfs {
+
+class FareBook {
+public:
+    static constexpr int kAny = 0;                // an empty route, origin or destination of a rule
+    static constexpr int kMaxId = (1 << 21) - 1;  // routes and zones are numbered 1..kMaxId
+
+    // route: a route's number or kAny; origin, destination: zone numbers or kAny.
+    void addOd(int route, int origin, int destination, int price);
+    // One line of a contains_id rule: the zones named by one fare and route together are its set.
+    void addContains(int fare, int route, int zone);
+    // Ends the reading; farePrice gives each fare's price (negative: unusable).
+    void finish(const std::vector<int>& farePrice);
+
+    bool empty() const { return keys_.empty() && contains_.empty(); }
+    bool hasContains() const { return !contains_.empty(); }
+    int ruleCount() const { return static_cast<int>(prices_.size() + contains_.size()); }
+
+    struct Match {
+        const std::int16_t* prices = nullptr;  // ascending and distinct
+        int count = 0;                         // 0 when no rule applies
+        bool exact = false;                    // from a rule naming both origin and destination
+        explicit operator bool() const { return count > 0; }
+    };
+    // zonesPassed: the zones passed from origin to destination, sorted and distinct; null when the
+    // book has no zone-set rules.
+    Match find(int route, int origin, int destination, const std::vector<int>* zonesPassed) const;
+
+    // The rules one route can use (its own and those of no route), found once for the many
+    // lookups of its stop patterns.
+    class ForRoute {
+    public:
+        ForRoute(const FareBook& book, int route);
+        Match find(int origin, int destination, const std::vector<int>* zonesPassed) const;
+
+    private:
+        Match od(int which, int o, int d, bool exact) const;  // which: 0 the route's, 1 no route's
+        const FareBook& book_;
+        int route_;
+        size_t from_[2], to_[2];  // ranges of keys_
+    };
+
+private:
+    friend class ForRoute;
+    static std::uint64_t key(int route, int o, int d) {
+        return (static_cast<std::uint64_t>(route) << 42) | (static_cast<std::uint64_t>(o) << 21) | static_cast<std::uint64_t>(d);
+    }
+    Match at(size_t i, bool exact) const {
+        return {prices_.data() + first_[i], static_cast<int>(first_[i + 1] - first_[i]), exact};
+    }
+
+    std::vector<std::pair<std::uint64_t, std::int16_t>> pending_;  // while reading
+    std::unordered_map<std::uint64_t, std::vector<int>> groups_;   // fare and route -> zones, while reading
+    std::vector<std::uint64_t> keys_;    // sorted and distinct, each with prices_[first_[i] .. first_[i + 1])
+    std::vector<std::uint32_t> first_;
+    std::vector<std::int16_t> prices_;
+    std::map<std::pair<int, std::vector<int>>, std::int16_t> contains_;  // route and zone set -> the lowest price
+};
+
+}  // namespace fb::gtfs

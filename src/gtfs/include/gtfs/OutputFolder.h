@@ -1,0 +1,54 @@
+#pragma once
+// An output folder replaced all or nothing: files are first written into a staging folder beside
+// it, and only when every one is complete are they moved in, each replacing an older file in one
+// step; if any move fails, the ones made are undone. A failed or cancelled write leaves the folder
+// exactly as it was and no staging folder behind. Files of the folder that are not written this
+// time stay as they are. Files are written by a thread of their own while the caller makes the next
+// ones; a fault of a write shows at a later put or at commit.
+
+#include "gtfs/GtfsImport.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QTemporaryDir;
+
+namespace fb::gtfs {
+
+class OutputFolder : public OutputSink {
+public:
+    explicit OutputFolder(QString outDir);
+    ~OutputFolder() override;  // throws the staging folder away unless committed
+    OutputFolder(const OutputFolder&) = delete;
+    OutputFolder& operator=(const OutputFolder&) = delete;
+
+    // Makes the staging folder; false with error() set when it cannot.
+    bool begin();
+    bool put(const QString& name, const QByteArray& bytes) override;
+    QString error() const override;
+
+    // Moves every file into the folder (made when missing). False, with everything undone and
+    // error() set, when some move fails.
+    bool commit();
+    void discard();
+
+    const QString& path() const { return outDir_; }
+    const QStringList& files() const { return names_; }
+
+private:
+    class Writer;
+    bool fail(const QString& e);
+    QString outDir_;  // as given, for messages
+    QString target_;  // where the files go
+    std::unique_ptr<Writer> writer_;
+    std::unique_ptr<QTemporaryDir> stage_;
+    QStringList names_;  // in the order written
+    QSet<QString> named_;
+    QStringList createdParents_;  // folders made for the output folder, removed again on failure
+    QString error_;
+};
+
+}  // namespace fb::gtfs

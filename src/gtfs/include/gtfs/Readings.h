@@ -1,0 +1,60 @@
+#pragma once
+// How the announcements say each stop, kept per feed in readings.csv (UTF-8) in the output folder:
+//
+//   stop_name,reading,source,feed_reading,route_numbers
+//   室蘭駅前,むろらんえきまえ,feed,むろらんえきまえ,3 12 40
+//
+// source is feed (translations.txt ja-Hrkt), user (set by the user; kept and applied again by every
+// later import) or default (no reading known: reading is empty and the announcements say the name as
+// written, which the speech reads through its dictionary). feed_reading keeps the feed's own reading
+// so that a user's can be undone; route_numbers lists the files whose announcements speak the stop.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace fb::gtfs {
+
+inline const QString kReadingsFile = QStringLiteral("readings.csv");
+inline constexpr int kMaxReadingsBytes = 16 * 1024 * 1024;
+
+enum class ReadingSource { Feed, User, Default };
+QString sourceName(ReadingSource s);
+
+struct ReadingRow {
+    QString stopName;
+    QString reading;      // the kana the announcements say; empty for Default
+    ReadingSource source = ReadingSource::Default;
+    QString feedReading;  // the feed's own reading, kept so that a user's can be undone
+    QList<int> routes;    // route numbers whose announcement files speak the stop
+};
+
+QByteArray writeReadings(const std::vector<ReadingRow>& rows);
+
+struct ReadingsRead {
+    std::vector<ReadingRow> rows;
+    QString error;  // a damaged file: the import refuses to write over it
+};
+ReadingsRead readReadings(const QByteArray& bytes);
+// outDir's readings.csv; none there is no rows and no error.
+ReadingsRead loadReadings(const QString& outDir);
+
+// What the tape speaks for a kana reading: hiragana in katakana. The speech reads a text through
+// MeCab, which splits a run of hiragana into words and may read them otherwise (はへの as ワエノ);
+// a run of katakana it keeps as written. Other text stays as it is.
+QString spokenKana(const QString& reading);
+
+struct ReadingChange {
+    QString error;          // nothing was changed when set
+    QStringList rewritten;  // the announcement files rewritten ("12tp.csv")
+};
+// Sets the reading of a stop in outDir (an imported feed's folder) as the user's, and rewrites the
+// announcement files that speak it; all files are replaced together or none. An empty reading
+// gives the stop back its feed reading (or none). Lines of an announcement file that were edited
+// by hand are left as they are.
+ReadingChange changeReading(const QString& outDir, const QString& stopName, const QString& reading);
+
+}  // namespace fb::gtfs

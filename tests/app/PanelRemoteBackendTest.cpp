@@ -1,0 +1,181 @@
+// The remote server's way into the program, on the real windows: its commands press the panel's
+// door, its state follows the board and the panel, its picture is the board's.
+
+#include "app/PanelRemoteBackend.h"
+
+#include "support/OperationRig.h"
+#include "support/WindowParts.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace fb {
+namespace {
+
+using remote::Command;
+using remote::Control;
+
+struct RemoteRig : fbtest::OperationRig {
+    RemoteRig() {
+        settings.FareDataDir = QStringLiteral(FB_BINARY_DIR "/samples");
+        board.show();
+        panel.show();
+    }
+    PanelRemoteBackend backend{door, panel, board, fares};
+};
+
+Command press(Control c, std::optional<bool> on = std::nullopt) { return Command{c, on, {}, {}}; }
+Command route(const char* r, const char* s) { return Command{Control::Route, std::nullopt, QString::fromLatin1(r), QString::fromLatin1(s)}; }
+
+void settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+TEST(PanelRemoteBackend, CommandsPressThePanelAndTheStateFollowsTheBoard) {
+    RemoteRig rig;
+    QSignalSpy changed(&rig.backend, &remote::RemoteBackend::stateChanged);
+
+    // Before a route: stepping refuses, the route entry does not.
+    remote::BoardState s = rig.backend.state();
+    EXPECT_EQ(s.row, 0);
+    EXPECT_TRUE(s.route.isEmpty());
+    EXPECT_FALSE(s.enabled(Control::Forward));
+    EXPECT_FALSE(s.enabled(Control::Clear));
+    EXPECT_TRUE(s.enabled(Control::Route));
+    const remote::Outcome refused = rig.backend.perform(press(Control::Forward));
+    EXPECT_FALSE(refused.accepted);
+    EXPECT_EQ(refused.reason, QStringLiteral("disabled"));
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("データ送り")));
+    EXPECT_EQ(rig.fares.FarePos, 0);
+
+    ASSERT_TRUE(rig.backend.perform(route("35", "1")).accepted);
+    settle();
+    ASSERT_TRUE(rig.sink.messages.isEmpty()) << rig.sink.messages.join('|').toStdString();
+    s = rig.backend.state();
+    EXPECT_EQ(s.route, QStringLiteral("35"));
+    EXPECT_EQ(s.section, QStringLiteral("1"));
+    EXPECT_EQ(s.row, 1);
+    EXPECT_EQ(s.rows, rig.fares.FareCount);
+    EXPECT_EQ(s.stopName, rig.fares.FareRows(1).StopName);
+    EXPECT_TRUE(s.enabled(Control::Forward));
+    EXPECT_GT(changed.size(), 0);
+    // The cells as shown: the route's fares of row 1, blanks where there is no fare.
+    for (int t = 1; t <= remote::kCellCount; ++t) {
+        const int fare = rig.fares.FareRows(1).Columns(t);
+        EXPECT_EQ(s.cells[static_cast<std::size_t>(t - 1)], fare == 0 ? QString() : QString::number(fare)) << t;
+    }
+
+    changed.clear();
+    ASSERT_TRUE(rig.backend.perform(press(Control::Forward)).accepted);
+    settle();
+    EXPECT_EQ(rig.fares.FarePos, 1);
+    s = rig.backend.state();
+    EXPECT_EQ(s.row, 2);
+    EXPECT_EQ(s.stopName, rig.fares.FareRows(2).StopName);
+    EXPECT_GT(changed.size(), 0);
+
+    // The display clear as a switch: on blanks the board and locks stepping; on again changes nothing.
+    ASSERT_TRUE(rig.backend.perform(press(Control::Clear, true)).accepted);
+    settle();
+    s = rig.backend.state();
+    EXPECT_TRUE(s.displayCleared);
+    EXPECT_TRUE(s.stopName.isEmpty());
+    EXPECT_FALSE(s.enabled(Control::Forward));
+    EXPECT_FALSE(s.enabled(Control::Route));
+    EXPECT_FALSE(rig.backend.perform(press(Control::Forward)).accepted);
+    ASSERT_TRUE(rig.backend.perform(press(Control::Clear, true)).accepted);
+    EXPECT_TRUE(rig.backend.state().displayCleared);
+    ASSERT_TRUE(rig.backend.perform(press(Control::Clear)).accepted);  // a click turns it over
+    settle();
+    EXPECT_FALSE(rig.backend.state().displayCleared);
+    EXPECT_EQ(rig.backend.state().row, 2);
+
+    // The late-night fares show from the next step on.
+    ASSERT_TRUE(rig.backend.perform(press(Control::LateNight, true)).accepted);
+    settle();
+    EXPECT_TRUE(rig.backend.state().lateNight);
+    ASSERT_TRUE(rig.backend.perform(press(Control::Forward)).accepted);
+    settle();
+    const int fare = rig.fares.FareRows(3).Columns(1);
+    ASSERT_NE(fare, 0);
+    EXPECT_EQ(rig.backend.state().cells[0], QString::number(2 * fare));
+
+    const remote::Outcome run = rig.backend.perform(press(Control::RunStart));
+    EXPECT_FALSE(run.accepted);
+    EXPECT_EQ(run.reason, QStringLiteral("unavailable"));
+    EXPECT_FALSE(rig.backend.state().enabled(Control::RunStart));
+}
+
+// A run that starts and pauses when it is told to, and refuses a second start.
+class ToyRun final : public RemoteRun {
+public:
+    bool start() override { return !running && (running = true); }
+    bool pause() override { return running && !(running = false); }
+    bool active() const override { return running; }
+    bool running = false;
+};
+
+TEST(PanelRemoteBackend, TheRunsCommandsReachTheRunOnceThereIsOne) {
+    RemoteRig rig;
+    ToyRun run;
+    rig.backend.setRun(&run);
+    remote::BoardState s = rig.backend.state();
+    EXPECT_FALSE(s.runActive);
+    EXPECT_TRUE(s.enabled(Control::RunStart));
+    EXPECT_FALSE(s.enabled(Control::RunPause));
+    QSignalSpy changed(&rig.backend, &remote::RemoteBackend::stateChanged);
+    ASSERT_TRUE(rig.backend.perform(press(Control::RunStart)).accepted);
+    settle();
+    EXPECT_GT(changed.size(), 0);
+    s = rig.backend.state();
+    EXPECT_TRUE(s.runActive);
+    EXPECT_FALSE(s.enabled(Control::RunStart));
+    EXPECT_TRUE(s.enabled(Control::RunPause));
+    EXPECT_EQ(rig.backend.perform(press(Control::RunStart)).reason, QStringLiteral("disabled"));
+    ASSERT_TRUE(rig.backend.perform(press(Control::RunPause)).accepted);
+    EXPECT_FALSE(rig.backend.state().runActive);
+    rig.backend.setRun(nullptr);
+    EXPECT_EQ(rig.backend.perform(press(Control::RunStart)).reason, QStringLiteral("unavailable"));
+}
+
+TEST(PanelRemoteBackend, AModalDialogMakesEveryControlRefuseAndSaysSo) {
+    RemoteRig rig;
+    ASSERT_TRUE(rig.backend.perform(route("35", "1")).accepted);
+    settle();
+    QSignalSpy changed(&rig.backend, &remote::RemoteBackend::stateChanged);
+    QDialog dialog;
+    bool sawDisabled = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        settle();
+        sawDisabled = !rig.backend.state().enabled(Control::Forward) && !rig.backend.perform(press(Control::Forward)).accepted;
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_TRUE(sawDisabled);
+    EXPECT_GT(changed.size(), 0);
+    settle();
+    EXPECT_TRUE(rig.backend.state().enabled(Control::Forward));
+}
+
+TEST(PanelRemoteBackend, ThePictureIsTheBoardsAndAStepRepaintsIt) {
+    RemoteRig rig;
+    ASSERT_TRUE(rig.backend.perform(route("35", "1")).accepted);
+    settle();
+    EXPECT_EQ(rig.backend.boardSize(), rig.board.size());
+    QRegion painted;
+    QObject::connect(&rig.backend, &remote::RemoteBackend::boardChanged, [&](const QRegion& r) { painted += r; });
+    ASSERT_TRUE(rig.backend.perform(press(Control::Forward)).accepted);
+    for (int i = 0; i < 20 && painted.isEmpty(); ++i) settle();
+    EXPECT_TRUE(painted.intersects(fbtest::cell(rig.board, 1)->geometry()));
+    const QImage picture = rig.backend.boardPicture();
+    const QImage shown = rig.board.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRect cell = fbtest::cell(rig.board, 1)->geometry();
+    EXPECT_EQ(picture.copy(cell), shown.copy(cell));
+}
+
+}  // namespace
+}  // namespace fb

@@ -1,0 +1,135 @@
+// The remote control in the running program: the server comes up with the program when it was left
+// on, its page is the console's 「リモート」, its keys are the console's, and a client on the socket
+// sets a route and steps the board through the panel's door.
+
+#include "app/AppRoot.h"
+#include "app/ConsoleWiring.h"
+#include "app/RemoteWiring.h"
+#include "board/BoardWindow.h"
+#include "console/ConsoleSettings.h"
+#include "console/ConsoleWindow.h"
+#include "panel/ControlPanel.h"
+#include "remote/RemoteAccess.h"
+#include "remote/RemotePage.h"
+#include "remote/RemoteServer.h"
+#include "remote/RemoteSettings.h"
+#include "ui/Dialogs.h"
+#include "views/SettingsStore.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "../remote/RemoteClient.h"
+
+namespace fb {
+namespace {
+
+void answerYes(QDialog& d) {
+    auto* box = qobject_cast<QMessageBox*>(&d);
+    if (box && box->button(QMessageBox::Yes)) box->button(QMessageBox::Yes)->click();
+    else d.accept();
+}
+
+class RemoteInProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        QFile::remove(console::ConsoleSettings::defaultPath());
+    }
+    void start(AppRoot& root) {
+        root.settingsFile().setFilePath(dir.filePath(QStringLiteral("fareboard.in4")));
+        ASSERT_TRUE(root.start());
+        root.settings().FareDataDir = QStringLiteral(FB_BINARY_DIR "/samples");
+    }
+    void quit(AppRoot& root) {
+        qxp::ScopedDialogAnswer yes(answerYes);
+        EXPECT_TRUE(root.panel().close());
+    }
+    static remote::RemoteConfig stored() {
+        console::ConsoleSettings s;
+        QSettings ini(s.filePath(), QSettings::IniFormat);
+        return remote::loadRemoteConfig(remote::IniRemoteStore(ini));
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(RemoteInProgram, LeftOnItStartsWithTheProgramAndAClientStepsTheBoardThroughTheDoor) {
+    const QByteArray token = remote::newToken();
+    {
+        console::ConsoleSettings s;
+        s.setValue(QLatin1StringView(remote::keys::kEnabled), true);
+        s.setValue(QLatin1StringView(remote::keys::kPort), 0);
+        s.setValue(QLatin1StringView(remote::keys::kToken), QString::fromLatin1(token));
+        ASSERT_TRUE(s.sync());
+    }
+    AppRoot root;
+    start(root);
+    remote::RemoteServer& server = root.remote().server();
+    ASSERT_TRUE(server.isRunning());
+    EXPECT_EQ(server.token(), token);
+    EXPECT_FALSE(server.lan());
+    // The page is the console's, under its name.
+    auto* tabs = root.console().window().findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    const int at = tabs->indexOf(&root.remote().page());
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(tabs->tabText(at), QStringLiteral("リモート"));
+
+    fbtest::SocketClient client;
+    ASSERT_TRUE(client.open(server.socketUrl()));
+    auto first = client.next(QStringLiteral("state"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->value(QStringLiteral("row")).toInt(), 0);
+    EXPECT_FALSE(first->value(QStringLiteral("enabled")).toObject().value(QStringLiteral("forward")).toBool());
+
+    // The route through the keypad, with its lamp test, then a step.
+    client.send(R"({"route":"35","section":"1","id":1})");
+    ASSERT_TRUE(client.next(QStringLiteral("ack"), 10000));
+    ASSERT_TRUE(fbtest::spinUntil([&] {
+        return !client.texts.isEmpty() && client.texts.last().value(QStringLiteral("row")).toInt() == 1;
+    }));
+    client.send(R"({"press":"forward"})");
+    ASSERT_TRUE(client.next(QStringLiteral("ack")));
+    ASSERT_TRUE(fbtest::spinUntil([&] {
+        return !client.texts.isEmpty() && client.texts.last().value(QStringLiteral("row")).toInt() == 2;
+    }));
+    EXPECT_EQ(root.fares().FarePos, 1);
+    EXPECT_EQ(client.texts.last().value(QStringLiteral("stop")).toString(), root.board().reading().stopName);
+    EXPECT_EQ(client.texts.last().value(QStringLiteral("route")).toString(), QStringLiteral("35"));
+
+    // The exit closes the port and keeps the switch on for the next start.
+    const quint16 port = server.port();
+    quit(root);
+    EXPECT_FALSE(server.isRunning());
+    EXPECT_TRUE(client.closesWithin(3000));
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, port);
+    fbtest::spinUntil([&] {
+        return probe.state() == QAbstractSocket::UnconnectedState || probe.state() == QAbstractSocket::ConnectedState;
+    });
+    EXPECT_NE(probe.state(), QAbstractSocket::ConnectedState);
+    EXPECT_TRUE(stored().enabled);
+    EXPECT_EQ(stored().token, token);
+}
+
+TEST_F(RemoteInProgram, OffUntilSwitchedOnAndTheSwitchIsKeptInTheConsolesSettings) {
+    AppRoot root;
+    start(root);
+    EXPECT_FALSE(root.remote().server().isRunning());
+    auto* on = root.remote().page().findChild<QCheckBox*>(QStringLiteral("remoteEnabled"));
+    ASSERT_NE(on, nullptr);
+    on->click();
+    EXPECT_TRUE(root.remote().server().isRunning());
+    const remote::RemoteConfig c = stored();
+    EXPECT_TRUE(c.enabled);
+    EXPECT_EQ(c.token, root.remote().server().token());
+    quit(root);
+}
+
+}  // namespace
+}  // namespace fb
