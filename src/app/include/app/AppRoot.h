@@ -32,6 +32,7 @@ class ConsoleSettings;
 }
 class OptionsDialog;
 class PanelWiring;
+class RunWiring;
 class RemoteWiring;
 class RouteController;
 class SettingsStore;
@@ -65,6 +66,8 @@ public:
     ConsoleWiring& console() { return *console_; }
     RemoteWiring& remote() { return *remote_; }
     console::ConsoleSettings& consoleSettings() { return *consoleSettings_; }
+    // The timetable run and its page 「運行」 in the console.
+    RunWiring& run() { return *run_; }
 
     // The start-up order; shows the control panel, then the board. True once both are shown.
     bool start();
@@ -104,6 +107,7 @@ private:
     std::unique_ptr<panel::PanelDoor> door_;
     std::unique_ptr<console::ConsoleSettings> consoleSettings_;
     std::unique_ptr<ConsoleWiring> console_;
+    std::unique_ptr<RunWiring> run_;
     std::unique_ptr<RemoteWiring> remote_;  // after the door, the board and the console it uses
 };
 
