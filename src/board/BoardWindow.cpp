@@ -31,7 +31,7 @@ namespace fb::board {
 
 namespace {
 
-QString designCaption(int t) { return ticketNumberText((t - 1) % kColumns + 1, false); }
+QString designCaption(int t) { return ticketNumberText((t - 1) % kCellColumns + 1, false); }
 
 const QRect kBoardRect(0, 0, kBoardWidth, kBoardHeight);
 // Where the surface waits while the window shows its picture scaled: out of the window, still
