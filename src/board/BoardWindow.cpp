@@ -425,8 +425,9 @@ void BoardWindow::touch(const QRect& area) {
     const QRect r = area.intersected(kBoardRect);
     if (r.isEmpty()) return;
     shownPending_ += r;
-    untold_ += r;
-    scheduleFlush();
+    // Told at once: a mirror gathers what it is told and renders it when it sends a frame.
+    emit shownPictureChanged(QRegion(r));
+    if (!placement_.isPlain()) scheduleFlush();
 }
 
 void BoardWindow::scheduleFlush() {
@@ -435,18 +436,15 @@ void BoardWindow::scheduleFlush() {
     QMetaObject::invokeMethod(this, &BoardWindow::flushChanges, Qt::QueuedConnection);
 }
 
-// Once per turn of the event loop: what the parts repainted is told. Larger, it is rendered at the
-// board's own size and compared, and only the pixels that differ are scaled and repainted. At its own
-// size nothing is rendered until the picture is asked for.
+// Once per turn of the event loop, while the board is shown larger: what the parts repainted is
+// rendered at the board's own size and compared, and only the pixels that differ are scaled and
+// repainted. At its own size nothing is rendered until the picture is asked for.
 void BoardWindow::flushChanges() {
     flushPending_ = false;
-    if (!placement_.isPlain()) {
-        renderPending();
-        const QRegion repaint = std::exchange(toRepaint_, QRegion());
-        if (!repaint.isEmpty()) update(placement_.toWindow(repaint));
-    }
-    const QRegion tell = std::exchange(untold_, QRegion());
-    if (!tell.isEmpty()) emit shownPictureChanged(tell);
+    if (placement_.isPlain()) return;
+    renderPending();
+    const QRegion repaint = std::exchange(toRepaint_, QRegion());
+    if (!repaint.isEmpty()) update(placement_.toWindow(repaint));
 }
 
 void BoardWindow::renderPending() {

@@ -365,23 +365,19 @@ TEST_F(ZoomedBoard, TheScrollRepaintsOnlyTheStripScaled) {
 // The picture at the board's own size, as the window paints it at factor 1, and what changed in it.
 TEST_F(ZoomedBoard, TheShownPictureIsTheBoardAtItsOwnSize) {
     EXPECT_TRUE(board.shownPicture() == shot(board));
-    QCoreApplication::processEvents();  // the first look rendered it all, and that is told
-    QSignalSpy changed(&board, &BoardWindow::shownPictureChanged);
+    QRegion told;
+    QObject::connect(&board, &BoardWindow::shownPictureChanged, [&](const QRegion& r) { told += r; });
     board.writeCell(23, 4560);
     board.writeCell(24, 4570);
-    EXPECT_EQ(changed.count(), 0);  // told once the change is done
-    QCoreApplication::processEvents();
-    ASSERT_EQ(changed.count(), 1);
-    EXPECT_EQ(changed.at(0).at(0).value<QRegion>(), QRegion(degitRect(23)).united(degitRect(24)));
+    EXPECT_EQ(told, QRegion(degitRect(23)).united(degitRect(24)));
     EXPECT_TRUE(board.shownPicture() == shot(board));
     // The same larger: the window's pixels are not what is told.
     board.setZoom(2);
     QCoreApplication::processEvents();
-    changed.clear();
+    told = QRegion();
     board.writeCell(23, 1);
+    EXPECT_EQ(told, QRegion(degitRect(23)));
     QCoreApplication::processEvents();
-    ASSERT_EQ(changed.count(), 1);
-    EXPECT_EQ(changed.at(0).at(0).value<QRegion>(), QRegion(degitRect(23)));
     EXPECT_TRUE(nearest(board.shownPicture(), 2) == shot(board));
 }
 

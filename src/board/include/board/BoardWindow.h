@@ -104,8 +104,9 @@ public:
     BoardPlacement placement() const { return placement_; }
 
     // The board exactly as the window paints it at factor 1 (before the shape), whatever the
-    // factor; shownPictureChanged tells which parts of it were repainted, once per turn of the
-    // event loop. The shape: the window's at factor 1 once it is shaped, else empty.
+    // factor; shownPictureChanged tells each part of it that a part of the board repaints, as it
+    // does (render it later: the part may be in the middle of a change). The shape: the window's
+    // at factor 1 once it is shaped, else empty.
     const QImage& shownPicture();
     QRegion shape() const { return shaped_ ? boardShape() : QRegion(); }
 
@@ -214,7 +215,6 @@ private:
     QImage scaled_;          // shown_ at the placement's factor, while not at its own size
     QRegion scaledPending_;  // changed in shown_, not yet scaled into scaled_
     QRegion toRepaint_;      // changed in shown_, not yet repainted in the window
-    QRegion untold_;         // repainted by the parts, not yet told
     bool flushPending_ = false;
     QString shownName_;
     bool nextIsShown_ = false;
