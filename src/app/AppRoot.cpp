@@ -5,6 +5,7 @@
 #include "app/ConsoleWiring.h"
 #include "app/RemoteWiring.h"
 #include "app/PanelWiring.h"
+#include "app/ReadingsWiring.h"
 #include "base/Paths.h"
 #include "base/Placement.h"
 #include "board/BoardWindow.h"
@@ -60,6 +61,8 @@ AppRoot::AppRoot(platform::InstallLayout layout)
     consoleSettings_ = std::make_unique<console::ConsoleSettings>();
     console_ = std::make_unique<ConsoleWiring>(*consoleSettings_, *options_, *panel_, *door_, *board_,
                                                library::defaultRoot());
+    readings_ = std::make_unique<ReadingsWiring>(*consoleSettings_, *console_, *tape_, *route_, settings_, fares_,
+                                                 library::defaultRoot());
     remote_ = std::make_unique<RemoteWiring>(*consoleSettings_, console_->window(), *door_, *panel_, *board_, fares_);
 
     // What the panel asks of the board and of the program as a whole.
@@ -164,6 +167,7 @@ bool AppRoot::start() {
 
     b.show();
     console_->start();
+    readings_->start();
     remote_->start();
     return true;
 }

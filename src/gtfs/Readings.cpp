@@ -124,18 +124,26 @@ QString readingProblem(const QString& reading) {
     if (reading.isEmpty()) return QStringLiteral("読みが空です");
     const QList<uint> points = reading.toUcs4();
     if (points.size() > kMaxReadingLength) return QStringLiteral("読みが長すぎます(%1 文字まで)").arg(kMaxReadingLength);
-    QList<uint> bad;
+    // The runs of what cannot be said, each once, as the user typed them.
+    QStringList bad;
+    QString run;
+    const auto endRun = [&] {
+        const QString shown = run.trimmed().isEmpty() ? QStringLiteral("空白") : run.trimmed();
+        if (!run.isEmpty() && !bad.contains(shown)) bad << shown;
+        run.clear();
+    };
     for (const uint u : points) {
         const bool kana = (u >= 0x3041 && u <= 0x3096) || (u >= 0x30A1 && u <= 0x30F6) || u == 0x30FC;
-        if (!kana && !bad.contains(u)) bad << u;
+        if (kana)
+            endRun();
+        else
+            run += QString::fromUcs4(reinterpret_cast<const char32_t*>(&u), 1);
     }
+    endRun();
     if (bad.isEmpty()) return {};
     QString shown;
-    for (const uint u : bad.mid(0, 8)) {
-        const QString c = QString::fromUcs4(reinterpret_cast<const char32_t*>(&u), 1);
-        shown += u == ' ' || u == 0x3000 ? QStringLiteral("空白") : c;
-    }
-    return QStringLiteral("「%1」は読み上げで言えません。ひらがなかカタカナ(のばす音は「ー」)で書いてください").arg(shown);
+    for (const QString& b : bad.mid(0, 5)) shown += QStringLiteral("「%1」").arg(b.left(20));
+    return QStringLiteral("%1は読み上げで言えません。ひらがなかカタカナ(のばす音は「ー」)で書いてください").arg(shown);
 }
 
 QString sourceName(ReadingSource s) {

@@ -218,7 +218,7 @@ TEST(ReadingCheck, KanaIsTakenInOneFormAndAnythingTheSpeechCannotSayIsRefused) {
         {QStringLiteral("室蘭えき"), QStringLiteral("室蘭えき"), QStringLiteral("「室蘭」は読み上げで言えません")},
         {QStringLiteral("むろ らん"), QStringLiteral("むろ らん"), QStringLiteral("「空白」は読み上げで言えません")},
         {QStringLiteral("えき1ばん"), QStringLiteral("えき1ばん"), QStringLiteral("「1」は")},
-        {QStringLiteral("えき,まえ\""), QStringLiteral("えき,まえ\""), QStringLiteral("「,\"」は")},
+        {QStringLiteral("えき,まえ\""), QStringLiteral("えき,まえ\""), QStringLiteral("「,」「\"」は")},
         {QStringLiteral("ヽえき"), QStringLiteral("ヽえき"), QStringLiteral("「ヽ」は")},
         {QString(gtfs::kMaxReadingLength + 1, QChar(0x3042)), QString(gtfs::kMaxReadingLength + 1, QChar(0x3042)),
          QStringLiteral("読みが長すぎます(60 文字まで)")},

@@ -31,6 +31,7 @@ public:
     static constexpr const char* kGeometry = "console/geometry";
     static constexpr const char* kPage = "console/page";
     static constexpr const char* kFeedFolder = "library/feedDialogFolder";
+    static constexpr const char* kReadingsFeed = "readings/feed";
 
 private:
     std::unique_ptr<QSettings> store_;
