@@ -12,6 +12,8 @@
 #include "route/RouteController.h"
 #include "settings/SettingsRecord.h"
 
+#include <QFileInfo>
+
 #include <mutex>
 
 namespace fb {
@@ -74,7 +76,7 @@ ReadingsWiring::ReadingsWiring(console::ConsoleSettings& settings, ConsoleWiring
     connect(&library, &console::RouteLibraryController::importStarted, this, [this] { controller_->setImportRunning(true); });
     connect(&library, &console::RouteLibraryController::importEnded, this, [this](const library::ImportOutcome& o) {
         controller_->setImportRunning(false);
-        if (o.ok) controller_->refresh();
+        if (o.ok) controller_->refresh(QFileInfo(o.feedFolder).fileName());  // the feed just imported
     });
     connect(controller_.get(), &console::ReadingsController::changeRunningChanged, this, [&library](bool running) {
         library.holdImports(running ? QStringLiteral("読みを書き直しているあいだは読み込めません。終わってからもう一度どうぞ。") : QString());

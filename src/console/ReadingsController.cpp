@@ -84,11 +84,13 @@ void ReadingsController::reap(QThread* thread) {
     thread->deleteLater();
 }
 
-void ReadingsController::refresh() {
+void ReadingsController::refresh(const QString& feedName) {
     if (loading_) loading_->cancel = true;
     auto run = std::make_shared<Load>();
     loading_ = run;
-    const QString want = page_.currentFeed().name.isEmpty() ? preferredFeed : page_.currentFeed().name;
+    const QString want = !feedName.isEmpty()                   ? feedName
+                         : page_.currentFeed().name.isEmpty() ? preferredFeed
+                                                              : page_.currentFeed().name;
     QThread* t = QThread::create([this, run, want, root = root_, dictionary = voice_.dictionary] {
         std::vector<library::LibraryFeed> feeds = library::feedsWithReadings(root);
         auto chosen = std::find_if(feeds.begin(), feeds.end(), [&](const library::LibraryFeed& f) { return f.name == want; });

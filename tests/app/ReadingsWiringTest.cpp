@@ -103,6 +103,12 @@ protected:
 
 TEST_F(ReadingsInProgram, ThePageSitsBesideTheRoutesAndWaitsForAnImport) {
     if (!QFileInfo::exists(kFeed)) GTEST_SKIP() << "no shared feed";
+    // A feed of the library before it, shown first.
+    QDir().mkpath(library::defaultRoot() + QStringLiteral("/aaa"));
+    QFile readings(library::defaultRoot() + QStringLiteral("/aaa/readings.csv"));
+    ASSERT_TRUE(readings.open(QIODevice::WriteOnly));
+    readings.write("stop_name,reading,source,feed_reading,route_numbers\r\n駅前,えきまえ,feed,えきまえ,1\r\n");
+    readings.close();
     AppRoot root;
     start(root);
     auto* tabs = root.console().window().findChild<QTabWidget*>(QStringLiteral("consolePages"));
@@ -111,7 +117,8 @@ TEST_F(ReadingsInProgram, ThePageSitsBesideTheRoutesAndWaitsForAnImport) {
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("路線"));
     EXPECT_EQ(tabs->tabText(1), QStringLiteral("読み"));
     EXPECT_EQ(tabs->tabText(2), QStringLiteral("リモート"));
-    EXPECT_EQ(root.readings().page().model().rowCount(), 0);  // an empty library
+    EXPECT_EQ(root.readings().page().currentFeed().name, QStringLiteral("aaa"));
+    EXPECT_EQ(root.readings().page().model().rowCount(), 1);
 
     // An import held at its start: the page refuses changes until it has ended.
     std::atomic<bool> release{false};
@@ -125,7 +132,7 @@ TEST_F(ReadingsInProgram, ThePageSitsBesideTheRoutesAndWaitsForAnImport) {
     EXPECT_TRUE(root.readings().page().findChild<QLabel*>(QStringLiteral("readingHint"))->text().contains(QStringLiteral("読み込んでいるあいだは")));
     release = true;
     ASSERT_TRUE(shown.wait(10000));
-    // Once imported the page lists the feed, and the next start shows it again.
+    // Once imported the page shows the feed just imported, and the next start shows it again.
     EXPECT_GT(root.readings().page().model().rowCount(), 200);
     EXPECT_EQ(root.readings().page().currentFeed().name, QStringLiteral("donanbus"));
     EXPECT_EQ(root.readings().page().findChild<QLabel*>(QStringLiteral("readingHint"))->text(), console::readingHint());

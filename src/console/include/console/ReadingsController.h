@@ -41,8 +41,9 @@ public:
     // Waits for a change being written; a feed being read is cancelled.
     ~ReadingsController() override;
 
-    // Rereads the list of feeds and the feed shown (after an import, or when the page is first shown).
-    void refresh();
+    // Rereads the list of feeds and shows the feed named, else the one shown (after an import, or
+    // when the page is first shown).
+    void refresh(const QString& feedName = {});
     void chooseFeed(const library::LibraryFeed& feed);
     void changeReading(const QString& stopName, const QString& reading);
     void revertReading(const QString& stopName);
