@@ -22,6 +22,7 @@
 #include "views/SettingsStore.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -119,6 +120,16 @@ TEST_F(ReadingsInProgram, ThePageSitsBesideTheRoutesAndWaitsForAnImport) {
     EXPECT_EQ(tabs->tabText(2), QStringLiteral("リモート"));
     EXPECT_EQ(root.readings().page().currentFeed().name, QStringLiteral("aaa"));
     EXPECT_EQ(root.readings().page().model().rowCount(), 1);
+    // Ctrl+F finds on the page shown, whichever it is.
+    console::ConsoleWindow& window = root.console().window();
+    root.console().open();
+    QApplication::setActiveWindow(&window);
+    for (QWidget* page : {static_cast<QWidget*>(&root.readings().page()), static_cast<QWidget*>(&root.console().routePage())}) {
+        window.showPage(page);
+        QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+        const char* filter = page == &root.console().routePage() ? "routeFilter" : "readingFilter";
+        EXPECT_TRUE(page->findChild<QLineEdit*>(QString::fromLatin1(filter))->hasFocus()) << filter;
+    }
 
     // An import held at its start: the page refuses changes until it has ended.
     std::atomic<bool> release{false};
