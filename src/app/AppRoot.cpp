@@ -3,9 +3,11 @@
 #include "announce/AnnouncementTape.h"
 #include "announce/JapaneseSpeech.h"
 #include "app/ConsoleWiring.h"
-#include "app/RemoteWiring.h"
+#include "app/PanelRemoteBackend.h"
 #include "app/PanelWiring.h"
 #include "app/ReadingsWiring.h"
+#include "app/RemoteWiring.h"
+#include "app/RunWiring.h"
 #include "base/Paths.h"
 #include "base/Placement.h"
 #include "board/BoardWindow.h"
@@ -61,9 +63,14 @@ AppRoot::AppRoot(platform::InstallLayout layout)
     consoleSettings_ = std::make_unique<console::ConsoleSettings>();
     console_ = std::make_unique<ConsoleWiring>(*consoleSettings_, *options_, *panel_, *door_, *board_,
                                                library::defaultRoot());
+    run_ = std::make_unique<RunWiring>(RunWiring::Parts{*consoleSettings_, console_->window(), *panel_, *door_, *board_,
+                                                        fares_, settings_, *tape_, *route_, waits_});
     readings_ = std::make_unique<ReadingsWiring>(*consoleSettings_, *console_, *tape_, *route_, settings_, fares_,
                                                  library::defaultRoot());
     remote_ = std::make_unique<RemoteWiring>(*consoleSettings_, console_->window(), *door_, *panel_, *board_, fares_);
+    // The remote's 運行開始 / 一時停止 drive the timetable run, and its state follows the run.
+    remote_->backend().setRun(run_.get());
+    connect(&run_->model(), &run::RunModel::stateChanged, &remote_->backend(), &PanelRemoteBackend::runChanged);
 
     // What the panel asks of the board and of the program as a whole.
     panel::ControlPanel* p = panel_.get();
@@ -98,19 +105,24 @@ void AppRoot::ModelSetup() {
 }
 
 void AppRoot::showOptions() {
+    // A timetable run waits while the options are open.
+    run_->model().hold(run::RunModel::Hold::Options);
     lockWindow(board_.get(), true);
     lockWindow(panel_.get(), true);
     qxp::runDialog(*options_);
     lockWindow(board_.get(), false);
     lockWindow(panel_.get(), false);
     route_->showCurrentStop();
+    run_->model().release(run::RunModel::Hold::Options);
 }
 
 void AppRoot::showVersion() {
     const QString text = panel::versionText(platform::executableBaseName(), QDate::currentDate().year());
+    run_->model().hold(run::RunModel::Hold::Options);
     lockWindow(board_.get(), true);
     qxp::Call_dlg110(panel_.get(), 1, text);
     lockWindow(board_.get(), false);
+    run_->model().release(run::RunModel::Hold::Options);
 }
 
 void AppRoot::shutDown() {
@@ -119,6 +131,7 @@ void AppRoot::shutDown() {
     sound_->CloseAllSnd();
     tape_->ReleaseTape();
     ini_->SaveSettingsFile();
+    run_->model().stop();
     console_->remember();
     remote_->stop();
     emit finished();

@@ -6,17 +6,17 @@ namespace fb::board {
 
 namespace {
 
-constexpr std::array<int, kColumns> kCellLeft = {555, 1365, 2190, 3015, 3840, 4680, 5490, 6330, 7155, 7980};
-constexpr std::array<int, kRows> kCellTop = {2190, 2790, 3375, 3960, 4545};
-constexpr std::array<int, kRows> kCaptionTop = {1950, 2535, 3120, 3705, 4305};
+constexpr std::array<int, kCellColumns> kCellLeft = {555, 1365, 2190, 3015, 3840, 4680, 5490, 6330, 7155, 7980};
+constexpr std::array<int, kCellRows> kCellTop = {2190, 2790, 3375, 3960, 4545};
+constexpr std::array<int, kCellRows> kCaptionTop = {1950, 2535, 3120, 3705, 4305};
 constexpr int kCellWidth = 780;
 constexpr int kCellHeight = 300;
 constexpr int kCaptionHeight = 240;
 
 }  // namespace
 
-int cellRow(int t) { return (t - 1) / kColumns; }
-int cellColumn(int t) { return (t - 1) % kColumns; }
+int cellRow(int t) { return (t - 1) / kCellColumns; }
+int cellColumn(int t) { return (t - 1) % kCellColumns; }
 
 QRect degitRect(int t) {
     if (t < 1 || t > kCellCount) return twipsRect(2100, 30, kCellWidth, kCellHeight);

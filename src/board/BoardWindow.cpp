@@ -24,7 +24,7 @@ namespace fb::board {
 
 namespace {
 
-QString designCaption(int t) { return ticketNumberText((t - 1) % kColumns + 1, false); }
+QString designCaption(int t) { return ticketNumberText((t - 1) % kCellColumns + 1, false); }
 
 }  // namespace
 

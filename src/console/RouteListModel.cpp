@@ -4,8 +4,9 @@ namespace fb::console {
 
 QString directionText(const library::LibraryRoute& r) {
     if (!r.headsign.isEmpty()) return r.headsign;
-    if (r.direction == QLatin1String("0")) return QStringLiteral("往");
-    if (r.direction == QLatin1String("1")) return QStringLiteral("復");
+    // GTFS-JP counts the outward run as 1 and the return as 0.
+    if (r.direction == QLatin1String("1")) return QStringLiteral("往");
+    if (r.direction == QLatin1String("0")) return QStringLiteral("復");
     return r.direction;
 }
 

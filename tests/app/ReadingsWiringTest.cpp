@@ -114,10 +114,9 @@ TEST_F(ReadingsInProgram, ThePageSitsBesideTheRoutesAndWaitsForAnImport) {
     start(root);
     auto* tabs = root.console().window().findChild<QTabWidget*>(QStringLiteral("consolePages"));
     ASSERT_NE(tabs, nullptr);
-    ASSERT_GE(tabs->count(), 3);
-    EXPECT_EQ(tabs->tabText(0), QStringLiteral("路線"));
-    EXPECT_EQ(tabs->tabText(1), QStringLiteral("読み"));
-    EXPECT_EQ(tabs->tabText(2), QStringLiteral("リモート"));
+    QStringList titles;
+    for (int i = 0; i < tabs->count(); ++i) titles << tabs->tabText(i);
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("路線"), QStringLiteral("運行"), QStringLiteral("読み"), QStringLiteral("リモート")}));
     EXPECT_EQ(root.readings().page().currentFeed().name, QStringLiteral("aaa"));
     EXPECT_EQ(root.readings().page().model().rowCount(), 1);
     // Ctrl+F finds on the page shown, whichever it is.

@@ -173,3 +173,23 @@ TEST(RouteLibraryControllerTest, AFinishedImportRereadsTheLibraryAndGivesTheFilt
 
 }  // namespace
 }  // namespace fb::console
+
+namespace fb::console {
+namespace {
+
+TEST(RouteListModelTest, TheDirectionIsTheHeadsignElseOutwardOrReturnAsGtfsJpCountsThem) {
+    const struct {
+        const char* headsign;
+        const char* direction;
+        const char* shown;
+    } cases[] = {{"地球岬団地", "1", "地球岬団地"}, {"", "1", "往"}, {"", "0", "復"}, {"", "", ""}, {"", "2", "2"}};
+    for (const auto& c : cases) {
+        library::LibraryRoute r;
+        r.headsign = QString::fromUtf8(c.headsign);
+        r.direction = QString::fromUtf8(c.direction);
+        EXPECT_EQ(directionText(r), QString::fromUtf8(c.shown)) << c.direction;
+    }
+}
+
+}  // namespace
+}  // namespace fb::console

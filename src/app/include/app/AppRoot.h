@@ -33,6 +33,7 @@ class ConsoleSettings;
 class OptionsDialog;
 class PanelWiring;
 class ReadingsWiring;
+class RunWiring;
 class RemoteWiring;
 class RouteController;
 class SettingsStore;
@@ -67,6 +68,8 @@ public:
     ReadingsWiring& readings() { return *readings_; }
     RemoteWiring& remote() { return *remote_; }
     console::ConsoleSettings& consoleSettings() { return *consoleSettings_; }
+    // The timetable run and its page 「運行」 in the console.
+    RunWiring& run() { return *run_; }
 
     // The start-up order; shows the control panel, then the board. True once both are shown.
     bool start();
@@ -106,6 +109,7 @@ private:
     std::unique_ptr<panel::PanelDoor> door_;
     std::unique_ptr<console::ConsoleSettings> consoleSettings_;
     std::unique_ptr<ConsoleWiring> console_;
+    std::unique_ptr<RunWiring> run_;
     std::unique_ptr<ReadingsWiring> readings_;  // after the console and the tape it uses
     std::unique_ptr<RemoteWiring> remote_;  // after the door, the board and the console it uses
 };

@@ -3,6 +3,7 @@
 // The layout is kept in twips as the board was designed; one pixel is 15 twips.
 
 #include "base/Twips.h"
+#include "settings/Records.h"
 #include "ui/RoundRect.h"
 
 #include <QRect>
@@ -12,9 +13,10 @@ namespace fb::board {
 
 inline constexpr int kBoardWidth = 612;
 inline constexpr int kBoardHeight = 347;
-inline constexpr int kCellCount = 50;
-inline constexpr int kColumns = 10;
-inline constexpr int kRows = 5;
+// The fare cells stand in five rows of ten.
+inline constexpr int kCellCount = kFareCells;
+inline constexpr int kCellColumns = 10;
+inline constexpr int kCellRows = 5;
 
 // The board's short names for the twips rule of base/Twips.h.
 inline int px(int twips) { return pixelsFromTwips(twips); }

@@ -32,6 +32,11 @@ public:
     static constexpr const char* kPage = "console/page";
     static constexpr const char* kFeedFolder = "library/feedDialogFolder";
     static constexpr const char* kReadingsFeed = "readings/feed";
+    // The timetable run: its speed (1, 2, 5, 10, 30, 60, or 0 for 実時刻), the chosen trip's id, the
+    // seconds per stop of a route without times.
+    static constexpr const char* kRunSpeed = "run/speed";
+    static constexpr const char* kRunTrip = "run/trip";
+    static constexpr const char* kRunInterval = "run/interval";
 
 private:
     std::unique_ptr<QSettings> store_;

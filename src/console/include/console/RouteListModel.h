@@ -37,7 +37,7 @@ private:
     QString filter_;
 };
 
-// The text of the direction column: the headsign, else 往 / 復 for direction 0 / 1.
+// The text of the direction column: the headsign, else 往 / 復 for direction_id 1 / 0 (GTFS-JP).
 QString directionText(const library::LibraryRoute& r);
 
 }  // namespace fb::console

@@ -1,7 +1,7 @@
 #pragma once
 // The settings file: every option, the panel and board state, the custom colours and the fifty
 // digit formats, back to back in little-endian order with code page 932 texts. This codec is pure;
-// SettingsStore (IniIo.h) moves the values between the file and the windows.
+// SettingsStore (views/SettingsStore.h) moves the values between the file and the windows.
 
 #include "settings/Records.h"
 #include "settings/SettingsRecord.h"

@@ -1,0 +1,296 @@
+#include "app/RunWiring.h"
+
+#include "announce/AnnouncementTape.h"
+#include "base/Wait.h"
+#include "console/ConsoleSettings.h"
+#include "console/ConsoleWindow.h"
+#include "console/RunPage.h"
+#include "panel/ControlPanel.h"
+#include "panel/PanelDoor.h"
+#include "route/FareTable.h"
+#include "route/RouteController.h"
+#include "settings/SettingsRecord.h"
+
+#include <QShortcut>
+#include <QStringList>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace fb {
+
+namespace {
+
+QString key(const char* k) { return QString::fromLatin1(k); }
+
+// HH:MM, with the seconds only when the timetable has them.
+QString clockText(int seconds) {
+    const QString t = timetable::formatTime(seconds);
+    return t.endsWith(QStringLiteral(":00")) ? t.left(t.size() - 3) : t;
+}
+
+panel::PanelControl control(run::RunPress p) {
+    switch (p) {
+    case run::RunPress::StepForward: return panel::PanelControl::StepForward;
+    case run::RunPress::StepBack: return panel::PanelControl::StepBack;
+    case run::RunPress::TapeNext: return panel::PanelControl::TapeNext;
+    case run::RunPress::TapeStop: return panel::PanelControl::TapeStop;
+    }
+    return panel::PanelControl::TapeStop;
+}
+
+}  // namespace
+
+// The panel's door as the run presses it: every press is known as the run's own, so that only the
+// others count as the operator taking over.
+class RunWiring::Door final : public run::RunDoor {
+public:
+    explicit Door(Parts& p) : p_(p) {}
+    int boardRow() const override { return p_.route.routeSet() ? p_.fares.FarePos + 1 : 0; }
+    int boardRows() const override { return p_.route.routeSet() ? p_.fares.FareCount : 0; }
+    int tapePos() const override { return p_.tape.GetTapePos(); }
+    int tapeCount() const override { return p_.tape.GetTapeCount(); }
+    bool tapeSteps(int row) const override { return p_.tape.GetTapeStepFlag(row) == 1; }
+    bool usable(run::RunPress press) const override { return p_.door.usable(control(press)); }
+    bool press(run::RunPress press) override {
+        Own own(*this);
+        return p_.door.press(control(press));
+    }
+    bool resetRoute() override {
+        // The digits as entered, when they are keys the keypad has; else the route's number.
+        QString digits = p_.fares.RouteText;
+        if (digits.isEmpty() || digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; }))
+            digits = routeNumberText(p_.fares.RouteText);
+        if (digits.size() > 5) return false;
+        Own own(*this);
+        return p_.door.enterRoute(digits, QStringLiteral("1")) && p_.fares.FarePos == 0;
+    }
+    void whenFree(std::function<void()> fn) override {
+        if (p_.waits.busy())
+            p_.waits.whenIdle(std::move(fn));
+        else
+            fn();
+    }
+    bool pressing() const { return own_ > 0; }
+
+private:
+    struct Own {
+        explicit Own(Door& d) : d(d) { ++d.own_; }
+        ~Own() { --d.own_; }
+        Door& d;
+    };
+    Parts& p_;
+    int own_ = 0;
+};
+
+RunWiring::RunWiring(Parts parts, QObject* parent)
+    : QObject(parent), p_(parts), clock_(std::make_unique<run::SteadyRunClock>()), door_(std::make_unique<Door>(p_)),
+      model_(std::make_unique<run::RunModel>(*clock_, *door_)) {
+    page_ = new console::RunPage;
+    p_.console.addPage(page_, QStringLiteral("運行"));
+    ticker_ = new QTimer(this);
+    ticker_->setSingleShot(true);
+
+    const int speed = p_.settings.value(key(console::ConsoleSettings::kRunSpeed), 1).toInt();
+    model_->setSpeed(run::isSpeed(speed) || speed == run::kRealTime ? speed : 1);
+    page_->showSpeed(model_->speed());
+    page_->showFixedInterval(false, p_.settings.value(key(console::ConsoleSettings::kRunInterval), run::kDefaultIntervalSeconds).toInt());
+
+    connect(page_, &console::RunPage::tripChosen, this, &RunWiring::chooseTrip);
+    connect(page_, &console::RunPage::speedChosen, this, [this](int s) {
+        model_->setSpeed(s);
+        p_.settings.setValue(key(console::ConsoleSettings::kRunSpeed), model_->speed());
+    });
+    connect(page_, &console::RunPage::intervalChosen, this, [this](int s) {
+        p_.settings.setValue(key(console::ConsoleSettings::kRunInterval), s);
+        if (!times_.hasTimes) chooseFixedTrip();
+    });
+    connect(page_, &console::RunPage::startRequested, model_.get(), &run::RunModel::start);
+    connect(page_, &console::RunPage::pauseRequested, model_.get(), &run::RunModel::pause);
+    connect(page_, &console::RunPage::stopRequested, model_.get(), &run::RunModel::stop);
+    connect(page_, &console::RunPage::stopClicked, model_.get(), &run::RunModel::jumpTo);
+    connect(model_.get(), &run::RunModel::stateChanged, this, [this](const run::RunStatus& s) {
+        page_->showStatus(s, clock_->monotonicMs());
+        // The countdown moves only while there is something to count down to.
+        if (s.phase == run::RunStatus::Phase::Running && p_.console.isVisible())
+            tick();
+        else
+            ticker_->stop();
+    });
+    connect(ticker_, &QTimer::timeout, this, &RunWiring::tick);
+    connect(&p_.console, &console::ConsoleWindow::shownChanged, this, [this](bool shown) {
+        if (shown) tick();
+    });
+
+    // The operator's presses; the run's own are known by the door.
+    connect(&p_.panel, &panel::ControlPanel::operatorPressed, this, [this](const QString& c) {
+        if (!door_->pressing()) foreignPress(c);
+    });
+    connect(&p_.panel, &panel::ControlPanel::displayClearPressed, this, [this](bool set) {
+        if (set)
+            model_->hold(run::RunModel::Hold::DisplayClear);
+        else
+            model_->release(run::RunModel::Hold::DisplayClear);
+    });
+    connect(&p_.route, &RouteController::positionChanged, this, &RunWiring::reloadTrips);
+
+    // F5 starts or resumes, F6 pauses, Shift+F5 stops: on the console and where the operator's hands are.
+    for (QWidget* w : {static_cast<QWidget*>(&p_.console), &p_.board, static_cast<QWidget*>(&p_.panel)}) {
+        auto add = [&](QKeySequence k, auto slot) {
+            auto* s = new QShortcut(k, w);
+            s->setContext(Qt::WindowShortcut);
+            connect(s, &QShortcut::activated, model_.get(), slot);
+        };
+        add(QKeySequence(Qt::Key_F5), &run::RunModel::start);
+        add(QKeySequence(Qt::Key_F6), &run::RunModel::pause);
+        add(QKeySequence(Qt::SHIFT | Qt::Key_F5), &run::RunModel::stop);
+    }
+    reloadTrips();
+}
+
+RunWiring::~RunWiring() = default;
+
+bool RunWiring::start() {
+    if (!model_->hasTrip()) return false;
+    model_->start();
+    // Put off by a wait, it starts once the wait is over.
+    return model_->active() || p_.waits.busy();
+}
+
+bool RunWiring::pause() {
+    if (!model_->active()) return false;
+    model_->pause();
+    return true;
+}
+
+bool RunWiring::active() const { return model_->active(); }
+
+void RunWiring::tick() {
+    ticker_->stop();
+    const run::RunStatus s = model_->status();
+    if (!p_.console.isVisible() || s.phase != run::RunStatus::Phase::Running) return;
+    const qint64 now = clock_->monotonicMs();
+    page_->showStatus(s, now);
+    // Once a second, just after the countdown's shown second has passed.
+    if (s.nextAtMs >= 0) ticker_->start(static_cast<int>((s.nextAtMs - now) % 1000 + 1000) % 1000 + 5);
+}
+
+void RunWiring::foreignPress(const QString& c) {
+    if (c == QStringLiteral("Command1_0") || c == QStringLiteral("Command1_1")) {
+        // A new route: this trip is no longer the board's, and the route's trips are read again once
+        // it is set, even when it is the same route (its times may have changed).
+        if (model_->status().phase != run::RunStatus::Phase::Idle) {
+            model_->stop();
+            page_->showStatus(model_->status(), clock_->monotonicMs());
+        }
+        rereadRoute_ = true;
+        QTimer::singleShot(0, this, [this] {
+            door_->whenFree([this] { rereadRoute_ = false; });  // after the lamp test, or at once when refused
+        });
+        return;
+    }
+    static const QStringList moves{QStringLiteral("Command2_0"), QStringLiteral("Command2_1"), QStringLiteral("cmdTapeNext"),
+                                   QStringLiteral("cmdTapeBack")};
+    if (!moves.contains(c)) return;
+    // Told before the press does its work: the run looks at the board once it has.
+    QTimer::singleShot(0, this, [this] {
+        door_->whenFree([this] { model_->operatorMoved(); });
+    });
+}
+
+void RunWiring::reloadTrips() {
+    const QString routeKey = p_.route.routeSet() ? p_.options.FareDataDir + QLatin1Char('\n') + p_.fares.RouteText +
+                                                       QLatin1Char('\n') + QString::number(p_.fares.FareCount)
+                                                 : QString();
+    if (routeKey == routeKey_ && !rereadRoute_) {
+        page_->showStatus(model_->status(), clock_->monotonicMs());
+        return;
+    }
+    routeKey_ = routeKey;
+    rereadRoute_ = false;
+    model_->stop();
+    list_.clear();
+    times_ = {};
+    if (!p_.route.routeSet()) {
+        page_->showRoute(QStringLiteral("系統が設定されていません。集中操作盤か「路線」のページで系統を設定してください。"));
+        page_->showTrips({}, -1);
+        page_->showStops({});
+        page_->showProblems({});
+        model_->clearTrip();
+        return;
+    }
+    const int rows = p_.fares.FareCount;
+    times_ = run::loadRouteTimes(p_.options.FareDataDir, p_.fares.RouteText, rows);
+    const QString first = p_.fares.FareRows(1).StopName, last = p_.fares.FareRows(rows).StopName;
+    page_->showRoute(QStringLiteral("系統 %1 %2 → %3").arg(p_.fares.RouteText, first, last));
+    page_->showProblems(times_.problems);
+    if (!times_.hasTimes) {
+        page_->showTrips({}, -1);
+        chooseFixedTrip();
+        return;
+    }
+    page_->showFixedInterval(false, p_.settings.value(key(console::ConsoleSettings::kRunInterval), run::kDefaultIntervalSeconds).toInt());
+    list_ = run::tripsFromNow(times_, clock_->wallNow());
+    std::vector<console::RunPage::TripLine> lines;
+    const QString saved = p_.settings.value(key(console::ConsoleSettings::kRunTrip)).toString();
+    int chosen = list_.empty() ? -1 : 0;
+    for (size_t i = 0; i < list_.size(); ++i) {
+        const timetable::Trip& t = times_.table.trips[static_cast<size_t>(list_[i].index)];
+        console::RunPage::TripLine l;
+        l.id = t.tripId;
+        l.departure = clockText(t.firstDeparture());
+        l.headsign = t.headsign.isEmpty() ? last : t.headsign;
+        l.service = t.serviceId;
+        l.today = list_[i].runsToday;
+        l.next = list_[i].next;
+        lines.push_back(l);
+        if (t.tripId == saved) chosen = static_cast<int>(i);
+    }
+    page_->showTrips(lines, chosen);
+    if (list_.empty()) {
+        model_->clearTrip();
+        showStops();
+    } else {
+        chooseTrip(chosen);
+    }
+}
+
+void RunWiring::chooseTrip(int listIndex) {
+    if (listIndex < 0 || listIndex >= static_cast<int>(list_.size())) return;
+    const timetable::Trip& t = times_.table.trips[static_cast<size_t>(list_[static_cast<size_t>(listIndex)].index)];
+    if (t.tripId == model_->trip().tripId && model_->hasTrip()) return;
+    model_->setFixedInterval(false);
+    model_->setTrip(t);
+    p_.settings.setValue(key(console::ConsoleSettings::kRunTrip), t.tripId);
+    showStops();
+}
+
+void RunWiring::chooseFixedTrip() {
+    const int seconds = p_.settings.value(key(console::ConsoleSettings::kRunInterval), run::kDefaultIntervalSeconds).toInt();
+    page_->showFixedInterval(true, std::clamp(seconds, run::kMinIntervalSeconds, run::kMaxIntervalSeconds));
+    model_->setFixedInterval(true);
+    model_->setTrip(run::fixedIntervalTrip(p_.fares.FareCount, seconds));
+    showStops();
+}
+
+void RunWiring::showStops() {
+    std::vector<console::RunPage::StopLine> stops;
+    const timetable::Trip& t = model_->trip();
+    const bool fixed = !times_.hasTimes;
+    for (int r = 1; r <= p_.fares.FareCount; ++r) {
+        console::RunPage::StopLine s;
+        s.name = p_.fares.FareRows(r).StopName;
+        if (r - 1 < static_cast<int>(t.calls.size())) {
+            const timetable::Call& c = t.calls[static_cast<size_t>(r - 1)];
+            // A route without times shows how long after the start each stop comes.
+            s.arrival = fixed ? QStringLiteral("+%1:%2").arg(c.arrival / 60).arg(c.arrival % 60, 2, 10, QLatin1Char('0'))
+                              : clockText(c.arrival);
+            s.departure = fixed ? QString() : clockText(c.departure);
+        }
+        stops.push_back(s);
+    }
+    page_->showStops(stops);
+    page_->showStatus(model_->status(), clock_->monotonicMs());
+}
+
+}  // namespace fb

@@ -1,0 +1,92 @@
+#pragma once
+// The timetable run as the program wires it: the run model on the steady clock, pressing the
+// control panel through its door; the page 「運行」 of the console; F5 / F6 / Shift+F5 on the
+// console, the board and the panel; the trips of the route the board has set; the operator's own
+// presses taken as a takeover, a new route as the end of the run. The remote control's run_start and
+// run_pause reach the run through RemoteRun.
+
+#include "app/PanelRemoteBackend.h"
+#include "run/RouteTimes.h"
+#include "run/RunModel.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace fb {
+
+class AnnouncementTape;
+class FareTable;
+class RouteController;
+struct SettingsRecord;
+namespace console {
+class ConsoleSettings;
+class ConsoleWindow;
+class RunPage;
+}  // namespace console
+namespace panel {
+class ControlPanel;
+class PanelDoor;
+}  // namespace panel
+namespace platform {
+class WaitGate;
+}
+
+class RunWiring : public QObject, public RemoteRun {
+    Q_OBJECT
+public:
+    struct Parts {
+        console::ConsoleSettings& settings;
+        console::ConsoleWindow& console;
+        panel::ControlPanel& panel;
+        panel::PanelDoor& door;
+        QWidget& board;
+        FareTable& fares;
+        const SettingsRecord& options;
+        AnnouncementTape& tape;
+        RouteController& route;
+        platform::WaitGate& waits;
+    };
+    explicit RunWiring(Parts parts, QObject* parent = nullptr);
+    ~RunWiring() override;
+
+    run::RunModel& model() { return *model_; }
+    console::RunPage& page() { return *page_; }
+    const run::RouteTimes& times() const { return times_; }
+    // The trips in the page's order (indexes into times().table.trips).
+    const std::vector<run::TripChoice>& tripList() const { return list_; }
+
+    // The route on the board has changed: its trips read again.
+    void reloadTrips();
+
+    // RemoteRun: start or go on (false without a trip, or when the run could not start), pause,
+    // and whether a run is under way (running, or held by a dialog or the display clear).
+    bool start() override;
+    bool pause() override;
+    bool active() const override;
+
+private:
+    class Door;
+    void chooseTrip(int listIndex);
+    void chooseFixedTrip();
+    void showStops();
+    void foreignPress(const QString& control);
+    void tick();
+
+    Parts p_;
+    std::unique_ptr<run::SteadyRunClock> clock_;
+    std::unique_ptr<Door> door_;
+    std::unique_ptr<run::RunModel> model_;
+    console::RunPage* page_ = nullptr;
+    run::RouteTimes times_;
+    std::vector<run::TripChoice> list_;
+    QString routeKey_;  // the folder and route the trips were read for
+    bool rereadRoute_ = false;  // a route set by the operator is under way
+    class QTimer* ticker_ = nullptr;
+};
+
+}  // namespace fb

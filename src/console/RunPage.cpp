@@ -1,0 +1,248 @@
+#include "console/RunPage.h"
+
+#include <QComboBox>
+#include <QFont>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace fb::console {
+
+namespace {
+
+QString speedText(int speed) { return speed == run::kRealTime ? QStringLiteral("実時刻") : QStringLiteral("×%1").arg(speed); }
+
+QString phaseText(const run::RunStatus& s) {
+    using P = run::RunStatus::Phase;
+    switch (s.phase) {
+    case P::Idle: return QStringLiteral("停止中");
+    case P::Running: return s.waiting ? QStringLiteral("発車待ち (%1)").arg(speedText(s.speed))
+                                      : QStringLiteral("運行中 (%1)").arg(speedText(s.speed));
+    case P::Paused: return QStringLiteral("一時停止中");
+    case P::Held: return QStringLiteral("設定中・表示消去中のため待っています");
+    case P::Ended: return QStringLiteral("終点に着きました");
+    }
+    return {};
+}
+
+QString nextText(run::RunStatus::Next n) {
+    switch (n) {
+    case run::RunStatus::Next::Departure: return QStringLiteral("次の発車まで");
+    case run::RunStatus::Next::Announcement: return QStringLiteral("次の放送まで");
+    case run::RunStatus::Next::Arrival: return QStringLiteral("終点到着まで");
+    case run::RunStatus::Next::None: break;
+    }
+    return {};
+}
+
+}  // namespace
+
+QString countdownText(qint64 ms) {
+    const qint64 s = std::max<qint64>(0, (ms + 999) / 1000);
+    const qint64 h = s / 3600, m = s / 60 % 60, sec = s % 60;
+    if (h > 0) return QStringLiteral("%1:%2:%3").arg(h).arg(m, 2, 10, QLatin1Char('0')).arg(sec, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2").arg(m).arg(sec, 2, 10, QLatin1Char('0'));
+}
+
+QString latenessText(qint64 lateMs) {
+    const qint64 s = (std::llabs(lateMs) + 500) / 1000;
+    if (s == 0) return QStringLiteral("定刻");
+    const QString amount = s >= 60 ? QStringLiteral("%1分%2秒").arg(s / 60).arg(s % 60) : QStringLiteral("%1秒").arg(s);
+    return amount + (lateMs > 0 ? QStringLiteral("遅れ") : QStringLiteral("早い"));
+}
+
+RunPage::RunPage(QWidget* parent)
+    : QWidget(parent), route_(new QLabel(this)), trips_(new QTreeWidget(this)), speed_(new QComboBox(this)),
+      interval_(new QSpinBox(this)), intervalLabel_(new QLabel(QStringLiteral("1 停留所あたり"), this)),
+      start_(new QPushButton(QStringLiteral("開始 (F5)"), this)), pause_(new QPushButton(QStringLiteral("一時停止 (F6)"), this)),
+      stop_(new QPushButton(QStringLiteral("停止 (Shift+F5)"), this)), state_(new QLabel(this)), countdown_(new QLabel(this)),
+      late_(new QLabel(this)), note_(new QLabel(this)), stops_(new QTreeWidget(this)), problems_(new QPlainTextEdit(this)) {
+    setObjectName(QStringLiteral("RunPage"));
+    route_->setObjectName(QStringLiteral("runRoute"));
+    trips_->setObjectName(QStringLiteral("runTrips"));
+    trips_->setHeaderLabels({QStringLiteral("発車"), QStringLiteral("行先"), QStringLiteral("運行日"), QStringLiteral("本日"),
+                             QStringLiteral("便")});
+    trips_->setRootIsDecorated(false);
+    trips_->setUniformRowHeights(true);
+    trips_->setAllColumnsShowFocus(true);
+    trips_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    trips_->header()->setStretchLastSection(false);
+    speed_->setObjectName(QStringLiteral("runSpeed"));
+    for (int s : run::kSpeeds) speed_->addItem(speedText(s), s);
+    speed_->addItem(speedText(run::kRealTime), run::kRealTime);
+    speed_->setToolTip(QStringLiteral("×N は便の最初の停留所からすぐ、N 倍の速さで。実時刻は時計どおりに(発車を待つか、走っている便に途中から加わります)"));
+    interval_->setObjectName(QStringLiteral("runInterval"));
+    interval_->setRange(run::kMinIntervalSeconds, run::kMaxIntervalSeconds);
+    interval_->setSuffix(QStringLiteral(" 秒"));
+    start_->setObjectName(QStringLiteral("runStart"));
+    pause_->setObjectName(QStringLiteral("runPause"));
+    stop_->setObjectName(QStringLiteral("runStop"));
+    state_->setObjectName(QStringLiteral("runState"));
+    countdown_->setObjectName(QStringLiteral("runCountdown"));
+    QFont big = countdown_->font();
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    big.setBold(true);
+    countdown_->setFont(big);
+    late_->setObjectName(QStringLiteral("runLateness"));
+    note_->setObjectName(QStringLiteral("runNote"));
+    note_->setWordWrap(true);
+    stops_->setObjectName(QStringLiteral("runStops"));
+    stops_->setHeaderLabels({QStringLiteral("#"), QStringLiteral("停留所"), QStringLiteral("着"), QStringLiteral("発")});
+    stops_->setRootIsDecorated(false);
+    stops_->setUniformRowHeights(true);
+    stops_->setAllColumnsShowFocus(true);
+    stops_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    stops_->header()->setStretchLastSection(false);
+    stops_->setToolTip(QStringLiteral("クリックした停留所へ盤を動かします"));
+    problems_->setObjectName(QStringLiteral("runProblems"));
+    problems_->setReadOnly(true);
+    problems_->setMaximumHeight(fontMetrics().lineSpacing() * 5);
+    problems_->hide();
+
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(new QLabel(QStringLiteral("速さ"), this));
+    controls->addWidget(speed_);
+    controls->addWidget(intervalLabel_);
+    controls->addWidget(interval_);
+    controls->addStretch(1);
+    controls->addWidget(start_);
+    controls->addWidget(pause_);
+    controls->addWidget(stop_);
+    auto* left = new QVBoxLayout;
+    left->addWidget(route_);
+    left->addWidget(trips_, 1);
+    left->addWidget(problems_);
+    auto* right = new QVBoxLayout;
+    right->addWidget(state_);
+    right->addWidget(countdown_);
+    right->addWidget(late_);
+    right->addWidget(stops_, 1);
+    auto* lists = new QHBoxLayout;
+    lists->addLayout(left, 1);
+    lists->addLayout(right, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(controls);
+    layout->addLayout(lists, 1);
+    layout->addWidget(note_);
+    showFixedInterval(false, run::kDefaultIntervalSeconds);
+
+    connect(trips_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item) emit tripChosen(item->data(0, Qt::UserRole).toInt());
+    });
+    connect(speed_, &QComboBox::activated, this, [this](int i) { emit speedChosen(speed_->itemData(i).toInt()); });
+    connect(interval_, &QSpinBox::valueChanged, this, [this](int s) { emit intervalChosen(s); });
+    connect(start_, &QPushButton::clicked, this, &RunPage::startRequested);
+    connect(pause_, &QPushButton::clicked, this, &RunPage::pauseRequested);
+    connect(stop_, &QPushButton::clicked, this, &RunPage::stopRequested);
+    connect(stops_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        emit stopClicked(stops_->indexOfTopLevelItem(item) + 1);
+    });
+    connect(stops_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        emit stopClicked(stops_->indexOfTopLevelItem(item) + 1);
+    });
+}
+
+void RunPage::showRoute(const QString& title) { route_->setText(title); }
+
+void RunPage::showTrips(const std::vector<TripLine>& trips, int chosen) {
+    const QSignalBlocker quiet(trips_);
+    trips_->clear();
+    for (size_t i = 0; i < trips.size(); ++i) {
+        const TripLine& t = trips[i];
+        auto* item = new QTreeWidgetItem(trips_, {t.departure, t.headsign, t.service, t.today ? QStringLiteral("●") : QString(), t.id});
+        item->setData(0, Qt::UserRole, static_cast<int>(i));
+        item->setToolTip(3, t.today ? QStringLiteral("今日運行する便") : QStringLiteral("今日は運行しない便"));
+        if (t.next) {
+            QFont f = item->font(0);
+            f.setBold(true);
+            for (int c = 0; c < trips_->columnCount(); ++c) item->setFont(c, f);
+            item->setToolTip(0, QStringLiteral("いまから次に発車する便"));
+        }
+    }
+    for (int c = 0; c < trips_->columnCount(); ++c)
+        if (c != 1) trips_->resizeColumnToContents(c);
+    if (chosen >= 0 && chosen < trips_->topLevelItemCount()) trips_->setCurrentItem(trips_->topLevelItem(chosen));
+}
+
+void RunPage::showFixedInterval(bool fixed, int seconds) {
+    const QSignalBlocker quiet(interval_);
+    interval_->setValue(seconds);
+    interval_->setVisible(fixed);
+    intervalLabel_->setVisible(fixed);
+}
+
+void RunPage::showStops(const std::vector<StopLine>& stops) {
+    stops_->clear();
+    for (size_t i = 0; i < stops.size(); ++i)
+        new QTreeWidgetItem(stops_, {QString::number(i + 1), stops[i].name, stops[i].arrival, stops[i].departure});
+    // Wide enough for the highlighted row's bold times.
+    QFont bold = stops_->font();
+    bold.setBold(true);
+    const int time = QFontMetrics(bold).horizontalAdvance(QStringLiteral("00:00:00")) + 12;
+    for (int c = 0; c < stops_->columnCount(); ++c)
+        if (c != 1) stops_->resizeColumnToContents(c);
+    for (int c : {2, 3}) stops_->setColumnWidth(c, std::max(stops_->columnWidth(c), time));
+    highlighted_ = 0;
+}
+
+void RunPage::showSpeed(int speed) {
+    const int i = speed_->findData(speed);
+    if (i >= 0) speed_->setCurrentIndex(i);
+}
+
+void RunPage::showStatus(const run::RunStatus& s, qint64 nowMs) {
+    using P = run::RunStatus::Phase;
+    state_->setText(phaseText(s));
+    start_->setEnabled(s.phase != P::Running && s.phase != P::Held);
+    pause_->setEnabled(s.phase == P::Running || s.phase == P::Held);
+    stop_->setEnabled(s.phase != P::Idle);
+    if (s.phase == P::Running && s.nextAtMs >= 0)
+        countdown_->setText(nextText(s.next) + QLatin1Char(' ') + countdownText(s.nextAtMs - nowMs));
+    else
+        countdown_->clear();
+    QStringList extra;
+    if (s.lateKnown && !s.waiting) extra << QStringLiteral("時刻表より ") + latenessText(s.lateMs);
+    if (s.phase != P::Idle && s.phase != P::Ended && !s.announcing) extra << QStringLiteral("放送なし(放送の位置が盤と合っていません)");
+    late_->setText(extra.join(QStringLiteral(" ・ ")));
+    note_->setText(s.note);
+    // The board's row in the list.
+    const int row = s.row;
+    if (row != highlighted_) {
+        if (QTreeWidgetItem* old = stops_->topLevelItem(highlighted_ - 1))
+            for (int c = 0; c < stops_->columnCount(); ++c) {
+                old->setBackground(c, {});
+                QFont f = old->font(c);
+                f.setBold(false);
+                old->setFont(c, f);
+            }
+        if (QTreeWidgetItem* now = stops_->topLevelItem(row - 1)) {
+            for (int c = 0; c < stops_->columnCount(); ++c) {
+                now->setBackground(c, QColor(0xff, 0xe0, 0x80));
+                QFont f = now->font(c);
+                f.setBold(true);
+                now->setFont(c, f);
+            }
+            stops_->scrollToItem(now);
+        }
+        highlighted_ = row;
+    }
+}
+
+void RunPage::showProblems(const QStringList& problems) {
+    problems_->setPlainText(problems.join(QLatin1Char('\n')));
+    problems_->setVisible(!problems.isEmpty());
+}
+
+int RunPage::chosenTrip() const {
+    const QTreeWidgetItem* item = trips_->currentItem();
+    return item ? item->data(0, Qt::UserRole).toInt() : -1;
+}
+
+}  // namespace fb::console

@@ -1,0 +1,90 @@
+#pragma once
+// The console's page 「運行」: the trips of the route on the board, the speed, start / pause / stop,
+// the trip's stops with their times (the board's row highlighted; a click moves the board there)
+// and a countdown to the next event. It only shows and asks; the run model does the work.
+
+#include "run/RunModel.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTreeWidget;
+
+namespace fb::console {
+
+class RunPage : public QWidget {
+    Q_OBJECT
+public:
+    struct TripLine {
+        QString id;
+        QString departure;  // HH:MM of the first departure
+        QString headsign;   // where it goes (the last stop when the feed names none)
+        QString service;
+        bool today = false;
+        bool next = false;
+    };
+    struct StopLine {
+        QString name;
+        QString arrival;
+        QString departure;
+    };
+
+    explicit RunPage(QWidget* parent = nullptr);
+
+    // 「系統 12 工大 → 東町ターミナル」, or why there is nothing to run.
+    void showRoute(const QString& title);
+    // The trips in list order and the one chosen (-1 none). Fixed: the route has no times, and the
+    // run goes one stop every `seconds`.
+    void showTrips(const std::vector<TripLine>& trips, int chosen);
+    void showFixedInterval(bool fixed, int seconds);
+    void showStops(const std::vector<StopLine>& stops);
+    void showSpeed(int speed);
+    // The run's state; nowMs is the run clock's monotonic time, for the countdown.
+    void showStatus(const run::RunStatus& status, qint64 nowMs);
+    // The times file's problems (lines skipped, trips refused), shown below the list.
+    void showProblems(const QStringList& problems);
+
+    int chosenTrip() const;
+
+signals:
+    void tripChosen(int index);
+    void speedChosen(int speed);
+    void intervalChosen(int seconds);
+    void startRequested();
+    void pauseRequested();
+    void stopRequested();
+    // A stop of the list clicked: the board is to go to that row (1-based).
+    void stopClicked(int row);
+
+private:
+    QLabel* route_;
+    QTreeWidget* trips_;
+    QComboBox* speed_;
+    QSpinBox* interval_;
+    QLabel* intervalLabel_;
+    QPushButton* start_;
+    QPushButton* pause_;
+    QPushButton* stop_;
+    QLabel* state_;
+    QLabel* countdown_;
+    QLabel* late_;
+    QLabel* note_;
+    QTreeWidget* stops_;
+    QPlainTextEdit* problems_;
+    int highlighted_ = 0;
+};
+
+// 「1:05」「12:00:30」: a countdown of milliseconds, rounded up to the second.
+QString countdownText(qint64 ms);
+// 「2分10秒遅れ」「30秒早い」「定刻」.
+QString latenessText(qint64 lateMs);
+
+}  // namespace fb::console

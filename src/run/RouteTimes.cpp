@@ -1,0 +1,56 @@
+#include "run/RouteTimes.h"
+
+#include "base/Paths.h"
+
+#include <QFileInfo>
+#include <QTime>
+
+namespace fb::run {
+
+namespace {
+
+int routeNumber(const QString& routeText) {
+    bool ok = false;
+    const int n = routeText.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+}  // namespace
+
+RouteTimes loadRouteTimes(const QString& fareDataDir, const QString& routeText, int rows) {
+    RouteTimes out;
+    out.timesPath = platform::findInFolder(fareDataDir, timetable::tripFileName(routeNumber(routeText)));
+    if (!QFileInfo(out.timesPath).isFile()) return out;
+    out.hasTimes = true;
+    out.table = timetable::loadTrips(out.timesPath, rows);
+    out.problems = out.table.problems;
+    const QString services = platform::findInFolder(fareDataDir, QStringLiteral("services.csv"));
+    if (QFileInfo(services).isFile()) {
+        timetable::CalendarRead cal = timetable::loadServices(services);
+        out.calendar = std::move(cal.calendar);
+        for (const QString& p : cal.problems) out.problems << QStringLiteral("services.csv: ") + p;
+    }
+    return out;
+}
+
+std::vector<TripChoice> tripsFromNow(const RouteTimes& times, const QDateTime& now) {
+    const auto& trips = times.table.trips;
+    std::vector<TripChoice> out;
+    if (trips.empty()) return out;
+    const QDate today = now.date();
+    const int seconds = QTime(0, 0).secsTo(now.time());
+    const timetable::NextTrip next = timetable::nextTrip(times.table, times.calendar, today, seconds);
+    size_t first = 0;
+    if (next.trip) first = static_cast<size_t>(next.trip - trips.data());
+    for (size_t k = 0; k < trips.size(); ++k) {
+        const size_t i = (first + k) % trips.size();
+        TripChoice c;
+        c.index = static_cast<int>(i);
+        c.runsToday = times.calendar.runsOn(trips[i].serviceId, today);
+        c.next = next.trip == &trips[i];
+        out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace fb::run

@@ -1,0 +1,308 @@
+// The timetable run in the running program: a real feed imported into the library, its first trip
+// at ×60 from F5 stepping the board at the feed's gaps with its fares and names, the operator's
+// 「データ戻し」 taken over and the run going on, the options pausing it, a new route ending it.
+
+#include "announce/AnnouncementTape.h"
+#include "app/AppRoot.h"
+#include "app/ConsoleWiring.h"
+#include "app/PanelRemoteBackend.h"
+#include "app/RemoteWiring.h"
+#include "app/RunWiring.h"
+#include "board/BoardWindow.h"
+#include "console/ConsoleSettings.h"
+#include "console/ConsoleWindow.h"
+#include "console/RouteLibraryController.h"
+#include "console/RunPage.h"
+#include "library/LibraryImport.h"
+#include "library/RouteLibrary.h"
+#include "options/OptionsDialog.h"
+#include "panel/ControlPanel.h"
+#include "panel/PanelDoor.h"
+#include "route/FareTable.h"
+#include "route/RouteController.h"
+#include "run/RunPlan.h"
+#include "timetable/TripTimes.h"
+#include "ui/Dialogs.h"
+#include "views/SettingsStore.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <map>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "support/QtPrint.h"
+
+namespace fb {
+namespace {
+
+void answerYes(QDialog& d) {
+    auto* box = qobject_cast<QMessageBox*>(&d);
+    if (box && box->button(QMessageBox::Yes)) box->button(QMessageBox::Yes)->click();
+    else d.accept();
+}
+
+class RunInProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        QDir(library::defaultRoot()).removeRecursively();
+        QFile::remove(console::ConsoleSettings::defaultPath());
+    }
+    void start(AppRoot& root) {
+        root.settingsFile().setFilePath(dir.filePath(QStringLiteral("fareboard.in4")));
+        QSignalSpy scanned(&root.console().library(), &console::RouteLibraryController::scanned);
+        ASSERT_TRUE(root.start());
+        ASSERT_TRUE(scanned.wait(5000));
+    }
+    void quit(AppRoot& root) {
+        qxp::ScopedDialogAnswer yes(answerYes);
+        EXPECT_TRUE(root.panel().close());
+    }
+    // Route 74 of the shared feed: 17 stops, one trip of 18 minutes.
+    library::LibraryRoute importedRoute(int number) {
+        std::atomic<bool> cancel{false};
+        const library::ImportOutcome o =
+            library::importIntoLibrary(QStringLiteral(FB_SHARED_DIR "/gtfs/donanbus"), library::defaultRoot(), {}, cancel);
+        EXPECT_TRUE(o.ok) << o.message.toStdString();
+        std::vector<library::LibraryRoute> routes;
+        QString problem;
+        EXPECT_TRUE(library::scanFeed(o.feedFolder, routes, &problem)) << problem.toStdString();
+        for (const library::LibraryRoute& r : routes)
+            if (r.number == number) return r;
+        ADD_FAILURE() << "no route " << number;
+        return {};
+    }
+    void press(AppRoot& root, const char* name) {
+        auto* b = root.panel().findChild<QAbstractButton*>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr);
+        b->click();
+    }
+    QTemporaryDir dir;
+};
+
+struct Seen {
+    qint64 at;
+    int row;
+    BoardReading reading;
+};
+
+TEST_F(RunInProgram, TheFirstTripOfARealFeedAtSixtyTimesStepsAtItsGapsAndTakesAStepBack) {
+    AppRoot root;
+    start(root);
+    const library::LibraryRoute route = importedRoute(74);
+    ASSERT_TRUE(root.console().chooseRoute(route));  // the lamp test runs inside
+    ASSERT_EQ(root.fares().FareCount, 17);
+    RunWiring& run = root.run();
+    ASSERT_FALSE(run.tripList().empty());
+    const timetable::Trip trip = run.times().table.trips[static_cast<size_t>(run.tripList().front().index)];
+    EXPECT_EQ(run.model().trip().tripId, trip.tripId);  // the first of the list is the one chosen
+
+    // ×60 chosen on the page, F5 on the console.
+    root.console().open();
+    auto* speed = run.page().findChild<QComboBox*>(QStringLiteral("runSpeed"));
+    ASSERT_NE(speed, nullptr);
+    const int sixty = speed->findData(60);
+    speed->setCurrentIndex(sixty);
+    emit speed->activated(sixty);
+    EXPECT_EQ(root.consoleSettings().value(QStringLiteral("run/speed")).toInt(), 60);
+
+    QElapsedTimer clock;
+    std::vector<Seen> seen;  // each move of the board, when it came
+    std::map<int, BoardReading> shown;  // what the board showed last on each row
+    qint64 backAt = -1;
+    QObject::connect(&root.route(), &RouteController::positionChanged,
+                     [&] { seen.push_back({clock.elapsed(), root.fares().FarePos + 1, {}}); });
+    QObject::connect(&root.board(), &board::BoardWindow::readingChanged,
+                     [&] { shown[root.fares().FarePos + 1] = root.board().reading(); });
+    QApplication::setActiveWindow(&root.console().window());
+    clock.start();
+    QTest::keyClick(&root.console().window(), Qt::Key_F5);
+    ASSERT_EQ(run.model().status().phase, run::RunStatus::Phase::Running);
+    const bool speaking = run.model().status().announcing;
+
+    // On row 6, the operator presses 「データ戻し」.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root.fares().FarePos + 1 == 6; }, 30000));
+    QTest::qWait(100);
+    backAt = clock.elapsed();
+    press(root, "Command2_0");
+    EXPECT_EQ(root.fares().FarePos + 1, 5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.model().status().phase == run::RunStatus::Phase::Ended; }, 40000));
+    EXPECT_EQ(root.fares().FarePos + 1, 17);
+
+    // The rows as they came: 2 .. 6, back to 5, 6 .. 17.
+    const run::TripPlan plan(trip);
+    std::vector<int> rows;
+    for (const Seen& s : seen) rows.push_back(s.row);
+    std::vector<int> expected;
+    for (int r = 2; r <= 6; ++r) expected.push_back(r);
+    for (int r = 5; r <= 17; ++r) expected.push_back(r);
+    ASSERT_EQ(rows, expected);
+    // Each step at the feed's gap divided by 60 from the one before; after the step back, one leg.
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const int r = seen[i].row;
+        qint64 due;
+        if (i < 5) due = (plan.timeOf(r - 1) - plan.cameTo(1)) / 60;
+        else if (i == 5) due = backAt;
+        else if (i == 6) due = backAt + plan.standingMs(5) / 60;
+        else due = seen[i - 1].at + (plan.timeOf(r - 1) - plan.timeOf(r - 2)) / 60;
+        EXPECT_NEAR(seen[i].at, due, 500) << "row " << r << " (" << i << ")";
+    }
+    // Fares and names as the feed gives them, on every row the board came to.
+    EXPECT_GE(shown.size(), 14u);
+    for (const auto& [r, reading] : shown) {
+        // A row left in the same minute it was reached is passed without standing on it.
+        if (r < 17 && plan.timeOf(r) == plan.timeOf(r - 1)) continue;
+        const FareRow& fr = root.fares().FareRows(r);
+        EXPECT_EQ(reading.stopName, fr.StopName) << r;
+        for (int t = 1; t <= 3; ++t) {
+            const QString cell = reading.cells[static_cast<size_t>(t - 1)].trimmed();
+            const int v = fr.Columns(t);
+            if (v != 0) EXPECT_EQ(cell, QString::number(v)) << "row " << r << " ticket " << t;
+        }
+    }
+    if (speaking) EXPECT_EQ(root.tape().GetTapePos(), 17);  // the greeting and sixteen stops
+    quit(root);
+}
+
+// The sample route by hand (no times): one stop every five seconds, at ×60 twelve a second.
+class HandRoute : public RunInProgram {
+protected:
+    void setRoute(AppRoot& root) {
+        const QString folder = dir.filePath(QStringLiteral("data"));
+        QDir().mkpath(folder);
+        if (!QFileInfo::exists(folder + QStringLiteral("/35.hy3")))
+            ASSERT_TRUE(QFile::copy(QStringLiteral(FB_BINARY_DIR "/samples/35.hy3"), folder + QStringLiteral("/35.hy3")));
+        SettingsRecord s = root.options().GetOptionInfo();
+        s.FareDataDir = folder;
+        root.options().SetOptionInfo(s);
+        root.consoleSettings().setValue(QStringLiteral("run/interval"), 5);
+        ASSERT_TRUE(root.route().setRoute(QStringLiteral("35"), QStringLiteral("1")));
+    }
+};
+
+TEST_F(HandRoute, ARouteWithoutTimesRunsAtTheIntervalAndF5WorksOnTheBoardAndThePanel) {
+    AppRoot root;
+    start(root);
+    setRoute(root);
+    RunWiring& run = root.run();
+    EXPECT_FALSE(run.times().hasTimes);
+    ASSERT_TRUE(run.model().hasTrip());
+    run.model().setSpeed(60);
+    for (QWidget* w : {static_cast<QWidget*>(&root.board()), static_cast<QWidget*>(&root.panel())}) {
+        QApplication::setActiveWindow(w);
+        QTest::keyClick(w, Qt::Key_F5);
+        EXPECT_EQ(run.model().status().phase, run::RunStatus::Phase::Running) << w->objectName().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return root.fares().FarePos >= 2; }, 5000));
+        QTest::keyClick(w, Qt::Key_F6);
+        EXPECT_EQ(run.model().status().phase, run::RunStatus::Phase::Paused);
+        QTest::keyClick(w, Qt::Key_F5, Qt::ShiftModifier);
+        EXPECT_EQ(run.model().status().phase, run::RunStatus::Phase::Idle);
+    }
+    quit(root);
+}
+
+TEST_F(HandRoute, TheOptionsDialogHoldsTheRunAndANewRouteEndsIt) {
+    AppRoot root;
+    start(root);
+    setRoute(root);
+    RunWiring& run = root.run();
+    run.model().setSpeed(60);
+    run.model().start();
+    ASSERT_EQ(run.model().status().phase, run::RunStatus::Phase::Running);
+    run::RunStatus::Phase during = run::RunStatus::Phase::Idle;
+    {
+        qxp::ScopedDialogAnswer look([&](QDialog& d) {
+            during = run.model().status().phase;
+            d.reject();
+        });
+        press(root, "Command4");
+    }
+    EXPECT_EQ(during, run::RunStatus::Phase::Held);
+    EXPECT_EQ(run.model().status().phase, run::RunStatus::Phase::Running);
+    // A route set by someone else than the run (here a remote press on the keypad): the run ends.
+    ASSERT_TRUE(root.door().enterRoute(QStringLiteral("35"), QStringLiteral("1")));
+    EXPECT_EQ(run.model().status().phase, run::RunStatus::Phase::Idle);
+    quit(root);
+}
+
+TEST_F(HandRoute, TheRemotesRunStartAndPauseDriveTheRunAndItsStateFollows) {
+    AppRoot root;
+    start(root);
+    setRoute(root);
+    PanelRemoteBackend& remote = root.remote().backend();
+    remote::Command c;
+    c.control = remote::Control::RunStart;
+    ASSERT_TRUE(remote.perform(c).accepted);
+    EXPECT_EQ(root.run().model().status().phase, run::RunStatus::Phase::Running);
+    EXPECT_TRUE(remote.state().runActive);
+    EXPECT_TRUE(remote.state().enabled(remote::Control::RunPause));
+    c.control = remote::Control::RunPause;
+    ASSERT_TRUE(remote.perform(c).accepted);
+    EXPECT_EQ(root.run().model().status().phase, run::RunStatus::Phase::Paused);
+    EXPECT_FALSE(remote.state().runActive);
+    EXPECT_FALSE(remote.perform(c).accepted);  // nothing to pause
+    quit(root);
+}
+
+// The sample route with a times file of its own: two good trips and a line that does not read.
+TEST_F(HandRoute, TheChosenTripAndSpeedComeBackAndBadLinesAreNamed) {
+    const QString folder = dir.filePath(QStringLiteral("data"));
+    {
+        AppRoot root;
+        start(root);
+        setRoute(root);
+        const int rows = root.fares().FareCount;
+        timetable::TripFileWriter w(rows);
+        std::vector<int> a(static_cast<size_t>(rows)), b(a.size());
+        for (int r = 0; r < rows; ++r) {
+            a[static_cast<size_t>(r)] = 6 * 3600 + 60 * r;
+            b[static_cast<size_t>(r)] = 7 * 3600 + 90 * r;
+        }
+        w.add(QStringLiteral("first"), QStringLiteral("daily"), {}, QStringLiteral("0"), a.data(), a.data());
+        w.add(QStringLiteral("second"), QStringLiteral("daily"), {}, QStringLiteral("0"), b.data(), b.data());
+        QFile f(folder + QStringLiteral("/35times.csv"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(w.bytes() + "broken,daily,,0,6:xx\r\n");
+        f.close();
+        ASSERT_TRUE(root.door().enterRoute(QStringLiteral("35"), QStringLiteral("1")));  // read again
+        RunWiring& run = root.run();
+        ASSERT_EQ(run.tripList().size(), 2u);
+        auto* problems = run.page().findChild<QPlainTextEdit*>(QStringLiteral("runProblems"));
+        ASSERT_NE(problems, nullptr);
+        EXPECT_TRUE(problems->toPlainText().contains(QStringLiteral("4 行目"))) << problems->toPlainText().toStdString();
+        // The second trip and ×10 chosen on the page.
+        auto* trips = run.page().findChild<QTreeWidget*>(QStringLiteral("runTrips"));
+        for (int i = 0; i < trips->topLevelItemCount(); ++i)
+            if (trips->topLevelItem(i)->text(4) == QStringLiteral("second")) trips->setCurrentItem(trips->topLevelItem(i));
+        EXPECT_EQ(run.model().trip().tripId, QStringLiteral("second"));
+        auto* speed = run.page().findChild<QComboBox*>(QStringLiteral("runSpeed"));
+        emit speed->activated(speed->findData(10));
+        // A stop clicked in the list: the board goes there.
+        auto* stops = run.page().findChild<QTreeWidget*>(QStringLiteral("runStops"));
+        ASSERT_EQ(stops->topLevelItemCount(), rows);
+        emit stops->itemClicked(stops->topLevelItem(3), 1);
+        EXPECT_EQ(root.fares().FarePos + 1, 4);
+        quit(root);
+    }
+    AppRoot root;
+    start(root);
+    EXPECT_EQ(root.run().model().speed(), 10);
+    setRoute(root);
+    EXPECT_EQ(root.run().model().trip().tripId, QStringLiteral("second"));
+    quit(root);
+}
+
+}  // namespace
+}  // namespace fb

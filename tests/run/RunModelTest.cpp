@@ -1,0 +1,290 @@
+// The run on a fake clock and a stand-in board: the steps at the trip's departures at every speed,
+// the tape's rows where they belong, the operator's presses, holds, a machine that slept, 実時刻.
+
+#include "FakeRun.h"
+#include "run/RunModel.h"
+#include "run/RunPlan.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+namespace fb::run {
+namespace {
+
+using testing::FakeBoard;
+using testing::FakeClock;
+
+constexpr int k8 = 8 * 3600;
+
+// A trip from its departures, in seconds after 08:00 (arrivals the same).
+timetable::Trip tripAt(const std::vector<int>& offsets, const QString& id = QStringLiteral("t1")) {
+    timetable::Trip t;
+    t.tripId = id;
+    t.serviceId = QStringLiteral("weekday");
+    for (int s : offsets) t.calls.push_back({k8 + s, k8 + s});
+    return t;
+}
+
+// As the feed import writes it: a greeting, then one stepping row for every stop after the first.
+std::vector<bool> importedTape(int rows) {
+    std::vector<bool> t{false};
+    for (int r = 2; r <= rows; ++r) t.push_back(true);
+    return t;
+}
+
+struct Rig {
+    explicit Rig(const timetable::Trip& trip, std::vector<bool> tape, QDateTime wall = QDateTime(QDate(2020, 6, 1), QTime(7, 0)))
+        : clock(wall), board(clock, static_cast<int>(trip.calls.size()), std::move(tape)), model(clock, board) {
+        model.setTrip(trip);
+    }
+    FakeClock clock;
+    FakeBoard board;
+    RunModel model;
+};
+
+const std::vector<int> kOffsets{0, 60, 60, 180, 210, 300};  // a leg of no length between rows 2 and 3
+
+TEST(RunModel, AWholeTripStepsAtEveryDepartureWithinItsTimeAtEverySpeed) {
+    for (int speed : kSpeeds) {
+        SCOPED_TRACE(speed);
+        const timetable::Trip trip = tripAt(kOffsets);
+        Rig rig(trip, importedTape(6));
+        rig.model.setSpeed(speed);
+        rig.model.start();
+        ASSERT_EQ(rig.model.status().phase, RunStatus::Phase::Running);
+        const TripPlan plan(trip);
+        // The board stands on the first stop for the first leg, then leaves at each departure.
+        const qint64 start = plan.cameTo(1);
+        rig.clock.runFor(3600 * 1000);
+        ASSERT_EQ(rig.board.steps.size(), 5u);
+        for (int r = 2; r <= 6; ++r) {
+            const qint64 due = (plan.timeOf(r - 1) - start) / speed;
+            EXPECT_EQ(rig.board.steps[static_cast<size_t>(r - 2)].row, r);
+            EXPECT_NEAR(rig.board.steps[static_cast<size_t>(r - 2)].at, due, 20) << "row " << r;
+        }
+        // The greeting as the run began, then each stop's own row, each stepping the fares once.
+        ASSERT_EQ(rig.board.spoken.size(), 6u);
+        EXPECT_EQ(rig.board.spoken[0].row, 1);
+        EXPECT_EQ(rig.board.spoken[0].at, 0);
+        for (const testing::Press& p : rig.board.presses) EXPECT_EQ(p.what, RunPress::TapeNext);
+        EXPECT_EQ(rig.model.status().phase, RunStatus::Phase::Ended);
+        EXPECT_FALSE(rig.clock.due());
+    }
+}
+
+TEST(RunModel, WithoutAnnouncementsItStepsWithDataForward) {
+    const timetable::Trip trip = tripAt({0, 60, 120});
+    Rig rig(trip, {});
+    rig.board.tapeUsable = false;
+    rig.model.setSpeed(60);
+    rig.model.start();
+    rig.clock.runFor(10000);
+    ASSERT_EQ(rig.board.presses.size(), 2u);
+    EXPECT_EQ(rig.board.presses[0].what, RunPress::StepForward);
+    EXPECT_EQ(rig.board.presses[0].at, 1000);
+    EXPECT_EQ(rig.board.presses[1].at, 2000);
+    EXPECT_EQ(rig.model.status().phase, RunStatus::Phase::Ended);
+}
+
+TEST(RunModel, AStepBackByTheOperatorIsNeverUndoneAtOnceAndTheRunGoesOnFromThere) {
+    const timetable::Trip trip = tripAt({0, 60, 120, 240, 300});
+    const TripPlan plan(trip);
+    Rig rig(trip, importedTape(5));
+    rig.model.setSpeed(10);
+    rig.model.start();
+    rig.clock.runUntil(18500);  // on row 4 since 18 s
+    ASSERT_EQ(rig.board.row, 4);
+    // データ戻し: back to row 3; the next departure comes after row 3's leg, a tenth of it.
+    rig.board.stepBack();
+    rig.model.operatorMoved();
+    const qint64 pressed = rig.clock.monotonicMs();
+    rig.clock.runUntil(pressed + plan.standingMs(3) / 10 - 1);
+    EXPECT_EQ(rig.board.row, 3);
+    rig.clock.runUntil(pressed + plan.standingMs(3) / 10);
+    EXPECT_EQ(rig.board.row, 4);
+    // The tape had already announced row 4: the board catches up with a plain step, then the tape
+    // and the board go on together.
+    EXPECT_EQ(rig.board.presses.back().what, RunPress::StepForward);
+    EXPECT_TRUE(rig.model.status().announcing);
+    rig.clock.runFor(60000);
+    EXPECT_EQ(rig.board.row, 5);
+    EXPECT_EQ(rig.board.presses.back().what, RunPress::TapeNext);
+    EXPECT_EQ(rig.board.spoken.back().row, 5);
+}
+
+TEST(RunModel, TwoStopsInOneMinuteStepTogetherButAPressOnTheFirstWaitsAWholeLeg) {
+    const timetable::Trip trip = tripAt(kOffsets);
+    const TripPlan plan(trip);
+    EXPECT_EQ(plan.standingMs(3), 120000);  // its own leg has no length: the next one's
+    Rig rig(trip, importedTape(6));
+    rig.model.setSpeed(60);
+    rig.model.start();
+    rig.clock.runUntil(2000);
+    EXPECT_EQ(rig.board.row, 4);  // rows 3 and 4 both at the 60 s departures
+    rig.board.stepBack();
+    rig.model.operatorMoved();
+    rig.clock.runFor(1999);
+    EXPECT_EQ(rig.board.row, 3);
+    rig.clock.runFor(1);
+    EXPECT_EQ(rig.board.row, 4);
+}
+
+TEST(RunModel, PauseAndTheOptionsHoldFreezeTheTrip) {
+    const timetable::Trip trip = tripAt({0, 60, 120});
+    Rig rig(trip, importedTape(3));
+    rig.model.setSpeed(60);
+    rig.model.start();
+    rig.clock.runUntil(500);
+    rig.model.pause();
+    EXPECT_EQ(rig.model.status().phase, RunStatus::Phase::Paused);
+    rig.clock.runFor(60000);
+    EXPECT_EQ(rig.board.row, 1);
+    rig.model.start();  // resumes: half a second is left of the first leg
+    rig.clock.runFor(499);
+    EXPECT_EQ(rig.board.row, 1);
+    rig.clock.runFor(1);
+    EXPECT_EQ(rig.board.row, 2);
+    rig.model.hold(RunModel::Hold::Options);
+    EXPECT_EQ(rig.model.status().phase, RunStatus::Phase::Held);
+    rig.clock.runFor(30000);
+    EXPECT_EQ(rig.board.row, 2);
+    rig.model.release(RunModel::Hold::Options);
+    rig.clock.runFor(1000);
+    EXPECT_EQ(rig.board.row, 3);
+    // A pause while held stays a pause when the dialog closes.
+    Rig again(trip, importedTape(3));
+    again.model.start();
+    again.model.hold(RunModel::Hold::DisplayClear);
+    again.model.pause();
+    again.model.release(RunModel::Hold::DisplayClear);
+    EXPECT_EQ(again.model.status().phase, RunStatus::Phase::Paused);
+}
+
+TEST(RunModel, AfterASleepTheBoardJumpsToWhereTheTripIsNowWithoutReplayingTheSteps) {
+    const timetable::Trip trip = tripAt({0, 60, 120, 180, 240, 300, 360, 420});
+    Rig rig(trip, importedTape(8));
+    rig.model.start();  // ×1
+    rig.clock.runUntil(61000);
+    ASSERT_EQ(rig.board.row, 2);
+    const size_t spokenBefore = rig.board.spoken.size();
+    rig.clock.sleep(4 * 60 * 1000);  // four minutes asleep
+    rig.clock.runFor(kMaxSleepMs);   // the next look at the clocks
+    EXPECT_EQ(rig.board.row, 6);
+    EXPECT_TRUE(rig.model.status().announcing);
+    // The way there went through the tape in one go, not a step at each missed departure's time.
+    for (size_t i = spokenBefore; i < rig.board.spoken.size(); ++i)
+        EXPECT_EQ(rig.board.spoken[i].at, rig.board.spoken[spokenBefore].at);
+    EXPECT_TRUE(rig.model.status().note.contains(QStringLiteral("時計")));
+    // And the trip goes on from there at its own times.
+    rig.clock.runFor(60000);
+    EXPECT_EQ(rig.board.row, 7);
+}
+
+TEST(RunModel, RealTimeWaitsForTheFirstDepartureOrJoinsATripUnderWay) {
+    const timetable::Trip trip = tripAt({0, 120, 240, 360});
+    {
+        Rig rig(trip, importedTape(4), QDateTime(QDate(2020, 6, 1), QTime(7, 50)));
+        rig.model.setSpeed(kRealTime);
+        rig.model.start();
+        EXPECT_TRUE(rig.model.status().waiting);
+        EXPECT_TRUE(rig.board.spoken.empty());  // the greeting comes a leg before the departure
+        rig.clock.runUntil(8 * 60 * 1000);
+        EXPECT_EQ(rig.board.spoken.size(), 1u);
+        rig.clock.runUntil(10 * 60 * 1000 - 1);
+        EXPECT_EQ(rig.board.row, 1);
+        rig.clock.runUntil(10 * 60 * 1000);  // 08:00:00
+        EXPECT_EQ(rig.board.row, 2);
+        EXPECT_TRUE(rig.model.status().lateKnown);
+        EXPECT_EQ(rig.model.status().lateMs, 0);
+    }
+    {
+        Rig rig(trip, importedTape(4), QDateTime(QDate(2020, 6, 1), QTime(8, 3)));
+        rig.model.setSpeed(kRealTime);
+        rig.model.start();
+        EXPECT_EQ(rig.board.row, 3);  // left the second stop at 08:02
+        EXPECT_TRUE(rig.model.status().announcing);
+        // A step back: the run is now a leg behind the timetable, and says so.
+        rig.clock.runFor(30000);
+        rig.board.stepBack();
+        rig.model.operatorMoved();
+        EXPECT_EQ(rig.model.status().lateMs, 210000);  // 08:03:30 against the 08:00 it left stop 1
+    }
+    {
+        Rig rig(trip, importedTape(4), QDateTime(QDate(2020, 6, 1), QTime(9, 0)));
+        rig.model.setSpeed(kRealTime);
+        rig.model.start();
+        EXPECT_EQ(rig.model.status().phase, RunStatus::Phase::Idle);
+        EXPECT_FALSE(rig.model.status().note.isEmpty());
+    }
+}
+
+TEST(RunModel, AStopChosenInTheListIsReachedThroughTheTapeFromTheRightPlace) {
+    const timetable::Trip trip = tripAt({0, 60, 120, 180, 240});
+    Rig rig(trip, importedTape(5));
+    rig.model.setSpeed(60);
+    rig.model.start();
+    ASSERT_TRUE(rig.model.jumpTo(4));
+    EXPECT_EQ(rig.board.row, 4);
+    EXPECT_EQ(rig.board.tape, 4);
+    EXPECT_EQ(rig.board.resets, 0);
+    // Backwards: the route from its first row again, then forward through the tape.
+    ASSERT_TRUE(rig.model.jumpTo(2));
+    EXPECT_EQ(rig.board.resets, 1);
+    EXPECT_EQ(rig.board.row, 2);
+    EXPECT_EQ(rig.board.tape, 2);
+    // The run takes it as where the bus is: the next departure a leg later.
+    const qint64 at = rig.clock.monotonicMs();
+    rig.clock.runFor(999);
+    EXPECT_EQ(rig.board.row, 2);
+    rig.clock.runFor(1);
+    EXPECT_EQ(rig.board.row, 3);
+    EXPECT_EQ(rig.board.steps.back().at, at + 1000);
+}
+
+TEST(RunModel, APanelThatRefusesPausesTheRunWithANote) {
+    const timetable::Trip trip = tripAt({0, 60, 120});
+    Rig rig(trip, importedTape(3));
+    rig.model.setSpeed(60);
+    rig.model.start();
+    rig.board.locked = true;
+    rig.clock.runFor(1500);
+    EXPECT_EQ(rig.model.status().phase, RunStatus::Phase::Paused);
+    EXPECT_FALSE(rig.model.status().note.isEmpty());
+    EXPECT_EQ(rig.board.row, 1);
+    rig.board.locked = false;
+    rig.model.start();
+    EXPECT_EQ(rig.board.row, 2);  // overdue: at once
+}
+
+TEST(RunModel, RowsThatDoNotStepAreSpokenAlongTheLegAndAtTheTerminal) {
+    // greeting, stop 2, a notice on the way to stop 2's departure, stop 3, thanks at the end
+    const timetable::Trip trip = tripAt({0, 60, 120});
+    Rig rig(trip, {false, true, false, true, false});
+    rig.model.setSpeed(1);
+    rig.model.start();
+    rig.clock.runFor(200000);
+    ASSERT_EQ(rig.board.spoken.size(), 5u);
+    const std::vector<qint64> at{0, 60000, 90000, 120000, 180000};
+    for (size_t i = 0; i < at.size(); ++i) EXPECT_EQ(rig.board.spoken[i].at, at[i]) << "tape row " << i + 1;
+    EXPECT_EQ(rig.model.status().phase, RunStatus::Phase::Ended);
+}
+
+TEST(RunModel, TheStateSignalTellsPhaseTripAndTheNextEvent) {
+    const timetable::Trip trip = tripAt({0, 60, 120});
+    Rig rig(trip, importedTape(3));
+    QSignalSpy told(&rig.model, &RunModel::stateChanged);
+    rig.model.setSpeed(2);
+    rig.model.start();
+    ASSERT_FALSE(told.isEmpty());
+    const RunStatus s = told.last().at(0).value<RunStatus>();
+    EXPECT_EQ(s.phase, RunStatus::Phase::Running);
+    EXPECT_EQ(s.tripId, QStringLiteral("t1"));
+    EXPECT_EQ(s.next, RunStatus::Next::Departure);
+    EXPECT_EQ(s.nextAtMs, 30000);
+    rig.model.stop();
+    EXPECT_EQ(told.last().at(0).value<RunStatus>().phase, RunStatus::Phase::Idle);
+}
+
+}  // namespace
+}  // namespace fb::run
