@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, then builds fareboard.
 #   scripts/setup.sh start   build and start the simulator on the sample data
-#   scripts/setup.sh test    build and run every test
+#   scripts/setup.sh test    build and run every test, then the same suite once more under
+#                            AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/;
+#                            FAREBOARD_SANITIZE=0 leaves that out)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 mode=${1:-start}
@@ -45,6 +47,18 @@ case "$mode" in
     cmake --build "$build" --parallel "$jobs"
     export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
     ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600
+    if [ "${FAREBOARD_SANITIZE:-1}" != 0 ]; then
+      # Any report of either sanitizer ends the test program with an error, so the test fails.
+      asan=${FAREBOARD_ASAN_BUILD_DIR:-$here/build-asan}
+      if [ ! -f "$asan/build.ninja" ]; then
+        cmake -S "$here" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+          -DFAREBOARD_SANITIZE=ON -DFAREBOARD_BENCH=OFF
+      fi
+      cmake --build "$asan" --parallel "$jobs"
+      ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1 \
+      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir "$asan" --output-on-failure --parallel "$jobs" --timeout 600
+    fi
     ;;
   *)
     echo "usage: scripts/setup.sh [start|test]" >&2

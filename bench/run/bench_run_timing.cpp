@@ -95,9 +95,9 @@ static void BM_StepLateness(benchmark::State& state) {
         while (model.status().phase != fb::run::RunStatus::Phase::Ended && clock.elapsed() < rows * 200 * 60 / speed + 5000)
             runLoop(rows * 200 * 60 / speed + 5000, &model);
         QObject::disconnect(c);
-        // The board stands on the first row for one interval, then steps at every interval.
+        // The first step as the run starts, then one at every interval.
         for (size_t i = 0; i < at.size(); ++i) {
-            const double due = (i + 1) * fb::run::kMinIntervalSeconds * 1e9 / speed;
+            const double due = i * fb::run::kMinIntervalSeconds * 1e9 / speed;
             late.push_back((at[i] - due) / 1e6);
             std::fprintf(stderr, "x%d step %zu: %.3f ms late\n", speed, i + 1, late.back());
         }

@@ -11,6 +11,7 @@
 #include <espeak-ng/speak_lib.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace fb {
 namespace {
@@ -18,9 +19,15 @@ namespace {
 // Longer than any announcement; keeps a runaway row from filling memory.
 constexpr int kMaxSeconds = 300;
 constexpr int kPollMs = 40;
+// The voice opens a sentence with up to some 40 ms of silence; it is left out, so that the first
+// sound comes that much sooner after the press. Below about -60 dBFS counts as silence.
+constexpr int kSilentSample = 32;
 
 struct SynthContext {
-    std::vector<float>* out = nullptr;
+    std::vector<float>* out = nullptr;        // whole: every sample is collected here
+    const PcmStreamWriter* stream = nullptr;  // else each piece goes to the stream as it comes
+    std::size_t count = 0;
+    std::chrono::steady_clock::time_point firstAt{};
     const std::atomic<std::uint64_t>* generation = nullptr;  // null: never cut off
     std::uint64_t mine = 0;
     const std::function<void()>* onFirst = nullptr;
@@ -31,11 +38,23 @@ int synthCallback(short* wav, int count, espeak_EVENT* events) {
     auto* ctx = events ? static_cast<SynthContext*>(events->user_data) : nullptr;
     if (!ctx) return 0;
     if (ctx->generation && ctx->generation->load() != ctx->mine) return 1;
-    if (wav && count > 0) {
-        const bool first = ctx->out->empty();
-        for (int i = 0; i < count; ++i) ctx->out->push_back(static_cast<float>(wav[i]) / 32768.0f);
+    int from = 0;
+    if (wav && ctx->count == 0)
+        while (from < count && std::abs(static_cast<int>(wav[from])) <= kSilentSample) ++from;
+    if (wav && from < count) {
+        const bool first = ctx->count == 0;
+        if (first) ctx->firstAt = std::chrono::steady_clock::now();
+        const auto n = static_cast<size_t>(count - from);
+        if (ctx->stream) {
+            std::vector<float> piece(n);
+            for (size_t i = 0; i < n; ++i) piece[i] = static_cast<float>(wav[from + static_cast<int>(i)]) / 32768.0f;
+            if (!ctx->stream->append(std::move(piece))) return 1;
+        } else {
+            for (int i = from; i < count; ++i) ctx->out->push_back(static_cast<float>(wav[i]) / 32768.0f);
+        }
+        ctx->count += n;
         if (first && ctx->onFirst && *ctx->onFirst) (*ctx->onFirst)();
-        if (ctx->out->size() >= ctx->limit) return 1;
+        if (ctx->count >= ctx->limit) return 1;
     }
     return 0;
 }
@@ -145,9 +164,17 @@ void JapaneseSpeech::speakWith(const QString& text, const VoiceSettings& voice) 
     if (text.trimmed().isEmpty()) return;
     speaking_ = true;
     const std::uint64_t g = ++generation_;
+    Job job{g, text, voice.clamped(), {}};
+    if (sink_.openStream) job.stream = sink_.openStream(options_.channel, sampleRate_, 1);
+    if (job.stream) {
+        // The channel plays from now on, silent until the first piece comes.
+        playing_ = true;
+        ends_ = QDeadlineTimer(QDeadlineTimer::Forever);
+        poll_->start();
+    }
     {
         const std::lock_guard lock(mutex_);
-        pending_ = Job{g, text, voice.clamped()};
+        pending_ = std::move(job);
     }
     wake_.notify_one();
 }
@@ -182,20 +209,30 @@ void JapaneseSpeech::run() {
             pending_.reset();
         }
         if (job.generation != generation_.load()) continue;
-        auto samples = std::make_shared<std::vector<float>>(render(job.text, job.voice, job.generation, true));
+        if (job.stream) {
+            const Rendered r = render(job.text, job.voice, job.generation, true, &job.stream);
+            job.stream.close();
+            if (job.generation != generation_.load()) continue;
+            QMetaObject::invokeMethod(
+                this, [this, g = job.generation, n = r.count, at = r.firstAt] { streamEnded(g, n, at); },
+                Qt::QueuedConnection);
+            continue;
+        }
+        auto samples = std::make_shared<std::vector<float>>(render(job.text, job.voice, job.generation, true).samples);
         if (job.generation != generation_.load()) continue;
         QMetaObject::invokeMethod(
             this, [this, g = job.generation, samples] { deliver(g, std::move(*samples)); }, Qt::QueuedConnection);
     }
 }
 
-std::vector<float> JapaneseSpeech::render(const QString& text, const VoiceSettings& voice,
-                                          std::uint64_t generation, bool live) {
-    std::vector<float> out;
+JapaneseSpeech::Rendered JapaneseSpeech::render(const QString& text, const VoiceSettings& voice,
+                                                std::uint64_t generation, bool live, const PcmStreamWriter* stream) {
+    Rendered out;
     const QByteArray utf8 = reading_->toKana(text).toUtf8();
     if (utf8.trimmed().isEmpty()) return out;
     SynthContext ctx;
-    ctx.out = &out;
+    ctx.out = &out.samples;
+    ctx.stream = stream;
     ctx.generation = live ? &generation_ : nullptr;
     ctx.mine = generation;
     ctx.onFirst = live ? &options_.onFirstSamples : nullptr;
@@ -208,8 +245,24 @@ std::vector<float> JapaneseSpeech::render(const QString& text, const VoiceSettin
     espeak_SetParameter(espeakVOLUME, voice.volume, 0);
     const espeak_ng_STATUS st = espeak_ng_Synthesize(utf8.constData(), static_cast<size_t>(utf8.size()) + 1, 0,
                                                      POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &ctx);
-    if (st != ENS_OK && st != ENS_SPEECH_STOPPED) return {};
+    out.count = ctx.count;
+    out.firstAt = ctx.firstAt;
+    if (st != ENS_OK && st != ENS_SPEECH_STOPPED) out.samples.clear();
     return out;
+}
+
+void JapaneseSpeech::streamEnded(std::uint64_t generation, std::size_t count,
+                                 std::chrono::steady_clock::time_point firstAt) {
+    if (generation != generation_.load() || !speaking_) return;
+    if (count == 0) {
+        end();
+        return;
+    }
+    // Without a way to ask the player, the announcement ends when its sound has had time to play.
+    using namespace std::chrono;
+    const qint64 lengthMs = static_cast<qint64>(count) * 1000 / sampleRate_;
+    const qint64 sinceFirst = duration_cast<milliseconds>(steady_clock::now() - firstAt).count();
+    ends_ = QDeadlineTimer(std::max<qint64>(lengthMs - sinceFirst, 0) + 2 * kPollMs);
 }
 
 void JapaneseSpeech::deliver(std::uint64_t generation, std::vector<float> samples) {
@@ -269,7 +322,7 @@ void JapaneseSpeech::setVoiceSettings(const VoiceSettings& voice) {
 QString JapaneseSpeech::reading(const QString& text) { return reading_->toKana(text); }
 
 std::vector<float> JapaneseSpeech::synthesize(const QString& text, std::optional<VoiceSettings> voice) {
-    return render(text, voice ? voice->clamped() : voiceSettings(), 0, false);
+    return render(text, voice ? voice->clamped() : voiceSettings(), 0, false).samples;
 }
 
 }  // namespace fb

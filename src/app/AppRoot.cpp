@@ -90,6 +90,14 @@ std::unique_ptr<SpeechEngine> AppRoot::createSpeech() {
     };
     sink.stopChannel = [this](const QString& ch) { sound_->stopChannel(ch); };
     sink.isPlaying = [this](const QString& ch) { return sound_->isPlaying(ch); };
+    // Speech plays while it is synthesised, so that a long announcement starts as soon as a short one.
+    sink.openStream = [this](const QString& ch, int rate, int channels) {
+        std::shared_ptr<sound::PcmStream> s = sound_->openStream(ch, rate, channels);
+        PcmStreamWriter w;
+        w.append = [s](std::vector<float> samples) { return s->append(std::move(samples)); };
+        w.close = [s] { s->close(); };
+        return w;
+    };
     JapaneseSpeech::Options o;
     o.channel = SoundSystem::speechChannel();
     return JapaneseSpeech::create(std::move(sink), o);

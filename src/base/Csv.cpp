@@ -67,6 +67,7 @@ Table parse(const QString& input, const std::function<bool(Line&)>& onRecord) {
             rec.fields.append(field);
             if (i >= n) {
                 atLineEnd = true;
+                rec.ended = false;
             } else if (text.at(i) == QLatin1Char(',')) {
                 ++i;
             } else {
@@ -98,6 +99,54 @@ QString joinLine(const QStringList& fields) {
         out.append(quote(fields.at(i)));
     }
     return out;
+}
+
+namespace {
+
+bool isPlainNumber(QStringView s) {
+    qsizetype i = 0;
+    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) ++i;
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < s.size() && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9')) ++i;
+        return i > from;
+    };
+    if (!digits()) return false;
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        ++i;
+        if (!digits()) return false;
+    }
+    return i == s.size();
+}
+
+// A spreadsheet would run the cell as a formula. Leading apostrophes are looked through, so that
+// a text which merely looks like a defused one is defused once more and comes back whole.
+bool wouldRun(QStringView cell) {
+    qsizetype i = 0;
+    while (i < cell.size() && cell[i] == QLatin1Char('\'')) ++i;
+    if (i >= cell.size()) return false;
+    const QChar c = cell[i];
+    const bool trigger = c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') ||
+                         c == QLatin1Char('@') || c == QLatin1Char('\t') || c == QLatin1Char('\r');
+    return trigger && !isPlainNumber(cell.sliced(i));
+}
+
+}  // namespace
+
+QString defuseFormula(const QString& cell) {
+    return wouldRun(cell) ? QLatin1Char('\'') + cell : cell;
+}
+
+QString restoreFormulaText(const QString& cell) {
+    if (cell.startsWith(QLatin1Char('\'')) && wouldRun(QStringView(cell).sliced(1))) return cell.mid(1);
+    return cell;
+}
+
+QString joinSpreadsheetLine(const QStringList& fields) {
+    QStringList safe;
+    safe.reserve(fields.size());
+    for (const QString& f : fields) safe.append(defuseFormula(f));
+    return joinLine(safe);
 }
 
 }  // namespace fb::csv

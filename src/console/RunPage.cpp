@@ -77,7 +77,7 @@ RunPage::RunPage(QWidget* parent)
     speed_->setObjectName(QStringLiteral("runSpeed"));
     for (int s : run::kSpeeds) speed_->addItem(speedText(s), s);
     speed_->addItem(speedText(run::kRealTime), run::kRealTime);
-    speed_->setToolTip(QStringLiteral("×N は便の最初の停留所からすぐ、N 倍の速さで。実時刻は時計どおりに(発車を待つか、走っている便に途中から加わります)"));
+    speed_->setToolTip(QStringLiteral("×N はすぐに便の最初の発車から、N 倍の速さで。実時刻は時計どおりに(発車を待つか、走っている便に途中から加わります)"));
     interval_->setObjectName(QStringLiteral("runInterval"));
     interval_->setRange(run::kMinIntervalSeconds, run::kMaxIntervalSeconds);
     interval_->setSuffix(QStringLiteral(" 秒"));

@@ -15,7 +15,7 @@ std::uint64_t hashBytes(const char* p, size_t n) {
         n -= 8;
     }
     std::uint64_t w = 0;
-    std::memcpy(&w, p, n);
+    if (n > 0) std::memcpy(&w, p, n);  // an empty id may come without any bytes behind it
     h = (h ^ w) * 0xC4CEB9FE1A85EC53ULL;
     h ^= h >> 29;
     h *= 0x94D049BB133111EBULL;

@@ -110,9 +110,12 @@ void RunModel::start() {
             m.anchorMono_ = m.clock_.monotonicMs();
             m.anchorTrip_ = m.wallTrip();  // placing the board may have taken the lamp test's time
         } else {
+            // At a speed the run begins at the first departure: the greeting rows are pressed
+            // first and cut short by the step that follows at once.
             m.serviceDate_ = {};
             if (!m.bringBoardTo(1)) return m.setNote(kCannotPlace);
-            m.anchorOnBoard();
+            m.anchorMono_ = m.clock_.monotonicMs();
+            m.anchorTrip_ = m.plan_.start();
         }
         m.row_ = m.door_.boardRow();
         m.tape_ = m.readTape();

@@ -84,6 +84,19 @@ void SoundSystem::playPcm(const QString& channel, std::vector<float> samples, in
     start(channel, std::move(pcm));
 }
 
+std::shared_ptr<sound::PcmStream> SoundSystem::openStream(const QString& channel, int sampleRate, int channels) {
+    openFiles_.erase(channel);
+    auto stream = std::make_shared<sound::PcmStream>(sampleRate, channels);
+    if (!stream->usable()) {
+        stopChannel(channel);
+        return stream;
+    }
+    ensureOutput();
+    pumpClock();  // time passed before the start does not count against the new sound
+    mixer_.play(voiceName(channel), stream);
+    return stream;
+}
+
 void SoundSystem::stopChannel(const QString& channel) {
     openFiles_.erase(channel);
     mixer_.stop(voiceName(channel));

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,9 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <mutex>
 
 namespace fb {
 namespace {
@@ -51,6 +55,73 @@ struct FakeSink {
         };
         s.isPlaying = [this](const QString&) { return playing; };
         return s;
+    }
+};
+
+// A sink that takes each announcement as a stream, as the program's sound channels do. The
+// stream's writer runs on the synthesis thread.
+struct FakeStreamSink {
+    std::mutex mutex;
+    int opened = 0;
+    int stops = 0;
+    int pieces = 0;
+    int piecesWhenClosed = -1;
+    size_t samples = 0;
+    int rate = 0;
+    QString channel;
+    bool open = false;
+    bool cut = false;
+    bool playing = false;
+    float firstSample = 0;
+
+    PcmSink sink() {
+        PcmSink s;
+        s.playPcm = [](const QString&, std::vector<float>, int, int) { ADD_FAILURE() << "whole sound handed over"; };
+        s.stopChannel = [this](const QString&) {
+            const std::lock_guard lock(mutex);
+            ++stops;
+            cut = true;
+            playing = false;
+        };
+        s.isPlaying = [this](const QString&) {
+            const std::lock_guard lock(mutex);
+            return playing;
+        };
+        s.openStream = [this](const QString& ch, int r, int) {
+            const std::lock_guard lock(mutex);
+            ++opened;
+            channel = ch;
+            rate = r;
+            samples = 0;
+            pieces = 0;
+            piecesWhenClosed = -1;
+            open = true;
+            cut = false;
+            playing = true;
+            PcmStreamWriter w;
+            const int mine = opened;
+            w.append = [this, mine](std::vector<float> v) {
+                const std::lock_guard lock(mutex);
+                if (mine != opened || cut || !open) return false;
+                if (samples == 0 && !v.empty()) firstSample = v.front();
+                samples += v.size();
+                ++pieces;
+                return true;
+            };
+            w.close = [this, mine] {
+                const std::lock_guard lock(mutex);
+                if (mine != opened) return;
+                open = false;
+                piecesWhenClosed = pieces;
+            };
+            return w;
+        };
+        return s;
+    }
+    template <class F>
+    auto with(F f) {
+        const std::lock_guard lock(mutex);
+        return f();
     }
 };
 
@@ -225,6 +296,96 @@ TEST_F(SpeechTest, AdjustDialogTestButtonSpeaks) {
     ASSERT_TRUE(waitFor([&] { return fake.plays == 1; }));
     dialog.reject();
     EXPECT_EQ(engine->state(), SpeechEngine::kIdle);
+}
+
+class StreamedSpeech : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        options.settingsFile = home.filePath(QStringLiteral("speech.ini"));
+        engine = JapaneseSpeech::create(fake.sink(), options);
+        ASSERT_TRUE(engine);
+    }
+    static QString longText() {
+        QString t;
+        while (t.size() < 400) t += QStringLiteral("次は、市役所前です。お降りの方は、ボタンでお知らせください。");
+        return t;
+    }
+    QTemporaryDir home;
+    FakeStreamSink fake;
+    JapaneseSpeech::Options options;
+    std::unique_ptr<JapaneseSpeech> engine;
+};
+
+// The sound goes to the channel piece by piece while it is made: a long announcement starts as
+// soon as a short one, and what is played is the whole announcement.
+TEST_F(StreamedSpeech, PlaysWhileItIsMade) {
+    QSignalSpy finished(engine.get(), &JapaneseSpeech::finished);
+    engine->speak(longText());
+    EXPECT_EQ(engine->state(), SpeechEngine::kSpeaking);
+    EXPECT_EQ(fake.with([&] { return fake.opened; }), 1) << "the channel is opened at the press";
+    EXPECT_EQ(fake.with([&] { return fake.channel; }), QStringLiteral("TTS"));
+    ASSERT_TRUE(waitFor([&] { return fake.with([&] { return !fake.open; }); }, 20000));
+    EXPECT_GT(fake.with([&] { return fake.piecesWhenClosed; }), 10);
+    // The voice varies by a few samples from one run to the next.
+    EXPECT_NEAR(static_cast<double>(fake.with([&] { return fake.samples; })),
+                static_cast<double>(engine->synthesize(longText()).size()), 0.01 * fake.with([&] { return fake.samples; }));
+    EXPECT_EQ(fake.with([&] { return fake.rate; }), engine->sampleRate());
+    EXPECT_EQ(engine->state(), SpeechEngine::kSpeaking) << "until the channel has played it out";
+
+    fake.with([&] { return fake.playing = false; });
+    ASSERT_TRUE(waitFor([&] { return engine->state() == SpeechEngine::kIdle; }));
+    EXPECT_EQ(finished.count(), 1);
+}
+
+// The voice's silent lead-in is left out: the first sample played is already heard.
+TEST_F(StreamedSpeech, StartsWithSoundNotSilence) {
+    for (const QString& t : {QStringLiteral("次は、市役所前です。"), QStringLiteral("このバスは、港町駅ゆきです。")}) {
+        const std::vector<float> whole = engine->synthesize(t);
+        ASSERT_FALSE(whole.empty());
+        EXPECT_GT(std::fabs(whole.front()), 0.001f) << t.toStdString();
+    }
+    engine->speak(QStringLiteral("このバスは、港町駅ゆきです。"));
+    ASSERT_TRUE(waitFor([&] { return fake.with([&] { return fake.samples > 0; }); }));
+    EXPECT_GT(std::fabs(fake.with([&] { return fake.firstSample; })), 0.001f);
+}
+
+// ■ while a long announcement is still being made: the channel stops at once and no more of it
+// is made or played.
+TEST_F(StreamedSpeech, StopCutsTheStreamOff) {
+    const size_t whole = engine->synthesize(longText()).size();
+    engine->speak(longText());
+    ASSERT_TRUE(waitFor([&] { return fake.with([&] { return fake.pieces > 0; }); }));
+    engine->stop();
+    EXPECT_EQ(engine->state(), SpeechEngine::kIdle);
+    EXPECT_EQ(fake.with([&] { return fake.stops; }), 1);
+    const size_t atStop = fake.with([&] { return fake.samples; });
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(fake.with([&] { return fake.samples; }), atStop);
+    EXPECT_LT(atStop, whole);
+
+    // The next press speaks from its start on a stream of its own.
+    engine->speak(QStringLiteral("次は、駅前です。"));
+    EXPECT_EQ(fake.with([&] { return fake.opened; }), 2);
+    ASSERT_TRUE(waitFor([&] { return fake.with([&] { return !fake.open; }); }));
+    EXPECT_NEAR(static_cast<double>(fake.with([&] { return fake.samples; })),
+                static_cast<double>(engine->synthesize(QStringLiteral("次は、駅前です。")).size()), 200.0);
+}
+
+// Without a way to ask the channel, the announcement ends when its sound has had time to play.
+TEST_F(StreamedSpeech, WithoutAskingTheChannelItEndsByItsLength) {
+    PcmSink sink = fake.sink();
+    sink.isPlaying = nullptr;
+    engine.reset();
+    engine = JapaneseSpeech::create(std::move(sink), options);
+    ASSERT_TRUE(engine);
+    QElapsedTimer t;
+    t.start();
+    engine->speak(QStringLiteral("次は、駅前です。"));
+    const double seconds = static_cast<double>(engine->synthesize(QStringLiteral("次は、駅前です。")).size()) / engine->sampleRate();
+    ASSERT_TRUE(waitFor([&] { return engine->state() == SpeechEngine::kIdle; }, 10000));
+    EXPECT_GE(t.elapsed(), static_cast<qint64>(seconds * 1000) - 50);
+    EXPECT_LT(t.elapsed(), static_cast<qint64>(seconds * 1000) + 2000);
 }
 
 TEST(SpeechCreate, FailsCleanlyWithoutVoiceOrDictionary) {

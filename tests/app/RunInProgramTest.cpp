@@ -39,6 +39,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTime>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,11 @@ TEST_F(RunInProgram, TheFirstTripOfARealFeedAtSixtyTimesStepsAtItsGapsAndTakesAS
     QTest::keyClick(&root.console().window(), Qt::Key_F5);
     ASSERT_EQ(run.model().status().phase, run::RunStatus::Phase::Running);
     const bool speaking = run.model().status().announcing;
+    // The first departure came with the key (and any stop left in the same minute with it).
+    const run::TripPlan plan(trip);
+    EXPECT_EQ(root.fares().FarePos + 1, plan.rowAt(plan.timeOf(1)));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front().row, 2);
 
     // On row 6, the operator presses 「データ戻し」.
     ASSERT_TRUE(QTest::qWaitFor([&] { return root.fares().FarePos + 1 == 6; }, 30000));
@@ -142,18 +148,18 @@ TEST_F(RunInProgram, TheFirstTripOfARealFeedAtSixtyTimesStepsAtItsGapsAndTakesAS
     EXPECT_EQ(root.fares().FarePos + 1, 17);
 
     // The rows as they came: 2 .. 6, back to 5, 6 .. 17.
-    const run::TripPlan plan(trip);
     std::vector<int> rows;
     for (const Seen& s : seen) rows.push_back(s.row);
     std::vector<int> expected;
     for (int r = 2; r <= 6; ++r) expected.push_back(r);
     for (int r = 5; r <= 17; ++r) expected.push_back(r);
     ASSERT_EQ(rows, expected);
-    // Each step at the feed's gap divided by 60 from the one before; after the step back, one leg.
+    // The first step at once, each later one at the feed's gap divided by 60 from the one before;
+    // after the step back, one leg.
     for (size_t i = 0; i < seen.size(); ++i) {
         const int r = seen[i].row;
         qint64 due;
-        if (i < 5) due = (plan.timeOf(r - 1) - plan.cameTo(1)) / 60;
+        if (i < 5) due = (plan.timeOf(r - 1) - plan.timeOf(1)) / 60;
         else if (i == 5) due = backAt;
         else if (i == 6) due = backAt + plan.standingMs(5) / 60;
         else due = seen[i - 1].at + (plan.timeOf(r - 1) - plan.timeOf(r - 2)) / 60;
@@ -210,6 +216,53 @@ TEST_F(HandRoute, ARouteWithoutTimesRunsAtTheIntervalAndF5WorksOnTheBoardAndTheP
         QTest::keyClick(w, Qt::Key_F5, Qt::ShiftModifier);
         EXPECT_EQ(run.model().status().phase, run::RunStatus::Phase::Idle);
     }
+    quit(root);
+}
+
+// The sample route with one trip leaving in two hours: 実時刻 stands on the first stop waiting for
+// it, ×60 steps at once.
+TEST_F(HandRoute, RealTimeWaitsForTheFirstDepartureWhileSixtyTimesLeavesAtOnce) {
+    AppRoot root;
+    start(root);
+    setRoute(root);
+    const int rows = root.fares().FareCount;
+    const int first = QTime(0, 0).secsTo(QTime::currentTime()) + 2 * 3600;  // may pass 24:00
+    timetable::TripFileWriter w(rows);
+    std::vector<int> times(static_cast<size_t>(rows));
+    for (int r = 0; r < rows; ++r) times[static_cast<size_t>(r)] = first + 60 * r;
+    w.add(QStringLiteral("later"), QStringLiteral("daily"), {}, QStringLiteral("0"), times.data(), times.data());
+    QFile f(dir.filePath(QStringLiteral("data/35times.csv")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(w.bytes());
+    f.close();
+    ASSERT_TRUE(root.door().enterRoute(QStringLiteral("35"), QStringLiteral("1")));  // read again
+    RunWiring& run = root.run();
+    ASSERT_TRUE(run.times().hasTimes);
+    ASSERT_EQ(run.model().trip().tripId, QStringLiteral("later"));
+    auto* speed = run.page().findChild<QComboBox*>(QStringLiteral("runSpeed"));
+    ASSERT_NE(speed, nullptr);
+    QWidget& board = root.board();
+    QApplication::setActiveWindow(&board);
+
+    emit speed->activated(speed->findData(run::kRealTime));
+    ASSERT_EQ(run.model().speed(), run::kRealTime);
+    QTest::keyClick(&board, Qt::Key_F5);
+    ASSERT_EQ(run.model().status().phase, run::RunStatus::Phase::Running);
+    EXPECT_TRUE(run.model().status().waiting);
+    EXPECT_EQ(run.model().status().next, run::RunStatus::Next::Departure);
+    EXPECT_EQ(run.model().status().nextTripMs, qint64(first) * 1000);
+    QTest::qWait(300);
+    EXPECT_EQ(root.fares().FarePos + 1, 1);
+    QTest::keyClick(&board, Qt::Key_F5, Qt::ShiftModifier);
+    ASSERT_EQ(run.model().status().phase, run::RunStatus::Phase::Idle);
+
+    emit speed->activated(speed->findData(60));
+    QTest::keyClick(&board, Qt::Key_F5);
+    ASSERT_EQ(run.model().status().phase, run::RunStatus::Phase::Running);
+    EXPECT_FALSE(run.model().status().waiting);
+    EXPECT_EQ(root.fares().FarePos + 1, 2);
+    EXPECT_EQ(run.model().status().nextTripMs, qint64(first + 60) * 1000);
+    QTest::keyClick(&board, Qt::Key_F5, Qt::ShiftModifier);
     quit(root);
 }
 

@@ -54,8 +54,8 @@ TEST(RunModel, AWholeTripStepsAtEveryDepartureWithinItsTimeAtEverySpeed) {
         rig.model.start();
         ASSERT_EQ(rig.model.status().phase, RunStatus::Phase::Running);
         const TripPlan plan(trip);
-        // The board stands on the first stop for the first leg, then leaves at each departure.
-        const qint64 start = plan.cameTo(1);
+        // The first departure as the run starts, then each one after its gap, divided by the speed.
+        const qint64 start = plan.timeOf(1);
         rig.clock.runFor(3600 * 1000);
         ASSERT_EQ(rig.board.steps.size(), 5u);
         for (int r = 2; r <= 6; ++r) {
@@ -63,13 +63,73 @@ TEST(RunModel, AWholeTripStepsAtEveryDepartureWithinItsTimeAtEverySpeed) {
             EXPECT_EQ(rig.board.steps[static_cast<size_t>(r - 2)].row, r);
             EXPECT_NEAR(rig.board.steps[static_cast<size_t>(r - 2)].at, due, 20) << "row " << r;
         }
-        // The greeting as the run began, then each stop's own row, each stepping the fares once.
+        // The greeting as the run began, just before the first step, then each stop's own row, each
+        // stepping the fares once.
         ASSERT_EQ(rig.board.spoken.size(), 6u);
         EXPECT_EQ(rig.board.spoken[0].row, 1);
         EXPECT_EQ(rig.board.spoken[0].at, 0);
+        EXPECT_EQ(rig.board.spoken[1].row, 2);
+        EXPECT_EQ(rig.board.spoken[1].at, 0);
         for (const testing::Press& p : rig.board.presses) EXPECT_EQ(p.what, RunPress::TapeNext);
         EXPECT_EQ(rig.model.status().phase, RunStatus::Phase::Ended);
         EXPECT_FALSE(rig.clock.due());
+    }
+}
+
+// At a speed (and on a route without times) the first departure comes as the run starts, the
+// greeting rows pressed just before it; 実時刻 waits for the timetable's first departure.
+TEST(RunModel, AtASpeedTheFirstStepComesAtOnceWhileRealTimeWaitsForTheFirstDeparture) {
+    using At = testing::FakeBoard::At;
+    struct Case {
+        const char* name;
+        int speed;
+        bool fixed;  // a route without times, one stop every 30 s
+        QTime wall;
+        std::vector<bool> tape;
+        bool tapeUsable;
+        std::vector<At> spoken;  // the tape's rows up to the first step
+        qint64 firstStep, secondStep;
+    };
+    const std::vector<bool> twoGreetings{false, false, true, true};
+    const Case cases[] = {
+        {"x1, the imported greeting", 1, false, QTime(7, 0), importedTape(3), true, {{1, 0}, {2, 0}}, 0, 120000},
+        {"x60, two greetings in their order", 60, false, QTime(7, 0), twoGreetings, true, {{1, 0}, {2, 0}, {3, 0}}, 0, 2000},
+        {"x30 without announcements", 30, false, QTime(7, 0), {}, false, {}, 0, 4000},
+        {"no times, 実時刻 chosen", kRealTime, true, QTime(7, 0), importedTape(3), true, {{1, 0}, {2, 0}}, 0, 30000},
+        {"実時刻 ten minutes early", kRealTime, false, QTime(7, 50), importedTape(3), true, {{1, 480000}, {2, 600000}}, 600000, 720000},
+        {"実時刻 within the first leg", kRealTime, false, QTime(7, 59), importedTape(3), true, {{1, 0}, {2, 60000}}, 60000, 180000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const timetable::Trip trip = c.fixed ? fixedIntervalTrip(3, 30) : tripAt({0, 120, 240});
+        Rig rig(trip, c.tape, QDateTime(QDate(2020, 6, 1), c.wall));
+        rig.board.tapeUsable = c.tapeUsable;
+        rig.model.setFixedInterval(c.fixed);
+        rig.model.setSpeed(c.speed);
+        rig.model.start();
+        ASSERT_EQ(rig.model.status().phase, RunStatus::Phase::Running);
+        EXPECT_EQ(rig.model.status().waiting, c.firstStep > 0);
+        if (c.firstStep == 0) {
+            EXPECT_EQ(rig.board.row, 2);  // inside start(), before any time has passed
+        } else {
+            rig.clock.runUntil(c.firstStep - 1);
+            EXPECT_EQ(rig.board.row, 1);
+        }
+        rig.clock.runUntil(c.firstStep);
+        ASSERT_EQ(rig.board.steps.size(), 1u);
+        EXPECT_EQ(rig.board.steps[0].row, 2);
+        EXPECT_EQ(rig.board.steps[0].at, c.firstStep);
+        ASSERT_EQ(rig.board.spoken.size(), c.spoken.size());
+        for (size_t i = 0; i < c.spoken.size(); ++i) {
+            EXPECT_EQ(rig.board.spoken[i].row, c.spoken[i].row) << i;
+            EXPECT_EQ(rig.board.spoken[i].at, c.spoken[i].at) << i;
+        }
+        EXPECT_EQ(rig.board.presses.back().what, c.tapeUsable ? RunPress::TapeNext : RunPress::StepForward);
+        // The next step after the trip's own gap, divided by the speed.
+        rig.clock.runUntil(c.secondStep - 1);
+        EXPECT_EQ(rig.board.row, 2);
+        rig.clock.runUntil(c.secondStep);
+        EXPECT_EQ(rig.board.row, 3);
     }
 }
 
@@ -82,8 +142,8 @@ TEST(RunModel, WithoutAnnouncementsItStepsWithDataForward) {
     rig.clock.runFor(10000);
     ASSERT_EQ(rig.board.presses.size(), 2u);
     EXPECT_EQ(rig.board.presses[0].what, RunPress::StepForward);
-    EXPECT_EQ(rig.board.presses[0].at, 1000);
-    EXPECT_EQ(rig.board.presses[1].at, 2000);
+    EXPECT_EQ(rig.board.presses[0].at, 0);
+    EXPECT_EQ(rig.board.presses[1].at, 1000);
     EXPECT_EQ(rig.model.status().phase, RunStatus::Phase::Ended);
 }
 
@@ -93,7 +153,7 @@ TEST(RunModel, AStepBackByTheOperatorIsNeverUndoneAtOnceAndTheRunGoesOnFromThere
     Rig rig(trip, importedTape(5));
     rig.model.setSpeed(10);
     rig.model.start();
-    rig.clock.runUntil(18500);  // on row 4 since 18 s
+    rig.clock.runUntil(12500);  // on row 4 since 12 s
     ASSERT_EQ(rig.board.row, 4);
     // データ戻し: back to row 3; the next departure comes after row 3's leg, a tenth of it.
     rig.board.stepBack();
@@ -120,7 +180,7 @@ TEST(RunModel, TwoStopsInOneMinuteStepTogetherButAPressOnTheFirstWaitsAWholeLeg)
     Rig rig(trip, importedTape(6));
     rig.model.setSpeed(60);
     rig.model.start();
-    rig.clock.runUntil(2000);
+    rig.clock.runUntil(1000);
     EXPECT_EQ(rig.board.row, 4);  // rows 3 and 4 both at the 60 s departures
     rig.board.stepBack();
     rig.model.operatorMoved();
@@ -131,29 +191,30 @@ TEST(RunModel, TwoStopsInOneMinuteStepTogetherButAPressOnTheFirstWaitsAWholeLeg)
 }
 
 TEST(RunModel, PauseAndTheOptionsHoldFreezeTheTrip) {
-    const timetable::Trip trip = tripAt({0, 60, 120});
-    Rig rig(trip, importedTape(3));
+    const timetable::Trip trip = tripAt({0, 60, 120, 180});
+    Rig rig(trip, importedTape(4));
     rig.model.setSpeed(60);
     rig.model.start();
+    ASSERT_EQ(rig.board.row, 2);
     rig.clock.runUntil(500);
     rig.model.pause();
     EXPECT_EQ(rig.model.status().phase, RunStatus::Phase::Paused);
     rig.clock.runFor(60000);
-    EXPECT_EQ(rig.board.row, 1);
-    rig.model.start();  // resumes: half a second is left of the first leg
-    rig.clock.runFor(499);
-    EXPECT_EQ(rig.board.row, 1);
-    rig.clock.runFor(1);
     EXPECT_EQ(rig.board.row, 2);
+    rig.model.start();  // resumes: half a second is left of the leg to stop 2
+    rig.clock.runFor(499);
+    EXPECT_EQ(rig.board.row, 2);
+    rig.clock.runFor(1);
+    EXPECT_EQ(rig.board.row, 3);
     rig.model.hold(RunModel::Hold::Options);
     EXPECT_EQ(rig.model.status().phase, RunStatus::Phase::Held);
     rig.clock.runFor(30000);
-    EXPECT_EQ(rig.board.row, 2);
+    EXPECT_EQ(rig.board.row, 3);
     rig.model.release(RunModel::Hold::Options);
     rig.clock.runFor(1000);
-    EXPECT_EQ(rig.board.row, 3);
+    EXPECT_EQ(rig.board.row, 4);
     // A pause while held stays a pause when the dialog closes.
-    Rig again(trip, importedTape(3));
+    Rig again(trip, importedTape(4));
     again.model.start();
     again.model.hold(RunModel::Hold::DisplayClear);
     again.model.pause();
@@ -165,7 +226,7 @@ TEST(RunModel, AfterASleepTheBoardJumpsToWhereTheTripIsNowWithoutReplayingTheSte
     const timetable::Trip trip = tripAt({0, 60, 120, 180, 240, 300, 360, 420});
     Rig rig(trip, importedTape(8));
     rig.model.start();  // ×1
-    rig.clock.runUntil(61000);
+    rig.clock.runUntil(1000);
     ASSERT_EQ(rig.board.row, 2);
     const size_t spokenBefore = rig.board.spoken.size();
     rig.clock.sleep(4 * 60 * 1000);  // four minutes asleep
@@ -247,14 +308,15 @@ TEST(RunModel, APanelThatRefusesPausesTheRunWithANote) {
     Rig rig(trip, importedTape(3));
     rig.model.setSpeed(60);
     rig.model.start();
+    ASSERT_EQ(rig.board.row, 2);
     rig.board.locked = true;
     rig.clock.runFor(1500);
     EXPECT_EQ(rig.model.status().phase, RunStatus::Phase::Paused);
     EXPECT_FALSE(rig.model.status().note.isEmpty());
-    EXPECT_EQ(rig.board.row, 1);
+    EXPECT_EQ(rig.board.row, 2);
     rig.board.locked = false;
     rig.model.start();
-    EXPECT_EQ(rig.board.row, 2);  // overdue: at once
+    EXPECT_EQ(rig.board.row, 3);  // overdue: at once
 }
 
 TEST(RunModel, RowsThatDoNotStepAreSpokenAlongTheLegAndAtTheTerminal) {
@@ -265,7 +327,9 @@ TEST(RunModel, RowsThatDoNotStepAreSpokenAlongTheLegAndAtTheTerminal) {
     rig.model.start();
     rig.clock.runFor(200000);
     ASSERT_EQ(rig.board.spoken.size(), 5u);
-    const std::vector<qint64> at{0, 60000, 90000, 120000, 180000};
+    // The greeting and stop 2 as the run starts, the notice halfway along the leg to stop 2's
+    // departure.
+    const std::vector<qint64> at{0, 0, 30000, 60000, 120000};
     for (size_t i = 0; i < at.size(); ++i) EXPECT_EQ(rig.board.spoken[i].at, at[i]) << "tape row " << i + 1;
     EXPECT_EQ(rig.model.status().phase, RunStatus::Phase::Ended);
 }
@@ -280,7 +344,9 @@ TEST(RunModel, TheStateSignalTellsPhaseTripAndTheNextEvent) {
     const RunStatus s = told.last().at(0).value<RunStatus>();
     EXPECT_EQ(s.phase, RunStatus::Phase::Running);
     EXPECT_EQ(s.tripId, QStringLiteral("t1"));
+    EXPECT_EQ(s.row, 2);  // the first departure came as it started
     EXPECT_EQ(s.next, RunStatus::Next::Departure);
+    EXPECT_EQ(s.nextTripMs, qint64(k8 + 60) * 1000);
     EXPECT_EQ(s.nextAtMs, 30000);
     rig.model.stop();
     EXPECT_EQ(told.last().at(0).value<RunStatus>().phase, RunStatus::Phase::Idle);

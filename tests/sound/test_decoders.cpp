@@ -98,7 +98,7 @@ TEST(MidiRenderer, LongTuneIsRenderedWhole) {
 TEST(MidiRenderer, NoSoundWithoutAFileOrSoundfont) {
     fb::sound::MidiRenderer midi(kSoundFont);
     EXPECT_TRUE(midi.render(QByteArray(), 48000).empty());
-    EXPECT_TRUE(midi.render(QByteArray("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\xFF\xFF", 24), 48000).empty());
+    EXPECT_TRUE(midi.render(QByteArrayLiteral("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\xFF\xFF"), 48000).empty());
     EXPECT_TRUE(midi.render(QByteArray("RIFF\0\0\0\0WAVEfmt ", 16), 48000).empty());
     fb::sound::MidiRenderer none(QStringLiteral("/nonexistent.sf2"));
     EXPECT_TRUE(none.render(fb::sndgen::sampleTune(), 48000).empty());

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 using fb::sound::Mixer;
 using fb::sound::Pcm;
+using fb::sound::PcmStream;
 
 namespace {
 
@@ -69,6 +71,78 @@ TEST_P(MixerRate, AdvanceWithoutOutputKeepsTheSameTime) {
     }
     a.advance(100000);
     b.advance(100000);
+    EXPECT_FALSE(a.isPlaying("v"));
+    EXPECT_FALSE(b.isPlaying("v"));
+}
+
+
+// A sound that never touches zero, so that silence in the output can only be a gap.
+std::vector<float> signal(int frames, int channels) {
+    std::vector<float> s;
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c) s.push_back(0.3f + 0.2f * std::sin(0.05f * static_cast<float>(i) + static_cast<float>(c)));
+    return s;
+}
+
+std::vector<float> slice(const std::vector<float>& s, std::size_t from, std::size_t to) {
+    return {s.begin() + static_cast<std::ptrdiff_t>(std::min(from, s.size())), s.begin() + static_cast<std::ptrdiff_t>(std::min(to, s.size()))};
+}
+
+// A stream handed over in pieces of any size plays exactly as the whole sound would, across the
+// joins too, as long as the pieces come before they are due.
+TEST_P(MixerRate, AStreamPlaysAsTheWholeSound) {
+    const auto [inRate, outRate] = GetParam();
+    for (int channels : {1, 2}) {
+        const int frames = 300;
+        const std::vector<float> all = signal(frames, channels);
+        Mixer whole(outRate, 2), streamed(outRate, 2);
+        whole.play("v", pcmOf(all, inRate, channels));
+        auto stream = std::make_shared<PcmStream>(inRate, channels);
+        ASSERT_NE(streamed.play("v", stream), 0u);
+        const std::size_t pieces[] = {1, 7, 2, 50, 1, 1, 33, 100, 3};
+        std::size_t at = 0;
+        std::vector<float> a, b;
+        for (std::size_t i = 0; at < static_cast<std::size_t>(frames); ++i) {
+            const std::size_t n = pieces[i % std::size(pieces)] * static_cast<std::size_t>(channels);
+            ASSERT_TRUE(stream->append(slice(all, at * static_cast<std::size_t>(channels), at * static_cast<std::size_t>(channels) + n)));
+            at += n / static_cast<std::size_t>(channels);
+            if (at >= static_cast<std::size_t>(frames)) stream->close();
+            // Pull no further than what is surely there.
+            // (the last frame of an open stream waits for the one after it).
+            const std::size_t due = (at - 1) * static_cast<std::size_t>(outRate) / static_cast<std::size_t>(inRate);
+            const std::size_t pulled = a.size() / 2;
+            const std::size_t pull1 = due > pulled + 1 ? due - pulled - 1 : 0;
+            for (float x : pull(whole, pull1)) a.push_back(x);
+            for (float x : pull(streamed, pull1)) b.push_back(x);
+        }
+        for (float x : pull(whole, 2000)) a.push_back(x);
+        for (float x : pull(streamed, 2000)) b.push_back(x);
+        ASSERT_EQ(a, b) << channels << " channels";
+        EXPECT_FALSE(streamed.isPlaying("v"));
+        EXPECT_EQ(streamed.framesPlayed("v"), whole.framesPlayed("v"));
+    }
+}
+
+TEST_P(MixerRate, AStreamAdvancesWithoutOutputAsItPlays) {
+    const auto [inRate, outRate] = GetParam();
+    Mixer a(outRate, 1), b(outRate, 1);
+    auto sa = std::make_shared<PcmStream>(inRate, 1), sb = std::make_shared<PcmStream>(inRate, 1);
+    a.play("v", sa);
+    b.play("v", sb);
+    const std::vector<float> all = signal(60, 1);
+    for (int part = 0; part < 3; ++part) {
+        for (auto& s : {sa, sb}) s->append(slice(all, std::size_t(part) * 20, std::size_t(part) * 20 + 20));
+        if (part == 2)
+            for (auto& s : {sa, sb}) s->close();
+        for (std::size_t step : {1u, 5u, 100u}) {
+            pull(a, step);
+            b.advance(step);
+            EXPECT_EQ(a.framesPlayed("v"), b.framesPlayed("v")) << part << "/" << step;
+        }
+    }
+    pull(a, 1000);
+    b.advance(1000);
+    EXPECT_EQ(a.framesPlayed("v"), b.framesPlayed("v"));
     EXPECT_FALSE(a.isPlaying("v"));
     EXPECT_FALSE(b.isPlaying("v"));
 }
@@ -154,6 +228,78 @@ TEST(Mixer, FormatChangeKeepsThePlacesInTheSources) {
     EXPECT_NEAR(out[0], 0.10f, 1e-6);
     EXPECT_NEAR(out[1], 0.10f, 1e-6);
     EXPECT_NEAR(out[2], 0.105f, 1e-6);
+}
+
+// The voice catches up with an open stream: silence, still playing, and on from the same place
+// once more comes; it ends only when the stream is closed and played out.
+TEST(MixerStream, WaitsForMoreAndEndsWhenClosed) {
+    Mixer m(100, 1);
+    auto s = std::make_shared<PcmStream>(100, 1);
+    m.play("SP", s);
+    EXPECT_EQ(pull(m, 3), (std::vector<float>{0, 0, 0}));
+    EXPECT_TRUE(m.isPlaying("SP"));
+    s->append({0.1f, 0.2f, 0.3f});
+    // The last frame waits for the one after it.
+    EXPECT_EQ(pull(m, 4), (std::vector<float>{0.1f, 0.2f, 0, 0}));
+    EXPECT_TRUE(m.isPlaying("SP"));
+    s->append({0.4f});
+    s->close();
+    EXPECT_EQ(pull(m, 3), (std::vector<float>{0.3f, 0.4f, 0}));
+    EXPECT_FALSE(m.isPlaying("SP"));
+    EXPECT_EQ(m.framesPlayed("SP"), 4u);
+    EXPECT_FALSE(s->append({0.5f})) << "a closed stream takes nothing more";
+
+    auto empty = std::make_shared<PcmStream>(100, 1);
+    m.play("SP", empty);
+    empty->close();
+    pull(m, 1);
+    EXPECT_FALSE(m.isPlaying("SP"));
+}
+
+TEST(MixerStream, ACutOffStreamTellsItsProducer) {
+    Mixer m(100, 1);
+    auto replaced = std::make_shared<PcmStream>(100, 1);
+    m.play("SP", replaced);
+    EXPECT_TRUE(replaced->append({0.1f}));
+    m.play("SP", pcmOf({0.5f}, 100, 1));
+    EXPECT_TRUE(replaced->cutOff());
+    EXPECT_FALSE(replaced->append({0.1f}));
+
+    auto stopped = std::make_shared<PcmStream>(100, 1);
+    m.play("SP", stopped);
+    m.stop("SP");
+    EXPECT_FALSE(stopped->append({0.1f}));
+    auto all = std::make_shared<PcmStream>(100, 1);
+    m.play("SP", all);
+    m.stopAll();
+    EXPECT_FALSE(all->append({0.1f}));
+
+    // Another voice's sound leaves it alone; an unusable format plays nothing.
+    auto kept = std::make_shared<PcmStream>(100, 1);
+    m.play("SP", kept);
+    m.play("S1", pcmOf({0.5f}, 100, 1));
+    EXPECT_TRUE(kept->append({0.1f}));
+    EXPECT_EQ(m.play("S2", std::make_shared<PcmStream>(0, 1)), 0u);
+    EXPECT_FALSE(std::make_shared<PcmStream>(100, 0)->append({0.1f}));
+}
+
+// A producer on its own thread and the mixer on another: gaps of silence while the producer is
+// behind, but no sample lost, repeated or torn.
+TEST(MixerStream, AProducerThreadAndTheMixerShareTheStream) {
+    const std::vector<float> all = signal(20000, 1);
+    Mixer m(100, 1);
+    auto s = std::make_shared<PcmStream>(100, 1);
+    m.play("SP", s);
+    std::thread producer([&] {
+        for (std::size_t at = 0; at < all.size(); at += 37) s->append(slice(all, at, at + 37));
+        s->close();
+    });
+    std::vector<float> heard;
+    while (m.isPlaying("SP"))
+        for (float x : pull(m, 64))
+            if (x != 0.0f) heard.push_back(x);
+    producer.join();
+    EXPECT_EQ(heard, all);
 }
 
 }  // namespace

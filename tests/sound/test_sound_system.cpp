@@ -50,7 +50,7 @@ protected:
         const QByteArray bytes = wav.readAll();
         ASSERT_TRUE(fbtest::writeBytes(file("damaged.wav"), bytes.left(20) + QByteArray(300, '\xA5')));
         ASSERT_TRUE(fbtest::writeBytes(file("empty.wav"), {}));
-        ASSERT_TRUE(fbtest::writeBytes(file("bad.mid"), QByteArray("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\xFF\xFF\xFF\xFF", 26)));
+        ASSERT_TRUE(fbtest::writeBytes(file("bad.mid"), QByteArrayLiteral("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\xFF\xFF\xFF\xFF")));
     }
 
     void playTone(const QString& channel = QStringLiteral("S1")) {
@@ -80,6 +80,8 @@ struct ExtensionCase {
     const char* content;  // which test file the bytes come from
     bool plays;
 };
+
+void PrintTo(const ExtensionCase& c, std::ostream* os) { *os << c.name; }
 
 class Extension : public ClockedSound, public ::testing::WithParamInterface<ExtensionCase> {};
 
@@ -192,6 +194,40 @@ TEST_F(ClockedSound, PcmChannelPlaysForItsLengthBesideTheSounds) {
     sys.playPcm(SoundSystem::speechChannel(), std::vector<float>(100, 0.1f), 16000, 1);
     sys.playPcm(SoundSystem::speechChannel(), std::vector<float>(100, 0.1f), 0, 1);
     EXPECT_FALSE(sys.isPlaying(SoundSystem::speechChannel())) << "a bad format stops the channel";
+}
+
+// Speech comes as a stream: the channel plays from its opening, goes on while more is to come, and
+// ends when the stream is closed and its sound has had its time. Stopping the channel cuts the
+// stream off; the sound channels leave it alone.
+TEST_F(ClockedSound, AStreamPlaysWhileItIsMade) {
+    const QString sp = SoundSystem::speechChannel();
+    auto stream = sys.openStream(sp, 16000, 1);
+    now += 500;
+    EXPECT_TRUE(sys.isPlaying(sp)) << "waiting for its first samples";
+    ASSERT_TRUE(stream->append(std::vector<float>(8000, 0.1f)));  // half a second
+    now += 400;
+    ASSERT_TRUE(stream->append(std::vector<float>(8000, 0.1f)));
+    stream->close();
+    now += 500;
+    EXPECT_TRUE(sys.isPlaying(sp));
+    sys.CloseAllSnd();
+    EXPECT_TRUE(sys.isPlaying(sp));
+    now += 200;  // a second of sound played from its first sample on
+    EXPECT_FALSE(sys.isPlaying(sp));
+
+    auto cut = sys.openStream(sp, 16000, 1);
+    EXPECT_TRUE(cut->append(std::vector<float>(100, 0.1f)));
+    sys.stopChannel(sp);
+    EXPECT_FALSE(sys.isPlaying(sp));
+    EXPECT_FALSE(cut->append(std::vector<float>(100, 0.1f))) << "the producer learns it was cut off";
+
+    auto replaced = sys.openStream(sp, 16000, 1);
+    sys.playPcm(sp, std::vector<float>(100, 0.1f), 16000, 1);
+    EXPECT_FALSE(replaced->append(std::vector<float>(100, 0.1f)));
+
+    EXPECT_FALSE(sys.openStream(sp, 0, 1)->append(std::vector<float>(100, 0.1f)));
+    EXPECT_FALSE(sys.isPlaying(sp)) << "a bad format stops the channel";
+    EXPECT_TRUE(waits.empty());
 }
 
 TEST_F(ClockedSound, OutputIsTheFileInTheOutputFormat) {

@@ -21,9 +21,10 @@ QString headerLine() {
 
 }  // namespace
 
-DumpResult dump(const QByteArray& fileBytes) {
+DumpResult dump(const QByteArray& fileBytes, bool partialRows) {
     DumpResult d;
     const hy3::Parsed p = hy3::parse(fileBytes);
+    d.declaredRows = p.count;
     if (p.count == 0) {
         d.error = QStringLiteral("データの数が0です(未登録の系統の可能性があります)");
         return d;
@@ -36,12 +37,29 @@ DumpResult dump(const QByteArray& fileBytes) {
         d.error = QStringLiteral("データの数が%1で、最大の%2を超えています").arg(p.count).arg(hy3::kMaxRows);
         return d;
     }
+    d.wholeRows = p.completeRecords;
+    if (p.completeRecords < p.count) {
+        const QString what = QStringLiteral("ファイルが途中で切れています。%1 行あるはずが、そろっているのは %2 行だけです")
+                                 .arg(p.count)
+                                 .arg(p.completeRecords);
+        if (!partialRows) {
+            d.error = what + QStringLiteral("(そろった行だけを出すには --partial を付けます)");
+            return d;
+        }
+        d.warning = what + QStringLiteral("。そろった %1 行だけを出しました").arg(p.completeRecords);
+        if (p.completeRecords == 0) {
+            d.error = what;
+            return d;
+        }
+    }
     QString out = headerLine() + QLatin1Char('\n');
     int r = 0;
     for (const hy3::Record& rec : p.records) {
+        if (r == p.completeRecords) break;
         QStringList f;
         f.reserve(3 + hy3::kColumns);
-        f << QString::number(++r) << rec.name() << QString::number(rec.ticket);
+        // The CSV is meant for a spreadsheet: a name must not run as a formula there.
+        f << QString::number(++r) << csv::defuseFormula(rec.name()) << QString::number(rec.ticket);
         for (auto c : rec.columns) f << QString::number(c);
         out += csv::joinLine(f) + QLatin1Char('\n');
     }
@@ -86,8 +104,14 @@ BuildResult build(const QString& csvText) {
         for (qsizetype col = names.size(); col < line.fields.size(); ++col)
             if (!line.fields[col].trimmed().isEmpty())
                 return fail(line.number, {}, QStringLiteral("見出しより多くの列があります"));
+        // A writer that was cut off leaves a last line without its end, usually short of cells.
+        if (!line.ended && (line.fields.size() < names.size() ||
+                            (line.fields.size() == names.size() && line.fields.last().trimmed().isEmpty())))
+            return fail(line.number, {},
+                        QStringLiteral("最後の行が行の終わりなしに途中で切れています(書き込みが途中で止まったファイルのようです)。"
+                                       "元のファイルから作り直してください。切れていないなら、最後の行のあとに改行を入れてください"));
         hy3::Record rec;
-        const QString name = line.fields.value(1);
+        const QString name = csv::restoreFormulaText(line.fields.value(1));
         const cp932::Encoded enc = cp932::encode(name);
         if (!enc.ok)
             return fail(line.number, QStringLiteral("name"),
@@ -153,6 +177,16 @@ BuildResult buildBytes(const QByteArray& csvBytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8(csvBytes);
     if (!utf8.hasError()) return build(text);
+    // Bytes that decode but for a character begun in the last ones: the file was cut mid-character.
+    QStringDecoder open(QStringDecoder::Utf8);
+    const QString head = open(csvBytes);
+    if (!open.hasError()) {
+        BuildResult b;
+        b.error = QStringLiteral("%1 行目: ファイルが文字の途中で切れています(書き込みが途中で止まったファイルのようです)。"
+                                 "元のファイルから作り直してください")
+                      .arg(head.count(QLatin1Char('\n')) + 1);
+        return b;
+    }
     // Name the first line that does not read as UTF-8.
     int line = 1;
     for (qsizetype start = 0; start <= csvBytes.size(); ++line) {

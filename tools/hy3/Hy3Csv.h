@@ -9,16 +9,27 @@
 
 namespace fb::hy3tool {
 
-// The CSV text of a file's bytes as the simulator reads them. error is set when the simulator
-// could not load the file at all (no rows to show).
+// The CSV text of a file's bytes. error is set when the simulator could not load the file at all
+// (no rows to show), and when the file stops before the rows its count declares: the simulator
+// would show the missing rows as empty names and zeros, and a CSV of those, built back, would
+// write the zeros over the real data. partialRows asks for the rows that are there instead, with
+// a warning.
 struct DumpResult {
     QString csv;
     QString error;
+    QString warning;
+    int declaredRows = 0;  // the file's row count
+    int wholeRows = 0;     // records wholly present in the file
 };
-DumpResult dump(const QByteArray& fileBytes);
+DumpResult dump(const QByteArray& fileBytes, bool partialRows = false);
 
 // Records from CSV text; error names the line and column of the first fault, and then records is
 // empty. warnings name what the file can hold but the board will not show as meant.
+// A last line without its line end that is short of the header's columns (or ends in an empty
+// cell) is taken for a file cut off while it was written, and refused: every writer, dump and
+// spreadsheets alike, ends its last line, and a row cut mid-way would otherwise be taken with
+// zeros for its lost cells and the rows after it silently dropped.
+// Names come back from the spreadsheet-safe form dump gives them (csv::restoreFormulaText).
 struct BuildResult {
     std::vector<hy3::Record> records;
     QString error;

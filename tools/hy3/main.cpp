@@ -1,5 +1,6 @@
 // hy3: the fare data file as a spreadsheet, and back.
-//   hy3 dump FILE          print FILE as UTF-8 CSV
+//   hy3 dump [--partial] FILE
+//                          print FILE as UTF-8 CSV
 //   hy3 build CSV FILE     write FILE from CSV
 //   hy3 import-gtfs FEED OUTDIR
 //                          fare data and announcement files of every route of a GTFS-JP feed
@@ -8,6 +9,7 @@
 
 #include "gtfs/ImportJob.h"
 #include "Hy3Csv.h"
+#include "Output.h"
 #include "TapeCheck.h"
 
 #include <QCoreApplication>
@@ -35,17 +37,24 @@ void err(const QString& s) {
     std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stderr);
 }
 
-void out(const QString& s) {
-    const QByteArray b = s.toUtf8();
-    std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stdout);
+// Writes the whole of text to standard output; a failed write fails the command, and a regular
+// file it went to is cut back to what it held before, so that no cut CSV passes for a whole one.
+int out(const QString& text) {
+    fb::hy3tool::DescriptorOutput o(FB_FILENO(stdout));
+    const QString e = o.write(text.toUtf8());
+    if (e.isEmpty()) return 0;
+    err(o.takeBack() ? QStringLiteral("hy3: 標準出力に書き込めません (%1)。書きかけの出力は消しました").arg(e)
+                     : QStringLiteral("hy3: 標準出力に書き込めません (%1)。出力は途中で切れています").arg(e));
+    return 1;
 }
 
 const char kUsage[] =
-    "usage: hy3 dump FILE | hy3 build CSV FILE | hy3 import-gtfs FEED OUTDIR | hy3 check-tape TPCSV [FILE]";
+    "usage: hy3 dump [--partial] FILE | hy3 build CSV FILE | hy3 import-gtfs FEED OUTDIR | hy3 check-tape TPCSV [FILE]";
 
 const char kHelp[] =
     "使い方:\n"
     "  hy3 dump FILE                運賃データ FILE (.hy3) を UTF-8 の CSV にして標準出力に出します\n"
+    "                               (途中で切れたファイルは断ります。--partial でそろった行だけを出します)\n"
     "  hy3 build CSV FILE           UTF-8 の CSV から運賃データ FILE を書きます\n"
     "  hy3 import-gtfs FEED OUTDIR  GTFS-JP のフィード(フォルダーか .zip)から、系統ごとの\n"
     "                               N.hy3、放送用の Ntp.csv、便の時刻の Ntimes.csv と、一覧の\n"
@@ -72,7 +81,7 @@ int usage(const QString& which = QString::fromUtf8(kUsage)) {
     return 2;
 }
 
-int runDump(const QString& path) {
+int runDump(const QString& path, bool partial) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         err(QStringLiteral("hy3: %1: 開けません (%2)").arg(path, f.errorString()));
@@ -83,23 +92,32 @@ int runDump(const QString& path) {
         err(QStringLiteral("hy3: %1: 読めません (%2)").arg(path, f.errorString()));
         return 1;
     }
-    const fb::hy3tool::DumpResult d = fb::hy3tool::dump(bytes);
+    const fb::hy3tool::DumpResult d = fb::hy3tool::dump(bytes, partial);
     if (!d.error.isEmpty()) {
         err(QStringLiteral("hy3: %1: 読み込めません: %2").arg(path, d.error));
         return 1;
     }
-    const QByteArray out = d.csv.toUtf8();
-    std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    if (!d.warning.isEmpty()) err(QStringLiteral("hy3: 警告: %1: %2").arg(path, d.warning));
+    return out(d.csv);
 }
 
 int runBuild(const QString& csvPath, const QString& outPath) {
+    if (fb::hy3tool::sameFile(csvPath, outPath)) {
+        err(QStringLiteral("hy3: %1: 入力の CSV と同じファイルです。上書きすると CSV がなくなるので、別の名前を指定してください")
+                .arg(outPath));
+        return 1;
+    }
     QFile f(csvPath);
     if (!f.open(QIODevice::ReadOnly)) {
         err(QStringLiteral("hy3: %1: 開けません (%2)").arg(csvPath, f.errorString()));
         return 1;
     }
-    const fb::hy3tool::BuildResult b = fb::hy3tool::buildBytes(f.readAll());
+    const QByteArray csv = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        err(QStringLiteral("hy3: %1: 読めません (%2)").arg(csvPath, f.errorString()));
+        return 1;
+    }
+    const fb::hy3tool::BuildResult b = fb::hy3tool::buildBytes(csv);
     if (!b.error.isEmpty()) {
         err(QStringLiteral("hy3: %1: %2").arg(csvPath, b.error));
         return 1;
@@ -122,6 +140,10 @@ int runCheckTape(const QString& tapePath, QString farePath) {
         return 1;
     }
     const QByteArray tape = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        err(QStringLiteral("hy3: %1: 読めません (%2)").arg(tapePath, f.errorString()));
+        return 1;
+    }
     if (farePath.isEmpty()) {
         // 88tp.csv goes with 88.hy3 beside it.
         const QFileInfo info(tapePath);
@@ -139,15 +161,19 @@ int runCheckTape(const QString& tapePath, QString farePath) {
             return 1;
         }
         fare = h.readAll();
+        if (h.error() != QFileDevice::NoError) {
+            err(QStringLiteral("hy3: %1: 読めません (%2)").arg(farePath, h.errorString()));
+            return 1;
+        }
     }
     const fb::hy3tool::TapeCheck c = fb::hy3tool::checkTape(tape, fare);
     if (!c.error.isEmpty()) {
         err(QStringLiteral("hy3: %1: %2").arg(fare && c.error.contains(QStringLiteral("運賃")) ? farePath : tapePath, c.error));
         return 1;
     }
-    out(c.report);
+    const int written = out(c.report);
     for (const QString& w : c.warnings) err(QStringLiteral("hy3: 警告: %1: %2").arg(tapePath, w));
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return written;
 }
 
 int runImport(const QString& feedPath, const QString& outDir) {
@@ -198,16 +224,17 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 1 && (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h") ||
                              args[0] == QLatin1String("help"))) {
-        out(QString::fromUtf8(kHelp));
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        return out(QString::fromUtf8(kHelp));
     }
-    if (args.size() == 2 && args[0] == QLatin1String("dump")) return runDump(args[1]);
+    if (args.size() == 2 && args[0] == QLatin1String("dump")) return runDump(args[1], false);
+    if (args.size() == 3 && args[0] == QLatin1String("dump") && args.contains(QLatin1String("--partial")))
+        return runDump(args[1] == QLatin1String("--partial") ? args[2] : args[1], true);
     if (args.size() == 3 && args[0] == QLatin1String("build")) return runBuild(args[1], args[2]);
     if (args.size() == 3 && args[0] == QLatin1String("import-gtfs")) return runImport(args[1], args[2]);
     if ((args.size() == 2 || args.size() == 3) && args[0] == QLatin1String("check-tape"))
         return runCheckTape(args[1], args.value(2));
     // A known command with the wrong arguments gets its own line.
-    if (!args.isEmpty() && args[0] == QLatin1String("dump")) return usage(QStringLiteral("usage: hy3 dump FILE"));
+    if (!args.isEmpty() && args[0] == QLatin1String("dump")) return usage(QStringLiteral("usage: hy3 dump [--partial] FILE"));
     if (!args.isEmpty() && args[0] == QLatin1String("build")) return usage(QStringLiteral("usage: hy3 build CSV FILE"));
     if (!args.isEmpty() && args[0] == QLatin1String("import-gtfs"))
         return usage(QStringLiteral("usage: hy3 import-gtfs FEED OUTDIR"));

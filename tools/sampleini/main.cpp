@@ -1,6 +1,8 @@
 // sampleini: writes the settings file of the sample start.
 //   sampleini OUTFILE SAMPLEDIR          settings used where they are written
 //   sampleini --seed OUTFILE SAMPLEDIR   settings installed with the samples, every name relative
+// A last argument SCROLLSPEED (1 to 2000) replaces the sample's stop-name scroll speed
+// (bench/app/scroll_cpu.sh).
 
 #include "SampleSettings.h"
 
@@ -43,11 +45,15 @@ int main(int argc, char** argv) {
     QRect screen;
     if (display && QGuiApplication::platformName() != QLatin1String("offscreen"))
         if (const QScreen* s = QGuiApplication::primaryScreen()) screen = s->geometry();
-    if (args.size() != 3) {
-        err(QStringLiteral("usage: sampleini [--seed] OUTFILE SAMPLEDIR"));
+    bool speedOk = true;
+    const int speed = args.size() == 4 ? args[3].toInt(&speedOk) : 0;
+    if ((args.size() != 3 && args.size() != 4) || !speedOk || (args.size() == 4 && (speed < 1 || speed > 2000))) {
+        err(QStringLiteral("usage: sampleini [--seed] OUTFILE SAMPLEDIR [SCROLLSPEED]"));
         return 2;
     }
-    const QByteArray bytes = fb::settingsfile::encode(fb::sampleini::sampleSettings(args[1], args[2], names, screen));
+    fb::settingsfile::Contents contents = fb::sampleini::sampleSettings(args[1], args[2], names, screen);
+    if (speed > 0) contents.ctrl.ScrollSpeed = static_cast<decltype(contents.ctrl.ScrollSpeed)>(speed);
+    const QByteArray bytes = fb::settingsfile::encode(contents);
     QString error;
     if (!fb::writeSettingsBytes(args[1], bytes, &error)) {
         err(QStringLiteral("sampleini: %1: %2").arg(args[1], error));

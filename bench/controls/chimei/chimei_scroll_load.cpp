@@ -1,18 +1,25 @@
 // Scrolls a long name on a shown display for a while and reports the processor time the program
-// used and the scroll rate it reached. Run it on a real or virtual display:
-//   xvfb-run -a chimei_scroll_load [seconds] [speed]
-// With --demo it shows a few displays side by side instead, for a look at them.
+// used, and the scroll as the window got it: the frames painted and the pixels the name moved
+// between them, over however many passes (a pass that ends jumps back to the right edge, which is
+// no movement). Run it on a real or virtual display:
+//   xvfb-run -a chimei_scroll_load [seconds] [speed] [pause ms]
+// With --demo it shows a few displays side by side instead, for a look at them. With --floor
+// [seconds] it repaints a plain widget of the display's size at the scroll's 64 frames a second
+// instead, doing next to nothing in its paint: what any widget animated at that rate costs here.
 
 #include "controls/stopname/StopNameDisplay.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -61,41 +68,143 @@ int demo(QApplication& app) {
     return app.exec();
 }
 
+// Counts what reaches the window: each paint of the display, and how far the name moved since the
+// last one.
+class FrameCounter : public QObject {
+public:
+    explicit FrameCounter(fb::ChimeiCtl_D& d) : d_(d), last_(d.canvasLeft()) { d.installEventFilter(this); }
+    void reset() {
+        frames = 0;
+        pixels = 0;
+        passes = 0;
+        last_ = d_.canvasLeft();
+    }
+    long frames = 0;
+    long pixels = 0;
+    long passes = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::Paint) return false;
+        const int left = d_.canvasLeft();
+        ++frames;
+        if (left < last_)
+            pixels += last_ - left;
+        else if (left > last_)
+            ++passes;  // back at the right edge for the next pass
+        last_ = left;
+        return false;
+    }
+
+private:
+    fb::ChimeiCtl_D& d_;
+    int last_;
+};
+
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// A bar moving across a plain widget, repainted at once at every step of the scroll's clock.
+class FloorWidget : public QWidget {
+public:
+    FloorWidget() {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        resize(fb::chimei::kFrameWidth, fb::chimei::kCanvasHeight);
+    }
+    int x = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0x40, 0x40, 0x40));
+        p.fillRect(x % width(), 0, 20, height(), QColor(0xFF, 0xC0, 0x80));
+    }
+};
+
+int runFloor(QApplication& app, int seconds) {
+    FloorWidget w;
+    w.move(0, 0);
+    w.show();
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setSingleShot(true);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 due = 0;
+    long frames = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        w.x += 4;
+        w.repaint();
+        ++frames;
+        due += fb::chimei::kStepMicros;
+        const qint64 wait = due - clock.nsecsElapsed() / 1000;
+        timer.start(wait <= 0 ? 0 : static_cast<int>((wait + 999) / 1000));
+    });
+    timer.start(0);
+    double ui0 = 0;
+    long frames0 = 0;
+    QElapsedTimer wall;
+    QTimer::singleShot(1000, [&] {
+        ui0 = threadCpuSeconds();
+        frames0 = frames;
+        wall.start();
+    });
+    QTimer::singleShot(1000 + seconds * 1000, [&] {
+        const double s = wall.nsecsElapsed() / 1e9;
+        std::printf("plain widget, %.1f s: UI thread %.2f %% of one core, %.1f frames a second\n", s,
+                    100.0 * (threadCpuSeconds() - ui0) / s, (frames - frames0) / s);
+        app.quit();
+    });
+    return app.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "--demo") return demo(app);
+    if (argc > 1 && QByteArray(argv[1]) == "--floor") return runFloor(app, argc > 2 ? QByteArray(argv[2]).toInt() : 10);
     const int seconds = argc > 1 ? QByteArray(argv[1]).toInt() : 10;
     const int speed = argc > 2 ? QByteArray(argv[2]).toInt() : 400;
+    const int pause = argc > 3 ? QByteArray(argv[3]).toInt() : 1500;
 
     fb::StopNameDisplay c;
     c.setBackColor(0x404040);
     c.setForeColor(0x80C0FF);
     c.setSpeed(static_cast<qint16>(speed));
-    c.setScrollStartWait(1500);
+    c.setScrollStartWait(pause);
     c.move(0, 0);
     c.show();
     // Forty characters: one pass of 2592 pixels takes over ten seconds at 256 pixels a second.
     c.SetChimei(QString::fromUtf8("県立中央病院前・市役所本庁舎・中央通り三丁目・県庁前・中央駅北口行").repeated(2));
+    FrameCounter frames(c);
 
     QElapsedTimer wall;
     Cpu cpu0{};
-    int left0 = 0;
+    double ui0 = 0;
     QTimer::singleShot(1000, [&] {  // leave start-up out of the figures
         wall.start();
         cpu0 = cpuSeconds();
-        left0 = c.canvasLeft();
+        ui0 = threadCpuSeconds();
+        frames.reset();
     });
     QTimer::singleShot(1000 + seconds * 1000, [&] {
         const double s = wall.nsecsElapsed() / 1e9;
         const Cpu now = cpuSeconds();
         const double user = now.user - cpu0.user, sys = now.system - cpu0.system;
-        // The rate holds while a single pass outlasts the run (up to Speed 450 for ten seconds).
-        std::printf("scrolled %.1f s: CPU %.3f s (user %.3f, system %.3f) = %.2f %% of one core; "
-                    "%.1f pixels/s (expected %.1f)\n",
-                    s, user + sys, user, sys, 100.0 * (user + sys) / s, (left0 - c.canvasLeft()) / s,
-                    (speed / 200.0 + speed / 200) * fb::chimei::kStepsPerSecond);
+        const double ui = threadCpuSeconds() - ui0;
+        const double perStep = speed / 200.0 + speed / 200;  // pixels a step moves the name
+        // While the name moves every step is 1/64 s; a pass that ended pauses for the wait.
+        const double moving = s - frames.passes * pause / 1000.0;
+        std::printf("scrolled %.1f s: CPU %.3f s (user %.3f, system %.3f) = %.2f %% of one core, UI thread %.2f %%; "
+                    "%ld frames (%.1f a second), %ld passes ended; the name moved %.1f pixels a second "
+                    "while moving (expected %.1f)\n",
+                    s, user + sys, user, sys, 100.0 * (user + sys) / s, 100.0 * ui / s, frames.frames,
+                    frames.frames / s, frames.passes, moving > 0 ? frames.pixels / moving : 0.0,
+                    perStep * fb::chimei::kStepsPerSecond);
         app.quit();
     });
     return app.exec();

@@ -79,7 +79,11 @@ void ChimeiCtl_D::clearCanvas() {
 void ChimeiCtl_D::setCanvasLeftInternal(int left) {
     if (left == canvasLeft_) return;
     canvasLeft_ = left;
-    update();
+    // A scroll step paints at its end, at once, instead of going round the event loop again.
+    if (stepping_)
+        moved_ = true;
+    else
+        update();
 }
 
 void ChimeiCtl_D::SetChimei(const QString& text) {
@@ -137,7 +141,11 @@ void ChimeiCtl_D::setClock(Clock clock) {
 }
 
 void ChimeiCtl_D::runDueSteps() {
+    stepping_ = true;
+    moved_ = false;
     scroll_.advanceTo(clock_(), *target_);
+    stepping_ = false;
+    if (moved_) repaint();
     scheduleTimer();
 }
 
@@ -175,11 +183,18 @@ void ChimeiCtl_D::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect area = event->rect();
     // The frame is 58 high and shows through below the 56-high canvas, which sits one pixel up.
-    p.fillRect(area, toQColor(backColor_));
     const QRect canvasRect(canvasLeft_, -1, canvas_.width(), canvas_.height());
-    const QRect shown = canvasRect.intersected(area).intersected(QRect(0, 0, kFrameWidth, kFrameHeight));
-    if (!shown.isEmpty() && !canvas_.isNull()) p.drawImage(shown, canvas_, shown.translated(-canvasRect.topLeft()));
+    QRect shown = canvasRect.intersected(area).intersected(QRect(0, 0, kFrameWidth, kFrameHeight));
+    if (canvas_.isNull()) shown = QRect();
+    // Only what the canvas leaves uncovered is filled: the rest is drawn over in full.
+    const QColor back = toQColor(backColor_);
+    for (const QRect& r : QRegion(area) - shown) p.fillRect(r, back);
+    if (!shown.isEmpty()) p.drawImage(shown, canvas_, shown.translated(-canvasRect.topLeft()));
 }
+
+// The painting sets its own colours and draws no text: the widget's palette and font are not
+// looked up for every frame of a scroll.
+void ChimeiCtl_D::initPainter(QPainter*) const {}
 
 void ChimeiCtl_D::setBackColor(quint32 colour) {
     backColor_ = colour;

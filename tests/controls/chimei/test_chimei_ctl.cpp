@@ -9,6 +9,10 @@
 #include FT_FREETYPE_H
 #include <fontconfig/fontconfig.h>
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -466,6 +470,68 @@ TEST(ChimeiProperties, UnderTheirNamesWithDefaultsAndStored) {
     EXPECT_EQ(e.Speed(), 5);
     EXPECT_EQ(changesE, 0);
     EXPECT_EQ(lit(e.canvas(), 0x404040), 432 * 56);
+}
+
+// --- on the screen ---------------------------------------------------------------------------
+
+// What the window shows of a display: the canvas one pixel up at its left edge, the frame's
+// colour wherever the canvas does not reach.
+QImage expectedShown(const ChimeiCtl_D& d) {
+    QImage img(432, 56, QImage::Format_RGB32);
+    img.fill(fb::toQRgb(d.BackColor()));
+    for (int y = 0; y < 55; ++y)
+        for (int x = 0; x < 432; ++x) {
+            const int cx = x - d.canvasLeft();
+            if (cx >= 0 && cx < d.canvas().width()) img.setPixel(x, y, d.canvas().pixel(cx, y + 1));
+        }
+    return img;
+}
+
+// Every frame of a scroll reaches the window as the full picture of that moment, whatever paints
+// it: steps, passes, the pause between them and the next name.
+TEST(ChimeiScreen, EveryFrameOfAScrollIsShownWhole) {
+    StopNameDisplay d;
+    qint64 now = 0;
+    d.setClock([&now] { return now; });
+    d.setBackColor(0x404040);
+    d.setTsugiwaMode(1);
+    d.setScrollStartWait(50);
+    d.move(0, 0);
+    d.show();
+    QCoreApplication::processEvents();
+    auto shown = [&d] {
+        return QGuiApplication::primaryScreen()->grabWindow(d.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    struct Phase {
+        const char* name;
+        qint16 speed;
+        int steps;
+    };
+    for (const Phase& ph : {Phase{"駅前バスターミナル", 400, 80}, Phase{"県立中央病院前・市役所本庁舎", 2000, 120},
+                            Phase{"中央通り三丁目北口", 150, 60}}) {
+        d.setSpeed(ph.speed);
+        d.SetChimei(QString::fromUtf8(ph.name));
+        QCoreApplication::processEvents();
+        int moves = 0;
+        for (int i = 0; i < ph.steps; ++i) {
+            const int before = d.canvasLeft();
+            now += fb::chimei::kStepMicros;
+            d.runDueSteps();
+            moves += d.canvasLeft() != before;
+            const QImage got = shown();
+            ASSERT_EQ(got.size(), QSize(432, 56));
+            ASSERT_TRUE(got == expectedShown(d)) << ph.name << ", step " << i << ", canvas at " << d.canvasLeft();
+        }
+        EXPECT_GT(moves, ph.steps / 2) << ph.name;
+    }
+    // A short name ends the scroll and stands still, shown once the event loop has run.
+    d.SetChimei(QString::fromUtf8("市役所前"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(d.isScrolling() && d.canvasLeft() != 0);
+    now += fb::chimei::kStepMicros;
+    d.runDueSteps();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown() == expectedShown(d));
 }
 
 }  // namespace

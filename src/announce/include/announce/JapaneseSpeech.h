@@ -1,7 +1,8 @@
 #pragma once
 // The speech engine of the tape: MeCab turns the text into its kana reading, espeak-ng's Japanese
 // voice synthesises it on a worker thread, and the samples are played on a sound channel of their
-// own (so that they mix with the chimes) through an injected PCM sink. The UI thread never waits.
+// own (so that they mix with the chimes) through an injected PCM sink, piece by piece as they are
+// made, so that a long announcement starts as soon as a short one. The UI thread never waits.
 
 #include "announce/SpeechEngine.h"
 
@@ -11,6 +12,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -26,11 +28,21 @@ namespace fb {
 
 class KanaReading;
 
-// Where the synthesised sound goes; called on the UI thread only.
+// A sound that plays while it is being made; append and close are called on the synthesis thread.
+struct PcmStreamWriter {
+    std::function<bool(std::vector<float> samples)> append;  // false: cut off, make no more
+    std::function<void()> close;                              // all of it has been appended
+    explicit operator bool() const { return append && close; }
+};
+
+// Where the synthesised sound goes; called on the UI thread only (but for the stream's writer).
 struct PcmSink {
     std::function<void(const QString& channel, std::vector<float> samples, int rate, int channels)> playPcm;
     std::function<void(const QString& channel)> stopChannel;
     std::function<bool(const QString& channel)> isPlaying;  // null: the length of the sound decides
+    // Starts a sound on channel that is played as its samples come; null (or an empty writer):
+    // the announcement is synthesised whole and handed to playPcm.
+    std::function<PcmStreamWriter(const QString& channel, int rate, int channels)> openStream;
 };
 
 // The voice as the adjustment dialog sets it; kept per user, not in the program's settings file.
@@ -90,14 +102,23 @@ private:
         std::uint64_t generation = 0;
         QString text;
         VoiceSettings voice;
+        PcmStreamWriter stream;  // empty: whole, through playPcm
+    };
+    struct Rendered {
+        std::vector<float> samples;  // whole renders only
+        std::size_t count = 0;       // samples made
+        std::chrono::steady_clock::time_point firstAt{};
     };
 
     JapaneseSpeech(PcmSink sink, Options options, std::unique_ptr<KanaReading> reading, int rate);
     void run();
-    // live: cut off by stop() and reported to onFirstSamples.
-    std::vector<float> render(const QString& text, const VoiceSettings& voice, std::uint64_t generation,
-                              bool live);
+    // live: cut off by stop() and reported to onFirstSamples. With a stream, every piece goes
+    // there as it is made instead of being collected.
+    Rendered render(const QString& text, const VoiceSettings& voice, std::uint64_t generation, bool live,
+                    const PcmStreamWriter* stream = nullptr);
     void deliver(std::uint64_t generation, std::vector<float> samples);
+    // The stream of this announcement is complete: count samples, the first of them made at firstAt.
+    void streamEnded(std::uint64_t generation, std::size_t count, std::chrono::steady_clock::time_point firstAt);
     void poll();
     void end();
     std::unique_ptr<QSettings> store() const;

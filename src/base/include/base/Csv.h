@@ -12,6 +12,7 @@ namespace fb::csv {
 struct Line {
     int number = 0;  // 1-based line number where the record starts
     QStringList fields;
+    bool ended = true;  // false for a last record that stops at the end of the text without a line end
 };
 
 struct Table {
@@ -30,5 +31,15 @@ Table parse(const QString& text, const std::function<bool(Line&)>& onRecord);
 // One field as RFC 4180 wants it: quoted when it holds a comma, a quote, CR or LF.
 QString quote(const QString& field);
 QString joinLine(const QStringList& fields);
+
+// A cell of a file meant to be opened in a spreadsheet: text that a spreadsheet would take for a
+// formula (it begins with =, +, -, @, a tab or a CR) gets a leading apostrophe, as spreadsheet-safe
+// exporters do, so that it is shown as text and never run. Plain numbers ("-1", "+5", "2.5") stay
+// numbers. Text that already begins with apostrophes before such a character gets one more, so that
+// restoreFormulaText undoes exactly what this did.
+QString defuseFormula(const QString& cell);
+QString restoreFormulaText(const QString& cell);
+// joinLine of the defused fields.
+QString joinSpreadsheetLine(const QStringList& fields);
 
 }  // namespace fb::csv

@@ -11,10 +11,11 @@
 //   run ends on the arrival at the terminal.
 // - The operator: after any step or tape press not the run's own, the run takes the row the board
 //   shows as where the bus is, and the next departure comes after that row's leg of the trip.
-// - Time: speed N runs N trip seconds a second, from the first row; 実時刻 (speed 0) follows the
-//   wall clock, waiting for the first departure or joining the trip at the row it has reached. A
-//   wall clock that moves away from the monotonic clock (a machine that slept, a clock set) moves the
-//   run to where the trip is now, without replaying what was missed.
+// - Time: speed N runs N trip seconds a second, from the first departure, so the first step comes
+//   as soon as the run starts (a route without times the same, at its interval); 実時刻 (speed 0)
+//   follows the wall clock, waiting for the first departure or joining the trip at the row it has
+//   reached. A wall clock that moves away from the monotonic clock (a machine that slept, a clock
+//   set) moves the run to where the trip is now, without replaying what was missed.
 
 #include "run/RunClock.h"
 #include "run/RunDoor.h"

@@ -3,13 +3,15 @@
 //
 // Row r of the fare data (1-based) is the stop the bus heads for: the board comes to row r + 1 when
 // the bus leaves stop r, so the step to the next row comes at each departure, and the run ends on
-// the arrival at the terminal. The board stands on row r for the leg from stop r - 1 to stop r; on
-// the first row, before the first departure, it stands for as long as the first leg.
+// the arrival at the terminal. The board stands on row r for the leg from stop r - 1 to stop r. A
+// run at a speed starts at the first departure; the first row is given the first leg only when the
+// board is brought back to it, or in 実時刻 while the first departure is still to come.
 //
 // The announcement rows whose step flag is 1 each step the fares once, in order: the k-th of them
 // brings the board to row k + 1. The rows between two of them (a greeting, a notice) belong to the
 // row the board then shows and are spoken where they stand: at the first stop from the moment the
-// board comes to it, on a later row spread over its leg, at the terminal on the arrival.
+// board comes to it (a run at a speed presses them just before its first step), on a later row
+// spread over its leg, at the terminal on the arrival.
 
 #include "timetable/TripTimes.h"
 
@@ -44,7 +46,8 @@ public:
     qint64 cameTo(int row) const { return timeOf(row) - standingMs(row); }
     // The row the board shows at trip time t: 1 before the first departure, rows() from the last.
     int rowAt(qint64 t) const;
-    qint64 start() const { return cameTo(1); }
+    // Where a run at a speed starts: the first departure.
+    qint64 start() const { return departureFrom(1); }
     qint64 end() const { return timeOf(rows()); }
 
 private:

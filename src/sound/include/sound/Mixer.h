@@ -29,6 +29,36 @@ struct Pcm {
     std::int64_t durationMs() const;
 };
 
+// A sound still being produced (speech as it is synthesised): the producer appends samples from
+// any thread while a voice plays what has come so far. The voice waits, silent, when it catches up
+// with an open stream, and ends once the stream is closed and played out.
+class PcmStream {
+public:
+    PcmStream(int rate, int channels);
+
+    // Adds interleaved samples (whole frames; a partial last frame is dropped). Returns false once
+    // no voice will play them any more: the stream was cut off, or the format is unusable.
+    bool append(std::vector<float> samples);
+    // No more samples will come.
+    void close();
+
+    int rate() const { return rate_; }
+    int channels() const { return channels_; }
+    bool usable() const { return rate_ > 0 && channels_ > 0; }
+    // The voice playing it was stopped or given another sound.
+    bool cutOff() const;
+
+private:
+    friend class Mixer;
+    const int rate_;
+    const int channels_;
+    mutable std::mutex mutex_;
+    std::vector<std::shared_ptr<const Pcm>> chunks_;  // never empty ones
+    std::uint64_t frames_ = 0;
+    bool open_ = true;
+    bool cut_ = false;
+};
+
 class Mixer {
 public:
     explicit Mixer(int outRate = 48000, int outChannels = 2);
@@ -41,6 +71,8 @@ public:
     // Starts pcm on the voice, cutting off what it played. Returns the play's serial (never 0);
     // an empty or malformed pcm only stops the voice and returns 0.
     std::uint64_t play(const std::string& voice, std::shared_ptr<const Pcm> pcm);
+    // Starts playing a stream on the voice, cutting off what it played; 0 for an unusable format.
+    std::uint64_t play(const std::string& voice, std::shared_ptr<PcmStream> stream);
     void stop(const std::string& voice);
     void stopAll();
 
@@ -57,14 +89,19 @@ public:
 
 private:
     struct Voice {
-        std::shared_ptr<const Pcm> pcm;
+        std::shared_ptr<PcmStream> source;  // a whole sound is a closed stream of one chunk
         std::uint64_t serial = 0;
         std::uint64_t index = 0;  // source frame
         std::uint64_t rem = 0;    // fraction of a source frame, in units of 1/outRate_
         std::uint64_t played = 0; // output frames produced
+        std::size_t chunk = 0;    // the chunk that holds frame index (or the last one)
+        std::uint64_t chunkStart = 0;
         bool done = true;
     };
+    std::uint64_t start(const std::string& voice, std::shared_ptr<PcmStream> source);
     void mixLocked(float* out, std::size_t frames, bool render);
+    void mixVoice(Voice& v, float* out, std::size_t frames, bool render);
+    static void cut(Voice& v);
 
     mutable std::mutex mutex_;
     std::map<std::string, Voice> voices_;

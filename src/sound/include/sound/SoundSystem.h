@@ -62,6 +62,10 @@ public:
 
     // Plays interleaved float PCM (any rate and channel count) on channel, cutting off what it played.
     void playPcm(const QString& channel, std::vector<float> samples, int sampleRate, int channels);
+    // Starts a sound on channel that plays while it is still being produced, cutting off what the
+    // channel played. The producer appends to the stream from any thread and closes it at the end;
+    // stopping the channel, or another sound on it, cuts the stream off (its append then fails).
+    std::shared_ptr<sound::PcmStream> openStream(const QString& channel, int sampleRate, int channels);
     void stopChannel(const QString& channel);
     bool isPlaying(const QString& channel);
 

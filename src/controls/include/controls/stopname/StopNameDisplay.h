@@ -87,6 +87,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void initPainter(QPainter* painter) const override;
 
     // What StopNameDisplay changes.
     virtual chimei::ScrollSequence::Kind scrollKind() const { return chimei::ScrollSequence::Kind::D; }
@@ -123,6 +124,8 @@ private:
 
     QImage canvas_;
     int canvasLeft_ = 0;
+    bool stepping_ = false;  // scroll steps are running: a move is painted once they are done
+    bool moved_ = false;
     chimei::GlyphBox glyph_;
     chimei::ScrollSequence scroll_;
     std::unique_ptr<Target> target_;
