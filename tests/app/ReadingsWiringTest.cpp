@@ -62,8 +62,9 @@ protected:
     void start(AppRoot& root) {
         root.settingsFile().setFilePath(dir.filePath(QStringLiteral("fareboard.in4")));
         QSignalSpy shown(&root.readings().controller(), &console::ReadingsController::readingsShown);
+        QSignalSpy scanned(&root.console().library(), &console::RouteLibraryController::scanned);
         ASSERT_TRUE(root.start());
-        ASSERT_TRUE(shown.wait(5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty() && !scanned.isEmpty(); }, 5000));
     }
     void quit(AppRoot& root) {
         qxp::ScopedDialogAnswer yes(answerYes);
@@ -73,12 +74,11 @@ protected:
     void importFeed(AppRoot& root) {
         QSignalSpy shown(&root.readings().controller(), &console::ReadingsController::readingsShown);
         QSignalSpy ended(&root.console().library(), &console::RouteLibraryController::importEnded);
-        QSignalSpy scanned(&root.console().library(), &console::RouteLibraryController::scanned);
         root.console().library().startImport(kFeed);
         ASSERT_TRUE(ended.wait(10000));
         ASSERT_TRUE(ended.front().front().value<library::ImportOutcome>().ok);
         // Both pages read the library again.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty() && !scanned.isEmpty(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty() && root.console().routePage().model().routeCount() > 0; }, 5000));
     }
     void waitForRewrite(AppRoot& root) {
         QSignalSpy shown(&root.readings().controller(), &console::ReadingsController::readingsShown);
@@ -206,8 +206,7 @@ TEST_F(ReadingsInProgram, ListeningSpeaksThroughTheTapesEngineAndThePanelsStopCu
     ASSERT_TRUE(stop && stop->isEnabled());
     stop->click();
     EXPECT_EQ(root.tape().engine()->state(), SpeechEngine::kIdle);
-    // Once it has stopped, 試聴 speaks again; pressed while speaking, it stops.
-    QTest::qWait(400);
+    // Once stopped, 試聴 speaks again; pressed while speaking, it stops.
     listen->click();
     EXPECT_NE(root.tape().engine()->state(), SpeechEngine::kIdle);
     listen->click();

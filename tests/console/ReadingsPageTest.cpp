@@ -263,14 +263,12 @@ TEST_F(ReadingsPageTest, ListeningSaysTheAnnouncementOfTheStopAndASecondPressSto
     QTest::mouseClick(listen, Qt::LeftButton);
     page->highlightStop(QStringLiteral("新町"));
     speech.speaking = false;  // said to its end
-    QTest::qWait(400);
     QTest::mouseClick(listen, Qt::LeftButton);
     EXPECT_EQ(speech.said, (QStringList{QStringLiteral("次は、ヒガシマチです。"), QStringLiteral("次は、終点、工業団地です。"),
                                         QStringLiteral("次は、シンマチです。")}));
 
     speech.available = false;
     speech.speaking = false;
-    QTest::qWait(400);
     QTest::mouseClick(listen, Qt::LeftButton);
     EXPECT_EQ(message->text(), QStringLiteral("音声合成が使えないため、試聴できません。"));
 }
