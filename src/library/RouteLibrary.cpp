@@ -35,9 +35,10 @@ QString text(const QByteArray& bytes) { return QString::fromUtf8(bytes); }
 
 struct Columns {
     QHash<QString, int> index;
+    // The cell as the feed wrote it: the writers guard cells a spreadsheet would run as formulas.
     QString at(const QStringList& fields, const char* name) const {
         const int i = index.value(QString::fromLatin1(name), -1);
-        return i >= 0 && i < fields.size() ? fields.at(i) : QString();
+        return i >= 0 && i < fields.size() ? csv::restoreFormulaText(fields.at(i)) : QString();
     }
 };
 
