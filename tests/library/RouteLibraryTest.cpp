@@ -67,7 +67,8 @@ protected:
         writeFile(feed + QStringLiteral("/34.hy3"), fareFile({QStringLiteral("A"), QStringLiteral("B34"), QStringLiteral("C")}));
         writeFile(feed + QStringLiteral("/7.hy3"), fareFile({QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("ＪＲ前")}));
         writeFile(feed + QStringLiteral("/readings.csv"),
-                  "stop_name,reading,source\r\nB34,ビーサンジュウヨン,user\r\nJR前,じぇいあーるまえ,feed\r\n");
+                  "stop_name,reading,source,feed_reading,route_numbers\r\nB34,ビーサンジュウヨン,user,,34\r\n"
+                  "JR前,じぇいあーるまえ,feed,じぇいあーるまえ,7\r\n");
         // 134.hy3 is missing: the route is still listed, without its stops.
     }
     QTemporaryDir dir_;
