@@ -6,6 +6,7 @@
 #include "app/PanelRemoteBackend.h"
 #include "app/DisplayWiring.h"
 #include "app/PanelWiring.h"
+#include "app/ReadingsWiring.h"
 #include "app/RemoteWiring.h"
 #include "app/RunWiring.h"
 #include "base/Paths.h"
@@ -66,6 +67,8 @@ AppRoot::AppRoot(platform::InstallLayout layout)
                                                library::defaultRoot());
     run_ = std::make_unique<RunWiring>(RunWiring::Parts{*consoleSettings_, console_->window(), *panel_, *door_, *board_,
                                                         fares_, settings_, *tape_, *route_, waits_});
+    readings_ = std::make_unique<ReadingsWiring>(*consoleSettings_, *console_, *tape_, *route_, settings_, fares_,
+                                                 library::defaultRoot());
     remote_ = std::make_unique<RemoteWiring>(*consoleSettings_, console_->window(), *door_, *panel_, *board_, fares_);
     // The remote's 運行開始 / 一時停止 drive the timetable run, and its state follows the run.
     remote_->backend().setRun(run_.get());
@@ -190,6 +193,7 @@ bool AppRoot::start() {
 
     b.show();
     console_->start();
+    readings_->start();
     remote_->start();
     return true;
 }

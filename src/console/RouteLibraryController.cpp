@@ -54,8 +54,13 @@ void RouteLibraryController::rescan() {
 
 void RouteLibraryController::startImport(const QString& feedPath) {
     if (running_) return;
+    if (!hold_.isEmpty()) {
+        page_.showMessage(hold_, true);
+        return;
+    }
     running_ = std::make_shared<Running>();
     page_.showImportRunning(true);
+    emit importStarted();
     QPointer<RouteLibraryController> self(this);
     std::shared_ptr<Running> run = running_;
     Importer work = importer;

@@ -670,12 +670,10 @@ struct Importer {
         if (boardDone[static_cast<size_t>(stop)]) return boardName[static_cast<size_t>(stop)];
         boardDone[static_cast<size_t>(stop)] = 1;
         const Stop& s = stops[static_cast<size_t>(stop)];
-        const cp932::Substituted c = cp932::encodeSubstituting(s.name);
+        BoardName fit = gtfs::boardName(s.name);
         QStringList what;
-        if (!c.replaced.isEmpty()) what << QStringLiteral("%1に置き換えました").arg(c.replaced.join(QStringLiteral("、")));
-        if (!c.lost.isEmpty()) what << QStringLiteral("「%1」はシフトJISにないため「？」にしました").arg(c.lost.join(QString()));
-        QByteArray bytes = cp932::encode(cp932::toFullWidth(cp932::decode(c.bytes))).bytes;
-        const hy3::FittedName fit = hy3::fitName(bytes);
+        if (!fit.replaced.isEmpty()) what << QStringLiteral("%1に置き換えました").arg(fit.replaced.join(QStringLiteral("、")));
+        if (!fit.lost.isEmpty()) what << QStringLiteral("「%1」はシフトJISにないため「？」にしました").arg(fit.lost.join(QString()));
         if (fit.cut) what << QStringLiteral("長すぎるため %1 バイトで切りました").arg(fit.bytes.size());
         if (!what.isEmpty())
             nameNotes[stop].text = QStringLiteral("stops.txt: 停留所 %1「%2」の名前の%3")

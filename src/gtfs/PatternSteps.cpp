@@ -1,5 +1,6 @@
 #include "gtfs/PatternSteps.h"
 
+#include "base/Cp932.h"
 #include "base/Cp932Text.h"
 
 #include <algorithm>
@@ -197,6 +198,17 @@ QString tapeText(QString text) {
     // CP932 has no hiragana ゔ; the katakana sounds the same.
     text.replace(QChar(0x3094), QChar(0x30F4));
     return text;
+}
+
+BoardName boardName(const QString& stopName) {
+    BoardName b;
+    cp932::Substituted c = cp932::encodeSubstituting(stopName);
+    b.replaced = std::move(c.replaced);
+    b.lost = std::move(c.lost);
+    const hy3::FittedName fit = hy3::fitName(cp932::encode(cp932::toFullWidth(cp932::decode(c.bytes))).bytes);
+    b.bytes = fit.bytes;
+    b.cut = fit.cut;
+    return b;
 }
 
 QByteArray tapeFile(const QStringList& texts, QStringList* lost) {

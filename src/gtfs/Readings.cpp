@@ -5,6 +5,7 @@
 #include "base/Csv.h"
 #include "gtfs/OutputFolder.h"
 #include "gtfs/PatternSteps.h"
+#include "route/Hy3Format.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,28 +23,71 @@ const QStringList kColumns{QStringLiteral("stop_name"), QStringLiteral("reading"
                            QStringLiteral("feed_reading"), QStringLiteral("route_numbers")};
 
 constexpr qint64 kMaxTapeBytes = 1024 * 1024;  // an announcement file of 301 rows is a few KiB
+// A fare data file of 301 rows with the longest names the format allows.
+constexpr qint64 kMaxFareBytes = 301LL * (2 + 0xFFFF + 2 + 2 * hy3::kColumns) + 2;
 
 // A text as the tape file holds it once written and read back (quotes gone, CP932 substitutes).
 QString onTape(const QString& text) { return cp932::decode(cp932::encodeSubstituting(tapeText(text)).bytes); }
 
-QString spokenFor(const ReadingRow& row) {
-    return row.source == ReadingSource::Default || row.reading.isEmpty() ? row.stopName : spokenKana(row.reading);
+// The texts the importer writes for a stop; the greeting names the pattern's last stop.
+const QString kForms[] = {QStringLiteral("次は、%1です。"), QStringLiteral("次は、終点、%1です。"),
+                          QStringLiteral("ご乗車ありがとうございます。このバスは、%1ゆきです。")};
+constexpr int kGreeting = 2;
+
+// A line of an announcement file: its text, where the text field ends, and the step flag.
+struct TapeLine {
+    bool quoted = false;  // the importer quotes every text it writes
+    QString text;
+    qsizetype close = -1;  // the closing quote
+    int step = 0;
+};
+
+TapeLine parseLine(const QString& line) {
+    TapeLine t;
+    qsizetype end = -1;
+    if (line.startsWith(QLatin1Char('"'))) {
+        t.close = line.indexOf(QLatin1Char('"'), 1);
+        if (t.close >= 0) {
+            t.quoted = true;
+            t.text = line.mid(1, t.close - 1);
+            end = line.indexOf(QLatin1Char(','), t.close);
+        }
+    } else {
+        end = line.indexOf(QLatin1Char(','));
+    }
+    if (end >= 0) t.step = line.mid(end + 1).section(QLatin1Char(','), 0, 0).trimmed().toInt();
+    return t;
 }
 
-// The line with its text replaced when the text is one the importer writes for `from`.
-bool rewriteLine(QString& line, const QString& from, const QString& to) {
-    if (!line.startsWith(QLatin1Char('"'))) return false;
-    const qsizetype close = line.indexOf(QLatin1Char('"'), 1);
-    if (close < 0) return false;
-    const QString text = line.mid(1, close - 1);
-    const QString forms[] = {QStringLiteral("次は、%1です。"), QStringLiteral("次は、終点、%1です。"),
-                             QStringLiteral("ご乗車ありがとうございます。このバスは、%1ゆきです。")};
-    for (const QString& f : forms)
-        if (text == onTape(f.arg(from))) {
-            line = QLatin1Char('"') + tapeText(f.arg(to)) + line.mid(close);
-            return true;
+// Which of the importer's forms the text is for a stop said as `name`; -1 for none.
+int formSaying(const QString& text, const QString& name) {
+    for (int f = 0; f < static_cast<int>(std::size(kForms)); ++f)
+        if (text == onTape(kForms[f].arg(name))) return f;
+    return -1;
+}
+
+// Rewrites the lines the importer wrote for a stop said as `from`. When another stop of the file
+// is said the same way, a line is the stop's only where the board shows it: `board` is its name in
+// the fare data `names`, the greeting names the last row and every step flag 1 moves the board.
+bool rewriteTape(QStringList& lines, const QString& from, const QString& to, const QByteArray& board,
+                 const std::vector<QByteArray>* names) {
+    bool changed = false;
+    const int last = names ? static_cast<int>(names->size()) - 1 : -1;
+    int row = 0;
+    for (QString& line : lines) {
+        const TapeLine t = parseLine(line);
+        if (t.step == 1 && row < last) ++row;
+        if (!t.quoted) continue;
+        const int form = formSaying(t.text, from);
+        if (form < 0) continue;
+        if (names) {
+            const int shown = form == kGreeting ? last : t.step == 1 ? row : std::min(row + 1, last);
+            if (shown < 0 || names->at(static_cast<size_t>(shown)) != board) continue;
         }
-    return false;
+        line = QLatin1Char('"') + tapeText(kForms[form].arg(to)) + line.mid(t.close);
+        changed = true;
+    }
+    return changed;
 }
 
 QByteArray readSmall(const QString& path, qint64 limit, QString* error) {
@@ -62,6 +106,45 @@ QByteArray readSmall(const QString& path, qint64 limit, QString* error) {
 }
 
 }  // namespace
+
+QString spokenName(const ReadingRow& row) {
+    return row.source == ReadingSource::Default || row.reading.isEmpty() ? row.stopName : spokenKana(row.reading);
+}
+
+QString normalizedReading(const QString& reading) {
+    // A spacing voiced mark typed after its kana (ヒ゛) is meant as the combining one (ビ); NFKC alone
+    // would make it a blank and a mark.
+    QString r = reading;
+    r.replace(QChar(0x309B), QChar(0x3099));
+    r.replace(QChar(0x309C), QChar(0x309A));
+    return r.normalized(QString::NormalizationForm_KC).trimmed();
+}
+
+QString readingProblem(const QString& reading) {
+    if (reading.isEmpty()) return QStringLiteral("読みが空です");
+    const QList<uint> points = reading.toUcs4();
+    if (points.size() > kMaxReadingLength) return QStringLiteral("読みが長すぎます(%1 文字まで)").arg(kMaxReadingLength);
+    // The runs of what cannot be said, each once, as the user typed them.
+    QStringList bad;
+    QString run;
+    const auto endRun = [&] {
+        const QString shown = run.trimmed().isEmpty() ? QStringLiteral("空白") : run.trimmed();
+        if (!run.isEmpty() && !bad.contains(shown)) bad << shown;
+        run.clear();
+    };
+    for (const uint u : points) {
+        const bool kana = (u >= 0x3041 && u <= 0x3096) || (u >= 0x30A1 && u <= 0x30F6) || u == 0x30FC;
+        if (kana)
+            endRun();
+        else
+            run += QString::fromUcs4(reinterpret_cast<const char32_t*>(&u), 1);
+    }
+    endRun();
+    if (bad.isEmpty()) return {};
+    QString shown;
+    for (const QString& b : bad.mid(0, 5)) shown += QStringLiteral("「%1」").arg(b.left(20));
+    return QStringLiteral("%1は読み上げで言えません。ひらがなかカタカナ(のばす音は「ー」)で書いてください").arg(shown);
+}
 
 QString sourceName(ReadingSource s) {
     switch (s) {
@@ -158,6 +241,27 @@ ReadingsRead loadReadings(const QString& outDir) {
     return readReadings(bytes);
 }
 
+QString announcementOf(const QString& outDir, const ReadingRow& row) {
+    const QString said = spokenName(row);
+    QString greeting;
+    for (const int n : row.routes) {
+        QString error;
+        const QByteArray bytes = readSmall(QDir(outDir).filePath(QStringLiteral("%1tp.csv").arg(n)), kMaxTapeBytes, &error);
+        if (!error.isEmpty()) continue;
+        for (const QString& line : cp932::decode(bytes).split(QStringLiteral("\r\n"))) {
+            const TapeLine t = parseLine(line);
+            if (!t.quoted) continue;
+            const int form = formSaying(t.text, said);
+            if (form == kGreeting) {
+                if (greeting.isEmpty()) greeting = t.text;
+            } else if (form >= 0) {
+                return t.text;
+            }
+        }
+    }
+    return greeting;
+}
+
 ReadingChange changeReading(const QString& outDir, const QString& stopName, const QString& reading) {
     ReadingChange c;
     ReadingsRead rr = loadReadings(outDir);
@@ -170,9 +274,13 @@ ReadingChange changeReading(const QString& outDir, const QString& stopName, cons
         c.error = QStringLiteral("%1 に停留所「%2」がありません").arg(kReadingsFile, stopName);
         return c;
     }
-    const QString before = spokenFor(*it);
-    const QString wanted = reading.trimmed();
+    const QString before = spokenName(*it);
+    const QString wanted = normalizedReading(reading);
     if (!wanted.isEmpty()) {
+        if (const QString problem = readingProblem(wanted); !problem.isEmpty()) {
+            c.error = problem;
+            return c;
+        }
         it->reading = wanted;
         it->source = ReadingSource::User;
     } else if (!it->feedReading.isEmpty()) {
@@ -182,7 +290,7 @@ ReadingChange changeReading(const QString& outDir, const QString& stopName, cons
         it->reading.clear();
         it->source = ReadingSource::Default;
     }
-    const QString after = spokenFor(*it);
+    const QString after = spokenName(*it);
 
     OutputFolder out(outDir);
     if (!out.begin()) {
@@ -190,6 +298,7 @@ ReadingChange changeReading(const QString& outDir, const QString& stopName, cons
         return c;
     }
     if (before != after) {
+        const QByteArray board = boardName(stopName).bytes;
         for (const int n : it->routes) {
             const QString name = QStringLiteral("%1tp.csv").arg(n);
             const QString path = QDir(outDir).filePath(name);
@@ -200,10 +309,18 @@ ReadingChange changeReading(const QString& outDir, const QString& stopName, cons
                 c.error = error;
                 return c;
             }
+            // Another stop of this file said the same way: the fare data tell whose line is whose.
+            const bool shared = std::any_of(rr.rows.begin(), rr.rows.end(), [&](const ReadingRow& r) {
+                return r.stopName != stopName && r.routes.contains(n) && spokenName(r) == before;
+            });
+            std::vector<QByteArray> names;
+            if (shared) {
+                QString hy3Error;
+                const QByteArray fare = readSmall(QDir(outDir).filePath(QStringLiteral("%1.hy3").arg(n)), kMaxFareBytes, &hy3Error);
+                for (const hy3::Record& r : hy3::parse(fare).records) names.push_back(r.nameBytes);
+            }
             QStringList lines = cp932::decode(bytes).split(QStringLiteral("\r\n"));
-            bool changed = false;
-            for (QString& line : lines) changed = rewriteLine(line, before, after) || changed;
-            if (!changed) continue;
+            if (!rewriteTape(lines, before, after, board, names.empty() ? nullptr : &names)) continue;
             cp932::Substituted s = cp932::encodeSubstituting(lines.join(QStringLiteral("\r\n")));
             if (!out.put(name, s.bytes)) {
                 c.error = out.error();

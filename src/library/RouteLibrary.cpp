@@ -1,7 +1,9 @@
 #include "library/RouteLibrary.h"
 
-#include "base/Cp932Text.h"
+#include "base/Cp932.h"
 #include "base/Csv.h"
+#include "gtfs/PatternSteps.h"
+#include "gtfs/Readings.h"
 #include "route/Hy3Format.h"
 
 #include <QDir>
@@ -35,29 +37,22 @@ QString text(const QByteArray& bytes) { return QString::fromUtf8(bytes); }
 
 struct Columns {
     QHash<QString, int> index;
+    // The cell as the feed wrote it: the writers guard cells a spreadsheet would run as formulas.
     QString at(const QStringList& fields, const char* name) const {
         const int i = index.value(QString::fromLatin1(name), -1);
-        return i >= 0 && i < fields.size() ? fields.at(i) : QString();
+        return i >= 0 && i < fields.size() ? csv::restoreFormulaText(fields.at(i)) : QString();
     }
 };
 
+// The reading of each stop, by the name the fare data file holds (the board's full-width form) and by
+// the feed's own; a damaged readings.csv costs only the readings.
 QHash<QString, QString> readReadings(const QString& folder) {
     QHash<QString, QString> readings;
-    QByteArray bytes;
-    if (!readRegular(folder + QStringLiteral("/readings.csv"), kMaxIndexBytes, bytes)) return readings;
-    const csv::Table t = csv::parse(text(bytes));
-    if (t.lines.empty()) return readings;
-    Columns c;
-    for (int i = 0; i < t.lines.front().fields.size(); ++i) c.index.insert(t.lines.front().fields.at(i), i);
-    for (std::size_t i = 1; i < t.lines.size(); ++i) {
-        const QString name = c.at(t.lines[i].fields, "stop_name");
-        const QString reading = c.at(t.lines[i].fields, "reading");
-        if (name.isEmpty() || reading.isEmpty()) continue;
-        readings.insert(name, reading);
-        // readings.csv names a stop as the feed does; a fare data file holds the full-width form
-        // the board shows (NHK前 as ＮＨＫ前).
-        const QString board = cp932::toFullWidth(name);
-        if (board != name && !readings.contains(board)) readings.insert(board, reading);
+    for (const gtfs::ReadingRow& row : gtfs::loadReadings(folder).rows) {
+        if (row.stopName.isEmpty() || row.reading.isEmpty()) continue;
+        readings.insert(row.stopName, row.reading);
+        const QString board = cp932::decode(gtfs::boardName(row.stopName).bytes);
+        if (!readings.contains(board)) readings.insert(board, row.reading);
     }
     return readings;
 }

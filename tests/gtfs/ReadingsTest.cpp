@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "support/QtPrint.h"
 
 using namespace fb;
@@ -198,6 +200,100 @@ TEST(ChangeReading, RewritesTheAnnouncementsThatSpeakTheStopAndNothingElse) {
     EXPECT_EQ(gtfs::changeReading(out, QStringLiteral("庚"), QStringLiteral("こう")).error,
               QStringLiteral("readings.csv に停留所「庚」がありません"));
     EXPECT_EQ(snapshot(out), now);
+}
+
+// What a user may give as a reading: kana the speech says, kept in one form.
+TEST(ReadingCheck, KanaIsTakenInOneFormAndAnythingTheSpeechCannotSayIsRefused) {
+    struct Case {
+        QString typed, kept, problem;  // problem: the start of the reason, empty when taken
+    };
+    const Case cases[] = {
+        {QStringLiteral("むろらんえきまえ"), QStringLiteral("むろらんえきまえ"), {}},
+        {QStringLiteral(" ヒガシマチターミナル　"), QStringLiteral("ヒガシマチターミナル"), {}},
+        {QStringLiteral("ｶﾞｯｺｳﾏｴ"), QStringLiteral("ガッコウマエ"), {}},             // half-width kana
+        {QStringLiteral("ヒ゛ル"), QStringLiteral("ビル"), {}},                     // a spacing voiced mark after its kana
+        {QStringLiteral("か\u3099んこう"), QStringLiteral("がんこう"), {}},          // a combining one
+        {QStringLiteral("ゔぃれっじ"), QStringLiteral("ゔぃれっじ"), {}},
+        {QString(), QString(), QStringLiteral("読みが空です")},
+        {QStringLiteral("室蘭えき"), QStringLiteral("室蘭えき"), QStringLiteral("「室蘭」は読み上げで言えません")},
+        {QStringLiteral("むろ らん"), QStringLiteral("むろ らん"), QStringLiteral("「空白」は読み上げで言えません")},
+        {QStringLiteral("えき1ばん"), QStringLiteral("えき1ばん"), QStringLiteral("「1」は")},
+        {QStringLiteral("えき,まえ\""), QStringLiteral("えき,まえ\""), QStringLiteral("「,」「\"」は")},
+        {QStringLiteral("ヽえき"), QStringLiteral("ヽえき"), QStringLiteral("「ヽ」は")},
+        {QString(gtfs::kMaxReadingLength + 1, QChar(0x3042)), QString(gtfs::kMaxReadingLength + 1, QChar(0x3042)),
+         QStringLiteral("読みが長すぎます(60 文字まで)")},
+    };
+    for (const Case& c : cases) {
+        const QString kept = gtfs::normalizedReading(c.typed);
+        EXPECT_EQ(kept, c.kept) << c.typed.toStdString();
+        const QString problem = gtfs::readingProblem(kept);
+        if (c.problem.isEmpty())
+            EXPECT_TRUE(problem.isEmpty()) << c.typed.toStdString() << ": " << problem.toStdString();
+        else
+            EXPECT_TRUE(problem.startsWith(c.problem)) << c.typed.toStdString() << ": " << problem.toStdString();
+    }
+    EXPECT_TRUE(gtfs::readingProblem(QString(gtfs::kMaxReadingLength, QChar(0x30A2))).isEmpty());
+}
+
+TEST(ChangeReading, AReadingTheSpeechCannotSayChangesNothing) {
+    QTemporaryDir dir;
+    twoRoutes().write(dir.filePath(QStringLiteral("feed")));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(gtfs::runImport({dir.filePath(QStringLiteral("feed")), out, {}}).error.isEmpty());
+    const QMap<QString, QByteArray> before = snapshot(out);
+    for (const QString bad : {QStringLiteral("乙駅"), QStringLiteral("\"おつ\",1,1\r\n\"x"), QStringLiteral("otsu")}) {
+        const gtfs::ReadingChange c = gtfs::changeReading(out, QStringLiteral("乙"), bad);
+        EXPECT_TRUE(c.error.contains(QStringLiteral("読み上げで言えません"))) << c.error.toStdString();
+        EXPECT_TRUE(c.rewritten.isEmpty());
+    }
+    EXPECT_EQ(snapshot(out), before);
+}
+
+// 乙 and 丁 share one reading on one route: a change of one leaves the lines of the other alone,
+// the board's rows telling whose line is whose even with a line put in by hand.
+TEST(ChangeReading, AnotherStopSaidTheSameWayKeepsItsLines) {
+    QTemporaryDir dir;
+    MiniFeed f = gtfstest::lineFeed(4, {}, {}, {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")});
+    f.files[QStringLiteral("translations.txt")] =
+        QStringLiteral("trans_id,lang,translation\n乙,ja-Hrkt,みどり\n丁,ja-Hrkt,みどり\n");
+    f.write(dir.filePath(QStringLiteral("feed")));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(gtfs::runImport({dir.filePath(QStringLiteral("feed")), out, {}}).error.isEmpty());
+    QStringList lines = tape(out, 1);
+    ASSERT_EQ(lines.size(), 4);
+    lines.insert(1, QStringLiteral("\"お立ちの方は、つり革におつかまりください。\",0,0"));
+    writeFile(QDir(out).filePath(QStringLiteral("1tp.csv")), cp932::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).bytes);
+
+    ASSERT_TRUE(gtfs::changeReading(out, QStringLiteral("丁"), QStringLiteral("てい")).error.isEmpty());
+    EXPECT_EQ(tape(out, 1), (QStringList{QStringLiteral("\"ご乗車ありがとうございます。このバスは、テイゆきです。\",0,0"),
+                                         QStringLiteral("\"お立ちの方は、つり革におつかまりください。\",0,0"),
+                                         QStringLiteral("\"次は、ミドリです。\",1,1"), QStringLiteral("\"次は、丙です。\",1,1"),
+                                         QStringLiteral("\"次は、終点、テイです。\",1,1")}));
+    ASSERT_TRUE(gtfs::changeReading(out, QStringLiteral("丁"), QString()).error.isEmpty());
+    ASSERT_TRUE(gtfs::changeReading(out, QStringLiteral("乙"), QStringLiteral("おつ")).error.isEmpty());
+    EXPECT_EQ(tape(out, 1), (QStringList{QStringLiteral("\"ご乗車ありがとうございます。このバスは、ミドリゆきです。\",0,0"),
+                                         QStringLiteral("\"お立ちの方は、つり革におつかまりください。\",0,0"),
+                                         QStringLiteral("\"次は、オツです。\",1,1"), QStringLiteral("\"次は、丙です。\",1,1"),
+                                         QStringLiteral("\"次は、終点、ミドリです。\",1,1")}));
+}
+
+TEST(AnnouncementOf, TheFirstLineThatSaysTheStopOrNothing) {
+    QTemporaryDir dir;
+    twoRoutes().write(dir.filePath(QStringLiteral("feed")));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(gtfs::runImport({dir.filePath(QStringLiteral("feed")), out, {}}).error.isEmpty());
+    std::map<QString, gtfs::ReadingRow> rows;
+    for (const gtfs::ReadingRow& r : gtfs::loadReadings(out).rows) rows[r.stopName] = r;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(gtfs::announcementOf(out, rows[QStringLiteral("乙")]), QStringLiteral("次は、オツです。"));
+    // 丙 ends route 1: its 「次は」 line rather than the greeting that names it first.
+    EXPECT_EQ(gtfs::announcementOf(out, rows[QStringLiteral("丙")]), QStringLiteral("次は、終点、丙です。"));
+    gtfs::ReadingRow gone = rows[QStringLiteral("乙")];
+    gone.routes = {9};  // no such file
+    EXPECT_EQ(gtfs::announcementOf(out, gone), QString());
+    ASSERT_TRUE(gtfs::changeReading(out, QStringLiteral("乙"), QStringLiteral("きのと")).error.isEmpty());
+    for (const gtfs::ReadingRow& r : gtfs::loadReadings(out).rows)
+        if (r.stopName == QStringLiteral("乙")) EXPECT_EQ(gtfs::announcementOf(out, r), QStringLiteral("次は、キノトです。"));
 }
 
 #ifdef FB_HAVE_FILE_SIZE_CAP

@@ -62,11 +62,13 @@ protected:
                              "34,R34,地球岬団地線,0,東室蘭駅東口,地球岬団地,3,3,,道南バス,地球岬団地,ちきゅうみさきだんちせん\r\n"
                              "7,R7,港線,1,室蘭駅,港,2,2,1/2,道南バス,,\r\n"
                              "134,R134,白鳥台線,0,白鳥台,NHK前,2,2,,道南バス,,\r\n"
+                             "135,R135,'=HYPERLINK(1),0,'@駅前,'-,2,2,,道南バス,,\r\n"
                              "x,broken,,,,,,,,,,\r\n"));
         writeFile(feed + QStringLiteral("/34.hy3"), fareFile({QStringLiteral("A"), QStringLiteral("B34"), QStringLiteral("C")}));
         writeFile(feed + QStringLiteral("/7.hy3"), fareFile({QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("ＪＲ前")}));
         writeFile(feed + QStringLiteral("/readings.csv"),
-                  "stop_name,reading,source\r\nB34,ビーサンジュウヨン,user\r\nJR前,じぇいあーるまえ,feed\r\n");
+                  "stop_name,reading,source,feed_reading,route_numbers\r\nB34,ビーサンジュウヨン,user,,34\r\n"
+                  "JR前,じぇいあーるまえ,feed,じぇいあーるまえ,7\r\n");
         // 134.hy3 is missing: the route is still listed, without its stops.
     }
     QTemporaryDir dir_;
@@ -76,7 +78,7 @@ protected:
 TEST_F(LibraryFolder, ScanReadsEveryRouteByNumberWithItsStopsAndReadings) {
     const ScanResult r = scan(root_);
     EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(r.routes.size(), 3u);
+    ASSERT_EQ(r.routes.size(), 4u);
     EXPECT_EQ(r.routes[0].number, 7);
     EXPECT_EQ(r.routes[1].number, 34);
     EXPECT_EQ(r.routes[2].number, 134);
@@ -92,6 +94,10 @@ TEST_F(LibraryFolder, ScanReadsEveryRouteByNumberWithItsStopsAndReadings) {
     // The fare data holds the board's full-width name (ＪＲ前), readings.csv the feed's (JR前).
     EXPECT_EQ(r.routes[0].stopReadings.value(2), QStringLiteral("じぇいあーるまえ"));
     EXPECT_TRUE(r.routes[2].stopNames.isEmpty());
+    // Cells guarded against spreadsheets read back as the feed wrote them.
+    EXPECT_EQ(r.routes[3].routeName, QStringLiteral("=HYPERLINK(1)"));
+    EXPECT_EQ(r.routes[3].firstStop, QStringLiteral("@駅前"));
+    EXPECT_EQ(r.routes[3].lastStop, QStringLiteral("-"));
 }
 
 TEST_F(LibraryFolder, ADamagedFeedCostsOnlyItselfAndAFifoNeverBlocks) {
@@ -100,7 +106,7 @@ TEST_F(LibraryFolder, ADamagedFeedCostsOnlyItselfAndAFifoNeverBlocks) {
     ASSERT_EQ(mkfifo(QFile::encodeName(root_ + QStringLiteral("/pipe/routes.csv")).constData(), 0600), 0);
     writeFile(root_ + QStringLiteral("/quotes/routes.csv"), "route_number\r\n\"34\r\n");
     const ScanResult r = scan(root_);
-    EXPECT_EQ(r.routes.size(), 3u);
+    EXPECT_EQ(r.routes.size(), 4u);
     ASSERT_EQ(r.problems.size(), 3);
     EXPECT_TRUE(r.problems[0].startsWith(QStringLiteral("empty: ")));
     EXPECT_TRUE(r.problems[1].startsWith(QStringLiteral("pipe: ")));
@@ -114,14 +120,14 @@ TEST(FoldForSearch, MakesWidthCaseAndKanaAlike) {
 }
 
 TEST_F(LibraryFolder, FilterFindsByNameStopReadingOrNumberWithTheNumberFirst) {
-    const std::vector<LibraryRoute> routes = scan(root_).routes;  // 7, 34, 134
+    const std::vector<LibraryRoute> routes = scan(root_).routes;  // 7, 34, 134, 135
     const RouteFilter filter(routes);
     const auto numbers = [&](const QString& q) {
         std::vector<int> n;
         for (int i : filter.match(q)) n.push_back(routes[static_cast<std::size_t>(i)].number);
         return n;
     };
-    EXPECT_EQ(numbers(QString()), (std::vector<int>{7, 34, 134}));
+    EXPECT_EQ(numbers(QString()), (std::vector<int>{7, 34, 134, 135}));
     EXPECT_EQ(numbers(QStringLiteral("34")), (std::vector<int>{34, 134}));   // the number, then a number containing it
     EXPECT_EQ(numbers(QStringLiteral("３４")), (std::vector<int>{34, 134}));
     EXPECT_EQ(numbers(QStringLiteral("団地")), (std::vector<int>{34}));

@@ -33,6 +33,7 @@ class ConsoleSettings;
 }
 class OptionsDialog;
 class PanelWiring;
+class ReadingsWiring;
 class RunWiring;
 class RemoteWiring;
 class RouteController;
@@ -65,6 +66,7 @@ public:
     const platform::InstallLayout& layout() const { return layout_; }
     // 「運行コンソール」 and its per-user settings.
     ConsoleWiring& console() { return *console_; }
+    ReadingsWiring& readings() { return *readings_; }
     RemoteWiring& remote() { return *remote_; }
     console::ConsoleSettings& consoleSettings() { return *consoleSettings_; }
     // The timetable run and its page 「運行」 in the console.
@@ -111,6 +113,7 @@ private:
     std::unique_ptr<console::ConsoleSettings> consoleSettings_;
     std::unique_ptr<ConsoleWiring> console_;
     std::unique_ptr<RunWiring> run_;
+    std::unique_ptr<ReadingsWiring> readings_;  // after the console and the tape it uses
     std::unique_ptr<RemoteWiring> remote_;  // after the door, the board and the console it uses
     std::unique_ptr<DisplayWiring> display_;
 };

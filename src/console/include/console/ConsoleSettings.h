@@ -31,6 +31,7 @@ public:
     static constexpr const char* kGeometry = "console/geometry";
     static constexpr const char* kPage = "console/page";
     static constexpr const char* kFeedFolder = "library/feedDialogFolder";
+    static constexpr const char* kReadingsFeed = "readings/feed";
     // The timetable run: its speed (1, 2, 5, 10, 30, 60, or 0 for 実時刻), the chosen trip's id, the
     // seconds per stop of a route without times.
     static constexpr const char* kRunSpeed = "run/speed";

@@ -29,6 +29,8 @@ public:
     void startImport(const QString& feedPath);
     void cancelImport();
     bool importRunning() const { return running_ != nullptr; }
+    // Not empty: why no import may start now (a feed folder being rewritten); the page says it.
+    void holdImports(const QString& reason) { hold_ = reason; }
 
     const QString& root() const { return root_; }
     // Replaceable for tests; by default the feed importer.
@@ -37,6 +39,7 @@ public:
 signals:
     void routeChosen(const fb::library::LibraryRoute& route);
     void scanned();
+    void importStarted();
     void importEnded(const fb::library::ImportOutcome& outcome);
 
 private:
@@ -45,6 +48,7 @@ private:
 
     RoutePage& page_;
     QString root_;
+    QString hold_;
     std::shared_ptr<Running> running_;
     std::shared_ptr<std::atomic<int>> scanGeneration_;
 };

@@ -106,4 +106,14 @@ QByteArray tapeFile(const QStringList& texts, QStringList* lost);
 // What a text says in the tape: quotes and line breaks removed (the tape reader ends a text at them).
 QString tapeText(QString text);
 
+// A stop's name as the fare data file holds it: CP932 (substitutes for what it lacks), full width,
+// cut to what a record holds. The lists say what was changed, for the importer's warnings.
+struct BoardName {
+    QByteArray bytes;
+    QStringList replaced;  // characters given a CP932 substitute
+    QStringList lost;      // characters CP932 cannot hold ("？")
+    bool cut = false;
+};
+BoardName boardName(const QString& stopName);
+
 }  // namespace fb::gtfs

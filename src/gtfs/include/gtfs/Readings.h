@@ -47,14 +47,31 @@ ReadingsRead loadReadings(const QString& outDir);
 // a run of katakana it keeps as written. Other text stays as it is.
 QString spokenKana(const QString& reading);
 
+// What the announcements say for the stop: its reading as spokenKana gives it, or its name as
+// written when no reading is known.
+QString spokenName(const ReadingRow& row);
+
+// A reading a user gives, as it is kept: half-width katakana made full width and a voiced mark
+// joined to its kana (NFKC), blanks at the ends dropped.
+QString normalizedReading(const QString& reading);
+// What the speech can say of a reading: hiragana and katakana with the long-vowel mark, up to
+// kMaxReadingLength characters. Empty when it can say it, else a short reason in Japanese.
+inline constexpr int kMaxReadingLength = 60;
+QString readingProblem(const QString& reading);
+
+// A text of the announcements that says the stop: the first line of its announcement files in
+// outDir that the importer wrote for it, as the tape holds it; empty when there is none.
+QString announcementOf(const QString& outDir, const ReadingRow& row);
+
 struct ReadingChange {
     QString error;          // nothing was changed when set
     QStringList rewritten;  // the announcement files rewritten ("12tp.csv")
 };
 // Sets the reading of a stop in outDir (an imported feed's folder) as the user's, and rewrites the
 // announcement files that speak it; all files are replaced together or none. An empty reading
-// gives the stop back its feed reading (or none). Lines of an announcement file that were edited
-// by hand are left as they are.
+// gives the stop back its feed reading (or none); a reading the speech cannot say is refused.
+// Lines of an announcement file that were edited by hand are left as they are, and so are the
+// lines of another stop said the same way.
 ReadingChange changeReading(const QString& outDir, const QString& stopName, const QString& reading);
 
 }  // namespace fb::gtfs

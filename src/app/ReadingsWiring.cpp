@@ -1,0 +1,93 @@
+#include "app/ReadingsWiring.h"
+
+#include "announce/AnnouncementTape.h"
+#include "announce/KanaReading.h"
+#include "app/ConsoleWiring.h"
+#include "console/ConsoleSettings.h"
+#include "console/ConsoleWindow.h"
+#include "console/ReadingsController.h"
+#include "console/ReadingsPage.h"
+#include "console/RouteLibraryController.h"
+#include "route/FareTable.h"
+#include "route/RouteController.h"
+#include "settings/SettingsRecord.h"
+
+#include <QFileInfo>
+
+#include <mutex>
+
+namespace fb {
+
+namespace {
+
+// The speech's dictionary for the page's reader thread: opened once, on the first stop without a
+// reading, and kept by whoever still reads with it.
+struct SharedDictionary {
+    std::once_flag opened;
+    std::unique_ptr<KanaReading> reading;
+    QString toKana(const QString& text) {
+        std::call_once(opened, [this] { reading = KanaReading::open(); });
+        return reading ? reading->toKana(text) : QString();
+    }
+};
+
+}  // namespace
+
+ReadingsWiring::ReadingsWiring(console::ConsoleSettings& settings, ConsoleWiring& console, AnnouncementTape& tape,
+                               const RouteController& route, const SettingsRecord& options, const FareTable& fares,
+                               QString libraryRoot, QObject* parent)
+    : QObject(parent), page_(new console::ReadingsPage) {
+    console.window().addPage(page_, QStringLiteral("読み"));
+
+    console::ReadingVoice voice;
+    auto dictionary = std::make_shared<SharedDictionary>();
+    voice.dictionary = [dictionary](const QString& text) { return dictionary->toKana(text); };
+    // The tape's engine: the panel's ■ cuts a hearing short as it cuts an announcement.
+    voice.speak = [&tape](const QString& text) {
+        SpeechEngine* e = tape.engine();
+        if (!e) return false;
+        e->stop();
+        e->speak(text);
+        return true;
+    };
+    voice.stop = [&tape] {
+        if (SpeechEngine* e = tape.engine()) e->stop();
+    };
+    voice.speaking = [&tape] {
+        const SpeechEngine* e = tape.engine();
+        return e && e->state() != SpeechEngine::kIdle;
+    };
+    controller_ = std::make_unique<console::ReadingsController>(*page_, std::move(libraryRoot), std::move(voice));
+    controller_->preferredFeed = settings.value(QString::fromLatin1(console::ConsoleSettings::kReadingsFeed)).toString();
+    controller_->boardRoute = [&route, &options, &fares] {
+        console::BoardRoute b;
+        if (!route.routeSet()) return b;
+        b.folder = options.AnnounceDataDir;
+        b.number = routeNumberText(fares.RouteText).toInt();
+        return b;
+    };
+
+    connect(controller_.get(), &console::ReadingsController::feedShown, this, [&settings](const QString& feed) {
+        settings.setValue(QString::fromLatin1(console::ConsoleSettings::kReadingsFeed), feed);
+    });
+    // An import and a change of readings never run on one folder at once: the import would put
+    // the folder back as it found it, or carry over readings half written.
+    console::RouteLibraryController& library = console.library();
+    connect(&library, &console::RouteLibraryController::importStarted, this, [this] { controller_->setImportRunning(true); });
+    connect(&library, &console::RouteLibraryController::importEnded, this, [this](const library::ImportOutcome& o) {
+        controller_->setImportRunning(false);
+        if (o.ok) controller_->refresh(QFileInfo(o.feedFolder).fileName());  // the feed just imported
+    });
+    connect(controller_.get(), &console::ReadingsController::changeRunningChanged, this, [&library](bool running) {
+        library.holdImports(running ? QStringLiteral("読みを書き直しているあいだは読み込めません。終わってからもう一度どうぞ。") : QString());
+    });
+    // The route list finds routes by the readings too.
+    connect(controller_.get(), &console::ReadingsController::readingChanged, &library,
+            [&library] { library.rescan(); });
+}
+
+ReadingsWiring::~ReadingsWiring() = default;
+
+void ReadingsWiring::start() { controller_->refresh(); }
+
+}  // namespace fb

@@ -1,0 +1,44 @@
+#pragma once
+// The page 「読み」 as the program wires it: the stops of the library's feeds with their readings,
+// the dictionary of the speech for stops without one, 「試聴」 through the tape's speech engine (■
+// on the panel stops it too), the feed shown kept in the console's settings, and no reading
+// changed while an import may replace the feed's folder (nor an import started while one is).
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace fb {
+
+class AnnouncementTape;
+class ConsoleWiring;
+class FareTable;
+class RouteController;
+struct SettingsRecord;
+namespace console {
+class ConsoleSettings;
+class ReadingsController;
+class ReadingsPage;
+}  // namespace console
+
+class ReadingsWiring : public QObject {
+    Q_OBJECT
+public:
+    ReadingsWiring(console::ConsoleSettings& settings, ConsoleWiring& console, AnnouncementTape& tape,
+                   const RouteController& route, const SettingsRecord& options, const FareTable& fares,
+                   QString libraryRoot, QObject* parent = nullptr);
+    ~ReadingsWiring() override;
+
+    // Once the windows are up: the feeds of the library are read.
+    void start();
+
+    console::ReadingsPage& page() { return *page_; }
+    console::ReadingsController& controller() { return *controller_; }
+
+private:
+    console::ReadingsPage* page_;  // in the console, which shows it
+    std::unique_ptr<console::ReadingsController> controller_;
+};
+
+}  // namespace fb

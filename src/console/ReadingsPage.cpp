@@ -1,0 +1,239 @@
+#include "console/ReadingsPage.h"
+
+#include "console/ReadingListModel.h"
+#include "gtfs/Readings.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace fb::console {
+
+QString readingHint() {
+    return QStringLiteral("読みはひらがなかカタカナで書きます(のばす音は「ー」、%1 文字まで。半角カナは全角にします)。"
+                          "漢字・英数字・記号・空白は読み上げで言えないため使えません。"
+                          "読みを直すと、その停留所を読み上げる放送用データ(系統tp.csv)が書き直されます。"
+                          "Enter か F2 で読みを直し、Ctrl+Z で「元に戻す」、Ctrl+P で「試聴」です。")
+        .arg(gtfs::kMaxReadingLength);
+}
+
+// Viewing, the tree's tabbing and the delegate stay Qt's; only the reading column is editable.
+ReadingsPage::ReadingsPage(QWidget* parent)
+    : QWidget(parent), model_(new ReadingListModel(this)), feeds_(new QComboBox(this)), filter_(new QLineEdit(this)),
+      list_(new QTreeView(this)), revert_(new QPushButton(QStringLiteral("元に戻す"), this)),
+      listen_(new QPushButton(QStringLiteral("試聴"), this)), hint_(new QLabel(readingHint(), this)),
+      message_(new QLabel(this)) {
+    setObjectName(QStringLiteral("ReadingsPage"));
+    feeds_->setObjectName(QStringLiteral("readingFeed"));
+    feeds_->setToolTip(QStringLiteral("読みを見るフィード"));
+    feeds_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    filter_->setObjectName(QStringLiteral("readingFilter"));
+    filter_->setPlaceholderText(QStringLiteral("停留所名・読みで絞り込み (Ctrl+F)"));
+    filter_->setClearButtonEnabled(true);
+    filter_->installEventFilter(this);
+    list_->setObjectName(QStringLiteral("readingList"));
+    list_->setModel(model_);
+    list_->setRootIsDecorated(false);
+    list_->setUniformRowHeights(true);
+    list_->setAllColumnsShowFocus(true);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::SelectedClicked);
+    list_->header()->setStretchLastSection(true);
+    list_->header()->setResizeContentsPrecision(40);
+    list_->installEventFilter(this);
+    revert_->setObjectName(QStringLiteral("readingRevert"));
+    revert_->setToolTip(QStringLiteral("利用者の読みをやめて、フィードの読みに戻します (Ctrl+Z)"));
+    listen_->setObjectName(QStringLiteral("readingListen"));
+    listen_->setToolTip(QStringLiteral("この停留所を言う放送を読み上げます。もう一度押すと止まります (Ctrl+P)"));
+    hint_->setObjectName(QStringLiteral("readingHint"));
+    hint_->setWordWrap(true);
+    hint_->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    message_->setObjectName(QStringLiteral("readingMessage"));
+    message_->setWordWrap(true);
+    message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("フィード:"), this));
+    top->addWidget(feeds_);
+    top->addWidget(filter_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(revert_);
+    buttons->addWidget(listen_);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(list_, 1);
+    layout->addLayout(buttons);
+    layout->addWidget(hint_);
+    layout->addWidget(message_);
+
+    connect(feeds_, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < static_cast<int>(feedList_.size())) emit feedChosen(feedList_[static_cast<std::size_t>(index)]);
+    });
+    connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        const QString keep = highlightedStop() ? highlightedStop()->row.stopName : QString();
+        model_->setFilter(text);
+        highlightStop(keep);
+    });
+    connect(filter_, &QLineEdit::returnPressed, this, &ReadingsPage::editHighlighted);
+    connect(model_, &ReadingListModel::editRequested, this, &ReadingsPage::edited);
+    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, &ReadingsPage::updateButtons);
+    connect(model_, &QAbstractItemModel::modelReset, this, &ReadingsPage::updateButtons);
+    connect(revert_, &QPushButton::clicked, this, &ReadingsPage::revertHighlighted);
+    connect(listen_, &QPushButton::clicked, this, &ReadingsPage::listenHighlighted);
+    // The page's own keys: a hidden page's shortcuts do not fire, so they leave the other pages alone.
+    auto* find = new QShortcut(QKeySequence::Find, this, [this] { focusFilter(); });
+    find->setContext(Qt::WindowShortcut);
+    auto* undo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this, [this] { revertHighlighted(); });
+    undo->setContext(Qt::WindowShortcut);
+    auto* play = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this, [this] { listenHighlighted(); });
+    play->setContext(Qt::WindowShortcut);
+    updateButtons();
+}
+
+void ReadingsPage::setFeeds(const std::vector<library::LibraryFeed>& feeds, const QString& current) {
+    feedList_ = feeds;
+    const QSignalBlocker quiet(feeds_);
+    feeds_->clear();
+    int chosen = feeds.empty() ? -1 : 0;
+    for (std::size_t i = 0; i < feeds.size(); ++i) {
+        feeds_->addItem(feeds[i].name);
+        if (feeds[i].name == current) chosen = static_cast<int>(i);
+    }
+    feeds_->setCurrentIndex(chosen);
+    if (feeds.empty()) showMessage(QStringLiteral("路線ライブラリーにフィードがありません。ページ「路線」でフィードを読み込んでください。"));
+}
+
+library::LibraryFeed ReadingsPage::currentFeed() const {
+    const int i = feeds_->currentIndex();
+    return i >= 0 && i < static_cast<int>(feedList_.size()) ? feedList_[static_cast<std::size_t>(i)] : library::LibraryFeed{};
+}
+
+void ReadingsPage::setReadings(std::shared_ptr<const library::FeedReadings> readings) {
+    const QString keep = highlightedStop() ? highlightedStop()->row.stopName : QString();
+    const bool sameFeed = model_->readings() && readings && model_->readings()->feed == readings->feed;
+    if (readings && !readings->error.isEmpty()) showMessage(readings->error, true);
+    model_->setReadings(std::move(readings));
+    for (int c = 0; c < ReadingListModel::Routes; ++c) list_->resizeColumnToContents(c);
+    highlightStop(sameFeed ? keep : QString());
+}
+
+void ReadingsPage::showBusy(bool busy) {
+    busy_ = busy;
+    model_->setEditable(editsAllowed());
+    feeds_->setEnabled(!busy);
+    if (busy) showMessage(QStringLiteral("放送用データを書き直しています…"));
+    updateButtons();
+}
+
+void ReadingsPage::lockEdits(const QString& reason) {
+    lockReason_ = reason;
+    model_->setEditable(editsAllowed());
+    hint_->setText(reason.isEmpty() ? readingHint() : reason);
+    updateButtons();
+}
+
+void ReadingsPage::showMessage(const QString& text, bool problem) {
+    message_->setText(text);
+    message_->setStyleSheet(problem ? QStringLiteral("color: #b00020;") : QString());
+}
+
+void ReadingsPage::focusFilter() {
+    filter_->setFocus(Qt::ShortcutFocusReason);
+    filter_->selectAll();
+}
+
+const library::StopReading* ReadingsPage::highlightedStop() const { return model_->stopAt(list_->currentIndex().row()); }
+
+void ReadingsPage::highlightStop(const QString& stopName) {
+    int row = stopName.isEmpty() ? -1 : model_->rowOf(stopName);
+    if (row < 0 && model_->rowCount() > 0) row = 0;
+    list_->setCurrentIndex(row < 0 ? QModelIndex() : model_->index(row, ReadingListModel::Reading));
+    if (row >= 0) list_->scrollTo(list_->currentIndex());
+    updateButtons();
+}
+
+void ReadingsPage::editHighlighted() {
+    if (!highlightedStop()) return;
+    if (!editsAllowed()) {
+        showMessage(busy_ ? QStringLiteral("書き直しが終わってからもう一度どうぞ。") : lockReason_, true);
+        return;
+    }
+    const QModelIndex at = model_->index(list_->currentIndex().row(), ReadingListModel::Reading);
+    list_->setCurrentIndex(at);
+    list_->setFocus(Qt::OtherFocusReason);
+    list_->edit(at);
+}
+
+void ReadingsPage::edited(const QString& stopName, const QString& typed) {
+    const QString reading = gtfs::normalizedReading(typed);
+    if (reading.isEmpty()) {
+        showMessage(QStringLiteral("「%1」の読みを空にはできません。フィードの読みに戻すには「元に戻す」を押してください。").arg(stopName), true);
+        return;
+    }
+    if (const QString problem = gtfs::readingProblem(reading); !problem.isEmpty()) {
+        showMessage(QStringLiteral("「%1」の読みを直せません: %2。").arg(stopName, problem), true);
+        return;
+    }
+    const library::StopReading* now = model_->readings() ? model_->readings()->find(stopName) : nullptr;
+    if (now && now->shown == reading) return;
+    emit changeRequested(stopName, reading);
+}
+
+void ReadingsPage::revertHighlighted() {
+    const library::StopReading* s = highlightedStop();
+    if (!s || s->origin != library::ReadingOrigin::User) return;
+    if (!editsAllowed()) {
+        showMessage(busy_ ? QStringLiteral("書き直しが終わってからもう一度どうぞ。") : lockReason_, true);
+        return;
+    }
+    emit revertRequested(s->row.stopName);
+}
+
+void ReadingsPage::listenHighlighted() {
+    if (const library::StopReading* s = highlightedStop()) emit listenRequested(s->row.stopName);
+}
+
+void ReadingsPage::updateButtons() {
+    const library::StopReading* s = highlightedStop();
+    revert_->setEnabled(s && s->origin == library::ReadingOrigin::User && editsAllowed());
+    listen_->setEnabled(s != nullptr);
+}
+
+bool ReadingsPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == filter_) {
+        // ↑/↓ move through the list while the filter keeps the keyboard.
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: {
+            QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
+            QCoreApplication::sendEvent(list_, &copy);
+            return true;
+        }
+        default: break;
+        }
+    }
+    // The Enter that ends an edit comes up from the editor, which still has the keyboard; only
+    // an Enter on the list itself opens the reading.
+    if (watched == list_ && list_->hasFocus() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        editHighlighted();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace fb::console
