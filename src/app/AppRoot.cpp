@@ -4,6 +4,7 @@
 #include "announce/JapaneseSpeech.h"
 #include "app/ConsoleWiring.h"
 #include "app/PanelRemoteBackend.h"
+#include "app/DisplayWiring.h"
 #include "app/PanelWiring.h"
 #include "app/ReadingsWiring.h"
 #include "app/RemoteWiring.h"
@@ -12,6 +13,7 @@
 #include "base/Placement.h"
 #include "board/BoardWindow.h"
 #include "console/ConsoleSettings.h"
+#include "console/ConsoleWindow.h"
 #include "library/RouteLibrary.h"
 #include "options/OptionsDialog.h"
 #include "panel/ControlPanel.h"
@@ -71,6 +73,7 @@ AppRoot::AppRoot(platform::InstallLayout layout)
     // The remote's 運行開始 / 一時停止 drive the timetable run, and its state follows the run.
     remote_->backend().setRun(run_.get());
     connect(&run_->model(), &run::RunModel::stateChanged, &remote_->backend(), &PanelRemoteBackend::runChanged);
+    display_ = std::make_unique<DisplayWiring>(*consoleSettings_, *board_, console_->window());
 
     // What the panel asks of the board and of the program as a whole.
     panel::ControlPanel* p = panel_.get();
@@ -174,6 +177,8 @@ bool AppRoot::start() {
     const QSize outer = p.frameGeometry().size();
     p.move(area.width() - outer.width(), area.height() - outer.height());
 
+    // The factor of the last run, before the settings file puts the board where it stood.
+    display_->restore();
     b.shapeWindow();
     b.update();
 

@@ -1,5 +1,6 @@
 #include "app/PanelRemoteBackend.h"
 
+#include "board/BoardLayout.h"
 #include "board/BoardWindow.h"
 #include "panel/ControlPanel.h"
 #include "panel/PanelDoor.h"
@@ -8,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QPainter>
 #include <QTimer>
 
 namespace fb {
@@ -41,8 +43,8 @@ QString trimmedCell(const QString& places) { return places.trimmed(); }
 
 PanelRemoteBackend::PanelRemoteBackend(panel::PanelDoor& door, panel::ControlPanel& panel, board::BoardWindow& board,
                                        const FareTable& fares, QObject* parent)
-    : RemoteBackend(parent), door_(door), panel_(panel), board_(board), fares_(fares), picture_(&board) {
-    connect(&picture_, &remote::WidgetPicture::changed, this, &RemoteBackend::boardChanged);
+    : RemoteBackend(parent), door_(door), panel_(panel), board_(board), fares_(fares) {
+    connect(&board_, &board::BoardWindow::shownPictureChanged, this, &RemoteBackend::boardChanged);
     connect(&board_, &board::BoardWindow::readingChanged, this, &RemoteBackend::stateChanged);
     // Told before the press takes effect: look once it has.
     connect(&panel_, &panel::ControlPanel::operatorPressed, this, &PanelRemoteBackend::changedSoon);
@@ -144,8 +146,22 @@ void PanelRemoteBackend::setRun(RemoteRun* run) {
 
 void PanelRemoteBackend::runChanged() { changedSoon(); }
 
-QSize PanelRemoteBackend::boardSize() const { return picture_.size(); }
+QSize PanelRemoteBackend::boardSize() const { return {board::kBoardWidth, board::kBoardHeight}; }
 
-void PanelRemoteBackend::renderBoard(QImage& target, const QRegion& region) { picture_.render(target, region); }
+void PanelRemoteBackend::renderBoard(QImage& target, const QRegion& region) {
+    const QRegion r = region.intersected(QRect(QPoint(0, 0), boardSize())).intersected(target.rect());
+    if (r.isEmpty()) return;
+    const QImage& shown = board_.shownPicture();
+    QPainter p(&target);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setClipRegion(r);
+    p.drawImage(0, 0, shown);
+    // Outside the window's shape lies whatever is behind the window, which is not the board.
+    const QRegion shape = board_.shape();
+    if (!shape.isEmpty()) {
+        p.setClipRegion(r.subtracted(shape));
+        p.fillRect(r.boundingRect(), Qt::transparent);
+    }
+}
 
 }  // namespace fb

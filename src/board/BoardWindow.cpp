@@ -11,14 +11,21 @@
 #include "ui/QtColour.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QTime>
 #include <QWindow>
 
 #include <cmath>
+#include <cstring>
 #include <exception>
+#include <utility>
 
 namespace fb::board {
 
@@ -26,16 +33,41 @@ namespace {
 
 QString designCaption(int t) { return ticketNumberText((t - 1) % kCellColumns + 1, false); }
 
+const QRect kBoardRect(0, 0, kBoardWidth, kBoardHeight);
+// Where the surface waits while the window shows its picture scaled: out of the window, still
+// shown, so that its parts keep their state, take their updates and render as they always do.
+const QPoint kOffstage(-2 * kBoardWidth, 0);
+
 }  // namespace
+
+// The board at its own size, holding every part; paints the background.
+class BoardWindow::Surface final : public QWidget {
+public:
+    explicit Surface(BoardWindow& board) : QWidget(&board), board_(board) {
+        setObjectName(QStringLiteral("boardSurface"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setGeometry(kBoardRect);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        board_.paintBoard(p);
+    }
+
+private:
+    BoardWindow& board_;
+};
 
 BoardWindow::BoardWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Form1"));
     setFixedSize(kBoardWidth, kBoardHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    surface_ = new Surface(*this);
 
     const QFont captionFont = platform::fontFor(QString::fromUtf8(platform::kFacePGothic), 16, true);
     for (int t = 0; t <= kCellCount; ++t) {
-        auto* cap = new SeiriLabel(this);
+        auto* cap = new SeiriLabel(surface_);
         cap->setObjectName(QStringLiteral("lblSeiriNum_%1").arg(t));
         cap->setGeometry(captionRect(t));
         cap->setAlignment(Qt::AlignCenter);
@@ -47,7 +79,7 @@ BoardWindow::BoardWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Fra
         cap->hide();
         caption_[t] = cap;
 
-        auto* cell = new SegmentDisplay(this);
+        auto* cell = new SegmentDisplay(surface_);
         cell->setObjectName(QStringLiteral("Degit_%1").arg(t));
         cell->setGeometry(degitRect(t));
         cell->setProperty("DegitStyle", 1);
@@ -60,14 +92,14 @@ BoardWindow::BoardWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Fra
         degit_[t] = cell;
     }
 
-    chimei_ = new StopNameDisplay(this);
+    chimei_ = new StopNameDisplay(surface_);
     chimei_->setObjectName(QStringLiteral("ChimeiCtl"));
     chimei_->setGeometry(chimeiRect());
     chimei_->setProperty("BackColor", 0x00404040u);
     chimei_->setProperty("ForeColor", 0x0080C0FFu);
 
     for (int i = 0; i < 2; ++i) {
-        auto* cell = new SegmentDisplay(this);
+        auto* cell = new SegmentDisplay(surface_);
         cell->setObjectName(QStringLiteral("TimeDegit_%1").arg(i));
         cell->setGeometry(timeDegitRect(i));
         cell->setProperty("Keta", 2);
@@ -84,7 +116,7 @@ BoardWindow::BoardWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Fra
     pictures_[0] = makePanelPicture();
     builtInKey_ = pictures_[0].cacheKey();
     for (int i = 0; i < 3; ++i) {
-        auto* holder = new QLabel(this);
+        auto* holder = new QLabel(surface_);
         holder->setObjectName(QStringLiteral("imgRes_%1").arg(i));
         holder->setGeometry(imgResRect(i));
         holder->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -93,6 +125,19 @@ BoardWindow::BoardWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Fra
     }
 
     sentReading_ = reading();
+
+    // Everything the board shows comes from the surface's parts: their own repaints, and their
+    // moves, sizes, showing and hiding.
+    for (SegmentDisplay* c : degit_) connect(c, &SegmentDisplay::pictureChanged, this, [this, c] { touchPart(c); });
+    for (SegmentDisplay* c : time_) connect(c, &SegmentDisplay::pictureChanged, this, [this, c] { touchPart(c); });
+    connect(chimei_, &ChimeiCtl_D::pictureChanged, this, [this] { touchPart(chimei_); });
+    for (QObject* child : surface_->children()) child->installEventFilter(this);
+    shown_ = QImage(kBoardWidth, kBoardHeight, QImage::Format_RGB32);
+    shown_.fill(Qt::black);
+    shownPending_ = kBoardRect;
+
+    // A monitor unplugged under a full-screen board: back to the board's window.
+    connect(qApp, &QGuiApplication::screenRemoved, this, [this] { setFullScreenBoard(false); });
 }
 
 BoardWindow::~BoardWindow() = default;
@@ -106,7 +151,8 @@ void BoardWindow::setImgResPicture(int i, const QImage& img) {
 
 void BoardWindow::setPicture(const QImage& img) {
     picture_ = img;
-    update();
+    surface_->update();
+    touch(kBoardRect);
 }
 
 void BoardWindow::showCritical(const QString& title, const QString& text) {
@@ -228,6 +274,7 @@ void BoardWindow::SeirikenNumSet(std::int16_t style, std::int16_t padZero) {
         for (int t = 1; t <= kCellCount; ++t) {
             if (texts[t]) caption_[t]->setText(*texts[t]);
         }
+        touch(captionRect(1).united(captionRect(kCellCount)));
     } catch (const std::bad_alloc&) {
         showCritical(QStringLiteral("エラー！"), seirikenFailureText(7, QStringLiteral("メモリが不足しています。")));
     } catch (const std::exception& e) {
@@ -251,8 +298,14 @@ void BoardWindow::setCaptionColour(Colour bgr) {
 void BoardWindow::shapeWindow() {
     header_ = headerRgn();
     body_ = bodyRgn();
-    setMask(header_.united(body_));
+    shaped_ = true;
+    applyShape();
     update();
+}
+
+void BoardWindow::applyShape() {
+    if (fullScreen_) clearMask();
+    else if (shaped_) setMask(placement_.toWindow(boardShape()));
 }
 
 void BoardWindow::DeleteRgn() {
@@ -260,15 +313,19 @@ void BoardWindow::DeleteRgn() {
     body_ = QRegion();
 }
 
+// The window's top-left corner whatever the factor; during full screen, the place it goes back to.
 FormInfoRecord BoardWindow::GetFormInfo() const {
+    const QPoint at = fullScreen_ ? windowedPos_ : pos();
     FormInfoRecord info;
-    info.BoardLeft = x() * kTwipsPerPixel;
-    info.BoardTop = y() * kTwipsPerPixel;
+    info.BoardLeft = at.x() * kTwipsPerPixel;
+    info.BoardTop = at.y() * kTwipsPerPixel;
     return info;
 }
 
 void BoardWindow::SetFormInfo(const FormInfoRecord& info) {
-    move(pixelsFromTwips(info.BoardLeft), pixelsFromTwips(info.BoardTop));
+    const QPoint at(pixelsFromTwips(info.BoardLeft), pixelsFromTwips(info.BoardTop));
+    if (fullScreen_) windowedPos_ = at;
+    else move(at);
 }
 
 DigitFormat BoardWindow::digitFormat(int cell) const {
@@ -317,9 +374,8 @@ void BoardWindow::closeEvent(QCloseEvent* e) {
     e->ignore();
 }
 
-void BoardWindow::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), windowGrey());
+void BoardWindow::paintBoard(QPainter& p) const {
+    p.fillRect(kBoardRect, windowGrey());
     if (picture_.isNull()) return;
     p.drawImage(0, 0, picture_);
     // The built-in panel prints sample stop names in the caption strips; a shown caption covers
@@ -331,10 +387,295 @@ void BoardWindow::paintEvent(QPaintEvent*) {
     }
 }
 
+void BoardWindow::paintEvent(QPaintEvent* e) {
+    // At its own size the surface is the window's whole content.
+    if (placement_.isPlain()) return;
+    renderPending();
+    // Full screen, what the shape cuts away is black like the rest around the board.
+    const QRegion board = fullScreen_ && shaped_ ? placement_.toWindow(boardShape()) : QRegion(placement_.boardArea());
+    const QRegion inBoard = e->region().intersected(board);
+    // On screen the squares go straight into the window's backing image (a scroll step at four
+    // times is 1.5 MB a frame); painted anywhere else, or on a screen with its own pixel ratio,
+    // they are drawn from a scaled copy.
+    QPoint offset;
+    auto* target = dynamic_cast<QImage*>(redirected(&offset));
+    if (target && target->devicePixelRatio() == 1.0 && takesScaledPixels(target->format())) {
+        for (const QRect& r : inBoard)
+            scaleNearest(shown_, placement_.boardPixelsUnder(r), *target, placement_.origin + offset,
+                         placement_.factor, r.translated(offset));
+    } else {
+        scalePending();
+        QPainter p(this);
+        for (const QRect& r : inBoard) p.drawImage(r.topLeft(), scaled_, r.translated(-placement_.origin));
+    }
+    const QRegion outside = e->region().subtracted(board);
+    if (!outside.isEmpty()) {
+        QPainter p(this);
+        for (const QRect& r : outside) p.fillRect(r, Qt::black);
+    }
+}
+
+// The picture ---------------------------------------------------------------------------------------
+
+void BoardWindow::touchPart(const QWidget* part) {
+    if (!part->isHidden()) touch(part->geometry());
+}
+
+void BoardWindow::touch(const QRect& area) {
+    const QRect r = area.intersected(kBoardRect);
+    if (r.isEmpty()) return;
+    shownPending_ += r;
+    // Told at once: a mirror gathers what it is told and renders it when it sends a frame.
+    emit shownPictureChanged(QRegion(r));
+    if (!placement_.isPlain()) scheduleFlush();
+}
+
+void BoardWindow::scheduleFlush() {
+    if (flushPending_) return;
+    flushPending_ = true;
+    QMetaObject::invokeMethod(this, &BoardWindow::flushChanges, Qt::QueuedConnection);
+}
+
+// Once per turn of the event loop, while the board is shown larger: what the parts repainted is
+// rendered at the board's own size and compared, and only the pixels that differ are scaled and
+// repainted. At its own size nothing is rendered until the picture is asked for.
+void BoardWindow::flushChanges() {
+    flushPending_ = false;
+    if (placement_.isPlain()) return;
+    renderPending();
+    const QRegion repaint = std::exchange(toRepaint_, QRegion());
+    if (!repaint.isEmpty()) update(placement_.toWindow(repaint));
+}
+
+void BoardWindow::renderPending() {
+    if (shownPending_.isEmpty()) return;
+    const QRegion pending = std::exchange(shownPending_, QRegion());
+    QRegion changed;
+    for (const QRect& r : pending) changed += renderArea(r);
+    if (changed.isEmpty() || placement_.isPlain()) return;
+    if (!scaled_.isNull()) scaledPending_ += changed;
+    toRepaint_ += changed;
+    scheduleFlush();  // rendered for a paint: the rest of the window at the next turn
+}
+
+QRegion BoardWindow::renderArea(const QRect& r) {
+    if (scratch_.width() < r.width() || scratch_.height() < r.height())
+        scratch_ = QImage(r.size().expandedTo(scratch_.size()), QImage::Format_RGB32);
+    // A scroll step changes the stop-name display alone, which paints every pixel of its own: it
+    // is drawn by itself, straight from the display (a widget's render would first go through every
+    // part of the window for pending moves). Other parts that cover the area alone are rendered
+    // alone; anything else with the board around it.
+    QWidget* part = soleOpaquePartOver(r);
+    if (part == chimei_) {
+        QPainter p(&scratch_);
+        p.translate(chimei_->pos() - r.topLeft());
+        chimei_->paintShown(p, r.translated(-chimei_->pos()));
+    } else if (part) {
+        part->render(&scratch_, QPoint(0, 0), QRegion(r.translated(-part->pos())), QWidget::DrawChildren);
+    } else {
+        surface_->render(&scratch_, QPoint(0, 0), QRegion(r), QWidget::DrawChildren);
+    }
+    // Row by row, the span that differs from what was shown (the gaps between rows of dots stay).
+    QList<QRect> rows;
+    for (int y = 0; y < r.height(); ++y) {
+        const auto* now = reinterpret_cast<const quint32*>(scratch_.constScanLine(y));
+        auto* was = reinterpret_cast<quint32*>(shown_.scanLine(r.top() + y)) + r.left();
+        int x0 = 0;
+        while (x0 < r.width() && now[x0] == was[x0]) ++x0;
+        if (x0 == r.width()) continue;
+        int x1 = r.width() - 1;
+        while (now[x1] == was[x1]) --x1;
+        std::memcpy(was + x0, now + x0, static_cast<size_t>(x1 - x0 + 1) * 4);
+        rows.push_back(QRect(r.left() + x0, r.top() + y, x1 - x0 + 1, 1));
+    }
+    QRegion changed;
+    changed.setRects(rows.constData(), static_cast<int>(rows.size()));
+    return changed;
+}
+
+QWidget* BoardWindow::soleOpaquePartOver(const QRect& area) const {
+    // The topmost part shown over the area: when it is opaque and covers all of the area, nothing
+    // below it shows there.
+    const QObjectList& parts = surface_->children();
+    for (auto it = parts.crbegin(); it != parts.crend(); ++it) {
+        auto* w = qobject_cast<QWidget*>(*it);
+        if (!w || w->isHidden() || !w->geometry().intersects(area)) continue;
+        return w->testAttribute(Qt::WA_OpaquePaintEvent) && w->geometry().contains(area) ? w : nullptr;
+    }
+    return nullptr;
+}
+
+void BoardWindow::scalePending() {
+    renderPending();
+    const QSize size = QSize(kBoardWidth, kBoardHeight) * placement_.factor;
+    if (scaled_.size() != size) {
+        scaled_ = QImage(size, QImage::Format_RGB32);
+        scaledPending_ = kBoardRect;
+    }
+    const QRegion pending = std::exchange(scaledPending_, QRegion());
+    for (const QRect& r : pending) scaleNearest(shown_, r, scaled_, QPoint(0, 0), placement_.factor, scaled_.rect());
+}
+
+const QImage& BoardWindow::shownPicture() {
+    renderPending();
+    return shown_;
+}
+
+bool BoardWindow::eventFilter(QObject* watched, QEvent* e) {
+    auto* part = qobject_cast<QWidget*>(watched);
+    if (!part || part->parentWidget() != surface_) return QWidget::eventFilter(watched, e);
+    switch (e->type()) {
+    case QEvent::Show:
+    case QEvent::Hide: touch(part->geometry()); break;
+    // A hidden part shows nothing whatever its place, size or look (and takes its pending moves
+    // and sizes when the surface is rendered).
+    case QEvent::PaletteChange:
+    case QEvent::FontChange:
+        if (!part->isHidden()) touch(part->geometry());
+        break;
+    case QEvent::Move:
+        if (!part->isHidden()) {
+            touch(QRect(static_cast<QMoveEvent*>(e)->oldPos(), part->size()));
+            touch(part->geometry());
+        }
+        break;
+    case QEvent::Resize:
+        if (!part->isHidden()) {
+            touch(QRect(part->pos(), static_cast<QResizeEvent*>(e)->oldSize()));
+            touch(part->geometry());
+        }
+        break;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+// Factor and full screen --------------------------------------------------------------------------
+
+void BoardWindow::setZoom(int factor) {
+    const int f = clampZoom(factor);
+    if (f == zoom_) return;
+    zoom_ = f;
+    if (!fullScreen_) applyPlacement();
+    emit zoomChanged(zoom_);
+}
+
+void BoardWindow::applyPlacement() {
+    if (fullScreen_) {
+        placement_ = centredPlacement(size(), fullScreenFactor(size()));
+    } else {
+        placement_ = BoardPlacement{QPoint(0, 0), zoom_};
+        setFixedSize(kBoardWidth * zoom_, kBoardHeight * zoom_);
+    }
+    surface_->move(placement_.isPlain() ? QPoint(0, 0) : kOffstage);
+    if (placement_.isPlain()) {
+        // Not needed at its own size.
+        scaled_ = QImage();
+        scaledPending_ = QRegion();
+        toRepaint_ = QRegion();
+    }
+    applyShape();
+    update();
+}
+
+QScreen* BoardWindow::fullScreenTarget() const {
+    if (!fullScreenScreen_.isEmpty()) {
+        for (QScreen* s : QGuiApplication::screens())
+            if (s->name() == fullScreenScreen_) return s;
+    }
+    if (QScreen* s = QGuiApplication::screenAt(frameGeometry().center())) return s;
+    return screen();
+}
+
+void BoardWindow::setFullScreenBoard(bool on) {
+    if (on == fullScreen_) return;
+    dragging_ = false;
+    pressedPart_.clear();
+    if (on) {
+        QScreen* target = fullScreenTarget();
+        windowedPos_ = pos();
+        fullScreen_ = true;
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        // The geometry first, for window systems without a window manager to do it.
+        if (target) setGeometry(target->geometry());
+        applyPlacement();
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    } else {
+        fullScreen_ = false;
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        applyPlacement();
+        move(windowedPos_);
+    }
+    emit fullScreenChanged(fullScreen_);
+}
+
+void BoardWindow::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    // The window system may give full screen its own size.
+    if (fullScreen_) {
+        placement_ = centredPlacement(size(), fullScreenFactor(size()));
+        update();
+    }
+}
+
+void BoardWindow::keyPressEvent(QKeyEvent* e) {
+    switch (boardKeyFor(e->key(), e->modifiers())) {
+    case BoardKey::ZoomIn:
+        if (!fullScreen_) setZoom(zoom_ + 1);
+        break;
+    case BoardKey::ZoomOut:
+        if (!fullScreen_) setZoom(zoom_ - 1);
+        break;
+    case BoardKey::ZoomReset:
+        if (!fullScreen_) setZoom(1);
+        break;
+    case BoardKey::ToggleFullScreen: setFullScreenBoard(!fullScreen_); break;
+    case BoardKey::LeaveFullScreen:
+        if (!fullScreen_) {
+            QWidget::keyPressEvent(e);
+            return;
+        }
+        setFullScreenBoard(false);
+        break;
+    case BoardKey::None: QWidget::keyPressEvent(e); return;
+    }
+    e->accept();
+}
+
+// Mouse ------------------------------------------------------------------------------------------------
+
+QWidget* BoardWindow::partAt(QPoint board) const {
+    if (!kBoardRect.contains(board)) return nullptr;
+    return surface_->childAt(board);
+}
+
+void BoardWindow::forward(QWidget* part, QMouseEvent* e) {
+    const QPointF local = placement_.toBoardF(e->position()) - QPointF(part->mapTo(surface_, QPoint(0, 0)));
+    QMouseEvent moved(e->type(), local, local, e->globalPosition(), e->button(), e->buttons(), e->modifiers(),
+                      e->pointingDevice());
+    // A part that ignores it passes it up to the surface and on to the window: there it ends.
+    forwarding_ = true;
+    QCoreApplication::sendEvent(part, &moved);
+    forwarding_ = false;
+    e->accept();
+}
+
 void BoardWindow::mousePressEvent(QMouseEvent* e) {
+    if (forwarding_) {
+        e->accept();
+        return;
+    }
     // Presses that reach the window itself are on its background (cells, visible captions and the
     // stop-name display take their own), but a child that lets a press through must not drag.
-    if (e->button() != Qt::LeftButton || childAt(e->position().toPoint()) != nullptr) {
+    // Scaled, the window takes every press and hands those on a part to it.
+    QWidget* part = partAt(placement_.toBoard(e->position()));
+    if (part && !placement_.isPlain()) {
+        pressedPart_ = part;
+        forward(part, e);
+        return;
+    }
+    if (e->button() != Qt::LeftButton || part != nullptr || fullScreen_) {
         e->ignore();
         return;
     }
@@ -344,7 +685,29 @@ void BoardWindow::mousePressEvent(QMouseEvent* e) {
     dragOffset_ = e->globalPosition().toPoint() - pos();
 }
 
+void BoardWindow::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (forwarding_) {
+        e->accept();
+        return;
+    }
+    QWidget* part = partAt(placement_.toBoard(e->position()));
+    if (part && !placement_.isPlain()) {
+        pressedPart_ = part;
+        forward(part, e);
+        return;
+    }
+    mousePressEvent(e);
+}
+
 void BoardWindow::mouseMoveEvent(QMouseEvent* e) {
+    if (forwarding_) {
+        e->accept();
+        return;
+    }
+    if (pressedPart_) {
+        forward(pressedPart_, e);
+        return;
+    }
     if (!dragging_) return;
     if (!(e->buttons() & Qt::LeftButton)) {
         dragging_ = false;
@@ -354,6 +717,16 @@ void BoardWindow::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void BoardWindow::mouseReleaseEvent(QMouseEvent* e) {
+    if (forwarding_) {
+        e->accept();
+        return;
+    }
+    if (pressedPart_) {
+        QPointer<QWidget> part = pressedPart_;
+        if (e->buttons() == Qt::NoButton) pressedPart_.clear();
+        if (part) forward(part, e);
+        return;
+    }
     if (e->button() == Qt::LeftButton) dragging_ = false;
 }
 

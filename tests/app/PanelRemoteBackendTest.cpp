@@ -177,5 +177,32 @@ TEST(PanelRemoteBackend, ThePictureIsTheBoardsAndAStepRepaintsIt) {
     EXPECT_EQ(picture.copy(cell), shown.copy(cell));
 }
 
+// The board shown at three times its size, or full screen: the mirror still gets the board at its
+// own size, every pixel the one the window shows as a square, and is told what changed in it.
+TEST(PanelRemoteBackend, ThePictureStaysAtTheBoardsOwnSizeWhenTheBoardIsLarger) {
+    RemoteRig rig;
+    rig.board.shapeWindow();
+    ASSERT_TRUE(rig.backend.perform(route("35", "1")).accepted);
+    settle();
+    rig.board.setZoom(3);
+    settle();
+    EXPECT_EQ(rig.backend.boardSize(), QSize(612, 347));
+    QRegion painted;
+    QObject::connect(&rig.backend, &remote::RemoteBackend::boardChanged, [&](const QRegion& r) { painted += r; });
+    ASSERT_TRUE(rig.backend.perform(press(Control::Forward)).accepted);
+    for (int i = 0; i < 20 && painted.isEmpty(); ++i) settle();
+    const QRect cell = fbtest::cell(rig.board, 1)->geometry();
+    EXPECT_TRUE(painted.intersects(cell));
+    EXPECT_TRUE(QRect(0, 0, 612, 347).contains(painted.boundingRect()));
+
+    const QImage picture = rig.backend.boardPicture();
+    const QImage large = rig.board.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(large.size(), QSize(1836, 1041));
+    for (const QPoint p : {cell.topLeft(), cell.center(), cell.bottomRight(), QPoint(300, 90), QPoint(150, 40)})
+        EXPECT_EQ(picture.pixel(p), large.pixel(p * 3 + QPoint(1, 2))) << p.x() << "," << p.y();
+    EXPECT_EQ(qAlpha(picture.pixel(20, 50)), 0);  // outside the shape, as at its own size
+    EXPECT_EQ(qAlpha(picture.pixel(300, 90)), 255);
+}
+
 }  // namespace
 }  // namespace fb

@@ -107,6 +107,7 @@ void SegmentDisplay::DrawDegit() {
     segment::drawFace(face_, places, degitStyle_, degitSize_, profile_.bold, profile_.charExtra,
                     {backColor_, baseForeColor_, degitForeColor_});
     update();
+    emit pictureChanged();
 }
 
 void SegmentDisplay::resizeToClass() {
@@ -173,6 +174,7 @@ void SegmentDisplay::loadStoredProperties(const QVariantMap& props) {
     // The surface takes the colour, which wipes it; the face is drawn at the next change.
     face_.fill(toQRgb(backColor_));
     update();
+    emit pictureChanged();
 }
 
 }  // namespace fb

@@ -83,14 +83,14 @@ void ChimeiCtl_D::setCanvasLeftInternal(int left) {
     if (stepping_)
         moved_ = true;
     else
-        update();
+        repaintShown();
 }
 
 void ChimeiCtl_D::SetChimei(const QString& text) {
     // Steps that fell due before this call belong to the name shown until now.
     catchUp();
     clearCanvas();
-    update();
+    repaintShown();
     // The empty text leaves a running scroll going, over the blank canvas.
     if (text.isEmpty()) return;
 
@@ -131,10 +131,15 @@ void ChimeiCtl_D::DrawDot54(qint32 x, qint32 y, const QString& piece) {
     glyph_.setBold(fontBold_);
     glyph_.render(p);
     stampDots(canvas_, x, y, glyph_, foreColor_);
-    update();
+    repaintShown();
 }
 
-void ChimeiCtl_D::Refresh() { update(); }
+void ChimeiCtl_D::Refresh() { repaintShown(); }
+
+void ChimeiCtl_D::repaintShown() {
+    update();
+    emit pictureChanged();
+}
 
 void ChimeiCtl_D::setClock(Clock clock) {
     clock_ = clock ? std::move(clock) : Clock(&monotonicMicros);
@@ -145,7 +150,10 @@ void ChimeiCtl_D::runDueSteps() {
     moved_ = false;
     scroll_.advanceTo(clock_(), *target_);
     stepping_ = false;
-    if (moved_) repaint();
+    if (moved_) {
+        repaint();
+        emit pictureChanged();
+    }
     scheduleTimer();
 }
 
@@ -181,7 +189,10 @@ void ChimeiCtl_D::catchUp() {
 
 void ChimeiCtl_D::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    const QRect area = event->rect();
+    paintShown(p, event->rect());
+}
+
+void ChimeiCtl_D::paintShown(QPainter& p, const QRect& area) const {
     // The frame is 58 high and shows through below the 56-high canvas, which sits one pixel up.
     const QRect canvasRect(canvasLeft_, -1, canvas_.width(), canvas_.height());
     QRect shown = canvasRect.intersected(area).intersected(QRect(0, 0, kFrameWidth, kFrameHeight));
@@ -199,7 +210,7 @@ void ChimeiCtl_D::initPainter(QPainter*) const {}
 void ChimeiCtl_D::setBackColor(quint32 colour) {
     backColor_ = colour;
     clearCanvas();
-    update();
+    repaintShown();
     changed();
 }
 
@@ -291,7 +302,7 @@ void ChimeiCtl_D::loadStoredProperties(const QVariantMap& stored) {
     fontMode_ = storedValue<qint16>(stored, "FontMode", 0);
     fontBold_ = storedValue<bool>(stored, "FontBold", false);
     clearCanvas();
-    update();
+    repaintShown();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -346,7 +357,7 @@ void StopNameDisplay::DrawTsugiwa() {
     g.setPixelSize(kGlyphPixelSize);
     g.setTop(0);
     g.setBold(false);
-    update();
+    repaintShown();
 }
 
 std::vector<ChimeiCtl_D::Default> StopNameDisplay::defaults() const {

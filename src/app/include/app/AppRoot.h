@@ -27,6 +27,7 @@ class PanelDoor;
 class AnnouncementTape;
 class Backlight;
 class ConsoleWiring;
+class DisplayWiring;
 namespace console {
 class ConsoleSettings;
 }
@@ -70,6 +71,8 @@ public:
     console::ConsoleSettings& consoleSettings() { return *consoleSettings_; }
     // The timetable run and its page 「運行」 in the console.
     RunWiring& run() { return *run_; }
+    // The console's 「表示」: the board's factor, full screen and its screen.
+    DisplayWiring& display() { return *display_; }
 
     // The start-up order; shows the control panel, then the board. True once both are shown.
     bool start();
@@ -112,6 +115,7 @@ private:
     std::unique_ptr<RunWiring> run_;
     std::unique_ptr<ReadingsWiring> readings_;  // after the console and the tape it uses
     std::unique_ptr<RemoteWiring> remote_;  // after the door, the board and the console it uses
+    std::unique_ptr<DisplayWiring> display_;
 };
 
 }  // namespace fb

@@ -2,10 +2,9 @@
 // The remote server's way into the running program. Its commands press the control panel's door,
 // so the same handlers, sounds, locks and waits apply as to a mouse click; its state is what the
 // board shows, where the fare table stands and which of the panel's controls would take a press;
-// its picture is the board window's own painting.
+// its picture is the board as its window paints it at its own size, whatever the board's factor.
 
 #include "remote/RemoteBackend.h"
-#include "remote/WidgetPicture.h"
 
 class QAbstractButton;
 
@@ -64,7 +63,6 @@ private:
     panel::ControlPanel& panel_;
     board::BoardWindow& board_;
     const FareTable& fares_;
-    remote::WidgetPicture picture_;
     RemoteRun* run_ = nullptr;
 };
 

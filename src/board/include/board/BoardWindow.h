@@ -3,7 +3,14 @@
 // fare cells under ticket-number captions, the stop-name display and the (hidden) clock cells.
 // Its parts are its own: the rest of the program drives it through BoardView and the methods
 // below, and reads back what it shows; tests find a part by its object name.
+//
+// The parts live on a surface of the board's own size. At factor 1 that surface is the window's
+// content, painted as it always was. Larger, or full screen, the surface stays out of sight and the
+// window shows its picture scaled by a whole factor, pixel for pixel, with the shape scaled alike;
+// presses are handed to the part under them at the board's own size.
 
+#include "board/BoardLayout.h"
+#include "board/BoardZoom.h"
 #include "settings/Records.h"
 #include "views/BoardView.h"
 
@@ -12,12 +19,18 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPoint>
+#include <QPointer>
 #include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
+
+class QKeyEvent;
+class QPainter;
+class QResizeEvent;
+class QScreen;
 
 namespace fb {
 class SegmentDisplay;
@@ -76,6 +89,27 @@ public:
     // What the board shows now; readingChanged() follows every change of it.
     BoardReading reading() const;
 
+    // The factor of the window, kMinZoom..kMaxZoom (Ctrl++, Ctrl+-, Ctrl+0); the top-left corner
+    // stays where it is. Set during full screen it is the factor the window comes back at.
+    int zoom() const { return zoom_; }
+    void setZoom(int factor);
+    // Full screen (F11; F11 or Esc leave it): the board at the largest whole factor that fits the
+    // screen, centred on black. Leaving it brings back the factor and place of before.
+    bool isFullScreenBoard() const { return fullScreen_; }
+    void setFullScreenBoard(bool on);
+    // The screen full screen uses, by name; empty or unknown: the screen the board is on.
+    void setFullScreenScreen(const QString& name) { fullScreenScreen_ = name; }
+    QString fullScreenScreen() const { return fullScreenScreen_; }
+    // How the board's pixels lie in the window now.
+    BoardPlacement placement() const { return placement_; }
+
+    // The board exactly as the window paints it at factor 1 (before the shape), whatever the
+    // factor; shownPictureChanged tells each part of it that a part of the board repaints, as it
+    // does (render it later: the part may be in the middle of a change). The shape: the window's
+    // at factor 1 once it is shaped, else empty.
+    const QImage& shownPicture();
+    QRegion shape() const { return shaped_ ? boardShape() : QRegion(); }
+
     // The pictures held by imgRes(0..2); 0 starts with the built-in panel.
     QImage imgResPicture(int i) const { return pictures_.at(i); }
     // The window's background picture, drawn unscaled from the top-left on the window's grey.
@@ -105,15 +139,45 @@ signals:
     // What reading() gives has changed; sent once a change is complete, at the next turn of the
     // event loop, and only when the reading differs from the one last sent.
     void readingChanged();
+    void zoomChanged(int factor);
+    void fullScreenChanged(bool on);
+    // In pixels of the board at factor 1.
+    void shownPictureChanged(const QRegion& region);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    class Surface;
+    // The board's background: the picture on the window's grey, the caption strips.
+    void paintBoard(QPainter& p) const;
+    // Part of the board's picture changed (board pixels).
+    void touch(const QRect& area);
+    void touchPart(const QWidget* part);
+    void scheduleFlush();
+    void flushChanges();
+    void renderPending();
+    // Renders area of the board into the shown picture and gives the pixels that changed.
+    QRegion renderArea(const QRect& area);
+    void scalePending();
+    QWidget* soleOpaquePartOver(const QRect& area) const;
+    // Factor, full screen, shape and the surface's place, after any of them changed.
+    void applyPlacement();
+    void applyShape();
+    QScreen* fullScreenTarget() const;
+    // The part of the board under a board pixel; null on the background or outside.
+    QWidget* partAt(QPoint board) const;
+    // A mouse event handed to the part it landed on, at the board's own size.
+    void forward(QWidget* part, QMouseEvent* e);
+
     // The digit settings of one cell, copied to all fifty on confirmation.
     void DegitDblClick(int i);
     void setImgResPicture(int i, const QImage& img);
@@ -122,6 +186,7 @@ private:
     void noteChange();
     void sendReadingIfChanged();
 
+    Surface* surface_ = nullptr;
     std::array<SegmentDisplay*, 51> degit_{};
     std::array<QLabel*, 51> caption_{};
     std::array<SegmentDisplay*, 2> time_{};
@@ -135,6 +200,22 @@ private:
     QRegion body_;
     bool dragging_ = false;
     QPoint dragOffset_;
+    QPointer<QWidget> pressedPart_;  // takes the mouse until the button is released
+    bool forwarding_ = false;
+
+    int zoom_ = 1;
+    bool fullScreen_ = false;
+    QString fullScreenScreen_;
+    QPoint windowedPos_;  // where the board stood before full screen
+    BoardPlacement placement_;
+    bool shaped_ = false;
+    QImage shown_;           // the board at factor 1
+    QRegion shownPending_;   // repainted by the parts, not yet rendered into shown_
+    QImage scratch_;         // one area rendered, to compare with shown_
+    QImage scaled_;          // shown_ at the placement's factor, while not at its own size
+    QRegion scaledPending_;  // changed in shown_, not yet scaled into scaled_
+    QRegion toRepaint_;      // changed in shown_, not yet repainted in the window
+    bool flushPending_ = false;
     QString shownName_;
     bool nextIsShown_ = false;
     BoardReading sentReading_;

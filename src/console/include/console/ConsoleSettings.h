@@ -37,6 +37,9 @@ public:
     static constexpr const char* kRunSpeed = "run/speed";
     static constexpr const char* kRunTrip = "run/trip";
     static constexpr const char* kRunInterval = "run/interval";
+    // The board's factor (1..4) and the screen full screen uses, by name (empty: the board's own).
+    static constexpr const char* kZoom = "display/zoom";
+    static constexpr const char* kScreen = "display/screen";
 
 private:
     std::unique_ptr<QSettings> store_;

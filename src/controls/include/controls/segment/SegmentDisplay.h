@@ -84,6 +84,9 @@ public:
 
 signals:
     void DblClick();
+    // What the control shows has changed (it has asked to be repainted): a container that shows
+    // its picture elsewhere, scaled, takes it from here.
+    void pictureChanged();
     // The container's stored design should pick up this property.
     void PropertyChanged(const char* name);
 

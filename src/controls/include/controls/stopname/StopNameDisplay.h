@@ -10,6 +10,7 @@
 #include "controls/stopname/GlyphBox.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QTimer>
 #include <QVariantMap>
 #include <QWidget>
@@ -81,9 +82,16 @@ public:
 
     QSize sizeHint() const override { return {chimei::kFrameWidth, chimei::kCanvasHeight}; }
 
+    // Paints area (in the display's own pixels) as its paint event does, onto any painter: a
+    // container showing the display elsewhere takes each scroll step from here.
+    void paintShown(QPainter& p, const QRect& area) const;
+
 signals:
     // Some property was set (the window's stored design picks it up).
     void propertyChanged();
+    // What the display shows has changed (it has asked to be repainted): a container that shows
+    // its picture elsewhere, scaled, takes it from here.
+    void pictureChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -104,6 +112,8 @@ protected:
     QImage& canvasImage() { return canvas_; }
     void clearCanvas();
     void changed() { emit propertyChanged(); }
+    // Repaints and tells pictureChanged.
+    void repaintShown();
 
 private:
     class Target;

@@ -1,0 +1,204 @@
+// The board's factor and full screen in the running program: the board's keys and the console's
+// page 「表示」 show the same thing, the factor and the screen come back at the next start, and the
+// board's settings file is the same at every factor.
+
+#include "app/AppRoot.h"
+#include "app/ConsoleWiring.h"
+#include "app/DisplayWiring.h"
+#include "board/BoardLayout.h"
+#include "board/BoardWindow.h"
+#include "console/ConsoleSettings.h"
+#include "console/ConsoleWindow.h"
+#include "console/DisplayPage.h"
+#include "panel/ControlPanel.h"
+#include "ui/Dialogs.h"
+#include "views/SettingsStore.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "support/QtPrint.h"
+
+namespace fb {
+namespace {
+
+void answerYes(QDialog& d) {
+    auto* box = qobject_cast<QMessageBox*>(&d);
+    if (box && box->button(QMessageBox::Yes)) box->button(QMessageBox::Yes)->click();
+    else d.accept();
+}
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class DisplayInProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        QFile::remove(console::ConsoleSettings::defaultPath());
+    }
+    void start(AppRoot& root) {
+        root.settingsFile().setFilePath(file);
+        ASSERT_TRUE(root.start());
+        QApplication::setActiveWindow(&root.board());
+    }
+    void quit(AppRoot& root) {
+        qxp::ScopedDialogAnswer yes(answerYes);
+        EXPECT_TRUE(root.panel().close());
+    }
+    // The console's own settings as the next start reads them.
+    QVariant stored(const char* key) {
+        return QSettings(console::ConsoleSettings::defaultPath(), QSettings::IniFormat).value(QString::fromLatin1(key));
+    }
+    void store(const char* key, const QVariant& v) {
+        QSettings s(console::ConsoleSettings::defaultPath(), QSettings::IniFormat);
+        s.setValue(QString::fromLatin1(key), v);
+    }
+    static QAbstractButton* factor(AppRoot& root, int f) {
+        return root.display().page().findChild<QAbstractButton*>(QStringLiteral("zoom_%1").arg(f));
+    }
+    QTemporaryDir dir;
+    QString file = dir.filePath(QStringLiteral("fareboard.in4"));
+};
+
+TEST_F(DisplayInProgram, TheBoardsKeysAndThePageShowTheSame) {
+    AppRoot root;
+    start(root);
+    board::BoardWindow& b = root.board();
+    console::DisplayPage& page = root.display().page();
+    auto* pages = root.console().window().findChild<QTabWidget*>(QStringLiteral("consolePages"));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_GE(pages->indexOf(&page), 0);
+    EXPECT_EQ(pages->tabText(pages->indexOf(&page)), QStringLiteral("表示"));
+
+    QTest::keyClick(&b, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(b.zoom(), 2);
+    EXPECT_TRUE(factor(root, 2)->isChecked());
+    factor(root, 4)->click();
+    EXPECT_EQ(b.zoom(), 4);
+    EXPECT_EQ(b.size(), QSize(2448, 1388));
+    QTest::keyClick(&b, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_TRUE(factor(root, 1)->isChecked());
+
+    auto* full = page.findChild<QCheckBox*>(QStringLiteral("fullScreen"));
+    full->click();
+    EXPECT_TRUE(b.isFullScreenBoard());
+    QTest::keyClick(&b, Qt::Key_Escape);
+    EXPECT_FALSE(b.isFullScreenBoard());
+    EXPECT_FALSE(full->isChecked());
+    QTest::keyClick(&b, Qt::Key_F11);
+    EXPECT_TRUE(full->isChecked());
+    QTest::keyClick(&b, Qt::Key_F11);
+    EXPECT_FALSE(full->isChecked());
+    quit(root);
+}
+
+TEST_F(DisplayInProgram, TheFactorAndTheScreenComeBackAtTheNextStart) {
+    const QString screen = QGuiApplication::primaryScreen()->name();
+    {
+        AppRoot root;
+        start(root);
+        QTest::keyClick(&root.board(), Qt::Key_Plus, Qt::ControlModifier);
+        QTest::keyClick(&root.board(), Qt::Key_Plus, Qt::ControlModifier);
+        auto* screens = root.display().page().findChild<QComboBox*>(QStringLiteral("fullScreenScreen"));
+        ASSERT_NE(screens, nullptr);
+        ASSERT_GE(screens->count(), 2);
+        QTest::keyClick(screens, Qt::Key_Down);  // the first screen by name
+        EXPECT_EQ(root.board().fullScreenScreen(), screen);
+        quit(root);
+    }
+    EXPECT_EQ(stored(console::ConsoleSettings::kZoom).toInt(), 3);
+    EXPECT_EQ(stored(console::ConsoleSettings::kScreen).toString(), screen);
+
+    AppRoot root;
+    start(root);
+    EXPECT_EQ(root.board().zoom(), 3);
+    EXPECT_EQ(root.board().size(), QSize(1836, 1041));
+    EXPECT_EQ(root.board().mask().boundingRect(), QRect(0, 0, 611 * 3, 346 * 3));
+    EXPECT_TRUE(factor(root, 3)->isChecked());
+    EXPECT_EQ(root.board().fullScreenScreen(), screen);
+    EXPECT_EQ(root.display().page().screen(), screen);
+    quit(root);
+}
+
+TEST_F(DisplayInProgram, StoredFactorsOutOfRangeComeIntoIt) {
+    struct Case {
+        QVariant stored;
+        int factor;
+    };
+    for (const Case& c : {Case{7, 4}, Case{0, 1}, Case{QStringLiteral("abc"), 1}, Case{2, 2}}) {
+        store(console::ConsoleSettings::kZoom, c.stored);
+        AppRoot root;
+        start(root);
+        EXPECT_EQ(root.board().zoom(), c.factor) << c.stored.toString().toStdString();
+        quit(root);
+    }
+}
+
+// The board's position in the settings file is its window's top-left corner in twips, at every
+// factor and in full screen (where it is the place the board comes back to).
+TEST_F(DisplayInProgram, TheSettingsFileIsTheSameAtEveryFactor) {
+    QByteArray atOne;
+    {
+        AppRoot root;
+        start(root);
+        root.board().move(150, 60);
+        quit(root);
+        atOne = contents(file);
+    }
+    ASSERT_FALSE(atOne.isEmpty());
+    auto again = [&](const std::function<void(board::BoardWindow&)>& change) {
+        AppRoot root;
+        start(root);
+        change(root.board());
+        quit(root);
+        return contents(file);
+    };
+    for (int f = 2; f <= 4; ++f) {
+        EXPECT_EQ(again([f](board::BoardWindow& b) { b.setZoom(f); }), atOne) << f;
+    }
+    EXPECT_EQ(again([](board::BoardWindow& b) { b.setFullScreenBoard(true); }), atOne);
+    // The file of a zoomed run puts the board back where it stood, at the stored factor.
+    AppRoot root;
+    start(root);
+    EXPECT_EQ(root.board().pos(), QPoint(150, 60));
+    quit(root);
+}
+
+// A place the settings file gives, out of every screen's reach, is brought back for the board as
+// large as it now stands.
+TEST_F(DisplayInProgram, AZoomedBoardTheFilePutOutOfReachComesBack) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        AppRoot root;
+        start(root);
+        root.board().move(screen.right() + 2000, 40);
+        quit(root);
+    }
+    store(console::ConsoleSettings::kZoom, 4);
+    AppRoot root;
+    start(root);
+    const QRect frame = root.board().frameGeometry();
+    EXPECT_EQ(frame.size(), QSize(2448, 1388));
+    EXPECT_TRUE(screen.contains(frame.topLeft())) << ::testing::PrintToString(frame);
+    quit(root);
+}
+
+}  // namespace
+}  // namespace fb
