@@ -26,16 +26,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ProgramFixture.h"
 #include "support/QtPrint.h"
 
 namespace fb {
 namespace {
-
-void answerYes(QDialog& d) {
-    auto* box = qobject_cast<QMessageBox*>(&d);
-    if (box && box->button(QMessageBox::Yes)) box->button(QMessageBox::Yes)->click();
-    else d.accept();
-}
 
 bool copyFile(const QString& from, const QString& to) {
     QDir().mkpath(QFileInfo(to).absolutePath());
@@ -56,24 +51,8 @@ QString sampleFeed() {
     return folder;
 }
 
-class ConsoleInProgram : public ::testing::Test {
+class ConsoleInProgram : public fbtest::ProgramTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        QDir(library::defaultRoot()).removeRecursively();
-        QFile::remove(console::ConsoleSettings::defaultPath());
-    }
-    void start(AppRoot& root) {
-        root.settingsFile().setFilePath(dir.filePath(QStringLiteral("fareboard.in4")));
-        QSignalSpy scanned(&root.console().library(), &console::RouteLibraryController::scanned);
-        ASSERT_TRUE(root.start());
-        ASSERT_TRUE(scanned.wait(5000));
-    }
-    void quit(AppRoot& root) {
-        qxp::ScopedDialogAnswer yes(answerYes);
-        EXPECT_TRUE(root.panel().close());
-    }
-    QTemporaryDir dir;
 };
 
 TEST_F(ConsoleInProgram, CtrlKOnTheBoardOrThePanelOpensIt) {

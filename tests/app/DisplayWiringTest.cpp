@@ -31,36 +31,22 @@
 
 #include <functional>
 
+#include "support/ProgramFixture.h"
 #include "support/QtPrint.h"
 
 namespace fb {
 namespace {
-
-void answerYes(QDialog& d) {
-    auto* box = qobject_cast<QMessageBox*>(&d);
-    if (box && box->button(QMessageBox::Yes)) box->button(QMessageBox::Yes)->click();
-    else d.accept();
-}
 
 QByteArray contents(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class DisplayInProgram : public ::testing::Test {
+class DisplayInProgram : public fbtest::ProgramTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        QFile::remove(console::ConsoleSettings::defaultPath());
-    }
     void start(AppRoot& root) {
-        root.settingsFile().setFilePath(file);
-        ASSERT_TRUE(root.start());
+        ProgramTest::start(root);
         QApplication::setActiveWindow(&root.board());
-    }
-    void quit(AppRoot& root) {
-        qxp::ScopedDialogAnswer yes(answerYes);
-        EXPECT_TRUE(root.panel().close());
     }
     // The console's own settings as the next start reads them.
     QVariant stored(const char* key) {
@@ -73,8 +59,7 @@ protected:
     static QAbstractButton* factor(AppRoot& root, int f) {
         return root.display().page().findChild<QAbstractButton*>(QStringLiteral("zoom_%1").arg(f));
     }
-    QTemporaryDir dir;
-    QString file = dir.filePath(QStringLiteral("fareboard.in4"));
+    const QString file = settingsPath();
 };
 
 TEST_F(DisplayInProgram, TheBoardsKeysAndThePageShowTheSame) {

@@ -39,6 +39,7 @@
 #include <chrono>
 #include <thread>
 
+#include "support/ProgramFixture.h"
 #include "support/QtPrint.h"
 
 namespace fb {
@@ -46,29 +47,12 @@ namespace {
 
 const QString kFeed = QStringLiteral(FB_SHARED_DIR "/gtfs/donanbus");
 
-void answerYes(QDialog& d) {
-    auto* box = qobject_cast<QMessageBox*>(&d);
-    if (box && box->button(QMessageBox::Yes)) box->button(QMessageBox::Yes)->click();
-    else d.accept();
-}
-
-class ReadingsInProgram : public ::testing::Test {
+class ReadingsInProgram : public fbtest::ProgramTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        QDir(library::defaultRoot()).removeRecursively();
-        QFile::remove(console::ConsoleSettings::defaultPath());
-    }
     void start(AppRoot& root) {
-        root.settingsFile().setFilePath(dir.filePath(QStringLiteral("fareboard.in4")));
         QSignalSpy shown(&root.readings().controller(), &console::ReadingsController::readingsShown);
-        QSignalSpy scanned(&root.console().library(), &console::RouteLibraryController::scanned);
-        ASSERT_TRUE(root.start());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty() && !scanned.isEmpty(); }, 5000));
-    }
-    void quit(AppRoot& root) {
-        qxp::ScopedDialogAnswer yes(answerYes);
-        EXPECT_TRUE(root.panel().close());
+        ProgramTest::start(root);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
     }
     // The feed through the route page's own import.
     void importFeed(AppRoot& root) {
@@ -99,7 +83,6 @@ protected:
     QString pageMessage(AppRoot& root) {
         return root.readings().page().findChild<QLabel*>(QStringLiteral("readingMessage"))->text();
     }
-    QTemporaryDir dir;
 };
 
 TEST_F(ReadingsInProgram, ThePageSitsBesideTheRoutesAndWaitsForAnImport) {

@@ -25,37 +25,22 @@
 #include <gtest/gtest.h>
 
 #include "../remote/RemoteClient.h"
+#include "support/ProgramFixture.h"
 
 namespace fb {
 namespace {
 
-void answerYes(QDialog& d) {
-    auto* box = qobject_cast<QMessageBox*>(&d);
-    if (box && box->button(QMessageBox::Yes)) box->button(QMessageBox::Yes)->click();
-    else d.accept();
-}
-
-class RemoteInProgram : public ::testing::Test {
+class RemoteInProgram : public fbtest::ProgramTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        QFile::remove(console::ConsoleSettings::defaultPath());
-    }
     void start(AppRoot& root) {
-        root.settingsFile().setFilePath(dir.filePath(QStringLiteral("fareboard.in4")));
-        ASSERT_TRUE(root.start());
+        ProgramTest::start(root);
         root.settings().FareDataDir = QStringLiteral(FB_BINARY_DIR "/samples");
-    }
-    void quit(AppRoot& root) {
-        qxp::ScopedDialogAnswer yes(answerYes);
-        EXPECT_TRUE(root.panel().close());
     }
     static remote::RemoteConfig stored() {
         console::ConsoleSettings s;
         QSettings ini(s.filePath(), QSettings::IniFormat);
         return remote::loadRemoteConfig(remote::IniRemoteStore(ini));
     }
-    QTemporaryDir dir;
 };
 
 TEST_F(RemoteInProgram, LeftOnItStartsWithTheProgramAndAClientStepsTheBoardThroughTheDoor) {

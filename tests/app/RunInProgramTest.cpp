@@ -43,34 +43,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ProgramFixture.h"
 #include "support/QtPrint.h"
 
 namespace fb {
 namespace {
 
-void answerYes(QDialog& d) {
-    auto* box = qobject_cast<QMessageBox*>(&d);
-    if (box && box->button(QMessageBox::Yes)) box->button(QMessageBox::Yes)->click();
-    else d.accept();
-}
-
-class RunInProgram : public ::testing::Test {
+class RunInProgram : public fbtest::ProgramTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        QDir(library::defaultRoot()).removeRecursively();
-        QFile::remove(console::ConsoleSettings::defaultPath());
-    }
-    void start(AppRoot& root) {
-        root.settingsFile().setFilePath(dir.filePath(QStringLiteral("fareboard.in4")));
-        QSignalSpy scanned(&root.console().library(), &console::RouteLibraryController::scanned);
-        ASSERT_TRUE(root.start());
-        ASSERT_TRUE(scanned.wait(5000));
-    }
-    void quit(AppRoot& root) {
-        qxp::ScopedDialogAnswer yes(answerYes);
-        EXPECT_TRUE(root.panel().close());
-    }
     // Route 74 of the shared feed: 17 stops, one trip of 18 minutes.
     library::LibraryRoute importedRoute(int number) {
         std::atomic<bool> cancel{false};
@@ -90,7 +70,6 @@ protected:
         ASSERT_NE(b, nullptr);
         b->click();
     }
-    QTemporaryDir dir;
 };
 
 struct Seen {
