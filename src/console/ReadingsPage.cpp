@@ -1,5 +1,7 @@
 #include "console/ReadingsPage.h"
 
+#include "FilteredList.h"
+
 #include "console/ReadingListModel.h"
 #include "gtfs/Readings.h"
 
@@ -36,20 +38,13 @@ ReadingsPage::ReadingsPage(QWidget* parent)
     feeds_->setToolTip(QStringLiteral("読みを見るフィード"));
     feeds_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     filter_->setObjectName(QStringLiteral("readingFilter"));
-    filter_->setPlaceholderText(QStringLiteral("停留所名・読みで絞り込み (Ctrl+F)"));
-    filter_->setClearButtonEnabled(true);
+    setUpFilter(filter_, QStringLiteral("停留所名・読みで絞り込み (Ctrl+F)"));
     filter_->installEventFilter(this);
     list_->setObjectName(QStringLiteral("readingList"));
-    list_->setModel(model_);
-    list_->setRootIsDecorated(false);
-    list_->setUniformRowHeights(true);
-    list_->setAllColumnsShowFocus(true);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    setUpRowList(list_, model_);
     list_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::SelectedClicked);
     list_->header()->setStretchLastSection(true);
-    list_->header()->setResizeContentsPrecision(40);
     list_->installEventFilter(this);
     revert_->setObjectName(QStringLiteral("readingRevert"));
     revert_->setToolTip(QStringLiteral("利用者の読みをやめて、フィードの読みに戻します (Ctrl+Z)"));
@@ -213,20 +208,7 @@ void ReadingsPage::updateButtons() {
 bool ReadingsPage::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    if (watched == filter_) {
-        // ↑/↓ move through the list while the filter keeps the keyboard.
-        switch (key->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown: {
-            QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
-            QCoreApplication::sendEvent(list_, &copy);
-            return true;
-        }
-        default: break;
-        }
-    }
+    if (watched == filter_ && passMoveToList(key, list_)) return true;
     // The Enter that ends an edit comes up from the editor, which still has the keyboard; only
     // an Enter on the list itself opens the reading.
     if (watched == list_ && list_->hasFocus() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {

@@ -1,5 +1,7 @@
 #include "console/RoutePage.h"
 
+#include "FilteredList.h"
+
 #include "console/FeedDialog.h"
 #include "console/RouteListModel.h"
 
@@ -26,19 +28,11 @@ RoutePage::RoutePage(QWidget* parent)
       warnings_(new QPlainTextEdit(this)) {
     setObjectName(QStringLiteral("RoutePage"));
     filter_->setObjectName(QStringLiteral("routeFilter"));
-    filter_->setPlaceholderText(QStringLiteral("路線名・停留所・読み・系統番号で絞り込み (Ctrl+F)"));
-    filter_->setClearButtonEnabled(true);
+    setUpFilter(filter_, QStringLiteral("路線名・停留所・読み・系統番号で絞り込み (Ctrl+F)"));
     filter_->installEventFilter(this);
     list_->setObjectName(QStringLiteral("routeList"));
-    list_->setModel(model_);
-    list_->setRootIsDecorated(false);
-    list_->setUniformRowHeights(true);
-    list_->setAllColumnsShowFocus(true);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    setUpRowList(list_, model_);
     list_->header()->setStretchLastSection(false);
-    // Column widths from the first rows only: measuring a region's 5,000 would cost frames.
-    list_->header()->setResizeContentsPrecision(40);
     list_->header()->setSectionResizeMode(RouteListModel::Name, QHeaderView::Stretch);
     list_->installEventFilter(this);
     import_->setObjectName(QStringLiteral("importFeed"));
@@ -149,21 +143,9 @@ void RoutePage::chooseHighlighted() {
 }
 
 bool RoutePage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == filter_ && event->type() == QEvent::KeyPress) {
-        // ↑/↓ move through the list while the filter keeps the keyboard.
-        auto* key = static_cast<QKeyEvent*>(event);
-        switch (key->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown: {
-            QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
-            QCoreApplication::sendEvent(list_, &copy);
-            return true;
-        }
-        default: break;
-        }
-    }
+    if (watched == filter_ && event->type() == QEvent::KeyPress &&
+        passMoveToList(static_cast<QKeyEvent*>(event), list_))
+        return true;
     if (watched == list_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
