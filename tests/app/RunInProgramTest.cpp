@@ -154,10 +154,10 @@ TEST_F(RunInProgram, TheFirstTripOfARealFeedAtSixtyTimesStepsAtItsGapsAndTakesAS
         for (int t = 1; t <= 3; ++t) {
             const QString cell = reading.cells[static_cast<size_t>(t - 1)].trimmed();
             const int v = fr.Columns(t);
-            if (v != 0) EXPECT_EQ(cell, QString::number(v)) << "row " << r << " ticket " << t;
+            if (v != 0) { EXPECT_EQ(cell, QString::number(v)) << "row " << r << " ticket " << t; }
         }
     }
-    if (speaking) EXPECT_EQ(root.tape().GetTapePos(), 17);  // the greeting and sixteen stops
+    if (speaking) { EXPECT_EQ(root.tape().GetTapePos(), 17); }  // the greeting and sixteen stops
     quit(root);
 }
 
@@ -167,8 +167,9 @@ protected:
     void setRoute(AppRoot& root) {
         const QString folder = dir.filePath(QStringLiteral("data"));
         QDir().mkpath(folder);
-        if (!QFileInfo::exists(folder + QStringLiteral("/35.hy3")))
+        if (!QFileInfo::exists(folder + QStringLiteral("/35.hy3"))) {
             ASSERT_TRUE(QFile::copy(QStringLiteral(FB_BINARY_DIR "/samples/35.hy3"), folder + QStringLiteral("/35.hy3")));
+        }
         SettingsRecord s = root.options().GetOptionInfo();
         s.FareDataDir = folder;
         root.options().SetOptionInfo(s);

@@ -194,7 +194,7 @@ TEST(FeedEncoding, ShiftJisIsReadAsSuchAndAnythingElseIsRefusedNamingTheFile) {
         const gtfs::ImportResult r = importWith(files);
         if (c.error.isEmpty()) {
             EXPECT_TRUE(r.error.isEmpty()) << c.what << ": " << r.error.toStdString();
-            if (!c.warning.isEmpty()) EXPECT_EQ(r.warnings.filter(QStringLiteral("シフトJIS")), QStringList{c.warning}) << c.what;
+            if (!c.warning.isEmpty()) { EXPECT_EQ(r.warnings.filter(QStringLiteral("シフトJIS")), QStringList{c.warning}) << c.what; }
         } else {
             EXPECT_TRUE(r.error.startsWith(c.error)) << c.what << ": " << r.error.toStdString();
         }

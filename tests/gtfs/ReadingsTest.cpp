@@ -71,7 +71,7 @@ TEST(SpokenKana, TheSpeechDictionaryReadsTheKatakanaAsWritten) {
     const std::unique_ptr<KanaReading> mecab = KanaReading::open({}, &why);
     if (!mecab) GTEST_SKIP() << why.toStdString();
     EXPECT_EQ(mecab->toKana(QStringLiteral("次は、はへのです。")), QStringLiteral("ツギワ、ワエノデス。"));
-    for (const QString reading : {QStringLiteral("はへの"), QStringLiteral("しゅくづこうえんいりぐち"), QStringLiteral("ひがしまちたーみなる")}) {
+    for (const QString& reading : {QStringLiteral("はへの"), QStringLiteral("しゅくづこうえんいりぐち"), QStringLiteral("ひがしまちたーみなる")}) {
         const QString said = gtfs::spokenKana(reading);
         EXPECT_EQ(mecab->toKana(QStringLiteral("次は、%1です。").arg(said)), QStringLiteral("ツギワ、%1デス。").arg(said));
     }
@@ -241,7 +241,7 @@ TEST(ChangeReading, AReadingTheSpeechCannotSayChangesNothing) {
     const QString out = dir.filePath(QStringLiteral("out"));
     ASSERT_TRUE(gtfs::runImport({dir.filePath(QStringLiteral("feed")), out, {}}).error.isEmpty());
     const QMap<QString, QByteArray> before = snapshot(out);
-    for (const QString bad : {QStringLiteral("乙駅"), QStringLiteral("\"おつ\",1,1\r\n\"x"), QStringLiteral("otsu")}) {
+    for (const QString& bad : {QStringLiteral("乙駅"), QStringLiteral("\"おつ\",1,1\r\n\"x"), QStringLiteral("otsu")}) {
         const gtfs::ReadingChange c = gtfs::changeReading(out, QStringLiteral("乙"), bad);
         EXPECT_TRUE(c.error.contains(QStringLiteral("読み上げで言えません"))) << c.error.toStdString();
         EXPECT_TRUE(c.rewritten.isEmpty());
@@ -293,7 +293,7 @@ TEST(AnnouncementOf, TheFirstLineThatSaysTheStopOrNothing) {
     EXPECT_EQ(gtfs::announcementOf(out, gone), QString());
     ASSERT_TRUE(gtfs::changeReading(out, QStringLiteral("乙"), QStringLiteral("きのと")).error.isEmpty());
     for (const gtfs::ReadingRow& r : gtfs::loadReadings(out).rows)
-        if (r.stopName == QStringLiteral("乙")) EXPECT_EQ(gtfs::announcementOf(out, r), QStringLiteral("次は、キノトです。"));
+        if (r.stopName == QStringLiteral("乙")) { EXPECT_EQ(gtfs::announcementOf(out, r), QStringLiteral("次は、キノトです。")); }
 }
 
 #ifdef FB_HAVE_FILE_SIZE_CAP
