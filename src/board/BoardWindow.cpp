@@ -661,21 +661,23 @@ void BoardWindow::forward(QWidget* part, QMouseEvent* e) {
     e->accept();
 }
 
-void BoardWindow::mousePressEvent(QMouseEvent* e) {
+bool BoardWindow::pressOnPart(QMouseEvent* e) {
     if (forwarding_) {
         e->accept();
-        return;
+        return true;
     }
+    QWidget* part = partAt(placement_.toBoard(e->position()));
+    if (!part || placement_.isPlain()) return false;
+    pressedPart_ = part;
+    forward(part, e);
+    return true;
+}
+
+void BoardWindow::mousePressEvent(QMouseEvent* e) {
     // Presses that reach the window itself are on its background (cells, visible captions and the
     // stop-name display take their own), but a child that lets a press through must not drag.
-    // Scaled, the window takes every press and hands those on a part to it.
-    QWidget* part = partAt(placement_.toBoard(e->position()));
-    if (part && !placement_.isPlain()) {
-        pressedPart_ = part;
-        forward(part, e);
-        return;
-    }
-    if (e->button() != Qt::LeftButton || part != nullptr || fullScreen_) {
+    if (pressOnPart(e)) return;
+    if (e->button() != Qt::LeftButton || partAt(placement_.toBoard(e->position())) != nullptr || fullScreen_) {
         e->ignore();
         return;
     }
@@ -686,16 +688,7 @@ void BoardWindow::mousePressEvent(QMouseEvent* e) {
 }
 
 void BoardWindow::mouseDoubleClickEvent(QMouseEvent* e) {
-    if (forwarding_) {
-        e->accept();
-        return;
-    }
-    QWidget* part = partAt(placement_.toBoard(e->position()));
-    if (part && !placement_.isPlain()) {
-        pressedPart_ = part;
-        forward(part, e);
-        return;
-    }
+    if (pressOnPart(e)) return;
     mousePressEvent(e);
 }
 

@@ -177,6 +177,9 @@ private:
     QWidget* partAt(QPoint board) const;
     // A mouse event handed to the part it landed on, at the board's own size.
     void forward(QWidget* part, QMouseEvent* e);
+    // Scaled, the window takes every press and hands one on a part to it; true when it did, or
+    // when the press is one it handed on, coming back up.
+    bool pressOnPart(QMouseEvent* e);
 
     // The digit settings of one cell, copied to all fifty on confirmation.
     void DegitDblClick(int i);
