@@ -78,6 +78,17 @@ OptionPickers fakePickers(PickerLog& log) {
     return p;
 }
 
+// The dialog over fake windows with the program's own pickers.
+struct DialogRig {
+    QStringList log;
+    FakeBoard board{log};
+    FakePanel panel{log};
+    SettingsRecord live;
+    fb::RecordingSink errors;
+    fb::Backlight light{live, board, panel, errors};
+    OptionsDialog dlg{live, board, panel, light};
+};
+
 class OptionDialog : public ::testing::Test {
 protected:
     template <class W>
@@ -161,7 +172,9 @@ TEST_F(OptionDialog, LoadFillsTheLists) {
 
 TEST_F(OptionDialog, FreshDialogHoldsTheDefaults) {
     const SettingsRecord got = dlg.GetOptionInfo();
-    EXPECT_EQ(settingsfile::encode({got}).toHex(), settingsfile::encode({SettingsRecord{}}).toHex());
+    settingsfile::Contents withGot, withDefaults;
+    withGot.settings = got;
+    EXPECT_EQ(settingsfile::encode(withGot).toHex(), settingsfile::encode(withDefaults).toHex());
     EXPECT_EQ(got, SettingsRecord{});
     EXPECT_TRUE(get<QGroupBox>("Frame3")->isEnabled() == false);
     EXPECT_FALSE(get<QComboBox>("Combo4_0")->isEnabled());
@@ -453,18 +466,12 @@ TEST(OptionDialogFile, StrayFlagsReadBackInTheirConventions) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(settingsfile::encode(stored));
         }
-        QStringList log;
-        fbtest::FakeBoard board{log};
-        fbtest::FakePanel panel{log};
-        SettingsRecord live;
-        fb::RecordingSink dlgErrors;
-        fb::Backlight dlgLight{live, board, panel, dlgErrors};
-        OptionsDialog dlg{live, board, panel, dlgLight};
+        DialogRig rig;
         RecordingSink messages;
-        SettingsStore io{dlg, board, panel, dlgLight, messages};
+        SettingsStore io{rig.dlg, rig.board, rig.panel, rig.light, messages};
         io.setFilePath(path);
         ASSERT_TRUE(io.LoadSettingsFile()) << c.what;
-        EXPECT_EQ(live.*c.field, c.expected) << c.what << ": in the record";
+        EXPECT_EQ(rig.live.*c.field, c.expected) << c.what << ": in the record";
         ASSERT_TRUE(io.SaveSettingsFile()) << c.what;
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -720,14 +727,8 @@ namespace {
 using namespace fb;
 
 TEST(OptionDialogLibrary, ColourAndFileDialogsOfTheResourceLibrary) {
-    QStringList log;
-    fbtest::FakeBoard board{log};
-    fbtest::FakePanel panel{log};
-    SettingsRecord live;
-    fb::RecordingSink dlgErrors;
-    fb::Backlight dlgLight{live, board, panel, dlgErrors};
-    OptionsDialog dlg{live, board, panel, dlgLight};
-    auto* button = dlg.findChild<ColourButton*>(QStringLiteral("Command9_0"));
+    DialogRig rig;
+    auto* button = rig.dlg.findChild<ColourButton*>(QStringLiteral("Command9_0"));
     ASSERT_NE(button, nullptr);
     QStringList seen;
     {
@@ -736,13 +737,13 @@ TEST(OptionDialogLibrary, ColourAndFileDialogsOfTheResourceLibrary) {
             d.reject();
         });
         button->click();
-        dlg.findChild<QPushButton*>(QStringLiteral("cmdSelectSound_1"))->click();
+        rig.dlg.findChild<QPushButton*>(QStringLiteral("cmdSelectSound_1"))->click();
     }
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Qx3ChooseColor"), QStringLiteral("Qx3FileDlg")}));
-    EXPECT_EQ(live.StopNameBackColor, 0x00808080u);
-    EXPECT_TRUE(live.ResetSound.isEmpty());
+    EXPECT_EQ(rig.live.StopNameBackColor, 0x00808080u);
+    EXPECT_TRUE(rig.live.ResetSound.isEmpty());
 
-    dlg.CustomColors()[3] = 0x00332211;
+    rig.dlg.CustomColors()[3] = 0x00332211;
     {
         fb::qxp::ScopedDialogAnswer answer([&](QDialog& d) {
             auto* colours = qobject_cast<QColorDialog*>(&d);
@@ -752,9 +753,9 @@ TEST(OptionDialogLibrary, ColourAndFileDialogsOfTheResourceLibrary) {
         });
         button->click();
     }
-    EXPECT_EQ(live.StopNameBackColor, 0x00332211u);
+    EXPECT_EQ(rig.live.StopNameBackColor, 0x00332211u);
     EXPECT_EQ(button->colour(), 0x00332211u);
-    EXPECT_EQ(dlg.CustomColors()[3], 0x00332211u) << "the dialog's custom colours come back";
+    EXPECT_EQ(rig.dlg.CustomColors()[3], 0x00332211u) << "the dialog's custom colours come back";
 }
 
 }  // namespace
@@ -772,43 +773,31 @@ TEST(OptionDialogFile, OptionsSurviveARestart) {
     RecordingSink messages;
     SettingsRecord expected;
     {
-        QStringList log;
-        fbtest::FakeBoard board{log};
-        fbtest::FakePanel panel{log};
-        SettingsRecord live;
-        fb::RecordingSink dlgErrors;
-        fb::Backlight dlgLight{live, board, panel, dlgErrors};
-        OptionsDialog dlg{live, board, panel, dlgLight};
-        dlg.findChild<QLineEdit*>(QStringLiteral("Text2_0"))->setText(QStringLiteral("/路線/データ"));
-        dlg.findChild<QCheckBox*>(QStringLiteral("Check3_3"))->click();
-        dlg.findChild<QComboBox*>(QStringLiteral("Combo4_4"))->setCurrentIndex(59);
-        dlg.findChild<QRadioButton*>(QStringLiteral("Option3_1"))->click();
-        dlg.findChild<QRadioButton*>(QStringLiteral("Option6_0"))->click();
-        dlg.findChild<QComboBox*>(QStringLiteral("Combo6"))->setCurrentIndex(1);
-        dlg.CustomColors()[16] = 0x00FEDCBA;
-        SettingsStore io{dlg, board, panel, dlgLight, messages};
+        DialogRig rig;
+        rig.dlg.findChild<QLineEdit*>(QStringLiteral("Text2_0"))->setText(QStringLiteral("/路線/データ"));
+        rig.dlg.findChild<QCheckBox*>(QStringLiteral("Check3_3"))->click();
+        rig.dlg.findChild<QComboBox*>(QStringLiteral("Combo4_4"))->setCurrentIndex(59);
+        rig.dlg.findChild<QRadioButton*>(QStringLiteral("Option3_1"))->click();
+        rig.dlg.findChild<QRadioButton*>(QStringLiteral("Option6_0"))->click();
+        rig.dlg.findChild<QComboBox*>(QStringLiteral("Combo6"))->setCurrentIndex(1);
+        rig.dlg.CustomColors()[16] = 0x00FEDCBA;
+        SettingsStore io{rig.dlg, rig.board, rig.panel, rig.light, messages};
         io.setFilePath(path);
         ASSERT_TRUE(io.SaveSettingsFile());
-        expected = live;
+        expected = rig.live;
     }
-    QStringList log;
-    fbtest::FakeBoard board{log};
-    fbtest::FakePanel panel{log};
-    SettingsRecord live;
-    fb::RecordingSink dlgErrors;
-    fb::Backlight dlgLight{live, board, panel, dlgErrors};
-    OptionsDialog dlg{live, board, panel, dlgLight};
-    SettingsStore io{dlg, board, panel, dlgLight, messages};
+    DialogRig rig;
+    SettingsStore io{rig.dlg, rig.board, rig.panel, rig.light, messages};
     io.setFilePath(path);
     ASSERT_TRUE(io.LoadSettingsFile());
     EXPECT_TRUE(messages.messages.isEmpty());
-    EXPECT_EQ(live, expected);
-    EXPECT_EQ(dlg.GetOptionInfo(), expected);
-    EXPECT_EQ(dlg.CustomColors()[16], 0x00FEDCBAu);
-    EXPECT_EQ(dlg.findChild<QComboBox*>(QStringLiteral("Combo4_4"))->currentText(), QStringLiteral("60"));
-    EXPECT_TRUE(dlg.findChild<QComboBox*>(QStringLiteral("Combo4_4"))->isEnabled());
-    EXPECT_FALSE(dlg.findChild<QGroupBox*>(QStringLiteral("Frame6_1"))->isHidden());
-    EXPECT_EQ(board.tsugiwaMode, 1) << "SetProp ran last";
+    EXPECT_EQ(rig.live, expected);
+    EXPECT_EQ(rig.dlg.GetOptionInfo(), expected);
+    EXPECT_EQ(rig.dlg.CustomColors()[16], 0x00FEDCBAu);
+    EXPECT_EQ(rig.dlg.findChild<QComboBox*>(QStringLiteral("Combo4_4"))->currentText(), QStringLiteral("60"));
+    EXPECT_TRUE(rig.dlg.findChild<QComboBox*>(QStringLiteral("Combo4_4"))->isEnabled());
+    EXPECT_FALSE(rig.dlg.findChild<QGroupBox*>(QStringLiteral("Frame6_1"))->isHidden());
+    EXPECT_EQ(rig.board.tsugiwaMode, 1) << "SetProp ran last";
 }
 
 }  // namespace
@@ -822,13 +811,7 @@ using namespace fb;
 TEST(OptionDialogLook, DumpEveryPageWhenAsked) {
     const QByteArray dir = qgetenv("FB_OPTION_PNG_DIR");
     if (dir.isEmpty()) GTEST_SKIP() << "set FB_OPTION_PNG_DIR to write pictures of the pages";
-    QStringList log;
-    fbtest::FakeBoard board{log};
-    fbtest::FakePanel panel{log};
-    SettingsRecord live;
-    fb::RecordingSink dlgErrors;
-    fb::Backlight dlgLight{live, board, panel, dlgErrors};
-    OptionsDialog dlg{live, board, panel, dlgLight};
+    DialogRig rig;
     SettingsRecord s;
     s.FareDataDir = QStringLiteral("/home/運転士/運賃データ");
     s.AutoTicketNumbers = 1;
@@ -839,19 +822,19 @@ TEST(OptionDialogLook, DumpEveryPageWhenAsked) {
     s.NextIsMode = 1;
     s.NextIsFontMode = 3;
     s.UseTicketPreview = 1;
-    dlg.SetOptionInfo(s);
-    dlg.show();
+    rig.dlg.SetOptionInfo(s);
+    rig.dlg.show();
     const QString out = QString::fromLocal8Bit(dir);
     for (int i = 0; i < 6; ++i) {
-        dlg.findChild<QPushButton*>(QStringLiteral("Option1_%1").arg(i))->click();
+        rig.dlg.findChild<QPushButton*>(QStringLiteral("Option1_%1").arg(i))->click();
         QApplication::processEvents();
-        dlg.grab().save(out + QStringLiteral("/option-page%1.png").arg(i));
+        rig.dlg.grab().save(out + QStringLiteral("/option-page%1.png").arg(i));
     }
-    dlg.findChild<QPushButton*>(QStringLiteral("Option1_4"))->click();
-    dlg.findChild<QPushButton*>(QStringLiteral("Option5_0"))->click();
+    rig.dlg.findChild<QPushButton*>(QStringLiteral("Option1_4"))->click();
+    rig.dlg.findChild<QPushButton*>(QStringLiteral("Option5_0"))->click();
     QApplication::processEvents();
-    dlg.grab().save(out + QStringLiteral("/option-page4-announce.png"));
-    dlg.hide();
+    rig.dlg.grab().save(out + QStringLiteral("/option-page4-announce.png"));
+    rig.dlg.hide();
 }
 
 }  // namespace
