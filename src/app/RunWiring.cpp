@@ -51,6 +51,10 @@ public:
     int tapePos() const override { return p_.tape.GetTapePos(); }
     int tapeCount() const override { return p_.tape.GetTapeCount(); }
     bool tapeSteps(int row) const override { return p_.tape.GetTapeStepFlag(row) == 1; }
+    bool announcing() const override {
+        const SpeechEngine* engine = p_.tape.engine();
+        return engine && engine->state() != SpeechEngine::kIdle;
+    }
     bool usable(run::RunPress press) const override { return p_.door.usable(control(press)); }
     bool press(run::RunPress press) override {
         Own own(*this);

@@ -232,6 +232,7 @@ void RunModel::process() {
     if (phase_ != RunStatus::Phase::Running || busy_) return;
     busy_ = true;
     checkClock();
+    awaitingSpeech_ = false;
     // Each turn does one thing that is due; the bound only keeps a confused door from looping.
     for (int guard = 4 * (plan_.rows() + tape_.count()) + 8; guard > 0 && phase_ == RunStatus::Phase::Running; --guard) {
         const int r = door_.boardRow();
@@ -240,7 +241,12 @@ void RunModel::process() {
             break;
         }
         const qint64 t = tripNow();
-        if (speakStanding(r)) continue;
+        const Standing standing = speakStanding(r);
+        if (standing == Standing::Spoken) continue;
+        if (standing == Standing::Waiting) {
+            awaitingSpeech_ = true;
+            break;
+        }
         if (r < plan_.rows() && plan_.timeOf(r) <= t) {
             if (!depart(r)) break;
             continue;
@@ -256,13 +262,20 @@ void RunModel::process() {
     tell();
 }
 
-bool RunModel::speakStanding(int row) {
+RunModel::Standing RunModel::speakStanding(int row) {
     const int p = door_.tapePos();
-    if (!tape_.inStep(row, p) || !door_.usable(RunPress::TapeNext)) return false;
+    if (!tape_.inStep(row, p) || !door_.usable(RunPress::TapeNext)) return Standing::None;
     const std::vector<int> standing = tape_.standingRows(row);
-    if (std::find(standing.begin(), standing.end(), p + 1) == standing.end()) return false;
-    if (standingTime(plan_, tape_, row, p + 1) > tripNow()) return false;
-    return door_.press(RunPress::TapeNext) && door_.tapePos() == p + 1;
+    if (std::find(standing.begin(), standing.end(), p + 1) == standing.end()) return Standing::None;
+    if (standingTime(plan_, tape_, row, p + 1) > tripNow()) return Standing::None;
+    // At the terminal they are all due at the arrival; said at once, each would cut the one before.
+    const bool afterStanding = std::find(standing.begin(), standing.end(), p) != standing.end();
+    if (row >= plan_.rows() && afterStanding && door_.announcing() &&
+        clock_.monotonicMs() - spokenMono_ < kMaxSpeechWaitMs)
+        return Standing::Waiting;
+    if (!door_.press(RunPress::TapeNext) || door_.tapePos() != p + 1) return Standing::None;
+    spokenMono_ = clock_.monotonicMs();
+    return Standing::Spoken;
 }
 
 bool RunModel::depart(int row) {
@@ -353,6 +366,13 @@ void RunModel::schedule() {
         clock_.cancelWake();
         return;
     }
+    const qint64 now = clock_.monotonicMs();
+    if (awaitingSpeech_) {
+        next_ = RunStatus::Next::Announcement;
+        nextTrip_ = plan_.end();
+        clock_.wakeAt(now + kSpeechPollMs);
+        return;
+    }
     const int r = std::clamp(row_, 1, plan_.rows());
     qint64 at = r < plan_.rows() ? plan_.timeOf(r) : plan_.end();
     RunStatus::Next kind = r < plan_.rows() ? RunStatus::Next::Departure : RunStatus::Next::Arrival;
@@ -369,7 +389,6 @@ void RunModel::schedule() {
     }
     next_ = kind;
     nextTrip_ = at;
-    const qint64 now = clock_.monotonicMs();
     clock_.wakeAt(std::min(dueMono(at), now + kMaxSleepMs));
 }
 

@@ -57,6 +57,7 @@ public:
     int tapePos() const override { return tape; }
     int tapeCount() const override { return static_cast<int>(steps_.size()); }
     bool tapeSteps(int r) const override { return r >= 1 && r <= tapeCount() && steps_[static_cast<size_t>(r - 1)]; }
+    bool announcing() const override { return clock_.monotonicMs() < saidUntil_; }
     bool usable(RunPress p) const override {
         if (locked) return false;
         return (p != RunPress::TapeNext && p != RunPress::TapeStop) || tapeUsable;
@@ -68,7 +69,7 @@ public:
         case RunPress::StepForward: stepForward(); break;
         case RunPress::StepBack: stepBack(); break;
         case RunPress::TapeNext: tapeNext(); break;
-        case RunPress::TapeStop: break;
+        case RunPress::TapeStop: saidUntil_ = 0; break;
         }
         return true;
     }
@@ -98,6 +99,7 @@ public:
         if (tape < tapeCount()) {
             ++tape;
             spoken.push_back({tape, clock_.monotonicMs()});
+            saidUntil_ = clock_.monotonicMs() + speechMs;
         }
         if (tapeSteps(tape)) stepForward();
     }
@@ -110,6 +112,7 @@ public:
     int tape = 0;
     bool tapeUsable = true;
     bool locked = false;
+    qint64 speechMs = 0;  // how long each announcement is said
     int resets = 0;
     std::vector<Press> presses;
     std::vector<At> steps;   // the board's row after each move
@@ -117,6 +120,7 @@ public:
 
 private:
     const FakeClock& clock_;
+    qint64 saidUntil_ = 0;
     int rows_;
     std::vector<bool> steps_;
 };

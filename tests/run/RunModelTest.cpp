@@ -334,6 +334,42 @@ TEST(RunModel, RowsThatDoNotStepAreSpokenAlongTheLegAndAtTheTerminal) {
     EXPECT_EQ(rig.model.status().phase, RunStatus::Phase::Ended);
 }
 
+// Nothing comes after the terminal, so its rows are said one after another instead of each cutting
+// the one before; elsewhere speech never holds an event back, and a voice that never ends holds the
+// end of the run only so long.
+TEST(RunModel, TheTerminalsRowsAreSaidOneAfterAnother) {
+    // greeting, stop 2, a notice on the leg, stop 3, three rows at the terminal
+    const std::vector<bool> tape{false, true, false, true, false, false, false};
+    struct Case {
+        const char* what;
+        qint64 speechMs;
+        std::vector<qint64> at;  // every tape row, mono ms at ×60
+    };
+    const Case cases[] = {
+        {"said in 4 s each", 4000, {0, 0, 500, 1000, 2000, 6000, 10000}},
+        {"said at once", 0, {0, 0, 500, 1000, 2000, 2000, 2000}},
+        {"a voice that never ends", 1000 * 1000, {0, 0, 500, 1000, 2000, 2000 + kMaxSpeechWaitMs, 2000 + 2 * kMaxSpeechWaitMs}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig(tripAt({0, 60, 120}), tape);
+        rig.board.speechMs = c.speechMs;
+        rig.model.setSpeed(60);
+        rig.model.start();
+        rig.clock.runFor(2000);
+        ASSERT_EQ(rig.board.row, 3);
+        if (c.speechMs > 0) {
+            EXPECT_EQ(rig.model.status().phase, RunStatus::Phase::Running) << "the terminal's rows still to say";
+            EXPECT_EQ(rig.model.status().next, RunStatus::Next::Announcement);
+        }
+        rig.clock.runFor(3 * kMaxSpeechWaitMs);
+        ASSERT_EQ(rig.board.spoken.size(), c.at.size());
+        for (size_t i = 0; i < c.at.size(); ++i) EXPECT_EQ(rig.board.spoken[i].at, c.at[i]) << "tape row " << i + 1;
+        EXPECT_EQ(rig.model.status().phase, RunStatus::Phase::Ended);
+        EXPECT_FALSE(rig.clock.due()) << "an ended run wakes no more";
+    }
+}
+
 TEST(RunModel, TheStateSignalTellsPhaseTripAndTheNextEvent) {
     const timetable::Trip trip = tripAt({0, 60, 120});
     Rig rig(trip, importedTape(3));

@@ -19,6 +19,8 @@ public:
     virtual int tapePos() const = 0;
     virtual int tapeCount() const = 0;
     virtual bool tapeSteps(int row) const = 0;
+    // Whether the tape's last announcement is still being said.
+    virtual bool announcing() const = 0;
     // Whether the control would take a press now.
     virtual bool usable(RunPress press) const = 0;
     // One press; false when the control refused it.

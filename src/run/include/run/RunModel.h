@@ -8,7 +8,8 @@
 //   for it (the 「送り」 whose row steps the fares); with no announcements, or with the tape's
 //   position not where the board is, the step is a plain 「データ送り」 and a speech still running is
 //   cut first (■). Rows of the tape that do not step are spoken where they stand (RunPlan.h). The
-//   run ends on the arrival at the terminal.
+//   run ends on the arrival at the terminal, once its rows are spoken: as nothing comes after them,
+//   each there waits for the one before it to be said.
 // - The operator: after any step or tape press not the run's own, the run takes the row the board
 //   shows as where the bus is, and the next departure comes after that row's leg of the trip.
 // - Time: speed N runs N trip seconds a second, from the first departure, so the first step comes
@@ -35,6 +36,10 @@ inline constexpr int kRealTime = 0;
 inline constexpr qint64 kClockJumpMs = 3000;
 // The longest wait without a look at the wall clock.
 inline constexpr qint64 kMaxSleepMs = 10000;
+// At the terminal, how often the run looks whether the announcement before is said, and how long
+// it waits for one at the most (a voice that never ends must not hold the run).
+inline constexpr qint64 kSpeechPollMs = 100;
+inline constexpr qint64 kMaxSpeechWaitMs = 60000;
 
 bool isSpeed(int speed);
 
@@ -108,7 +113,8 @@ private:
     void resumeFrozen();
     bool bringBoardTo(int row);
     bool depart(int row);
-    bool speakStanding(int row);
+    enum class Standing { None, Spoken, Waiting };
+    Standing speakStanding(int row);
     void finish();
     bool checkClock();
     void refuse(const QString& why);
@@ -140,6 +146,8 @@ private:
     qint64 nextTrip_ = -1;
     bool busy_ = false;      // inside process(): the door's presses may run the event loop
     bool wakeHeld_ = false;  // a wake came while busy
+    bool awaitingSpeech_ = false;  // at the terminal, a row waits for the one before it
+    qint64 spokenMono_ = 0;        // when the run last spoke a standing row
     QString note_;
 };
 
