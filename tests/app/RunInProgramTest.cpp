@@ -22,6 +22,7 @@
 #include "route/RouteController.h"
 #include "run/RunPlan.h"
 #include "timetable/TripTimes.h"
+#include "base/Cp932.h"
 #include "ui/Dialogs.h"
 #include "views/SettingsStore.h"
 
@@ -40,6 +41,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -243,6 +245,48 @@ TEST_F(HandRoute, RealTimeWaitsForTheFirstDepartureWhileSixtyTimesLeavesAtOnce) 
     EXPECT_EQ(root.fares().FarePos + 1, 2);
     EXPECT_EQ(run.model().status().nextTripMs, qint64(first + 60) * 1000);
     QTest::keyClick(&board, Qt::Key_F5, Qt::ShiftModifier);
+    quit(root);
+}
+
+// Two rows at the terminal, said one after the other by the tape's own voice: the second waits
+// for the first to be said instead of cutting it.
+TEST_F(HandRoute, TheTerminalsTwoRowsAreBothSaid) {
+    AppRoot root;
+    start(root);
+    const QString folder = dir.filePath(QStringLiteral("data"));
+    QDir().mkpath(folder);
+    QFile sample(QStringLiteral(FB_BINARY_DIR "/samples/35tp.csv"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QByteArray tape = sample.readAll();
+    if (!tape.endsWith("\r\n")) tape += "\r\n";
+    tape += cp932::encode(QStringLiteral("お忘れ物のないよう、ご注意ください。,0,1\r\n")).bytes;
+    QFile copy(folder + QStringLiteral("/35tp.csv"));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(tape);
+    copy.close();
+    SettingsRecord s = root.options().GetOptionInfo();
+    s.AnnounceDataDir = folder;
+    root.options().SetOptionInfo(s);
+    setRoute(root);
+    const int count = root.tape().GetTapeCount();
+    RunWiring& run = root.run();
+    run.model().setSpeed(60);
+    run.model().start();
+    if (!run.model().status().announcing) GTEST_SKIP() << "no voice here";
+    QElapsedTimer clock;
+    clock.start();
+    std::map<int, qint64> pressedAt;  // tape row → when the tape came to it
+    const auto note = [&] { pressedAt.try_emplace(root.tape().GetTapePos(), clock.elapsed()); };
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, note);
+    look.start(5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.model().status().phase == run::RunStatus::Phase::Ended; }, 60000));
+    note();  // the run ends as it says the last row
+    look.stop();
+    ASSERT_EQ(root.tape().GetTapePos(), count);
+    ASSERT_TRUE(pressedAt.count(count - 1) && pressedAt.count(count));
+    // 「本日もご乗車ありがとうございました。」 takes well over a second to say.
+    EXPECT_GE(pressedAt[count] - pressedAt[count - 1], 1000);
     quit(root);
 }
 
