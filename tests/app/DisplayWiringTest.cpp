@@ -33,14 +33,12 @@
 
 #include "support/ProgramFixture.h"
 #include "support/QtPrint.h"
+#include "support/TestFiles.h"
 
 namespace fb {
 namespace {
 
-QByteArray contents(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using fbtest::readFile;
 
 class DisplayInProgram : public fbtest::ProgramTest {
 protected:
@@ -145,7 +143,7 @@ TEST_F(DisplayInProgram, TheSettingsFileIsTheSameAtEveryFactor) {
         start(root);
         root.board().move(150, 60);
         quit(root);
-        atOne = contents(file);
+        atOne = readFile(file);
     }
     ASSERT_FALSE(atOne.isEmpty());
     auto again = [&](const std::function<void(board::BoardWindow&)>& change) {
@@ -153,7 +151,7 @@ TEST_F(DisplayInProgram, TheSettingsFileIsTheSameAtEveryFactor) {
         start(root);
         change(root.board());
         quit(root);
-        return contents(file);
+        return readFile(file);
     };
     for (int f = 2; f <= 4; ++f) {
         EXPECT_EQ(again([f](board::BoardWindow& b) { b.setZoom(f); }), atOne) << f;

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "support/QtPrint.h"
+#include "support/TestFiles.h"
 
 namespace fb {
 namespace {
@@ -31,10 +32,7 @@ void clickKey(panel::ControlPanel& p, const char* name) {
     b->click();
 }
 
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using fbtest::readFile;
 
 bool copyFile(const QString& from, const QString& to) {
     return QDir().mkpath(QFileInfo(to).absolutePath()) && QFile::copy(from, to);
@@ -73,7 +71,7 @@ TEST_F(InstalledCopy, TheFirstStartBeginsTheUsersFileFromTheSeed) {
 
     // The samples under this prefix, named absolutely, and applied to this start.
     const QString samples = data + QStringLiteral("/samples");
-    const settingsfile::Contents c = settingsfile::decode(bytesOf(userFile)).contents;
+    const settingsfile::Contents c = settingsfile::decode(readFile(userFile)).contents;
     EXPECT_EQ(c.settings.FareDataDir, samples);
     EXPECT_EQ(c.settings.RouteSetSound, samples + QStringLiteral("/route-set.wav"));
     EXPECT_EQ(app.settings().FareDataDir, samples);
@@ -92,7 +90,7 @@ TEST_F(InstalledCopy, TheFirstStartBeginsTheUsersFileFromTheSeed) {
     });
     EXPECT_TRUE(app.panel().close());
     EXPECT_TRUE(QDir(prefix + QStringLiteral("/bin")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
-    EXPECT_EQ(settingsfile::decode(bytesOf(userFile)).contents.settings.FareDataDir, samples);
+    EXPECT_EQ(settingsfile::decode(readFile(userFile)).contents.settings.FareDataDir, samples);
 }
 
 TEST_F(InstalledCopy, AUsersOwnFileIsReadAsItIs) {
@@ -104,7 +102,7 @@ TEST_F(InstalledCopy, AUsersOwnFileIsReadAsItIs) {
     AppRoot app(layout());
     ASSERT_TRUE(app.start());
     EXPECT_EQ(app.settings().FareDataDir, QStringLiteral("/srv/routes"));
-    EXPECT_EQ(bytesOf(userFile), bytes);
+    EXPECT_EQ(readFile(userFile), bytes);
 }
 
 // Without a seed, or where the user's folder cannot be made, the start goes on with the defaults

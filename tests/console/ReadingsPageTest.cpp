@@ -27,21 +27,14 @@
 #include <thread>
 
 #include "support/QtPrint.h"
+#include "support/TestFiles.h"
 
 namespace fb::console {
 namespace {
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using fbtest::readFile;
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using fbtest::writeFile;
 
 QByteArray tape(const QStringList& lines) { return cp932::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).bytes; }
 

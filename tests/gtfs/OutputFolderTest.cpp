@@ -14,18 +14,14 @@
 #include <gtest/gtest.h>
 
 #include "support/QtPrint.h"
+#include "support/TestFiles.h"
 
 using namespace fb;
 using gtfstest::snapshot;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using fbtest::writeFile;
 
 // A folder of a user's: an older import's files beside files of their own.
 QString usedFolder(const QTemporaryDir& dir) {

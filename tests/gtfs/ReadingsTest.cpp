@@ -18,6 +18,7 @@
 #include <map>
 
 #include "support/QtPrint.h"
+#include "support/TestFiles.h"
 
 using namespace fb;
 using gtfstest::MiniFeed;
@@ -25,15 +26,8 @@ using gtfstest::snapshot;
 
 namespace {
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using fbtest::readFile;
+using fbtest::writeFile;
 QStringList tape(const QString& dir, int number) {
     return cp932::decode(readFile(QDir(dir).filePath(QStringLiteral("%1tp.csv").arg(number)))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }

@@ -10,16 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "support/QtPrint.h"
+#include "support/TestFiles.h"
 
 namespace fb::library {
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using fbtest::writeFile;
 
 const QByteArray kReadings = "stop_name,reading,source,feed_reading,route_numbers\r\n"
                              "室蘭駅前,むろらんえきまえ,feed,むろらんえきまえ,3 12\r\n"

@@ -10,17 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestFiles.h"
+
 namespace fb::library {
 namespace {
 
 const QString kFeed = QStringLiteral(FB_SHARED_DIR "/gtfs/donanbus");
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using fbtest::writeFile;
 
 QStringList entries(const QString& dir) {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);

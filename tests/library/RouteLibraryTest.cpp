@@ -9,17 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestFiles.h"
+
 #include <sys/stat.h>
 
 namespace fb::library {
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
+using fbtest::writeFile;
 
 QByteArray fareFile(const QStringList& names) {
     std::vector<hy3::Record> records;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,24 +15,20 @@
 namespace fb::run {
 namespace {
 
-void write(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using fbtest::writeFile;
 
 class RouteTimesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        write(dir.filePath(QStringLiteral("7times.csv")),
+        writeFile(dir.filePath(QStringLiteral("7times.csv")),
               "trip_id,service_id,trip_headsign,direction_id,arrival_1,departure_1,arrival_2,departure_2\r\n"
               "late,weekday,,0,18:00:00,18:00:00,18:10:00,18:10:00\r\n"
               "early,weekday,,0,07:00:00,07:00:00,07:10:00,07:10:00\r\n"
               "broken,weekday,,0,07:3x:00\r\n"
               "backwards,weekday,,0,09:00:00,09:00:00,08:50:00,08:50:00\r\n"
               "sunday,weekend,,0,12:00:00,12:00:00,12:10:00,12:10:00\r\n");
-        write(dir.filePath(QStringLiteral("services.csv")),
+        writeFile(dir.filePath(QStringLiteral("services.csv")),
               "service_id,days,start_date,end_date,added,removed\r\n"
               "weekday,1111100,20200101,20201231,,\r\n"
               "weekend,0000011,20200101,20201231,,\r\n");
