@@ -4,10 +4,11 @@
 // its own, so the program thread's time is the server side's cost. Run it on a display or offscreen:
 //   QT_QPA_PLATFORM=offscreen mirror_scroll_load [seconds] [speed]
 
+#include "app/PanelRemoteBackend.h"
+#include "board/BoardLayout.h"
 #include "board/BoardWindow.h"
 #include "controls/stopname/ChimeiScroll.h"
 #include "remote/RemoteServer.h"
-#include "remote/WidgetPicture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,21 +28,21 @@ double threadCpuSeconds() {
     return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
-// The board's picture for the server; it presses nothing.
+// The board's picture for the server, as the program gives it; it presses nothing.
 class BoardPictureBackend : public fb::remote::RemoteBackend {
 public:
-    explicit BoardPictureBackend(QWidget* board) : picture_(board) {
-        connect(&picture_, &fb::remote::WidgetPicture::changed, this, &RemoteBackend::boardChanged);
+    explicit BoardPictureBackend(fb::board::BoardWindow& board) : board_(board) {
+        connect(&board_, &fb::board::BoardWindow::shownPictureChanged, this, &RemoteBackend::boardChanged);
     }
     fb::remote::Outcome perform(const fb::remote::Command&) override {
         return fb::remote::Outcome::refused(QStringLiteral("unavailable"), QString());
     }
     fb::remote::BoardState state() const override { return {}; }
-    QSize boardSize() const override { return picture_.size(); }
-    void renderBoard(QImage& target, const QRegion& region) override { picture_.render(target, region); }
+    QSize boardSize() const override { return {fb::board::kBoardWidth, fb::board::kBoardHeight}; }
+    void renderBoard(QImage& target, const QRegion& region) override { fb::renderShownBoard(board_, target, region); }
 
 private:
-    fb::remote::WidgetPicture picture_;
+    fb::board::BoardWindow& board_;
 };
 
 // A mirror client in its own thread: counts frames and bytes.
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
         if (phase >= 0) end(phases[phase]);
         ++phase;
         if (phase == 1) {
-            backend = std::make_unique<BoardPictureBackend>(&board);
+            backend = std::make_unique<BoardPictureBackend>(board);
             server = std::make_unique<fb::remote::RemoteServer>(*backend);
             server->start(0, false);
         } else if (phase == 2) {

@@ -148,16 +148,18 @@ void PanelRemoteBackend::runChanged() { changedSoon(); }
 
 QSize PanelRemoteBackend::boardSize() const { return {board::kBoardWidth, board::kBoardHeight}; }
 
-void PanelRemoteBackend::renderBoard(QImage& target, const QRegion& region) {
-    const QRegion r = region.intersected(QRect(QPoint(0, 0), boardSize())).intersected(target.rect());
+void PanelRemoteBackend::renderBoard(QImage& target, const QRegion& region) { renderShownBoard(board_, target, region); }
+
+void renderShownBoard(board::BoardWindow& board, QImage& target, const QRegion& region) {
+    const QRegion r = region.intersected(QRect(0, 0, board::kBoardWidth, board::kBoardHeight)).intersected(target.rect());
     if (r.isEmpty()) return;
-    const QImage& shown = board_.shownPicture();
+    const QImage& shown = board.shownPicture();
     QPainter p(&target);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.setClipRegion(r);
     p.drawImage(0, 0, shown);
     // Outside the window's shape lies whatever is behind the window, which is not the board.
-    const QRegion shape = board_.shape();
+    const QRegion shape = board.shape();
     if (!shape.isEmpty()) {
         p.setClipRegion(r.subtracted(shape));
         p.fillRect(r.boundingRect(), Qt::transparent);

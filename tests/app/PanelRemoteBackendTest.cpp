@@ -2,6 +2,8 @@
 // door, its state follows the board and the panel, its picture is the board's.
 
 #include "app/PanelRemoteBackend.h"
+#include "board/BoardWindow.h"
+#include "controls/stopname/StopNameDisplay.h"
 
 #include "support/OperationRig.h"
 #include "support/WindowParts.h"
@@ -9,6 +11,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -175,6 +178,43 @@ TEST(PanelRemoteBackend, ThePictureIsTheBoardsAndAStepRepaintsIt) {
     const QImage shown = rig.board.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QRect cell = fbtest::cell(rig.board, 1)->geometry();
     EXPECT_EQ(picture.copy(cell), shown.copy(cell));
+}
+
+// A scrolling name: the mirror is told of the name's strip alone, and its picture is the window's
+// own drawing inside the board's shape and nothing outside it.
+TEST(PanelRemoteBackend, TheBoardsScrollingNameIsFollowedAndRenderedAsTheWindowShowsIt) {
+    RemoteRig rig;
+    board::BoardWindow& board = rig.board;
+    board.shapeWindow();
+    QRegion told;
+    QObject::connect(&rig.backend, &remote::RemoteBackend::boardChanged, [&](const QRegion& r) { told += r; });
+    board.setScrollSpeed(400);
+    board.showStopName(QStringLiteral("県立中央病院前・市役所本庁舎"));
+    const StopNameDisplay* name = fbtest::chimei(board);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return name->canvasLeft() < 400; }));
+    told = QRegion();
+    QTest::qWait(100);
+    const QRect strip = name->geometry();
+    EXPECT_TRUE(told.boundingRect().intersects(strip));
+    EXPECT_TRUE(strip.contains(told.boundingRect())) << told.boundingRect().x() << "," << told.boundingRect().y();
+
+    QImage img(board.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    rig.backend.renderBoard(img, QRegion(board.rect()));
+    const QImage shown = board.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Inside the board's shape, the same pixels as the window's own drawing; outside, nothing.
+    const QRegion shape = board.mask();
+    int differ = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            if (!shape.contains(QPoint(x, y))) {
+                differ += qAlpha(img.pixel(x, y)) != 0;
+            } else if (!strip.contains(x, y)) {  // the name moves between the two drawings
+                differ += img.pixel(x, y) != shown.pixel(x, y);
+            }
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(qAlpha(img.pixel(20, 50)), 0);
 }
 
 // The board shown at three times its size, or full screen: the mirror still gets the board at its

@@ -13,9 +13,9 @@
 // told as "pressed <object name>". With --page it also shows the console's page for the server.
 
 #include "app/PanelRemoteBackend.h"
+#include "board/BoardLayout.h"
 #include "board/BoardWindow.h"
 #include "remote/RemotePage.h"
-#include "remote/WidgetPicture.h"
 #include "remote/RemoteServer.h"
 
 #include "support/FakeRemoteBackend.h"
@@ -48,16 +48,17 @@ public:
         return o;
     }
 
-    // The real board takes the place of the fake's picture.
+    // The real board takes the place of the fake's picture, shown to the mirror as the program does.
     void useBoard(fb::board::BoardWindow* b) {
         board = b;
-        picture = std::make_unique<fb::remote::WidgetPicture>(b);
-        connect(picture.get(), &fb::remote::WidgetPicture::changed, this, &RemoteBackend::boardChanged);
+        connect(b, &fb::board::BoardWindow::shownPictureChanged, this, &RemoteBackend::boardChanged);
         show();
     }
-    QSize boardSize() const override { return picture ? picture->size() : FakeRemoteBackend::boardSize(); }
+    QSize boardSize() const override {
+        return board ? QSize(fb::board::kBoardWidth, fb::board::kBoardHeight) : FakeRemoteBackend::boardSize();
+    }
     void renderBoard(QImage& target, const QRegion& region) override {
-        if (picture) picture->render(target, region);
+        if (board) fb::renderShownBoard(*board, target, region);
         else FakeRemoteBackend::renderBoard(target, region);
     }
 
@@ -71,7 +72,6 @@ private:
     }
 
     fb::board::BoardWindow* board = nullptr;
-    std::unique_ptr<fb::remote::WidgetPicture> picture;
 };
 
 }  // namespace

@@ -19,6 +19,10 @@ class PanelDoor;
 }  // namespace panel
 class FareTable;
 
+// The board at its own size as its window shows it, into region of target (whatever the board's
+// factor); outside the window's shape, transparent. The mirror's one way to the board's pixels.
+void renderShownBoard(board::BoardWindow& board, QImage& target, const QRegion& region);
+
 // The timetable run as a remote control reaches it. The run implements it; until the program has
 // one, the remote's run commands are refused.
 class RemoteRun {
