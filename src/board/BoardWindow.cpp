@@ -613,10 +613,7 @@ void BoardWindow::setFullScreenBoard(bool on) {
 void BoardWindow::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     // The window system may give full screen its own size.
-    if (fullScreen_) {
-        placement_ = centredPlacement(size(), fullScreenFactor(size()));
-        update();
-    }
+    if (fullScreen_) applyPlacement();
 }
 
 void BoardWindow::keyPressEvent(QKeyEvent* e) {
