@@ -1,6 +1,10 @@
 #include "console/ReadingListModel.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace fb::console {
 
@@ -42,6 +46,12 @@ int ReadingListModel::rowOf(const QString& stopName) const {
     return -1;
 }
 
+int ReadingListModel::flaggedCount() const {
+    if (!readings_) return 0;
+    return static_cast<int>(std::count_if(readings_->stops.begin(), readings_->stops.end(),
+                                          [](const library::StopReading& s) { return !s.look.isEmpty(); }));
+}
+
 int ReadingListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(shown_.size());
 }
@@ -51,6 +61,10 @@ int ReadingListModel::columnCount(const QModelIndex& parent) const { return pare
 QVariant ReadingListModel::data(const QModelIndex& index, int role) const {
     const library::StopReading* s = stopAt(index.row());
     if (!s) return {};
+    const bool flagged = !s->look.isEmpty() && index.column() == Reading;
+    if (flagged && role == Qt::ToolTipRole) return s->look;
+    if (flagged && role == Qt::DecorationRole) return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    if (flagged && role == Qt::ForegroundRole) return QColor(0xb0, 0x00, 0x20);
     if (role == Qt::ToolTipRole && index.column() == Reading) {
         switch (s->origin) {
         case library::ReadingOrigin::User:

@@ -32,7 +32,7 @@ ReadingsPage::ReadingsPage(QWidget* parent)
     : QWidget(parent), model_(new ReadingListModel(this)), feeds_(new QComboBox(this)), filter_(new QLineEdit(this)),
       list_(new QTreeView(this)), revert_(new QPushButton(QStringLiteral("元に戻す"), this)),
       listen_(new QPushButton(QStringLiteral("試聴"), this)), hint_(new QLabel(readingHint(), this)),
-      message_(new QLabel(this)) {
+      message_(new QLabel(this)), flags_(new QLabel(this)) {
     setObjectName(QStringLiteral("ReadingsPage"));
     feeds_->setObjectName(QStringLiteral("readingFeed"));
     feeds_->setToolTip(QStringLiteral("読みを見るフィード"));
@@ -56,6 +56,9 @@ ReadingsPage::ReadingsPage(QWidget* parent)
     message_->setObjectName(QStringLiteral("readingMessage"));
     message_->setWordWrap(true);
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    flags_->setObjectName(QStringLiteral("readingFlags"));
+    flags_->setWordWrap(true);
+    flags_->hide();
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("フィード:"), this));
@@ -67,6 +70,7 @@ ReadingsPage::ReadingsPage(QWidget* parent)
     buttons->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addWidget(flags_);
     layout->addWidget(list_, 1);
     layout->addLayout(buttons);
     layout->addWidget(hint_);
@@ -93,6 +97,9 @@ ReadingsPage::ReadingsPage(QWidget* parent)
     undo->setContext(Qt::WindowShortcut);
     auto* play = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this, [this] { listenHighlighted(); });
     play->setContext(Qt::WindowShortcut);
+    // F2 opens the reading wherever the keyboard is on the page: in the filter, or on any column.
+    auto* edit = new QShortcut(QKeySequence(Qt::Key_F2), this, [this] { editHighlighted(); });
+    edit->setContext(Qt::WindowShortcut);
     updateButtons();
 }
 
@@ -106,7 +113,11 @@ void ReadingsPage::setFeeds(const std::vector<library::LibraryFeed>& feeds, cons
         if (feeds[i].name == current) chosen = static_cast<int>(i);
     }
     feeds_->setCurrentIndex(chosen);
-    if (feeds.empty()) showMessage(QStringLiteral("路線ライブラリーにフィードがありません。ページ「路線」でフィードを読み込んでください。"));
+    const QString none = QStringLiteral("路線ライブラリーにフィードがありません。ページ「路線」でフィードを読み込んでください。");
+    if (feeds.empty())
+        showMessage(none);
+    else if (message_->text() == none)
+        showMessage(QString());  // a feed came in since
 }
 
 library::LibraryFeed ReadingsPage::currentFeed() const {
@@ -120,6 +131,11 @@ void ReadingsPage::setReadings(std::shared_ptr<const library::FeedReadings> read
     if (readings && !readings->error.isEmpty()) showMessage(readings->error, true);
     model_->setReadings(std::move(readings));
     for (int c = 0; c < ReadingListModel::Routes; ++c) list_->resizeColumnToContents(c);
+    const int flagged = model_->flaggedCount();
+    flags_->setText(QStringLiteral("読みに印 (⚠) の付いた停留所が %1 あります。放送でどう言われるか確かめてください"
+                                   "(印にマウスを置くと、理由と直し方が出ます)。")
+                        .arg(flagged));
+    flags_->setVisible(flagged > 0);
     highlightStop(sameFeed ? keep : QString());
 }
 

@@ -651,7 +651,11 @@ struct Importer {
 
     QString reading(int stop) const {
         const Stop& s = stops[static_cast<size_t>(stop)];
-        if (const auto u = userReading.constFind(s.name); u != userReading.constEnd()) return *u;
+        if (const auto u = userReading.constFind(s.name); u != userReading.constEnd()) {
+            // A reading edited by hand into one the speech cannot say stays in readings.csv, unsaid.
+            const QString r = normalizedReading(*u);
+            if (readingProblem(r).isEmpty()) return r;
+        }
         return feedReading(stop);
     }
     QString feedReading(int stop) const {
@@ -983,7 +987,14 @@ struct Importer {
             if (std::find(z.begin(), z.end(), s.zone) == z.end()) z.push_back(s.zone);
         }
         for (const ReadingRow& r : opt.previousReadings)
-            if (r.source == ReadingSource::User && !r.reading.isEmpty()) userReading.insert(r.stopName, r.reading);
+            if (r.source == ReadingSource::User && !r.reading.isEmpty()) {
+                userReading.insert(r.stopName, r.reading);
+                if (const QString problem = readingProblem(normalizedReading(r.reading)); !problem.isEmpty())
+                    warn(QStringLiteral("%1: 停留所「%2」の利用者の読み「%3」は使えません: %4。放送は%5で言います。"
+                                        "運行コンソールのページ「読み」で直してください")
+                             .arg(kReadingsFile, r.stopName.left(80), r.reading.left(80), problem,
+                                  r.feedReading.isEmpty() ? QStringLiteral("停留所名のまま") : QStringLiteral("フィードの読み「%1」").arg(r.feedReading)));
+            }
 
         // Trips with the same stops in the same order are one pattern; patterns keep the order in
         // which their first trip stands in trips.txt.

@@ -107,8 +107,17 @@ QByteArray readSmall(const QString& path, qint64 limit, QString* error) {
 
 }  // namespace
 
+QString readingInUse(const ReadingRow& row) {
+    if (row.source == ReadingSource::Default || row.reading.isEmpty()) return {};
+    if (row.source != ReadingSource::User) return row.reading;
+    const QString r = normalizedReading(row.reading);
+    if (readingProblem(r).isEmpty()) return r;
+    return row.feedReading;
+}
+
 QString spokenName(const ReadingRow& row) {
-    return row.source == ReadingSource::Default || row.reading.isEmpty() ? row.stopName : spokenKana(row.reading);
+    const QString r = readingInUse(row);
+    return r.isEmpty() ? row.stopName : spokenKana(r);
 }
 
 QString normalizedReading(const QString& reading) {
@@ -144,6 +153,39 @@ QString readingProblem(const QString& reading) {
     QString shown;
     for (const QString& b : bad.mid(0, 5)) shown += QStringLiteral("「%1」").arg(b.left(20));
     return QStringLiteral("%1は読み上げで言えません。ひらがなかカタカナ(のばす音は「ー」)で書いてください").arg(shown);
+}
+
+QStringList readingOddities(const QString& reading) {
+    QStringList found;
+    const auto add = [&](const QString& what) {
+        if (!found.contains(what)) found << what;
+    };
+    // A run of digits or letters is one oddity, as a reader sees it.
+    QString run;
+    const auto endRun = [&] {
+        if (!run.isEmpty()) add(run);
+        run.clear();
+    };
+    for (const QChar c : reading) {
+        const char16_t u = c.unicode();
+        const bool digit = (u >= u'0' && u <= u'9') || (u >= 0xFF10 && u <= 0xFF19);
+        const bool letter = (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= 0xFF21 && u <= 0xFF3A) ||
+                            (u >= 0xFF41 && u <= 0xFF5A);
+        if (digit || letter || u == u'#' || u == 0xFF03 || u == 0x2116) {
+            run += c;
+            continue;
+        }
+        endRun();
+        const QChar::Category cat = c.category();
+        if (cat == QChar::Punctuation_Open || cat == QChar::Punctuation_Close) add(QString(c));
+    }
+    endRun();
+    // A route's tag written out: 「○○系統」「△△経由」, in the name's script or the dictionary's.
+    for (const char* word : {"系統", "経由", "ケイトウ", "ケイユ", "けいとう", "けいゆ"}) {
+        const QString w = QString::fromUtf8(word);
+        if (reading.contains(w)) add(w);
+    }
+    return found;
 }
 
 QString sourceName(ReadingSource s) {

@@ -50,9 +50,18 @@ FeedReadings loadFeedReadings(const LibraryFeed& feed, const DictionaryReading& 
     for (gtfs::ReadingRow& row : read.rows) {
         if (cancelled && cancelled()) break;
         StopReading s;
+        const QString inUse = gtfs::readingInUse(row);
         if (row.source == gtfs::ReadingSource::User && !row.reading.isEmpty()) {
             s.origin = ReadingOrigin::User;
-            s.shown = row.reading;
+            s.shown = inUse;
+            if (inUse != gtfs::normalizedReading(row.reading)) {
+                // Edited by hand into what the speech cannot say: shown as the announcements say it.
+                if (s.shown.isEmpty()) s.shown = dictionary ? dictionary(row.stopName) : QString();
+                if (s.shown.isEmpty()) s.shown = row.stopName;
+                s.look = QStringLiteral("readings.csv の読み「%1」は使えません: %2。放送は%3で言います。読みを直すか「元に戻す」を押してください")
+                             .arg(row.reading.left(80), gtfs::readingProblem(gtfs::normalizedReading(row.reading)),
+                                  inUse.isEmpty() ? QStringLiteral("停留所名のまま") : QStringLiteral("フィードの読み「%1」").arg(inUse));
+            }
         } else if (row.source == gtfs::ReadingSource::Feed && !row.reading.isEmpty()) {
             s.origin = ReadingOrigin::Feed;
             s.shown = row.reading;
@@ -61,7 +70,14 @@ FeedReadings loadFeedReadings(const LibraryFeed& feed, const DictionaryReading& 
             s.shown = dictionary ? dictionary(row.stopName) : QString();
             if (s.shown.isEmpty()) s.shown = row.stopName;
         }
-        s.folded = foldForSearch(row.stopName + sep + s.shown + sep + row.feedReading);
+        if (s.look.isEmpty()) {
+            const QStringList odd = gtfs::readingOddities(s.shown);
+            if (!odd.isEmpty())
+                s.look = QStringLiteral("読みに%1があり、放送でそのとおりに言われます。停留所名の番号やのりば・系統の印なら、"
+                                        "言うとおりの読みに直してください")
+                             .arg(QStringLiteral("「") + odd.mid(0, 5).join(QStringLiteral("」「")) + QStringLiteral("」"));
+        }
+        s.folded = foldForSearch(row.stopName + sep + s.shown + sep + row.feedReading + sep + row.reading);
         order.push_back(foldForSearch(s.shown));
         s.row = std::move(row);
         out.stops.push_back(std::move(s));

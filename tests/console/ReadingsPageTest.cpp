@@ -284,6 +284,81 @@ TEST_F(ReadingsPageTest, NoReadingChangesWhileAnImportMayReplaceTheFolder) {
     EXPECT_EQ(cell(QStringLiteral("東町"), ReadingListModel::Reading), QStringLiteral("ひがしちょう"));
 }
 
+TEST_F(ReadingsPageTest, TheEmptyLibraryMessageGoesOnceAFeedIsThere) {
+    const QString away = dir.filePath(QStringLiteral("away"));
+    ASSERT_TRUE(QDir().rename(folder, away));
+    refresh();
+    EXPECT_TRUE(message->text().startsWith(QStringLiteral("路線ライブラリーにフィードがありません"))) << message->text().toStdString();
+    ASSERT_TRUE(QDir().rename(away, folder));
+    refresh();
+    EXPECT_EQ(page->model().rowCount(), 4);
+    EXPECT_TRUE(message->text().isEmpty()) << message->text().toStdString();
+}
+
+TEST_F(ReadingsPageTest, F2OpensTheReadingFromTheFilterAndFromAnyColumn) {
+    auto* filter = page->findChild<QLineEdit*>(QStringLiteral("readingFilter"));
+    page->focusFilter();
+    page->highlightStop(QStringLiteral("東町"));
+    QTest::keyClick(filter, Qt::Key_F2);
+    auto* editor = list->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("ひがしまち"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(list->findChild<QLineEdit*>(), nullptr);
+    // The stop's name column current, as a click on the name leaves it.
+    const int row = page->model().rowOf(QStringLiteral("室蘭駅前"));
+    list->setFocus();
+    list->setCurrentIndex(page->model().index(row, ReadingListModel::Stop));
+    QTest::keyClick(list, Qt::Key_F2);
+    editor = list->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("むろらんえきまえ"));
+}
+
+// A reading worth a look is marked with why: one edited by hand into kanji (and so not said; the
+// stop is heard as the feed reads it) and names whose reading keeps digits, brackets or route tags.
+TEST_F(ReadingsPageTest, ReadingsWorthALookAreMarkedAndAHandEditedKanjiReadingIsNotSaid) {
+    writeFile(folder + QStringLiteral("/readings.csv"),
+              "\xEF\xBB\xBFstop_name,reading,source,feed_reading,route_numbers\r\n"
+              "室蘭駅前,室蘭駅前,user,むろらんえきまえ,3 12\r\n"
+              "東町,ひがしまち,user,とうまち,12\r\n"
+              "中央3丁目(北),,default,,\r\n"
+              "新町,しんまち,feed,しんまち,\r\n");
+    refresh();
+    const ReadingListModel& m = page->model();
+    const auto look = [&](const QString& stop) { return m.stopAt(m.rowOf(stop))->look; };
+    EXPECT_TRUE(look(QStringLiteral("室蘭駅前")).contains(QStringLiteral("readings.csv の読み「室蘭駅前」は使えません"))) << look(QStringLiteral("室蘭駅前")).toStdString();
+    EXPECT_TRUE(look(QStringLiteral("室蘭駅前")).contains(QStringLiteral("フィードの読み「むろらんえきまえ」で言います")));
+    EXPECT_TRUE(look(QStringLiteral("中央3丁目(北)")).contains(QStringLiteral("「3」「(」「)」"))) << look(QStringLiteral("中央3丁目(北)")).toStdString();
+    EXPECT_TRUE(look(QStringLiteral("東町")).isEmpty());
+    EXPECT_TRUE(look(QStringLiteral("新町")).isEmpty());
+    // Shown as it is said, still the user's (so 「元に戻す」 puts it right), marked with its reason.
+    EXPECT_EQ(cell(QStringLiteral("室蘭駅前"), ReadingListModel::Reading), QStringLiteral("むろらんえきまえ"));
+    EXPECT_EQ(cell(QStringLiteral("室蘭駅前"), ReadingListModel::Origin), QStringLiteral("利用者"));
+    const QModelIndex at = m.index(m.rowOf(QStringLiteral("室蘭駅前")), ReadingListModel::Reading);
+    EXPECT_EQ(m.data(at, Qt::ToolTipRole).toString(), look(QStringLiteral("室蘭駅前")));
+    EXPECT_FALSE(m.data(at, Qt::DecorationRole).isNull());
+    EXPECT_TRUE(m.data(m.index(m.rowOf(QStringLiteral("新町")), ReadingListModel::Reading), Qt::DecorationRole).isNull());
+    auto* flags = page->findChild<QLabel*>(QStringLiteral("readingFlags"));
+    EXPECT_FALSE(flags->isHidden());
+    EXPECT_TRUE(flags->text().contains(QStringLiteral("2 あります"))) << flags->text().toStdString();
+    // The filter finds the stop by what the file holds too.
+    page->findChild<QLineEdit*>(QStringLiteral("readingFilter"))->setText(QStringLiteral("室蘭駅前"));
+    EXPECT_EQ(m.rowCount(), 1);
+    page->findChild<QLineEdit*>(QStringLiteral("readingFilter"))->clear();
+    // Heard as the announcements say it, never the kanji as written.
+    page->highlightStop(QStringLiteral("室蘭駅前"));
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("readingListen")), Qt::LeftButton);
+    EXPECT_EQ(speech.said, QStringList{QStringLiteral("次は、終点、ムロランエキマエです。")});
+    // Fixed in the page, the mark goes.
+    typeReading(QStringLiteral("室蘭駅前"), QStringLiteral("むろらん"));
+    waitForRewrite();
+    EXPECT_TRUE(tapeText(12).contains(QStringLiteral("\"次は、ムロランです。\",1,1")));
+    EXPECT_TRUE(look(QStringLiteral("室蘭駅前")).isEmpty());
+    EXPECT_TRUE(flags->text().contains(QStringLiteral("1 あります"))) << flags->text().toStdString();
+}
+
 TEST_F(ReadingsPageTest, ADamagedReadingsFileIsSaidAndNotWrittenOver) {
     writeFile(folder + QStringLiteral("/readings.csv"), "stop_name,reading\r\n");
     const QMap<QString, QByteArray> before = snapshot(folder);

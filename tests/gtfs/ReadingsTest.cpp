@@ -149,6 +149,60 @@ TEST(ReadingsImport, TheUsersReadingsAreKeptAndSpokenByTheNextImport) {
     EXPECT_EQ(rows, (QStringList{QStringLiteral("丙=へい/user"), QStringLiteral("乙=きのと/user"), QStringLiteral("戊=ぼ/user")}));
 }
 
+// readings.csv edited by hand into what the speech cannot say: kept, warned of, and not said; the
+// stop is said as the feed reads it, or by its name.
+TEST(ReadingsImport, AHandEditedReadingTheSpeechCannotSayIsKeptButNotSaid) {
+    QTemporaryDir dir;
+    twoRoutes().write(dir.filePath(QStringLiteral("feed")));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    writeFile(QDir(out).filePath(QStringLiteral("readings.csv")),
+              "stop_name,reading,source,feed_reading,route_numbers\n"
+              "乙,乙駅,user,おつ,1 2\n"
+              "丙,へい3,user,,1\n"
+              "甲,ｺｳ,user,こう,\n");  // half-width: taken as the page takes it
+    const gtfs::ImportResult r = gtfs::runImport({dir.filePath(QStringLiteral("feed")), out, {}});
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(tape(out, 1), (QStringList{QStringLiteral("\"ご乗車ありがとうございます。このバスは、丙ゆきです。\",0,0"),
+                                         QStringLiteral("\"次は、オツです。\",1,1"), QStringLiteral("\"次は、終点、丙です。\",1,1")}));
+    const QStringList warned = r.warnings.filter(QStringLiteral("利用者の読み"));
+    ASSERT_EQ(warned.size(), 2) << r.warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(warned[0].contains(QStringLiteral("「乙駅」は使えません"))) << warned[0].toStdString();
+    EXPECT_TRUE(warned[0].contains(QStringLiteral("フィードの読み「おつ」で言います"))) << warned[0].toStdString();
+    EXPECT_TRUE(warned[1].contains(QStringLiteral("停留所名のままで言います"))) << warned[1].toStdString();
+    // What the user wrote stays for them to put right.
+    const gtfs::ReadingsRead rr = gtfs::loadReadings(out);
+    ASSERT_TRUE(rr.error.isEmpty());
+    QMap<QString, QString> rows;
+    for (const gtfs::ReadingRow& row : rr.rows)
+        rows.insert(row.stopName, row.reading + QLatin1Char('/') + gtfs::sourceName(row.source) + QLatin1Char('/') + gtfs::spokenName(row));
+    EXPECT_EQ(rows.value(QStringLiteral("乙")), QStringLiteral("乙駅/user/オツ"));
+    EXPECT_EQ(rows.value(QStringLiteral("丙")), QStringLiteral("へい3/user/丙"));
+    // 甲 is a first stop, said by no line; its reading is the one in use all the same.
+    EXPECT_EQ(gtfs::readingInUse({QStringLiteral("甲"), QStringLiteral("ｺｳ"), gtfs::ReadingSource::User, QStringLiteral("こう"), {}}),
+              QStringLiteral("コウ"));
+}
+
+TEST(ReadingCheck, DigitsBracketsAndRouteTagsAreNamedForALook) {
+    struct Case {
+        QString reading;
+        QStringList odd;
+    };
+    const Case cases[] = {
+        {QStringLiteral("むろらんえきまえ"), {}},
+        {QStringLiteral("ヒガシマチターミナル"), {}},
+        {QStringLiteral("エトモ2チョウメ"), {QStringLiteral("2")}},
+        {QStringLiteral("えきまえ１２ばん"), {QStringLiteral("１２")}},
+        {QStringLiteral("エキマエ(3バンノリバ)"), {QStringLiteral("("), QStringLiteral("3"), QStringLiteral(")")}},
+        {QStringLiteral("えきまえ〔A〕"), {QStringLiteral("〔"), QStringLiteral("A"), QStringLiteral("〕")}},
+        {QStringLiteral("えきまえ「きた」"), {QStringLiteral("「"), QStringLiteral("」")}},
+        {QStringLiteral("ホンチョウ#2"), {QStringLiteral("#2")}},
+        {QStringLiteral("ホンチョウケイユ"), {QStringLiteral("ケイユ")}},
+        {QStringLiteral("駅前(10系統)"), {QStringLiteral("("), QStringLiteral("10"), QStringLiteral(")"), QStringLiteral("系統")}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(gtfs::readingOddities(c.reading), c.odd) << c.reading.toStdString();
+}
+
 TEST(ReadingsImport, ADamagedReadingsFileIsNotWrittenOver) {
     QTemporaryDir dir;
     twoRoutes().write(dir.filePath(QStringLiteral("feed")));

@@ -27,6 +27,8 @@ public:
 
     const library::StopReading* stopAt(int row) const;
     int rowOf(const QString& stopName) const;
+    // The stops of the feed (filtered or not) whose reading deserves a look.
+    int flaggedCount() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -70,6 +70,7 @@ private:
     QPushButton* listen_;
     QLabel* hint_;
     QLabel* message_;
+    QLabel* flags_;
     std::vector<library::LibraryFeed> feedList_;
     bool busy_ = false;
     QString lockReason_;

@@ -47,9 +47,12 @@ ReadingsRead loadReadings(const QString& outDir);
 // a run of katakana it keeps as written. Other text stays as it is.
 QString spokenKana(const QString& reading);
 
-// What the announcements say for the stop: its reading as spokenKana gives it, or its name as
-// written when no reading is known.
+// What the announcements say for the stop: the reading in use as spokenKana gives it, or its name
+// as written when no reading is known.
 QString spokenName(const ReadingRow& row);
+// The reading the announcements use: a user's reading that the speech cannot say (readings.csv
+// edited by hand) is passed over for the feed's; empty when none is known.
+QString readingInUse(const ReadingRow& row);
 
 // A reading a user gives, as it is kept: half-width katakana made full width and a voiced mark
 // joined to its kana (NFKC), blanks at the ends dropped.
@@ -58,6 +61,10 @@ QString normalizedReading(const QString& reading);
 // kMaxReadingLength characters. Empty when it can say it, else a short reason in Japanese.
 inline constexpr int kMaxReadingLength = 60;
 QString readingProblem(const QString& reading);
+// What in a reading the speech can say but a listener may not expect: digits, brackets or route
+// tags (「3」「(」「A」「系統」), each once; empty when there is none. Stop names carry such things
+// (「駅前(3番のりば)」) and a reading made from the name keeps them.
+QStringList readingOddities(const QString& reading);
 
 // A text of the announcements that says the stop: the first line of its announcement files in
 // outDir that the importer wrote for it, as the tape holds it; empty when there is none.

@@ -34,6 +34,9 @@ struct StopReading {
     ReadingOrigin origin = ReadingOrigin::Dictionary;
     QString shown;         // the reading in use; for Dictionary the dictionary's reading of the name
     QString folded;        // name and readings folded for the filter
+    // Not empty: why the reading deserves a look (a user's reading the speech cannot say, which the
+    // announcements pass over; digits, brackets or route tags that would be said as they stand).
+    QString look;
 };
 
 // Text -> its reading in katakana; called off the UI thread. Null or empty: the name as written.
