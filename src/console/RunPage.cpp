@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -19,12 +20,15 @@ namespace {
 
 QString speedText(int speed) { return speed == run::kRealTime ? QStringLiteral("実時刻") : QStringLiteral("×%1").arg(speed); }
 
-QString phaseText(const run::RunStatus& s) {
+// A route without times has no clock to follow: 実時刻 runs it at ×1.
+int speedRun(int speed, bool fixed) { return fixed && speed == run::kRealTime ? 1 : speed; }
+
+QString phaseText(const run::RunStatus& s, bool fixed) {
     using P = run::RunStatus::Phase;
+    const QString speed = speedText(speedRun(s.speed, fixed));
     switch (s.phase) {
     case P::Idle: return QStringLiteral("停止中");
-    case P::Running: return s.waiting ? QStringLiteral("発車待ち (%1)").arg(speedText(s.speed))
-                                      : QStringLiteral("運行中 (%1)").arg(speedText(s.speed));
+    case P::Running: return s.waiting ? QStringLiteral("発車待ち (%1)").arg(speed) : QStringLiteral("運行中 (%1)").arg(speed);
     case P::Paused: return QStringLiteral("一時停止中");
     case P::Held: return QStringLiteral("設定中・表示消去中のため待っています");
     case P::Ended: return QStringLiteral("終点に着きました");
@@ -93,6 +97,14 @@ RunPage::RunPage(QWidget* parent)
     late_->setObjectName(QStringLiteral("runLateness"));
     note_->setObjectName(QStringLiteral("runNote"));
     note_->setWordWrap(true);
+    // The lines that change as the run goes keep their room, so that the lists beside and below
+    // them stay where they are: a long line is cut (its whole text in the tooltip), an empty one
+    // keeps its height.
+    for (QLabel* l : {state_, countdown_, late_}) {
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        l->setFixedHeight(QFontMetrics(l->font()).lineSpacing() * (l == late_ ? 2 : 1) + 2);
+    }
+    note_->setMinimumHeight(fontMetrics().lineSpacing() * 2);
     stops_->setObjectName(QStringLiteral("runStops"));
     stops_->setHeaderLabels({QStringLiteral("#"), QStringLiteral("停留所"), QStringLiteral("着"), QStringLiteral("発")});
     stops_->setRootIsDecorated(false);
@@ -136,7 +148,10 @@ RunPage::RunPage(QWidget* parent)
     connect(trips_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item) emit tripChosen(item->data(0, Qt::UserRole).toInt());
     });
-    connect(speed_, &QComboBox::activated, this, [this](int i) { emit speedChosen(speed_->itemData(i).toInt()); });
+    connect(speed_, &QComboBox::activated, this, [this](int i) {
+        shownSpeed_ = speed_->itemData(i).toInt();
+        emit speedChosen(shownSpeed_);
+    });
     connect(interval_, &QSpinBox::valueChanged, this, [this](int s) { emit intervalChosen(s); });
     connect(start_, &QPushButton::clicked, this, &RunPage::startRequested);
     connect(pause_, &QPushButton::clicked, this, &RunPage::pauseRequested);
@@ -176,6 +191,14 @@ void RunPage::showFixedInterval(bool fixed, int seconds) {
     interval_->setValue(seconds);
     interval_->setVisible(fixed);
     intervalLabel_->setVisible(fixed);
+    fixed_ = fixed;
+    // Without times there is no clock to follow: 実時刻 cannot be chosen and a saved one runs at ×1.
+    const int real = speed_->findData(run::kRealTime);
+    if (auto* items = qobject_cast<QStandardItemModel*>(speed_->model()))
+        if (QStandardItem* item = items->item(real)) item->setEnabled(!fixed);
+    speed_->setItemData(real, fixed ? QStringLiteral("時刻のない系統は実時刻では走らせられません(×1 で走ります)") : QVariant(),
+                        Qt::ToolTipRole);
+    showSpeed(shownSpeed_);
 }
 
 void RunPage::showStops(const std::vector<StopLine>& stops) {
@@ -193,13 +216,15 @@ void RunPage::showStops(const std::vector<StopLine>& stops) {
 }
 
 void RunPage::showSpeed(int speed) {
-    const int i = speed_->findData(speed);
+    shownSpeed_ = speed;
+    const int i = speed_->findData(speedRun(speed, fixed_));
     if (i >= 0) speed_->setCurrentIndex(i);
 }
 
 void RunPage::showStatus(const run::RunStatus& s, qint64 nowMs) {
     using P = run::RunStatus::Phase;
-    state_->setText(phaseText(s));
+    state_->setText(phaseText(s, fixed_));
+    state_->setToolTip(state_->text());
     start_->setEnabled(s.phase != P::Running && s.phase != P::Held);
     pause_->setEnabled(s.phase == P::Running || s.phase == P::Held);
     stop_->setEnabled(s.phase != P::Idle);
@@ -210,7 +235,8 @@ void RunPage::showStatus(const run::RunStatus& s, qint64 nowMs) {
     QStringList extra;
     if (s.lateKnown && !s.waiting) extra << QStringLiteral("時刻表より ") + latenessText(s.lateMs);
     if (s.phase != P::Idle && s.phase != P::Ended && !s.announcing) extra << QStringLiteral("放送なし(放送の位置が盤と合っていません)");
-    late_->setText(extra.join(QStringLiteral(" ・ ")));
+    late_->setText(extra.join(QLatin1Char('\n')));
+    late_->setToolTip(late_->text());
     note_->setText(s.note);
     // The board's row in the list.
     const int row = s.row;

@@ -36,6 +36,7 @@ void RunModel::setTrip(const timetable::Trip& trip) {
     if (phase_ != RunStatus::Phase::Idle) stop();
     trip_ = trip;
     plan_ = TripPlan(trip);
+    note_.clear();  // it was about the trip before
     tell();
 }
 

@@ -34,6 +34,7 @@
 #include <map>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
@@ -311,6 +312,33 @@ TEST_F(HandRoute, TheOptionsDialogHoldsTheRunAndANewRouteEndsIt) {
     // A route set by someone else than the run (here a remote press on the keypad): the run ends.
     ASSERT_TRUE(root.door().enterRoute(QStringLiteral("35"), QStringLiteral("1")));
     EXPECT_EQ(run.model().status().phase, run::RunStatus::Phase::Idle);
+    quit(root);
+}
+
+// A run that came to its terminal, then the route set again: the page starts afresh, with no word
+// of the terminal and only the board's row highlighted.
+TEST_F(HandRoute, ANewRouteAfterTheTerminalLeavesNoEndNoteAndNoOldRow) {
+    AppRoot root;
+    start(root);
+    setRoute(root);
+    RunWiring& run = root.run();
+    run.model().setSpeed(60);
+    run.model().start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.model().status().phase == run::RunStatus::Phase::Ended; }, 60000));
+    auto* note = run.page().findChild<QLabel*>(QStringLiteral("runNote"));
+    auto* state = run.page().findChild<QLabel*>(QStringLiteral("runState"));
+    auto* stops = run.page().findChild<QTreeWidget*>(QStringLiteral("runStops"));
+    ASSERT_TRUE(note && state && stops);
+    ASSERT_TRUE(note->text().contains(QStringLiteral("終点に着きました")));
+    const int rows = stops->topLevelItemCount();
+    ASSERT_GT(rows, 2);
+    ASSERT_TRUE(stops->topLevelItem(rows - 1)->font(1).bold());
+    ASSERT_TRUE(root.door().enterRoute(QStringLiteral("35"), QStringLiteral("1")));
+    EXPECT_EQ(run.model().status().phase, run::RunStatus::Phase::Idle);
+    EXPECT_EQ(root.fares().FarePos, 0);
+    EXPECT_FALSE(note->text().contains(QStringLiteral("終点"))) << note->text().toStdString();
+    EXPECT_FALSE(state->text().contains(QStringLiteral("終点"))) << state->text().toStdString();
+    for (int r = 0; r < stops->topLevelItemCount(); ++r) EXPECT_EQ(stops->topLevelItem(r)->font(1).bold(), r == 0) << r;
     quit(root);
 }
 

@@ -3,7 +3,10 @@
 
 #include "console/RunPage.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QStandardItemModel>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -54,6 +57,65 @@ TEST(RunPageLook, TheBoardsRowIsHighlightedAndTheButtonsFollowThePhase) {
     EXPECT_TRUE(page.findChild<QLabel*>(QStringLiteral("runCountdown"))->text().isEmpty());
     EXPECT_TRUE(page.findChild<QLabel*>(QStringLiteral("runLateness"))->text().contains(QStringLiteral("放送なし")));
     EXPECT_TRUE(page.findChild<QPushButton*>(QStringLiteral("runStart"))->isEnabled());
+}
+
+TEST(RunPageTexts, AFixedIntervalRunNeverSaysRealTime) {
+    RunPage page;
+    page.showSpeed(run::kRealTime);  // saved from a route with times
+    auto* speed = page.findChild<QComboBox*>(QStringLiteral("runSpeed"));
+    EXPECT_EQ(speed->currentText(), QStringLiteral("実時刻"));
+    page.showFixedInterval(true, 5);
+    EXPECT_EQ(speed->currentText(), QStringLiteral("×1"));
+    const auto* items = qobject_cast<QStandardItemModel*>(speed->model());
+    ASSERT_NE(items, nullptr);
+    EXPECT_FALSE(items->item(speed->findData(run::kRealTime))->isEnabled());
+    run::RunStatus s;
+    s.phase = run::RunStatus::Phase::Running;
+    s.speed = run::kRealTime;
+    s.row = 1;
+    s.announcing = true;
+    page.showStatus(s, 0);
+    const QString state = page.findChild<QLabel*>(QStringLiteral("runState"))->text();
+    EXPECT_EQ(state, QStringLiteral("運行中 (×1)"));
+    // A route with times again: 実時刻 as it was chosen.
+    page.showFixedInterval(false, 5);
+    EXPECT_EQ(speed->currentText(), QStringLiteral("実時刻"));
+    EXPECT_TRUE(items->item(speed->findData(run::kRealTime))->isEnabled());
+    page.showStatus(s, 0);
+    EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("runState"))->text(), QStringLiteral("運行中 (実時刻)"));
+}
+
+// The lists stay put whatever the lines above and below them say.
+TEST(RunPageLook, TheListsDoNotMoveWithTheLinesThatChange) {
+    RunPage page;
+    page.resize(760, 480);
+    page.showStops({{QStringLiteral("駅前"), QStringLiteral("08:00"), QStringLiteral("08:00")},
+                    {QStringLiteral("本町"), QStringLiteral("08:02"), QStringLiteral("08:02")}});
+    page.show();
+    auto* stops = page.findChild<QTreeWidget*>(QStringLiteral("runStops"));
+    auto* trips = page.findChild<QTreeWidget*>(QStringLiteral("runTrips"));
+    const auto where = [&] {
+        QCoreApplication::processEvents();
+        return std::make_pair(stops->geometry(), trips->geometry());
+    };
+    run::RunStatus idle;
+    page.showStatus(idle, 0);
+    const auto before = where();
+    run::RunStatus s;
+    s.phase = run::RunStatus::Phase::Running;
+    s.speed = 60;
+    s.row = 2;
+    s.lateKnown = true;
+    s.lateMs = 12 * 3600 * 1000 + 59 * 60 * 1000;  // the longest lateness there is, and no tape
+    s.announcing = false;
+    s.next = run::RunStatus::Next::Departure;
+    s.nextAtMs = 3600 * 1000 * 5;
+    s.note = QStringLiteral("集中操作盤が押せなかったため、運行を一時停止しました。F5 で続けます。");
+    page.showStatus(s, 0);
+    EXPECT_FALSE(page.findChild<QLabel*>(QStringLiteral("runLateness"))->text().isEmpty());
+    EXPECT_EQ(where(), before);
+    page.showStatus(idle, 0);
+    EXPECT_EQ(where(), before);
 }
 
 }  // namespace

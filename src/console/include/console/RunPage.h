@@ -80,6 +80,8 @@ private:
     QTreeWidget* stops_;
     QPlainTextEdit* problems_;
     int highlighted_ = 0;
+    bool fixed_ = false;
+    int shownSpeed_ = 1;
 };
 
 // 「1:05」「12:00:30」: a countdown of milliseconds, rounded up to the second.
