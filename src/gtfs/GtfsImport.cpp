@@ -26,6 +26,11 @@ constexpr int kBadTime = -2;  // a stop_times time that does not read as one
 constexpr int kListedNumbers = 10;  // route numbers named in one warning before 「ほか」
 constexpr int kListedLines = 5;     // lines named in one warning about many lines
 constexpr int kMaxWarnings = 2000;
+// What a user can do about fares the board leaves blank.
+const QString kFillFares = QStringLiteral(
+    "埋めるには、フィードの fare_rules.txt と fare_attributes.txt に運賃を足して読み込み直すか、"
+    "その系統の .hy3 を hy3 dump で CSV にして運賃を書き込み、hy3 build で .hy3 に戻してください"
+    "(フィードを読み込み直すと .hy3 は書き直されます)");
 
 // Shares of the progress bar: reading the files, then making the routes.
 constexpr double kReadShare = 0.55;
@@ -460,7 +465,9 @@ struct Importer {
             }
             if (!closeTable(a)) return false;
             if (!outOfRange.empty())
-                warn(QStringLiteral("fare_attributes.txt %1: price が 0 から 32767 の範囲外のため、その運賃は使いません").arg(outOfRange.text()));
+                warn(QStringLiteral("fare_attributes.txt %1: price が 0 から 32767 の範囲外のため、その運賃は使いません。"
+                                    "その運賃の乗車区間は、盤の運賃の欄が空欄になります")
+                         .arg(outOfRange.text()));
         }
         reportReading(t);
         const TableReader::Opened rules = t.open({"fare_id"});
@@ -474,7 +481,9 @@ struct Importer {
         default: break;
         }
         if (!haveAttr || !haveRules) {
-            warn(QStringLiteral("運賃のデータ (fare_attributes.txt と fare_rules.txt) がないため、運賃はすべて空欄 (0) です"));
+            warn(QStringLiteral("運賃のデータ (fare_attributes.txt と fare_rules.txt) がないため、運賃はすべて空欄 (0) です。"
+                               "盤の運賃の欄には何も出ません(系統・停留所名・放送は使えます)。%1")
+                     .arg(kFillFares));
             return true;
         }
         const int cFare = t.column("fare_id"), cRoute = t.column("route_id");
@@ -524,11 +533,16 @@ struct Importer {
         }
         if (!closeTable(t)) return false;
         if (!unknownFares.empty())
-            warn(QStringLiteral("fare_rules.txt %1: fare_id %2 が fare_attributes.txt にないため使いません")
+            warn(QStringLiteral("fare_rules.txt %1: fare_id %2 が fare_attributes.txt にないため使いません。"
+                               "その規則の乗車区間は、ほかの規則に運賃がなければ盤で空欄になります")
                      .arg(unknownFares.text(), unknownNames.join(QStringLiteral("・"))));
         fares.finish(prices);
         haveFares = !fares.empty();
-        if (!haveFares) warn(QStringLiteral("fare_rules.txt に使える運賃がないため、運賃はすべて空欄 (0) です"));
+        if (!haveFares)
+            warn(QStringLiteral("fare_rules.txt に使える運賃がないため、運賃はすべて空欄 (0) です。盤の運賃の欄には何も出ません。"
+                                "fare_rules.txt の fare_id・route_id・origin_id・destination_id が fare_attributes.txt・"
+                                "routes.txt・stops.txt の zone_id と合っているか確かめてください。%1")
+                     .arg(kFillFares));
         return true;
     }
 
@@ -537,7 +551,8 @@ struct Importer {
         bool present = false;
         if (!openTable(t, {}, true, &present)) return false;
         if (!present) {
-            warn(QStringLiteral("translations.txt がないため、放送文は停留所名のまま読み上げます"));
+            warn(QStringLiteral("translations.txt がないため、放送文は停留所名のまま読み上げます。読み上げは辞書の読みになり、"
+                               "読み違えることがあります。運行コンソールのページ「読み」で聞いて確かめ、直せます"));
             return true;
         }
         // Language tags are case-insensitive: "ja-hrkt" and "JA-HRKT" are the same kana reading.
@@ -944,7 +959,8 @@ struct Importer {
                 if (!names.contains(nm)) names << nm;
             }
             warn(QStringLiteral("%1: %2 を 2 度以上通りますが、フィードにはそこまでの運賃が通る回数より少なくしかないため、"
-                                "後の回にも同じ運賃を使いました。確かめてください")
+                                "後の回にも同じ運賃を使いました。盤では、後の回に着いたときも前の回と同じ運賃が出ます。"
+                                "実際の運賃と合っているか確かめてください")
                      .arg(where, names.join(QStringLiteral("、"))));
         }
         if (haveFares && pf.missing > 0) {
@@ -968,9 +984,11 @@ struct Importer {
                 mf.stops.removeDuplicates();
             }
             res.missingPairs += pf.missing;
-            warn(QStringLiteral("%1: 運賃の見つからない乗車区間が %2 組あり、空欄 (0) にしました%3")
+            warn(QStringLiteral("%1: 運賃の見つからない乗車区間が %2 組あり、空欄 (0) にしました%3。"
+                               "盤では、その区間の降りる停留所に着いたとき、乗った停留所の整理券番号の運賃の欄に何も出ません。%4")
                      .arg(where, QString::number(pf.missing),
-                          bare.isEmpty() ? QString() : QStringLiteral("。運賃のない停留所: ") + bare.join(QStringLiteral("、"))));
+                          bare.isEmpty() ? QString() : QStringLiteral("。運賃のない停留所: ") + bare.join(QStringLiteral("、")),
+                          kFillFares));
         }
         return true;
     }

@@ -90,6 +90,9 @@ TEST(GtfsFares, WithoutFareFilesEveryFareIsBlankAndTheUserIsWarned) {
     ASSERT_TRUE(r.error.isEmpty());
     ASSERT_EQ(r.routes.size(), 1u);
     EXPECT_TRUE(warned(r, QStringLiteral("運賃はすべて空欄 (0)")));
+    // What that means on the board, and what to do about it.
+    EXPECT_TRUE(warned(r, QStringLiteral("盤の運賃の欄には何も出ません")));
+    EXPECT_TRUE(warned(r, QStringLiteral("hy3 dump で CSV にして運賃を書き込み、hy3 build で .hy3 に戻してください")));
     const auto& rec = r.routes[0].records;
     for (size_t i = 0; i < rec.size(); ++i) {
         EXPECT_EQ(rec[i].ticket, 1);
@@ -313,7 +316,8 @@ TEST(GtfsFiles, AFeedOfCountlessFaultsKeepsAFewThousandWarnings) {
     const gtfs::ImportResult r = importMini(f);
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     EXPECT_EQ(r.warnings.filter(QStringLiteral("範囲外")),
-              QStringList{QStringLiteral("fare_attributes.txt 3・4・5・6・7 行目 ほか 2995 行: price が 0 から 32767 の範囲外のため、その運賃は使いません")});
+              QStringList{QStringLiteral("fare_attributes.txt 3・4・5・6・7 行目 ほか 2995 行: price が 0 から 32767 の範囲外のため、その運賃は使いません。"
+                                          "その運賃の乗車区間は、盤の運賃の欄が空欄になります")});
     EXPECT_LE(r.warnings.size(), 2001);
     EXPECT_TRUE(r.warnings.last().startsWith(QStringLiteral("ほかに警告が "))) << r.warnings.last().toStdString();
     EXPECT_EQ(r.routes.size(), 1u);

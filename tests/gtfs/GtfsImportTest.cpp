@@ -219,6 +219,11 @@ TEST_F(DonanFeed, FaresTheFeedReallyLacksAreBlankAndNamedInTheSummary) {
         if (w.contains(QStringLiteral("運賃の見つからない")) && w.contains(QLatin1String("131700")))
             named = w.contains(QStringLiteral("系統 %1 ").arg(e->number)) && w.contains(QLatin1String("0403_A"));
     EXPECT_TRUE(named) << r().warnings.join(QLatin1Char('\n')).toStdString();
+    // Each such warning says what the board shows and how the cells are filled.
+    for (const QString& w : r().warnings.filter(QStringLiteral("運賃の見つからない"))) {
+        EXPECT_TRUE(w.contains(QStringLiteral("乗った停留所の整理券番号の運賃の欄に何も出ません"))) << w.toStdString();
+        EXPECT_TRUE(w.contains(QStringLiteral("fare_rules.txt")) && w.contains(QStringLiteral("hy3 build"))) << w.toStdString();
+    }
     int total = 0;
     for (const gtfs::MissingFares& m : r().missingFares) total += m.pairs;
     EXPECT_EQ(total, r().missingPairs);
