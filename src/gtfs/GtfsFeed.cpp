@@ -28,9 +28,13 @@ QString sizeText(qint64 bytes) {
     return QStringLiteral("%1 バイト").arg(bytes);
 }
 
-QString zipErrorText(int code, const QString& detail) {
+// A zip begins with the header of its first entry and ends with its table of contents: one that
+// begins as a zip but has no table was cut short (a download or a copy that stopped).
+constexpr char kEntryHeader[] = {'P', 'K', 3, 4};
+
+QString zipErrorText(int code, const QString& detail, bool beginsAsZip) {
     switch (code) {
-    case ZIP_ER_NOZIP: return QStringLiteral("zip ではありません");
+    case ZIP_ER_NOZIP: return beginsAsZip ? QStringLiteral("zip が途中で切れています") : QStringLiteral("zip ではありません");
     case ZIP_ER_INCONS: return QStringLiteral("zip が壊れています (途中で切れているかもしれません)");
     case ZIP_ER_EOF: return QStringLiteral("zip が途中で切れています");
     case ZIP_ER_MEMORY: return QStringLiteral("zip を読むためのメモリが足りません");
@@ -228,6 +232,7 @@ struct Feed::Impl {
         }
     }
 
+    bool beginsAsZip = false;
     void openZipFromSource(zip_source_t* src) {
         zip_error_t ze;
         zip_error_init(&ze);
@@ -237,7 +242,7 @@ struct Feed::Impl {
             const int code = zip_error_code_zip(&ze);
             const QString detail = QString::fromUtf8(zip_error_strerror(&ze));
             zip_error_fini(&ze);
-            fail(zipErrorText(code, detail));
+            fail(zipErrorText(code, detail, beginsAsZip));
             return;
         }
         zip_error_fini(&ze);
@@ -316,6 +321,7 @@ Feed Feed::fromZip(const QByteArray& zipBytes, const FeedLimits& limits) {
         return f;
     }
     d.zipBytes = zipBytes;
+    d.beginsAsZip = zipBytes.startsWith(QByteArrayView(kEntryHeader, sizeof kEntryHeader));
     zip_error_t ze;
     zip_error_init(&ze);
     // The buffer source does not copy: the bytes live as long as the feed.
@@ -380,6 +386,9 @@ Feed Feed::open(const QString& path, const FeedLimits& limits) {
         d.fail(QStringLiteral("zip ではありません"));
         return f;
     }
+    char head[sizeof kEntryHeader] = {};
+    d.beginsAsZip = ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
+                    std::memcmp(head, kEntryHeader, sizeof head) == 0;
     FILE* fp = ::fdopen(fd, "rb");
     if (!fp) {
         ::close(fd);

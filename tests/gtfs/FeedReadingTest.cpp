@@ -122,7 +122,9 @@ TEST(FeedZip, ANameOutsideItsFolderOrACutArchiveIsOneClearMessage) {
     };
     const Case cases[] = {
         {"../ names", f.zip(QStringLiteral("..")), QStringLiteral("zip の中に、フォルダーの外を指す名前「../routes.txt」があるため読みません")},
-        {"cut in half", good.left(good.size() / 2), QStringLiteral("zip ではありません")},
+        {"cut in half", good.left(good.size() / 2), QStringLiteral("zip が途中で切れています")},
+        {"cut in its first header", good.left(10), QStringLiteral("zip が途中で切れています")},
+        {"cut before its table", good.left(good.size() - 30), QStringLiteral("zip が途中で切れています")},
         {"not a zip", QByteArray("stop_id,stop_name\n"), QStringLiteral("zip ではありません")},
         {"no bytes", QByteArray(), QStringLiteral("zip ではありません")},
     };
@@ -263,7 +265,7 @@ TEST(FeedCommand, MessagesNameTheFeedOnce) {
     };
     const Case cases[] = {
         {missing, QStringLiteral("hy3: %1: ありません\n").arg(missing)},
-        {cut, QStringLiteral("hy3: %1: zip ではありません\n").arg(cut)},
+        {cut, QStringLiteral("hy3: %1: zip が途中で切れています\n").arg(cut)},
     };
     for (const Case& c : cases) {
         const CommandRun run = hy3({QStringLiteral("import-gtfs"), c.feed, dir.filePath(QStringLiteral("out"))});
