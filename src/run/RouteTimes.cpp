@@ -23,7 +23,10 @@ RouteTimes loadRouteTimes(const QString& fareDataDir, const QString& routeText, 
     if (!QFileInfo(out.timesPath).isFile()) return out;
     out.hasTimes = true;
     out.table = timetable::loadTrips(out.timesPath, rows);
-    out.problems = out.table.problems;
+    // Named with the file: its lines are the file's, not the route's stops.
+    const QString file = QFileInfo(out.timesPath).fileName();
+    for (const QString& p : out.table.problems)
+        out.problems << file + (!p.isEmpty() && p.front().isDigit() ? QStringLiteral(" ") : QStringLiteral(": ")) + p;
     const QString services = platform::findInFolder(fareDataDir, QStringLiteral("services.csv"));
     if (QFileInfo(services).isFile()) {
         timetable::CalendarRead cal = timetable::loadServices(services);

@@ -115,7 +115,7 @@ TripTable readTrips(const QByteArray& bytes, int expectedRows) {
                 return false;
             }
             if (expectedRows >= 0 && rows != expectedRows) {
-                t.problems << QStringLiteral("%1 行目: 時刻は %2 行分ありますが、運賃データは %3 行です")
+                t.problems << QStringLiteral("%1 行目: 時刻は %2 停留所分ありますが、運賃データの停留所は %3 です")
                                   .arg(l.number)
                                   .arg(rows)
                                   .arg(expectedRows);
@@ -143,12 +143,12 @@ TripTable readTrips(const QByteArray& bytes, int expectedRows) {
         int last = -1;
         for (int r = 0; r < t.rows; ++r) {
             const QString a = l.fields.value(4 + 2 * r).trimmed(), d = l.fields.value(5 + 2 * r).trimmed();
-            if (a.isEmpty() || d.isEmpty()) return skip(QStringLiteral("便 %1 には %2 行目の時刻がありません").arg(trip.tripId).arg(r + 1));
+            if (a.isEmpty() || d.isEmpty()) return skip(QStringLiteral("便 %1 には %2 番目の停留所の時刻がありません").arg(trip.tripId).arg(r + 1));
             const std::optional<int> at = parseTime(a), dt = parseTime(d);
             if (!at || !dt)
-                return skip(QStringLiteral("便 %1 の %2 行目の時刻「%3」は時刻ではありません").arg(trip.tripId).arg(r + 1).arg(at ? d : a));
+                return skip(QStringLiteral("便 %1 の %2 番目の停留所の時刻「%3」は時刻ではありません").arg(trip.tripId).arg(r + 1).arg(at ? d : a));
             if (*at < last || *dt < *at)
-                return skip(QStringLiteral("便 %1 の時刻が %2 行目で前より早くなっています").arg(trip.tripId).arg(r + 1));
+                return skip(QStringLiteral("便 %1 の時刻が %2 番目の停留所で前より早くなっています").arg(trip.tripId).arg(r + 1));
             last = *dt;
             trip.calls.push_back({*at, *dt});
         }

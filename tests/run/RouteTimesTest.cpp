@@ -43,6 +43,8 @@ TEST_F(RouteTimesTest, OnlyGoodTripsAreOfferedAndEveryBadLineIsNamed) {
     ASSERT_EQ(t.problems.size(), 2);
     EXPECT_TRUE(t.problems.join(QLatin1Char('\n')).contains(QStringLiteral("4 行目")));
     EXPECT_TRUE(t.problems.join(QLatin1Char('\n')).contains(QStringLiteral("5 行目")));
+    // A line of the file and a stop of the route are told apart.
+    EXPECT_EQ(t.problems.at(1), QStringLiteral("7times.csv 5 行目: 便 backwards の時刻が 2 番目の停留所で前より早くなっています"));
 }
 
 TEST_F(RouteTimesTest, TheNextTripThatRunsTodayComesFirst) {

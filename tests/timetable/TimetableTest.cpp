@@ -55,11 +55,11 @@ TEST(TripFile, OffersTheGoodTripsByFirstDepartureAndNamesEveryOtherLine) {
     EXPECT_EQ(t.trips[0].headsign, QStringLiteral("駅前, 北口"));
     EXPECT_EQ(t.trips[2].calls[2].departure, 25 * 3600 + 600);
     EXPECT_EQ(t.problems, (QStringList{
-                              QStringLiteral("4 行目: 便 BACK の時刻が 2 行目で前より早くなっています"),
-                              QStringLiteral("5 行目: 便 DWELL の時刻が 2 行目で前より早くなっています"),
-                              QStringLiteral("6 行目: 便 GAP には 2 行目の時刻がありません"),
-                              QStringLiteral("7 行目: 便 SHORT には 2 行目の時刻がありません"),
-                              QStringLiteral("8 行目: 便 BAD の 2 行目の時刻「8時」は時刻ではありません"),
+                              QStringLiteral("4 行目: 便 BACK の時刻が 2 番目の停留所で前より早くなっています"),
+                              QStringLiteral("5 行目: 便 DWELL の時刻が 2 番目の停留所で前より早くなっています"),
+                              QStringLiteral("6 行目: 便 GAP には 2 番目の停留所の時刻がありません"),
+                              QStringLiteral("7 行目: 便 SHORT には 2 番目の停留所の時刻がありません"),
+                              QStringLiteral("8 行目: 便 BAD の 2 番目の停留所の時刻「8時」は時刻ではありません"),
                               QStringLiteral("9 行目: trip_id がありません"),
                               QStringLiteral("10 行目: 便 EARLY はこの前の行にもあります"),
                           }));
@@ -74,7 +74,7 @@ TEST(TripFile, AHeaderOfAnotherFileOrOtherRowsOffersNothing) {
     const Case cases[] = {
         {"trip_id,service_id\nT,W\n", -1, QStringLiteral("1 行目: 見出しが便の時刻表のものではありません")},
         {kHeader + "T,W,,0,08:00:00,08:00:00,08:05:00,08:05:00,08:10:00,08:10:00\n", 5,
-         QStringLiteral("1 行目: 時刻は 3 行分ありますが、運賃データは 5 行です")},
+         QStringLiteral("1 行目: 時刻は 3 停留所分ありますが、運賃データの停留所は 5 です")},
         {QByteArray(), -1, QStringLiteral("見出し行がありません")},
         {kHeader + "T,\"W\n", -1, QStringLiteral("2 行目: 引用符が閉じていません (ここから後は読んでいません)")},
     };
