@@ -143,6 +143,57 @@ TEST_F(Installed, MenuEntryAndMetadataValidate) {
     EXPECT_TRUE(text.contains(QStringLiteral("\nIcon=fareboard\n"))) << text.toStdString();
 }
 
+// The manual pages as man shows them at 80 columns in a UTF-8 locale: no formatter warning, the
+// console and what it adds described, and a Japanese line never broken between two kana or kanji
+// but after 、 or 。 (Japanese has no spaces, and the Japanese macros would break anywhere).
+TEST_F(Installed, ManualPagesDescribeTheConsoleAndJapaneseLinesBreakBetweenWords) {
+    const QString man = QStandardPaths::findExecutable(QStringLiteral("man"));
+    if (man.isEmpty()) GTEST_SKIP() << "no man here";
+    const auto cjk = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x3040 && u <= 0x30FF) || (u >= 0x4E00 && u <= 0x9FFF);
+    };
+    const struct {
+        const char* page;
+        QStringList says;
+    } pages[] = {
+        {"man/man1/fareboard.1.gz",
+         {QStringLiteral("Ctrl+K"), QStringLiteral("route library"), QStringLiteral("F5"), QStringLiteral("pairing"),
+          QStringLiteral("Ctrl++"), QStringLiteral("F11"), QStringLiteral("fareboard.conf")}},
+        {"man/ja/man1/fareboard.1.gz",
+         {QStringLiteral("運行コンソール"), QStringLiteral("路線ライブラリー"), QStringLiteral("F5"), QStringLiteral("トークン"),
+          QStringLiteral("Ctrl++"), QStringLiteral("F11"), QStringLiteral("fareboard.conf")}},
+        {"man/man1/hy3.1.gz", {QStringLiteral("import-gtfs")}},
+        {"man/ja/man1/hy3.1.gz", {QStringLiteral("import-gtfs")}},
+    };
+    for (const auto& pg : pages) {
+        QProcess p;
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+        p.setProcessEnvironment(env);
+        p.start(man, {QStringLiteral("--warnings"), QStringLiteral("-l"), usr(QStringLiteral("share/") + QString::fromLatin1(pg.page))});
+        ASSERT_TRUE(p.waitForFinished(60000)) << pg.page;
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 0) << pg.page;
+        EXPECT_TRUE(err.trimmed().isEmpty()) << pg.page << ": " << err.toStdString();
+        for (const QString& word : pg.says) EXPECT_TRUE(out.contains(word)) << pg.page << ": " << word.toStdString();
+        const QStringList lines = out.split(QLatin1Char('\n'));
+        for (int i = 0; i + 1 < lines.size(); ++i) {
+            const QString line = lines[i].trimmed(), next = lines[i + 1].trimmed();
+            if (line.isEmpty() || next.isEmpty()) continue;
+            EXPECT_LE(lines[i].size(), 80) << pg.page << ": " << lines[i].toStdString();
+            // A heading, or a tag above its text, is not a broken line.
+            const auto indent = [](const QString& l) { return l.size() - QStringView(l).trimmed().size(); };
+            if (indent(lines[i]) != indent(lines[i + 1])) continue;
+            const bool joined = cjk(line.back()) && cjk(next.front());
+            EXPECT_FALSE(joined) << pg.page << ": a word broken between\n" << lines[i].toStdString() << "\n" << lines[i + 1].toStdString();
+        }
+    }
+}
+
 TEST_F(Installed, Hy3RunsFromThePrefix) {
     QProcess p;
     p.setProcessEnvironment(freshUser());
