@@ -113,11 +113,20 @@ void ReadingsPage::setFeeds(const std::vector<library::LibraryFeed>& feeds, cons
         if (feeds[i].name == current) chosen = static_cast<int>(i);
     }
     feeds_->setCurrentIndex(chosen);
-    const QString none = QStringLiteral("路線ライブラリーにフィードがありません。ページ「路線」でフィードを読み込んでください。");
     if (feeds.empty())
-        showMessage(none);
-    else if (message_->text() == none)
-        showMessage(QString());  // a feed came in since
+        showState(QStringLiteral("路線ライブラリーにフィードがありません。ページ「路線」でフィードを読み込んでください。"));
+    else
+        showState(QString());  // a feed came in since
+}
+
+void ReadingsPage::showState(const QString& text, bool problem) {
+    // What the page said of the library or the file goes once it no longer holds; what was said
+    // since (the outcome of a change) stays.
+    if (!text.isEmpty())
+        showMessage(text, problem);
+    else if (!stateMessage_.isEmpty() && message_->text() == stateMessage_)
+        showMessage(QString());
+    stateMessage_ = text;
 }
 
 library::LibraryFeed ReadingsPage::currentFeed() const {
@@ -128,7 +137,7 @@ library::LibraryFeed ReadingsPage::currentFeed() const {
 void ReadingsPage::setReadings(std::shared_ptr<const library::FeedReadings> readings) {
     const QString keep = highlightedStop() ? highlightedStop()->row.stopName : QString();
     const bool sameFeed = model_->readings() && readings && model_->readings()->feed == readings->feed;
-    if (readings && !readings->error.isEmpty()) showMessage(readings->error, true);
+    if (readings) showState(readings->error, true);
     model_->setReadings(std::move(readings));
     for (int c = 0; c < ReadingListModel::Routes; ++c) list_->resizeColumnToContents(c);
     const int flagged = model_->flaggedCount();

@@ -366,6 +366,11 @@ TEST_F(ReadingsPageTest, ADamagedReadingsFileIsSaidAndNotWrittenOver) {
     EXPECT_EQ(page->model().rowCount(), 0);
     EXPECT_TRUE(message->text().startsWith(QStringLiteral("readings.csv 1 行目"))) << message->text().toStdString();
     EXPECT_EQ(snapshot(folder), before);
+    // Put right by hand: the list is back and the fault is no longer said above it.
+    writeFile(folder + QStringLiteral("/readings.csv"), "stop_name,reading,source,feed_reading,route_numbers\r\n新町,しんまち,feed,しんまち,\r\n");
+    refresh();
+    EXPECT_EQ(page->model().rowCount(), 1);
+    EXPECT_TRUE(message->text().isEmpty()) << message->text().toStdString();
 }
 
 // The real feed through the library's own import: a reading the user set is spoken again after

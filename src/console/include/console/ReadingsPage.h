@@ -60,6 +60,8 @@ private:
     void revertHighlighted();
     void listenHighlighted();
     void updateButtons();
+    // A message about the library or the feed's file (empty: none now).
+    void showState(const QString& text, bool problem = false);
     bool editsAllowed() const { return !busy_ && lockReason_.isEmpty(); }
 
     ReadingListModel* model_;
@@ -74,6 +76,7 @@ private:
     std::vector<library::LibraryFeed> feedList_;
     bool busy_ = false;
     QString lockReason_;
+    QString stateMessage_;
 };
 
 // What the page says about what a reading may hold.
