@@ -141,6 +141,21 @@ bool scanFeed(const QString& folder, std::vector<LibraryRoute>& out, QString* pr
     return true;
 }
 
+QString fareFileProblem(const LibraryRoute& route) {
+    const QString path = QStringLiteral("%1/%2.hy3").arg(route.folder).arg(route.number);
+    const QString fix = QStringLiteral("フィードを取り込み直してください");
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("系統 %1 の運賃データ %2 がないため設定できません。%3").arg(QString::number(route.number), path, fix);
+    QByteArray bytes;
+    if (!readRegular(path, kMaxFareFileBytes, bytes))
+        return QStringLiteral("系統 %1 の運賃データ %2 を読めないため設定できません。%3").arg(QString::number(route.number), path, fix);
+    const hy3::Parsed parsed = hy3::parse(bytes);
+    if (parsed.records.empty() || parsed.completeRecords < static_cast<int>(parsed.records.size()))
+        return QStringLiteral("系統 %1 の運賃データ %2 が壊れているため設定できません。%3").arg(QString::number(route.number), path, fix);
+    return {};
+}
+
 ScanResult scan(const QString& root) {
     ScanResult result;
     const QDir dir(root);

@@ -282,6 +282,9 @@ TEST(GtfsTimes, EveryTripOfAFileWithItsTimesAndTheDaysItsServiceRuns) {
     EXPECT_EQ(t.trips[1].calls[3].departure, 25 * 3600 + 1200);
     EXPECT_TRUE(warned(r, QStringLiteral("時刻として読めない arrival_time か departure_time があるため")));
     EXPECT_TRUE(warned(r, QStringLiteral("系統 1 (路線 R1「試験線」停留所0→停留所3): 便 T4 の時刻が途中で前より早くなるため")));
+    // A trip left out for an empty end is counted too, not only one with times that cannot be read.
+    EXPECT_TRUE(warned(r, QStringLiteral("系統 1 (路線 R1「試験線」停留所0→停留所3): 便 T5 は始発か終着の時刻が空のため、"
+                                         "時刻表 (Ntimes.csv) に入れません (5 便のうち 1 便)")));
     const timetable::CalendarRead c = timetable::readServices(fileBytes(r, gtfs::kServicesFile));
     ASSERT_TRUE(c.problems.isEmpty());
     EXPECT_TRUE(c.calendar.runsOn(QStringLiteral("W"), QDate(2024, 4, 26)));

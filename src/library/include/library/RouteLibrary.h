@@ -41,6 +41,10 @@ struct ScanResult {
     QStringList problems;              // feeds, files or lines that could not be read, with the reason
 };
 
+// What is wrong with the route's fare data file as it is now (missing, not a file, damaged), in a
+// line for the console naming the route and the file; empty when it can be set.
+QString fareFileProblem(const LibraryRoute& route);
+
 // Reads every feed folder under root. A damaged or missing file costs only its own feed or route.
 ScanResult scan(const QString& root);
 
