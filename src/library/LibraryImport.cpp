@@ -214,18 +214,29 @@ QString feedLine(const std::vector<std::string_view>& fields) {
 QDateTime programStart() { return kProgramStart; }
 
 FeedIdentity identifyFeed(const QString& feedPath, QString* error) {
+    const gtfs::Feed feed = gtfs::Feed::open(feedPath);
+    QString why = feed.error();
+    const FeedIdentity id = why.isEmpty() ? identifyFeed(feed, &why) : FeedIdentity{};
+    if (!why.isEmpty() && error) *error = QStringLiteral("%1: %2").arg(feedPath, why);
+    return id;
+}
+
+FeedIdentity identifyFeed(const gtfs::Feed& feed, QString* error) {
     FeedIdentity id;
     const auto fail = [&](const QString& why) {
-        if (error) *error = QStringLiteral("%1: %2").arg(feedPath, why);
+        if (error) *error = why;
         return FeedIdentity{};
     };
-    const gtfs::Feed feed = gtfs::Feed::open(feedPath);
     if (!feed.error().isEmpty()) return fail(feed.error());
     QStringList lines;
+    QString tableError;
     const auto readTable = [&](const QString& file, const std::vector<const char*>& columns, const char* nameColumn) {
         gtfs::TableReader t(feed, file, feed.limits().optionalRows);
         const gtfs::TableReader::Opened o = t.open();
-        if (o == gtfs::TableReader::Opened::Failed) return false;
+        if (o == gtfs::TableReader::Opened::Failed) {
+            tableError = t.error();
+            return false;
+        }
         if (o != gtfs::TableReader::Opened::Ok) return true;
         std::vector<int> cols;
         for (const char* c : columns) cols.push_back(t.column(c));
@@ -236,12 +247,13 @@ FeedIdentity identifyFeed(const QString& feedPath, QString* error) {
             lines << file + QChar(0x1F) + feedLine(fields);
             if (nameCol >= 0 && !t.text(nameCol).isEmpty()) id.agencies << t.text(nameCol);
         }
+        tableError = t.error();
         return t.error().isEmpty();
     };
     if (!readTable(QStringLiteral("agency.txt"), {"agency_id", "agency_name", "agency_url"}, "agency_name"))
-        return fail(QStringLiteral("agency.txt を読めません"));
+        return fail(tableError);
     if (!readTable(QStringLiteral("feed_info.txt"), {"feed_publisher_name", "feed_publisher_url"}, nullptr))
-        return fail(QStringLiteral("feed_info.txt を読めません"));
+        return fail(tableError);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (lines.isEmpty()) {
         // Neither operator nor publisher: the feed is what its stops and routes are.

@@ -15,6 +15,10 @@
 #include <atomic>
 #include <functional>
 
+namespace fb::gtfs {
+class Feed;
+}
+
 namespace fb::library {
 
 inline const QString kIdentityFile = QStringLiteral("feed-id.txt");
@@ -55,6 +59,7 @@ struct FeedIdentity {
     QStringList agencies;
 };
 FeedIdentity identifyFeed(const QString& feedPath, QString* error);
+FeedIdentity identifyFeed(const gtfs::Feed& feed, QString* error);  // the reason without the feed's path
 
 // When the running program started: staging folders of older versions made before it are nobody's.
 QDateTime programStart();
