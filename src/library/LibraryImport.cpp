@@ -146,14 +146,38 @@ QString readSmall(const QString& path) {
     return QString::fromUtf8(f.read(4096)).trimmed();
 }
 
-bool writeSmall(const QString& path, const QString& text, QString* error) {
-    QFile f(path);
+// 0, or the errno of the write that failed.
+int writeSmall(const QString& path, const QString& text) {
     const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
-        if (error) *error = QStringLiteral("%1: 書き込めません (%2)").arg(path, f.errorString());
-        return false;
+#if defined(Q_OS_UNIX)
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return errno;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int e = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            return e;
+        }
+        done += n;
     }
-    return true;
+    return ::close(fd) == 0 ? 0 : errno;
+#else
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush() ? 0 : EIO;
+#endif
+}
+
+// What a failed write of the library's own means, naming the feed rather than a hidden file.
+QString writeFailure(const QString& feedPath, int e) {
+#ifdef EDQUOT
+    if (e == EDQUOT) e = ENOSPC;
+#endif
+    if (e == ENOSPC)
+        return QStringLiteral("%1: ディスクがいっぱいのため取り込めません。空きを作ってから取り込み直してください").arg(feedPath);
+    return QStringLiteral("%1: 路線ライブラリーに書き込めないため取り込めません (%2)").arg(feedPath, QString::fromLocal8Bit(std::strerror(e)));
 }
 
 // A feed folder's name as the library may hold it: one visible folder right under root.
@@ -383,11 +407,18 @@ ImportOutcome importIntoLibraryWithHooks(const QString& feedPath, const QString&
     Staging stage;
     {
         QTemporaryDir made(QDir(root).filePath(kStagingPrefix + QStringLiteral("XXXXXX")));
-        if (!made.isValid()) return failed(QStringLiteral("%1: 作業用のフォルダーを作れません (%2)").arg(root, made.errorString()));
+        if (!made.isValid()) {
+            const int e = errno;
+            return failed(e == ENOSPC ? writeFailure(feedPath, e)
+                                      : QStringLiteral("%1: 作業用のフォルダーを %2 に作れません (%3)").arg(feedPath, root, made.errorString()));
+        }
         made.setAutoRemove(false);
         stage.path = made.path();
         stage.lock = Lock(QDir(stage.path).filePath(kLockFile), true, false);
-        if (!stage.lock.held()) return failed(QStringLiteral("%1: 作業用のフォルダーを作れません").arg(root));
+        if (!stage.lock.held()) {
+            const int e = errno;
+            return failed(writeFailure(feedPath, e ? e : EIO));
+        }
     }
     at("staged");
     const QString staged = QDir(stage.path).filePath(kStagedFeed);
@@ -409,7 +440,7 @@ ImportOutcome importIntoLibraryWithHooks(const QString& feedPath, const QString&
         return failed(result.error);
     }
     at("imported");
-    if (!writeSmall(QDir(staged).filePath(kIdentityFile), id.key, &error)) return failed(error);
+    if (const int e = writeSmall(QDir(staged).filePath(kIdentityFile), id.key)) return failed(writeFailure(feedPath, e));
 
     {
         const Lock library = lockLibrary(root);
@@ -417,7 +448,7 @@ ImportOutcome importIntoLibraryWithHooks(const QString& feedPath, const QString&
         const Choice now = chooseFolder(root, base, id);
         if (now.name != choice.name) choice = now;
         const QString target = QDir(root).filePath(choice.name);
-        if (!writeSmall(QDir(stage.path).filePath(kTargetFile), choice.name, &error)) return failed(error);
+        if (const int e = writeSmall(QDir(stage.path).filePath(kTargetFile), choice.name)) return failed(writeFailure(feedPath, e));
         at("swapping");
         if (swapIn(staged, target, QDir(stage.path).filePath(kAside), hooks, &error) == Swapped::Failed) return failed(error);
         at("swapped");
