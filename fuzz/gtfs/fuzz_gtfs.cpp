@@ -1,8 +1,9 @@
 // The GTFS feed reader and importer on arbitrary bytes. The first byte picks what the rest is:
 // one file of a small fixed feed (replacing it), the whole feed as a zip, or the readings.csv of
-// an earlier import.
+// an earlier import. The route library's reading of who the feed is runs on the same feed.
 
 #include "gtfs/GtfsImport.h"
+#include "library/LibraryImport.h"
 #include "timetable/ServiceCalendar.h"
 #include "timetable/TripTimes.h"
 
@@ -44,8 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     static const QHash<QString, QByteArray> base = baseFeed();
     const QByteArray rest(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
-    const QStringList& names = fb::gtfs::feedFileNames();
-    const int pick = data[0] % (names.size() + 2);
+    // The ten files the seeds were made for, the zip, the readings, then feed_info.txt: a seed keeps
+    // its meaning when a file is added.
+    static const QStringList names = [] {
+        QStringList n = fb::gtfs::feedFileNames();
+        n.removeAll(QStringLiteral("feed_info.txt"));
+        return n;
+    }();
+    const int pick = data[0] % (names.size() + 3);
     fb::gtfs::FeedLimits limits;
     limits.lineBytes = 64 * 1024;  // small enough for the fuzzer to reach
     limits.optionalRows = limits.stopTimeRows = limits.fareRuleRows = 20000;
@@ -60,8 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         feed = fb::gtfs::Feed::fromFiles(base, limits);
     } else {
         QHash<QString, QByteArray> files = base;
-        files.insert(names.at(pick), rest);
+        files.insert(pick < names.size() ? names.at(pick) : QStringLiteral("feed_info.txt"), rest);
         feed = fb::gtfs::Feed::fromFiles(files, limits);
+    }
+    {
+        QString why;
+        const fb::library::FeedIdentity id = fb::library::identifyFeed(feed, &why);
+        if (id.key.isEmpty() == why.isEmpty()) __builtin_trap();  // a key, or a reason
     }
     const fb::gtfs::ImportResult r = fb::gtfs::importFeed(feed, options);
     if (!r.error.isEmpty()) {

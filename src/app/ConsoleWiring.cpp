@@ -96,6 +96,11 @@ bool ConsoleWiring::chooseRoute(const library::LibraryRoute& route) {
             true);
         return false;
     }
+    // A missing or damaged fare file is said here, naming it; the panel would only blame the section.
+    if (const QString problem = library::fareFileProblem(route); !problem.isEmpty()) {
+        routePage_->showMessage(problem, true);
+        return false;
+    }
     SettingsRecord s = options_.GetOptionInfo();
     s.FareDataDir = route.folder;
     s.AnnounceDataDir = route.folder;

@@ -36,14 +36,17 @@ void RouteLibraryController::rescan() {
     const int generation = ++*scanGeneration_;
     QPointer<RouteLibraryController> self(this);
     auto* thread = QThread::create([self, root = root_, generation, gen = scanGeneration_] {
+        // What a kill in the middle of an import left is finished or undone before the list is read.
+        const QStringList recovered = library::recoverLibrary(root);
         library::ScanResult result = library::scan(root);
         if (gen->load() != generation) return;  // a newer scan is under way
         auto searchable = std::make_shared<const library::SearchableLibrary>(std::move(result.routes));
         QMetaObject::invokeMethod(
-            qApp, [self, searchable, problems = result.problems, generation, gen] {
+            qApp, [self, searchable, recovered, problems = result.problems, generation, gen] {
                 if (!self || gen->load() != generation) return;
                 self->page_.setLibrary(searchable);
-                if (!problems.isEmpty()) self->page_.showMessage(problems.join(QLatin1Char('\n')), true);
+                const QStringList lines = recovered + problems;
+                if (!lines.isEmpty()) self->page_.showMessage(lines.join(QLatin1Char('\n')), !problems.isEmpty());
                 emit self->scanned();
             },
             Qt::QueuedConnection);

@@ -748,7 +748,7 @@ struct Importer {
     // Times of every trip of a pattern at each of its stops; a stop the feed leaves without a time
     // takes one between its neighbours'. A trip whose times are broken or missing at either end is
     // left out (empty).
-    std::vector<std::vector<int>> tripTimes(const Pattern& p, int n, QStringList& backward) const {
+    std::vector<std::vector<int>> tripTimes(const Pattern& p, int n, QStringList& backward, QStringList& unended) const {
         std::vector<std::vector<int>> out;
         out.reserve(p.trips.size());
         for (const int ti : p.trips) {
@@ -762,6 +762,8 @@ struct Importer {
                 t[static_cast<size_t>(2 * k + 1)] = c.departure >= 0 ? c.departure : c.arrival;
             }
             if (bad || t.front() < 0 || t.back() < 0) {
+                // Broken times are warned of where they are read; empty ends only here.
+                if (!bad) unended << tripIds.qtext(ti);
                 out.emplace_back();
                 continue;
             }
@@ -809,6 +811,7 @@ struct Importer {
         std::vector<PartMade> parts;
         QString headsign;
         QStringList backward;  // trips left out of the timetable
+        QStringList unended;   // likewise, for a first or last time left empty
     };
 
     // Reads the importer's tables only (and the names and readings made beforehand), so patterns
@@ -837,7 +840,7 @@ struct Importer {
             names[static_cast<size_t>(k)] = boardName[static_cast<size_t>(m.seq[static_cast<size_t>(k)])];
             said[static_cast<size_t>(k)] = spokenOf[static_cast<size_t>(m.seq[static_cast<size_t>(k)])];
         }
-        const std::vector<std::vector<int>> times = tripTimes(p, n, m.backward);
+        const std::vector<std::vector<int>> times = tripTimes(p, n, m.backward, m.unended);
         // The headsign most of the pattern's trips show (the first of equals), or none.
         {
             QHash<QString, int> count;
@@ -948,6 +951,14 @@ struct Importer {
             warn(QStringLiteral("%1: 便 %2%3 の時刻が途中で前より早くなるため、時刻表 (Ntimes.csv) に入れません")
                      .arg(where, m.backward.mid(0, kListedLines).join(QStringLiteral("・")),
                           m.backward.size() > kListedLines ? QStringLiteral(" ほか %1 便").arg(m.backward.size() - kListedLines) : QString()));
+        }
+        if (!m.unended.isEmpty()) {
+            m.unended.removeDuplicates();
+            warn(QStringLiteral("%1: 便 %2%3 は始発か終着の時刻が空のため、時刻表 (Ntimes.csv) に入れません (%4 便のうち %5 便)")
+                     .arg(where, m.unended.mid(0, kListedLines).join(QStringLiteral("・")),
+                          m.unended.size() > kListedLines ? QStringLiteral(" ほか %1 便").arg(m.unended.size() - kListedLines) : QString())
+                     .arg(p.trips.size())
+                     .arg(m.unended.size()));
         }
         if (m.parts.size() > 1)
             warn(QStringLiteral("%1: 盤面の 50 区間・301 停留所に収まらないため、系統 %2 に分けました。分け目の停留所で次の系統に切り替えてください")

@@ -22,12 +22,18 @@ ImportResult runImport(const ImportRequest& request, const ProgressFn& progress,
         return res;
     }
     // The user's readings are carried over; a damaged file is not written over.
-    ReadingsRead readings = loadReadings(request.outDir);
+    const QString readingsFrom = request.readingsFrom.isEmpty() ? request.outDir : request.readingsFrom;
+    ReadingsRead readings = loadReadings(readingsFrom);
     if (!readings.error.isEmpty()) {
-        res.error = QStringLiteral("%1: %2。直すか消してから取り込み直してください").arg(request.outDir, readings.error);
+        res.error = QStringLiteral("%1: %2。直すか消してから取り込み直してください").arg(readingsFrom, readings.error);
         return res;
     }
-    OutputFolder out(request.outDir);
+    OutputFolder out(request.outDir, request.shownOutDir);
+    // The disk, not the feed, is at fault: say so first, naming the feed.
+    const auto diskFull = [&](const QString& e) {
+        return QStringLiteral("%1: ディスクがいっぱいのため取り込めません。空きを作ってから取り込み直してください (%2)")
+            .arg(request.feedPath, e);
+    };
     if (!out.begin()) {
         res.error = out.error();
         return res;
@@ -43,6 +49,20 @@ ImportResult runImport(const ImportRequest& request, const ProgressFn& progress,
         // A fault of the output names its file; one of the feed is named with the feed.
         if (out.error().isEmpty() && !res.cancelled) res.error = QStringLiteral("%1: %2").arg(request.feedPath, res.error);
         out.discard();
+        if (out.diskFull()) res.error = diskFull(res.error);
+        return res;
+    }
+    if (res.routes.empty()) {
+        // Nothing to run: taking it as done would put an empty folder in place of a good one.
+        const QStringList warnings = res.warnings;
+        res = {};
+        res.warnings = warnings;
+        res.error = warnings.isEmpty()
+                        ? QStringLiteral("%1: 系統が 1 つもできないため取り込みません").arg(request.feedPath)
+                        : QStringLiteral("%1: 系統が 1 つもできないため取り込みません(理由は警告 %2 件を見てください)")
+                              .arg(request.feedPath)
+                              .arg(warnings.size());
+        out.discard();
         return res;
     }
     report(kImportShare, QStringLiteral("ファイルを %1 に置いています").arg(request.outDir));
@@ -57,7 +77,7 @@ ImportResult runImport(const ImportRequest& request, const ProgressFn& progress,
         const QString e = out.error();
         const QStringList warnings = res.warnings;
         res = {};
-        res.error = e;
+        res.error = out.diskFull() ? diskFull(e) : e;
         res.warnings = warnings;
         return res;
     }

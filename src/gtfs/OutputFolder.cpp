@@ -30,6 +30,22 @@ fs::path native(const QString& p) { return fs::path(p.toStdU16String()); }
 
 QString why(const std::error_code& ec) { return QString::fromLocal8Bit(ec.message().c_str()); }
 
+// What a failed write means to a user; the faults a user can act on are said in words.
+QString writeFault(int e) {
+    switch (e) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return QStringLiteral("ディスクがいっぱいです");
+    case EFBIG: return QStringLiteral("ファイルの大きさの上限を超えます");
+    case EROFS: return QStringLiteral("読み取り専用のディスクです");
+    case EACCES:
+    case EPERM: return QStringLiteral("書き込む権限がありません");
+    default: return QString::fromLocal8Bit(std::strerror(e));
+    }
+}
+
 // Swaps two files in one step: 0, or the errno (EINVAL where the file system cannot).
 int exchange(const fs::path& a, const fs::path& b) {
 #if defined(__linux__) && defined(RENAME_EXCHANGE)
@@ -101,22 +117,58 @@ private:
                 pending_ -= item.bytes.size();
                 if (!e.isEmpty() && error_.isEmpty()) {
                     error_ = e;
+                    errno_ = fault_;
                     queue_.clear();
                 }
             }
             room_.notify_all();
         }
     }
-    QString write(const Item& item) const {
+    QString write(const Item& item) {
+        const QString shown = QDir(shown_).filePath(item.name);
+#if defined(Q_OS_UNIX)
+        // Written directly, so that the reason of a failed write is known (a full disk says so).
+        const QByteArray path = QFile::encodeName(QDir(stage_).filePath(item.name));
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) return failed(shown, errno);
+        const char* p = item.bytes.constData();
+        qsizetype left = item.bytes.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                const int e = n < 0 ? errno : ENOSPC;  // a write of nothing: no room left
+                ::close(fd);
+                return failed(shown, e);
+            }
+            p += n;
+            left -= n;
+        }
+        if (::close(fd) != 0) return failed(shown, errno);
+        return {};
+#else
         QFile file(QDir(stage_).filePath(item.name));
         if (!file.open(QIODevice::WriteOnly) || file.write(item.bytes) != item.bytes.size() || !file.flush())
-            return QStringLiteral("%1: 書き込めません (%2)").arg(QDir(shown_).filePath(item.name), file.errorString());
+            return QStringLiteral("%1: 書き込めません (%2)").arg(shown, file.errorString());
         file.close();
         if (file.error() != QFileDevice::NoError)
-            return QStringLiteral("%1: 書き込めません (%2)").arg(QDir(shown_).filePath(item.name), file.errorString());
+            return QStringLiteral("%1: 書き込めません (%2)").arg(shown, file.errorString());
         return {};
+#endif
+    }
+    // Only the writer's thread touches fault_; errno_ is handed over under the lock.
+    QString failed(const QString& shown, int e) {
+        fault_ = e;
+        return QStringLiteral("%1: 書き込めません (%2)").arg(shown, writeFault(e));
     }
 
+public:
+    int errorNumber() const {
+        const std::lock_guard lock(m_);
+        return errno_;
+    }
+
+private:
     const QString stage_, shown_;
     mutable std::mutex m_;
     std::condition_variable cv_, room_;
@@ -125,10 +177,21 @@ private:
     bool busy_ = false;
     bool quit_ = false;
     QString error_;
+    int errno_ = 0;  // of the write that failed, 0 when unknown
+    int fault_ = 0;
     std::thread thread_;  // last: it starts once the rest is ready
 };
 
-OutputFolder::OutputFolder(QString outDir) : outDir_(QDir::cleanPath(QDir(outDir).absolutePath())) {}
+OutputFolder::OutputFolder(QString outDir, QString shown)
+    : outDir_(QDir::cleanPath(QDir(outDir).absolutePath())), shown_(shown.isEmpty() ? outDir_ : std::move(shown)) {}
+
+bool OutputFolder::diskFull() const {
+    const int e = writer_ ? writer_->errorNumber() : writeErrno_;
+#ifdef EDQUOT
+    if (e == EDQUOT) return true;
+#endif
+    return e == ENOSPC;
+}
 
 OutputFolder::~OutputFolder() { discard(); }
 
@@ -186,7 +249,7 @@ bool OutputFolder::begin() {
 
 bool OutputFolder::put(const QString& name, const QByteArray& bytes) {
     if (!stage_ || !error().isEmpty()) return false;
-    if (!writer_) writer_ = std::make_unique<Writer>(stage_->path(), outDir_);
+    if (!writer_) writer_ = std::make_unique<Writer>(stage_->path(), shown_);
     writer_->add(name, bytes);
     if (!named_.contains(name)) {
         named_.insert(name);
@@ -199,6 +262,7 @@ bool OutputFolder::commit() {
     if (!stage_ || !error_.isEmpty()) return false;
     if (writer_) {
         const QString e = writer_->finish();
+        writeErrno_ = writer_->errorNumber();
         writer_.reset();
         if (!e.isEmpty()) {
             discard();
@@ -301,6 +365,7 @@ bool OutputFolder::commit() {
 }
 
 void OutputFolder::discard() {
+    if (writer_) writeErrno_ = writer_->errorNumber();
     writer_.reset();
     stage_.reset();
     for (const QString& p : createdParents_) QDir().rmdir(p);

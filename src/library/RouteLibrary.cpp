@@ -81,7 +81,7 @@ QString feedFolderName(const QString& feedPath) {
     return safe.left(100);
 }
 
-bool scanFeed(const QString& folder, std::vector<LibraryRoute>& out, QString* problem) {
+bool scanFeed(const QString& folder, std::vector<LibraryRoute>& out, QString* problem, QString* skipped) {
     const auto fail = [&](const QString& why) {
         if (problem) *problem = why;
         return false;
@@ -98,12 +98,17 @@ bool scanFeed(const QString& folder, std::vector<LibraryRoute>& out, QString* pr
     const QHash<QString, QString> readings = readReadings(folder);
     const QString feed = QFileInfo(folder).fileName();
     const std::size_t first = out.size();
+    QStringList badLines;
+    int bad = 0;
     for (std::size_t i = 1; i < t.lines.size(); ++i) {
         const QStringList& f = t.lines[i].fields;
         bool ok = false;
         LibraryRoute r;
         r.number = c.at(f, "route_number").toInt(&ok);
-        if (!ok || r.number < 1 || r.number > 99999) continue;
+        if (!ok || r.number < 1 || r.number > 99999) {
+            if (++bad <= 10) badLines << QString::number(t.lines[i].number);
+            continue;
+        }
         r.feed = feed;
         r.folder = folder;
         r.routeId = c.at(f, "route_id");
@@ -129,7 +134,26 @@ bool scanFeed(const QString& folder, std::vector<LibraryRoute>& out, QString* pr
     }
     std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
                      [](const LibraryRoute& a, const LibraryRoute& b) { return a.number < b.number; });
+    if (skipped && bad > 0)
+        *skipped = QStringLiteral("routes.csv の %1 行目%2は系統番号が読めないため、%3 行を一覧に入れていません")
+                       .arg(badLines.join(QStringLiteral("、")), bad > badLines.size() ? QStringLiteral("など") : QString())
+                       .arg(bad);
     return true;
+}
+
+QString fareFileProblem(const LibraryRoute& route) {
+    const QString path = QStringLiteral("%1/%2.hy3").arg(route.folder).arg(route.number);
+    const QString fix = QStringLiteral("フィードを取り込み直してください");
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("系統 %1 の運賃データ %2 がないため設定できません。%3").arg(QString::number(route.number), path, fix);
+    QByteArray bytes;
+    if (!readRegular(path, kMaxFareFileBytes, bytes))
+        return QStringLiteral("系統 %1 の運賃データ %2 を読めないため設定できません。%3").arg(QString::number(route.number), path, fix);
+    const hy3::Parsed parsed = hy3::parse(bytes);
+    if (parsed.records.empty() || parsed.completeRecords < static_cast<int>(parsed.records.size()))
+        return QStringLiteral("系統 %1 の運賃データ %2 が壊れているため設定できません。%3").arg(QString::number(route.number), path, fix);
+    return {};
 }
 
 ScanResult scan(const QString& root) {
@@ -137,8 +161,9 @@ ScanResult scan(const QString& root) {
     const QDir dir(root);
     const QStringList feeds = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& feed : feeds) {
-        QString problem;
-        if (!scanFeed(dir.filePath(feed), result.routes, &problem)) result.problems << feed + QStringLiteral(": ") + problem;
+        QString problem, skipped;
+        if (!scanFeed(dir.filePath(feed), result.routes, &problem, &skipped)) result.problems << feed + QStringLiteral(": ") + problem;
+        if (!skipped.isEmpty()) result.problems << feed + QStringLiteral(": ") + skipped;
     }
     return result;
 }

@@ -105,6 +105,36 @@ TEST_F(ConsoleInProgram, ALockedPanelRefusesTheRouteAndKeepsTheFolders) {
     quit(root);
 }
 
+TEST_F(ConsoleInProgram, AMissingOrDamagedFareFileIsSaidOnTheConsoleAndSetsNothing) {
+    const QString feed = sampleFeed();
+    AppRoot root;
+    start(root);
+    const library::LibraryRoute* listed = root.console().routePage().highlightedRoute();
+    ASSERT_NE(listed, nullptr);
+    const library::LibraryRoute r = *listed;
+    const QString before = root.settings().FareDataDir;
+    QLabel* message = root.console().routePage().findChild<QLabel*>(QStringLiteral("libraryMessage"));
+    const QString file = feed + QStringLiteral("/812.hy3");
+    struct Case {
+        const char* what;
+        QByteArray bytes;  // empty: no file
+    } cases[] = {{"壊れている", QByteArray("\x1c\x00\x04\x00AB", 6)}, {"ない", {}}};
+    for (const Case& c : cases) {
+        QFile::remove(file);
+        if (!c.bytes.isEmpty()) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        EXPECT_FALSE(root.console().chooseRoute(r)) << c.what;
+        EXPECT_EQ(root.settings().FareDataDir, before) << c.what;
+        EXPECT_TRUE(message->text().contains(QStringLiteral("系統 812 の運賃データ %1 が%2").arg(file, QString::fromUtf8(c.what))))
+            << message->text().toStdString();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << c.what;
+    }
+    quit(root);
+}
+
 TEST_F(ConsoleInProgram, ItComesBackAtTheNextStartWhenItWasOpenAtTheExit) {
     {
         AppRoot root;

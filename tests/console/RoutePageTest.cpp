@@ -177,6 +177,25 @@ TEST(RouteLibraryControllerTest, AFinishedImportRereadsTheLibraryAndGivesTheFilt
 namespace fb::console {
 namespace {
 
+TEST(RouteLibraryControllerTest, WhatAKilledImportLeftIsPutBackAndSaidWhenTheLibraryIsRead) {
+    QTemporaryDir dir;
+    RoutePage page;
+    RouteLibraryController c(page, dir.path());
+    // Killed between the two renames of a swap: the feed is only in its aside copy.
+    const QString aside = dir.filePath(QStringLiteral(".gtfs.old0"));
+    QDir().mkpath(aside);
+    QFile f(aside + QStringLiteral("/routes.csv"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("route_number,route_name\r\n5,五番線\r\n");
+    f.close();
+    QSignalSpy scanned(&c, &RouteLibraryController::scanned);
+    c.rescan();
+    ASSERT_TRUE(scanned.wait(5000));
+    EXPECT_EQ(page.model().rowCount(), 1);
+    EXPECT_TRUE(page.findChild<QLabel*>(QStringLiteral("libraryMessage"))->text().contains(QStringLiteral("「gtfs」: 取り込みが途中で止まったため、前のフィードに戻しました")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("gtfs")});
+}
+
 TEST(RouteListModelTest, TheDirectionIsTheHeadsignElseOutwardOrReturnAsGtfsJpCountsThem) {
     const struct {
         const char* headsign;

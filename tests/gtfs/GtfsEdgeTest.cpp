@@ -2,6 +2,7 @@
 // the rule order of fares, numbering, both forms of translations, broken lines.
 
 #include "gtfs/GtfsImport.h"
+#include "gtfs/ImportJob.h"
 #include "base/Cp932.h"
 #include "GtfsTestUtil.h"
 #include "timetable/ServiceCalendar.h"
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/SmallDisk.h"
+
 #include "support/QtPrint.h"
 
 using namespace fb;
@@ -21,6 +24,7 @@ using gtfstest::fileBytes;
 using gtfstest::findRoute;
 using gtfstest::lineFeed;
 using gtfstest::MiniFeed;
+using gtfstest::snapshot;
 using gtfstest::warned;
 
 namespace {
@@ -281,6 +285,9 @@ TEST(GtfsTimes, EveryTripOfAFileWithItsTimesAndTheDaysItsServiceRuns) {
     EXPECT_EQ(t.trips[1].calls[3].departure, 25 * 3600 + 1200);
     EXPECT_TRUE(warned(r, QStringLiteral("時刻として読めない arrival_time か departure_time があるため")));
     EXPECT_TRUE(warned(r, QStringLiteral("系統 1 (路線 R1「試験線」停留所0→停留所3): 便 T4 の時刻が途中で前より早くなるため")));
+    // A trip left out for an empty end is counted too, not only one with times that cannot be read.
+    EXPECT_TRUE(warned(r, QStringLiteral("系統 1 (路線 R1「試験線」停留所0→停留所3): 便 T5 は始発か終着の時刻が空のため、"
+                                         "時刻表 (Ntimes.csv) に入れません (5 便のうち 1 便)")));
     const timetable::CalendarRead c = timetable::readServices(fileBytes(r, gtfs::kServicesFile));
     ASSERT_TRUE(c.problems.isEmpty());
     EXPECT_TRUE(c.calendar.runsOn(QStringLiteral("W"), QDate(2024, 4, 26)));
@@ -543,5 +550,43 @@ TEST(GtfsCommand, ABrokenFeedLeavesTheOutputFolderAsItWas) {
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old"));
 }
+
+TEST(GtfsCommand, AFeedThatYieldsNoRouteFailsAndWritesNothing) {
+    QTemporaryDir dir;
+    MiniFeed f = lineFeed(4, {QStringLiteral("A,,,,")}, {QStringLiteral("A,180,JPY,0,0")});
+    f.files[QStringLiteral("stop_times.txt")] = QStringLiteral("trip_id,arrival_time,departure_time,stop_id,stop_sequence\n");
+    f.write(dir.filePath(QStringLiteral("feed")));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    lineFeed(4, {QStringLiteral("A,,,,")}, {QStringLiteral("A,180,JPY,0,0")}).write(dir.filePath(QStringLiteral("good")));
+    ASSERT_TRUE(gtfs::runImport({dir.filePath(QStringLiteral("good")), out, {}}).error.isEmpty());
+    const QMap<QString, QByteArray> before = snapshot(out);
+    QProcess p;
+    p.start(hy3Program(), {QStringLiteral("import-gtfs"), dir.filePath(QStringLiteral("feed")), out});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("系統が 1 つもできないため取り込みません"))) << err.toStdString();
+    EXPECT_EQ(snapshot(out), before);
+}
+
+#if defined(FB_HAVE_SMALL_DISK)
+TEST(GtfsCommand, AFullDiskIsSaidAsSuchNamingTheFeed) {
+    QTemporaryDir dir;
+    const QString disk = dir.filePath(QStringLiteral("disk"));
+    QDir().mkpath(disk);
+    lineFeed(200, {QStringLiteral("A,,,,")}, {QStringLiteral("A,180,JPY,0,0")}).write(dir.filePath(QStringLiteral("feed")));
+    const fbtest::SmallDisk small(disk, 16);
+    if (!small.usable()) GTEST_SKIP() << "cannot mount a small disk here";
+    QProcess p;
+    p.start(hy3Program(), {QStringLiteral("import-gtfs"), dir.filePath(QStringLiteral("feed")), disk + QStringLiteral("/out")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains(dir.filePath(QStringLiteral("feed")) + QStringLiteral(": ディスクがいっぱいのため取り込めません")))
+        << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("未知"))) << err.toStdString();
+    EXPECT_TRUE(QDir(disk).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+#endif
 
 }  // namespace

@@ -74,7 +74,10 @@ protected:
 
 TEST_F(LibraryFolder, ScanReadsEveryRouteByNumberWithItsStopsAndReadings) {
     const ScanResult r = scan(root_);
-    EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join(QLatin1Char('\n')).toStdString();
+    // The line whose route number cannot be read is left out, and said.
+    ASSERT_EQ(r.problems.size(), 1) << r.problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(r.problems[0].startsWith(QStringLiteral("donan: routes.csv の 6 行目"))) << r.problems[0].toStdString();
+    EXPECT_TRUE(r.problems[0].contains(QStringLiteral("1 行を一覧に入れていません")));
     ASSERT_EQ(r.routes.size(), 4u);
     EXPECT_EQ(r.routes[0].number, 7);
     EXPECT_EQ(r.routes[1].number, 34);
@@ -104,10 +107,11 @@ TEST_F(LibraryFolder, ADamagedFeedCostsOnlyItselfAndAFifoNeverBlocks) {
     writeFile(root_ + QStringLiteral("/quotes/routes.csv"), "route_number\r\n\"34\r\n");
     const ScanResult r = scan(root_);
     EXPECT_EQ(r.routes.size(), 4u);
-    ASSERT_EQ(r.problems.size(), 3);
-    EXPECT_TRUE(r.problems[0].startsWith(QStringLiteral("empty: ")));
-    EXPECT_TRUE(r.problems[1].startsWith(QStringLiteral("pipe: ")));
-    EXPECT_TRUE(r.problems[2].startsWith(QStringLiteral("quotes: ")));
+    ASSERT_EQ(r.problems.size(), 4);
+    EXPECT_TRUE(r.problems[0].startsWith(QStringLiteral("donan: ")));  // its one unreadable line
+    EXPECT_TRUE(r.problems[1].startsWith(QStringLiteral("empty: ")));
+    EXPECT_TRUE(r.problems[2].startsWith(QStringLiteral("pipe: ")));
+    EXPECT_TRUE(r.problems[3].startsWith(QStringLiteral("quotes: ")));
 }
 
 TEST(FoldForSearch, MakesWidthCaseAndKanaAlike) {

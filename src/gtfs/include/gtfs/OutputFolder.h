@@ -20,7 +20,9 @@ namespace fb::gtfs {
 
 class OutputFolder : public OutputSink {
 public:
-    explicit OutputFolder(QString outDir);
+    // shown: how messages name the folder (outDir when empty), for a caller whose outDir is a
+    // staging folder of its own.
+    explicit OutputFolder(QString outDir, QString shown = {});
     ~OutputFolder() override;  // throws the staging folder away unless committed
     OutputFolder(const OutputFolder&) = delete;
     OutputFolder& operator=(const OutputFolder&) = delete;
@@ -34,6 +36,8 @@ public:
     // error() set, when some move fails.
     bool commit();
     void discard();
+    // The write that failed found the disk (or the user's quota) full.
+    bool diskFull() const;
 
     const QString& path() const { return outDir_; }
     const QStringList& files() const { return names_; }
@@ -42,6 +46,7 @@ private:
     class Writer;
     bool fail(const QString& e);
     QString outDir_;  // as given, for messages
+    QString shown_;   // the folder as messages name it
     QString target_;  // where the files go
     std::unique_ptr<Writer> writer_;
     std::unique_ptr<QTemporaryDir> stage_;
@@ -49,6 +54,7 @@ private:
     QSet<QString> named_;
     QStringList createdParents_;  // folders made for the output folder, removed again on failure
     QString error_;
+    int writeErrno_ = 0;  // of the failed write, once the writer is gone
 };
 
 }  // namespace fb::gtfs

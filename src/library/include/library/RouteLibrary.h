@@ -38,13 +38,18 @@ QString feedFolderName(const QString& feedPath);
 
 struct ScanResult {
     std::vector<LibraryRoute> routes;  // feeds in name order, each feed's routes by number
-    QStringList problems;              // feeds or files that could not be read, with the reason
+    QStringList problems;              // feeds, files or lines that could not be read, with the reason
 };
+
+// What is wrong with the route's fare data file as it is now (missing, not a file, damaged), in a
+// line for the console naming the route and the file; empty when it can be set.
+QString fareFileProblem(const LibraryRoute& route);
 
 // Reads every feed folder under root. A damaged or missing file costs only its own feed or route.
 ScanResult scan(const QString& root);
 
 // The routes of one feed folder (appended to out); false with a reason when routes.csv is unusable.
-bool scanFeed(const QString& folder, std::vector<LibraryRoute>& out, QString* problem);
+// Lines whose route number cannot be read are left out, and *skipped says which.
+bool scanFeed(const QString& folder, std::vector<LibraryRoute>& out, QString* problem, QString* skipped = nullptr);
 
 }  // namespace fb::library
