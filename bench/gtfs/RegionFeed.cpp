@@ -100,8 +100,9 @@ bool writeTimes(const QString& dir) {
     return routes.ok() && trips.ok() && times.ok() && attrs.ok() && rules.ok() && agency.ok() && calendar.ok();
 }
 
-bool writeFares(const QString& dir) {
-    constexpr int kStops = 20000, kRoutes = 2000, kTrips = 4, kCalls = 45;
+// Routes of a zone a stop, each with a fare for every pair of its stops.
+bool writeOdFares(const QString& dir, int kRoutes, int kTrips, int kCalls) {
+    constexpr int kStops = 20000;
     if (!stops(dir, kStops, 0)) return false;  // a zone a stop, as Japanese feeds have it
     Out agency(dir, "agency.txt"), calendar(dir, "calendar.txt");
     common(dir, agency, calendar);
@@ -131,6 +132,10 @@ bool writeFares(const QString& dir) {
     }
     return routes.ok() && trips.ok() && times.ok() && attrs.ok() && rules.ok() && agency.ok() && calendar.ok();
 }
+
+bool writeFares(const QString& dir) { return writeOdFares(dir, 2000, 4, 45); }
+
+bool writeRules(const QString& dir) { return writeOdFares(dir, 5060, 8, 50); }
 
 bool writeCity(const QString& dir) {
     constexpr int kStops = 2000, kRoutes = 100, kTrips = 100, kCalls = 100;
@@ -170,6 +175,7 @@ bool writeRegionFeed(RegionKind kind, const QString& dir) {
     case RegionKind::Times: return writeTimes(dir);
     case RegionKind::Fares: return writeFares(dir);
     case RegionKind::City: return writeCity(dir);
+    case RegionKind::Rules: return writeRules(dir);
     }
     return false;
 }

@@ -4,12 +4,16 @@
 //   BM_RegionStopTimes       2,000,000 stop times (500 routes, 100 trips each)
 //   BM_RegionFareRules       2,000 routes with 1,980,000 fare rules
 //   BM_CityFeedMillionCalls  a million stop times, with a fare for every pair of stops of a route
+//   BM_RegionManyFareRules   2,024,000 stop times with 6,198,500 fare rules (5,060 routes of 50 stops)
+//   BM_FareRulesTokenizer    fare_rules.txt of that feed through the CSV reader alone (bytes_per_second)
 //   BM_HostileZip/...        small zips that unpack to hundreds of MiB: refused, within bounded memory
 //   BM_CancelLatency         from setting the cancel flag to the import's return
 // Targets: a region's feed in about a second within 200 MB, at least ten times faster than the
 // Python reference (bench/gtfs/reference_import.py); a 500 KB zip within 1 GB.
 
 #include "RegionFeed.h"
+#include "gtfs/FeedTable.h"
+#include "gtfs/GtfsFeed.h"
 #include "gtfs/ImportJob.h"
 
 #include <QDir>
@@ -98,6 +102,38 @@ BENCHMARK(BM_RegionFareRules)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CityFeedMillionCalls(benchmark::State& state) { importWhole(state, regionFeed(fbbench::RegionKind::City)); }
 BENCHMARK(BM_CityFeedMillionCalls)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RegionManyFareRules(benchmark::State& state) { importWhole(state, regionFeed(fbbench::RegionKind::Rules)); }
+BENCHMARK(BM_RegionManyFareRules)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every line split into its fields and each field looked at, as the import reads the file; the
+// target is a gigabyte a second.
+void BM_FareRulesTokenizer(benchmark::State& state) {
+    const fb::gtfs::Feed feed = fb::gtfs::Feed::open(regionFeed(fbbench::RegionKind::Rules));
+    qint64 bytes = 0, rows = 0;
+    for (auto _ : state) {
+        fb::gtfs::TableReader t(feed, QStringLiteral("fare_rules.txt"), feed.limits().fareRuleRows);
+        if (t.open({"fare_id"}) != fb::gtfs::TableReader::Opened::Ok) {
+            state.SkipWithError("fare_rules.txt not read");
+            return;
+        }
+        const int cols[] = {t.column("fare_id"), t.column("route_id"), t.column("origin_id"), t.column("destination_id"),
+                            t.column("contains_id")};
+        size_t sum = 0;
+        while (t.next())
+            for (const int c : cols) sum += t.field(c).size();
+        benchmark::DoNotOptimize(sum);
+        if (!t.error().isEmpty()) {
+            state.SkipWithError(t.error().toUtf8().constData());
+            return;
+        }
+        bytes += t.bytesRead();
+        rows += t.rows();
+    }
+    state.SetBytesProcessed(bytes);
+    state.counters["rules"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FareRulesTokenizer)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A zip of one file of `lines` copies of `line` after `header`, made without holding it.
 struct Repeated {

@@ -1,4 +1,5 @@
-// Latency of a sound from PlaySnd to the first mixed sample, MIDI rendering speed, mixing cost.
+// Latency of a sound from PlaySnd to the first mixed sample (also from a suspended device), MIDI
+// rendering speed, mixing cost.
 
 #include "SoundGen.h"
 #include "sound/MidiRenderer.h"
@@ -50,6 +51,33 @@ void BM_PlaySndToFirstSample(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlaySndToFirstSample)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// The same from a device suspended while nothing sounded: the output is opened again first.
+void BM_SuspendedDeviceToFirstSample(benchmark::State& state) {
+    fb::SoundSystem::Options o;
+    o.idleSuspendMs = 1;
+    fb::SoundSystem sys(o);
+    const QString path = chimeFile();
+    const std::string voice = fb::SoundSystem::alias(QStringLiteral("S1")).toStdString();
+    sys.PlaySnd(path, QStringLiteral("S1"), false);
+    if (!sys.hasDevice()) {
+        state.SkipWithError("no audio device");
+        return;
+    }
+    for (auto _ : state) {
+        sys.stopChannel(QStringLiteral("S1"));
+        while (!sys.deviceSuspended()) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        sys.PlaySnd(path, QStringLiteral("S1"), false);
+        while (sys.mixer().framesPlayed(voice) == 0) std::this_thread::yield();
+        const auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+}
+BENCHMARK(BM_SuspendedDeviceToFirstSample)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The decoding part alone: PlaySnd of a 1.5 s chime without a device.
 void BM_PlaySndDecode(benchmark::State& state) {

@@ -30,6 +30,9 @@ ConsoleWiring::ConsoleWiring(console::ConsoleSettings& settings, OptionsDialog& 
         settings_.setValue(QString::fromLatin1(console::ConsoleSettings::kFeedFolder), routePage_->feedDialogFolder);
     });
     connect(library_.get(), &console::RouteLibraryController::routeChosen, this, &ConsoleWiring::chooseRoute);
+    connect(window_.get(), &console::ConsoleWindow::shownChanged, this, [this](bool shown) {
+        if (shown) needLibrary();
+    });
 
     // Ctrl+K wherever the operator's hands are: on the board or on the panel.
     for (QWidget* w : {&board, static_cast<QWidget*>(&panel)}) {
@@ -41,9 +44,15 @@ ConsoleWiring::ConsoleWiring(console::ConsoleSettings& settings, OptionsDialog& 
 ConsoleWiring::~ConsoleWiring() = default;
 
 void ConsoleWiring::start() {
-    library_->rescan();
     addTray();
     if (settings_.value(QString::fromLatin1(console::ConsoleSettings::kOpen), false).toBool()) open();
+}
+
+void ConsoleWiring::needLibrary() {
+    if (libraryNeeded_) return;
+    libraryNeeded_ = true;
+    library_->rescan();
+    emit libraryNeeded();
 }
 
 void ConsoleWiring::open() {

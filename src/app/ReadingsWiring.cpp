@@ -36,7 +36,7 @@ struct SharedDictionary {
 ReadingsWiring::ReadingsWiring(console::ConsoleSettings& settings, ConsoleWiring& console, AnnouncementTape& tape,
                                const RouteController& route, const SettingsRecord& options, const FareTable& fares,
                                QString libraryRoot, QObject* parent)
-    : QObject(parent), page_(new console::ReadingsPage) {
+    : QObject(parent), console_(console), page_(new console::ReadingsPage) {
     console.window().addPage(page_, QStringLiteral("読み"));
 
     console::ReadingVoice voice;
@@ -88,6 +88,15 @@ ReadingsWiring::ReadingsWiring(console::ConsoleSettings& settings, ConsoleWiring
 
 ReadingsWiring::~ReadingsWiring() = default;
 
-void ReadingsWiring::start() { controller_->refresh(); }
+// The readings (and the dictionary for stops without one) are read with the library, when the
+// console first needs it.
+void ReadingsWiring::start() {
+    if (console_.libraryWasNeeded()) {
+        controller_->refresh();
+        return;
+    }
+    connect(&console_, &ConsoleWiring::libraryNeeded, controller_.get(), [this] { controller_->refresh(); },
+            Qt::SingleShotConnection);
+}
 
 }  // namespace fb

@@ -7,6 +7,17 @@ namespace fb::gtfs {
 
 void FareBook::addOd(int route, int origin, int destination, int price) {
     if (price < 0) return;
+    const std::uint64_t k = key(route, origin, destination);
+    if (streaming_) {
+        // Feeds list rules route by route: each route's run is sorted on its own and, while the
+        // runs come in order, goes straight into the book.
+        if (!pending_.empty() && (route != runRoute_ || pending_.size() >= kRunCap)) flushRun();
+        runRoute_ = route;
+        if (streaming_) {
+            pending_.emplace_back(k, static_cast<std::int16_t>(price));
+            return;
+        }
+    }
     // Repeated rules are dropped as the list grows, so that a feed of one rule written millions of
     // times costs the memory of one.
     if (pending_.size() == pending_.capacity() && pending_.size() >= (1U << 20)) {
@@ -14,14 +25,46 @@ void FareBook::addOd(int route, int origin, int destination, int price) {
         pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
         if (pending_.size() > pending_.capacity() / 2) pending_.reserve(pending_.capacity() * 2);
     }
-    pending_.emplace_back(key(route, origin, destination), static_cast<std::int16_t>(price));
+    pending_.emplace_back(k, static_cast<std::int16_t>(price));
+}
+
+void FareBook::flushRun() {
+    if (!std::is_sorted(pending_.begin(), pending_.end())) std::sort(pending_.begin(), pending_.end());
+    pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
+    if (!keys_.empty() && pending_.front().first < keys_.back()) {
+        // Out of order: from here on every rule waits for the sort at the end, with those kept so far.
+        std::vector<std::pair<std::uint64_t, std::int16_t>> all;
+        all.reserve(prices_.size() + pending_.size());
+        for (size_t i = 0; i < keys_.size(); ++i) {
+            const size_t end = i + 1 < first_.size() ? first_[i + 1] : prices_.size();
+            for (size_t j = first_[i]; j < end; ++j) all.emplace_back(keys_[i], prices_[j]);
+        }
+        all.insert(all.end(), pending_.begin(), pending_.end());
+        pending_ = std::move(all);
+        keys_ = {};
+        first_ = {};
+        prices_ = {};
+        streaming_ = false;
+        return;
+    }
+    for (const auto& [k, price] : pending_) {
+        if (keys_.empty() || keys_.back() != k) {
+            keys_.push_back(k);
+            first_.push_back(static_cast<std::uint32_t>(prices_.size()));
+            prices_.push_back(price);
+        } else if (std::find(prices_.begin() + first_.back(), prices_.end(), price) == prices_.end()) {
+            // The key went on from the run before (a run cut at its cap): its prices stay sorted.
+            prices_.insert(std::upper_bound(prices_.begin() + first_.back(), prices_.end(), price), price);
+        }
+    }
+    pending_.clear();
 }
 
 void FareBook::addContains(int fare, int route, int zone) {
     groups_[(static_cast<std::uint64_t>(fare) << 22) | static_cast<std::uint64_t>(route)].push_back(zone);
 }
 
-void FareBook::finish(const std::vector<int>& farePrice) {
+void FareBook::finishUnordered() {
     // Feeds list rules route by route: each route's rules are then sorted on their own, which is
     // quicker than sorting all of them together.
     const auto route = [](const std::pair<std::uint64_t, std::int16_t>& e) { return e.first >> 42; };
@@ -51,6 +94,18 @@ void FareBook::finish(const std::vector<int>& farePrice) {
     first_.push_back(static_cast<std::uint32_t>(prices_.size()));
     pending_.clear();
     pending_.shrink_to_fit();
+}
+
+void FareBook::finish(const std::vector<int>& farePrice) {
+    if (streaming_) {
+        if (!pending_.empty()) flushRun();
+    }
+    if (streaming_) {
+        first_.push_back(static_cast<std::uint32_t>(prices_.size()));
+        pending_ = {};
+    } else {
+        finishUnordered();
+    }
     for (auto& [k, zones] : groups_) {
         const int fare = static_cast<int>(k >> 22);
         const int route = static_cast<int>(k & ((1U << 22) - 1));

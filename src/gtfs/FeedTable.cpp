@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace fb::gtfs {
 
 namespace {
@@ -90,7 +94,8 @@ bool isUtf8(const char* text, size_t n) {
 }
 
 TableReader::TableReader(const Feed& feed, QString file, qint64 rowLimit, const CancelFlag* cancel)
-    : feed_(feed), file_(std::move(file)), rowLimit_(rowLimit), cancel_(cancel) {}
+    : feed_(feed), file_(std::move(file)), rowLimit_(rowLimit), cancel_(cancel),
+      maxFields_(static_cast<size_t>(feed.limits().fields)), lineBytes_(feed.limits().lineBytes) {}
 
 TableReader::~TableReader() = default;
 
@@ -143,7 +148,97 @@ bool TableReader::refill() {
     return true;
 }
 
+// One pass over the line at pos_: where it ends, where its commas are, and whether it holds a byte
+// of 0x80 or more; 16 bytes at a time where the processor has SSE2. A quote, or a CR anywhere but
+// just before the LF, leaves the line to the careful parse (false, nothing consumed), as does a
+// line not yet whole in the buffer. True with error_ set is a fault.
+bool TableReader::splitPlain() {
+    const char* b = buf_.data();
+    const size_t p = pos_;
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t start = p, q = p, nl = kNone;
+    unsigned high = 0;
+    fields_.clear();
+    // The field from start up to the comma (or line end) at `at`; false past the limit of fields.
+#define FB_CUT(at)                                                      \
+    do {                                                                \
+        const size_t at_ = (at);                                        \
+        fields_.emplace_back(b + start, at_ - start);                   \
+        start = at_ + 1;                                                \
+        if (fields_.size() > maxFields_) return tooManyFields();        \
+    } while (false)
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(','), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), quote = _mm_set1_epi8('"');
+    for (; q + 16 <= end_; q += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + q));
+        const auto mLf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+        auto mComma = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma)));
+        auto mOdd = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, quote))));
+        auto mHigh = static_cast<unsigned>(_mm_movemask_epi8(v));
+        if (mLf) {
+            const unsigned before = (mLf & (0U - mLf)) - 1;  // the bytes before the first LF
+            mComma &= before;
+            mOdd &= before;
+            mHigh &= before;
+            nl = q + static_cast<size_t>(__builtin_ctz(mLf));
+        }
+        if (mOdd && (nl == kNone || nl == q || mOdd != 1U << (nl - 1 - q) || b[nl - 1] != '\r')) {
+            fields_.clear();
+            return false;
+        }
+        if (mHigh) high |= 0x80;  // a byte past ASCII somewhere in the line
+        for (; mComma; mComma &= mComma - 1) FB_CUT(q + static_cast<size_t>(__builtin_ctz(mComma)));
+        if (nl != kNone) break;
+    }
+#endif
+    if (nl == kNone) {
+        for (; q < end_; ++q) {
+            const auto ch = static_cast<unsigned char>(b[q]);
+            if (ch == '\n') {
+                nl = q;
+                break;
+            }
+            if (ch == ',') {
+                FB_CUT(q);
+            } else if (ch == '"' || (ch == '\r' && !(q + 1 < end_ && b[q + 1] == '\n'))) {
+                fields_.clear();
+                return false;
+            }
+            high |= ch;
+        }
+        if (nl == kNone) {
+            fields_.clear();
+            return false;
+        }
+    }
+    const size_t lineEnd = nl > p && b[nl - 1] == '\r' ? nl - 1 : nl;
+    if (static_cast<qint64>(nl + 1 - p) > lineBytes_) {
+        recordLine_ = line_;
+        error_ = lineError(QStringLiteral("行が長すぎます (上限 %1 バイト)").arg(grouped(lineBytes_)));
+        return true;
+    }
+    FB_CUT(lineEnd);
+#undef FB_CUT
+    recordLine_ = line_;
+    ++line_;
+    pos_ = nl + 1;
+    if ((high & 0x80) && !decodeRecord()) return true;
+    // Only a field that starts or ends in a blank (or a byte past ASCII) is looked at again.
+    const auto plain = [](char c) { return static_cast<unsigned char>(c) - 0x21U < 0x5FU; };
+    for (std::string_view& f : fields_)
+        if (!f.empty() && !(plain(f.front()) && plain(f.back()))) f = trimmed(f);
+    return true;
+}
+
+bool TableReader::tooManyFields() {
+    recordLine_ = line_;
+    error_ = lineError(QStringLiteral("列が多すぎます (上限 %1 列)").arg(feed_.limits().fields));
+    return true;
+}
+
 TableReader::Got TableReader::parse(bool atEof) {
+    // Most lines hold no quote and end in LF or CR LF: they are split straight, in one pass.
+    if (splitPlain()) return error_.isEmpty() ? Got::Record : Got::Fault;
     spans_.clear();
     inScratch_.clear();
     scratch_.clear();
@@ -156,39 +251,6 @@ TableReader::Got TableReader::parse(bool atEof) {
         error_ = lineError(what);
         return Got::Fault;
     };
-    // Most lines hold no quote and end in LF or CR LF: they are split straight.
-    if (const void* nlp = std::memchr(b + p, '\n', end_ - p)) {
-        const size_t nl = static_cast<size_t>(static_cast<const char*>(nlp) - b);
-        const size_t lineEnd = nl > p && b[nl - 1] == '\r' ? nl - 1 : nl;
-        if (!std::memchr(b + p, '"', lineEnd - p) && !std::memchr(b + p, '\r', lineEnd - p)) {
-            if (static_cast<qint64>(nl + 1 - p) > feed_.limits().lineBytes)
-                return fault(QStringLiteral("行が長すぎます (上限 %1 バイト)").arg(grouped(feed_.limits().lineBytes)), line_);
-            fields_.clear();
-            for (size_t q = p;;) {
-                const void* comma = std::memchr(b + q, ',', lineEnd - q);
-                const size_t e = comma ? static_cast<size_t>(static_cast<const char*>(comma) - b) : lineEnd;
-                fields_.emplace_back(b + q, e - q);
-                if (fields_.size() > static_cast<size_t>(feed_.limits().fields))
-                    return fault(QStringLiteral("列が多すぎます (上限 %1 列)").arg(feed_.limits().fields), line_);
-                if (!comma) break;
-                q = e + 1;
-            }
-            std::uint64_t high = 0;
-            size_t q = p;
-            for (; q + 8 <= lineEnd; q += 8) {
-                std::uint64_t w;
-                std::memcpy(&w, b + q, 8);
-                high |= w;
-            }
-            for (; q < lineEnd; ++q) high |= static_cast<unsigned char>(b[q]);
-            recordLine_ = line_;
-            ++line_;
-            pos_ = nl + 1;
-            if ((high & 0x8080808080808080ULL) && !decodeRecord()) return Got::Fault;
-            for (std::string_view& f : fields_) f = trimmed(f);
-            return Got::Record;
-        }
-    }
     for (;;) {
         if (spans_.size() >= static_cast<size_t>(feed_.limits().fields))
             return fault(QStringLiteral("列が多すぎます (上限 %1 列)").arg(feed_.limits().fields), line_);

@@ -159,6 +159,13 @@ bool Mixer::isPlaying(const std::string& voice) const {
     return it != voices_.end() && !it->second.done;
 }
 
+bool Mixer::idle() const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [name, v] : voices_)
+        if (!v.done) return false;
+    return true;
+}
+
 bool Mixer::isActive(std::uint64_t serial) const {
     if (serial == 0) return false;
     std::lock_guard lock(mutex_);

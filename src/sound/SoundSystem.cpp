@@ -7,7 +7,9 @@
 #include "sound/MidiRenderer.h"
 #include "sound/WaveDecoder.h"
 
+#include <QAbstractEventDispatcher>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +21,8 @@ namespace {
 
 // A synchronous wait gives up this long after the sound should have ended, should the device stall.
 constexpr std::int64_t kWaitMarginMs = 2000;
+// How often an open device looks whether anything still sounds.
+constexpr int kIdleCheckMs = 250;
 
 std::string voiceName(const QString& channel) { return SoundSystem::alias(channel).toStdString(); }
 
@@ -114,13 +118,26 @@ QString SoundSystem::openFile(const QString& channel) const {
 
 bool SoundSystem::hasDevice() const { return device_ != nullptr; }
 
+bool SoundSystem::deviceSuspended() const { return device_ && device_->suspended(); }
+
 sound::MidiRenderer& SoundSystem::midi() {
     if (!midi_) midi_ = std::make_unique<sound::MidiRenderer>(options_.soundFont);
     return *midi_;
 }
 
 void SoundSystem::ensureOutput() {
-    if (triedDevice_) return;
+    if (triedDevice_) {
+        if (device_ && device_->suspended()) {
+            if (!device_->resume()) {
+                device_.reset();  // gone while suspended: time passes by the clock from here on
+                clockLast_ = options_.clock();
+                clockRemainder_ = 0;
+                return;
+            }
+        }
+        watchIdle();
+        return;
+    }
     triedDevice_ = true;
     if (options_.useDevice) {
         pumpClock();
@@ -128,6 +145,34 @@ void SoundSystem::ensureOutput() {
     }
     clockLast_ = options_.clock();
     clockRemainder_ = 0;
+    watchIdle();
+}
+
+void SoundSystem::watchIdle() {
+    lastBusy_ = options_.clock();
+    // The look needs the thread's event loop; without one the device stays open as it was.
+    if (!device_ || options_.idleSuspendMs <= 0 || !QAbstractEventDispatcher::instance()) return;
+    if (!idleTimer_) {
+        idleTimer_ = std::make_unique<QTimer>();
+        idleTimer_->setInterval(kIdleCheckMs);
+        idleTimer_->callOnTimeout([this] { checkIdle(); });
+    }
+    if (!idleTimer_->isActive()) idleTimer_->start();
+}
+
+void SoundSystem::checkIdle() {
+    const std::int64_t now = options_.clock();
+    if (!device_ || device_->suspended()) {
+        idleTimer_->stop();
+        return;
+    }
+    if (!mixer_.idle()) {
+        lastBusy_ = now;
+        return;
+    }
+    if (now - lastBusy_ < options_.idleSuspendMs) return;
+    device_->suspend();
+    idleTimer_->stop();
 }
 
 void SoundSystem::pumpClock() {

@@ -3,10 +3,13 @@
 
 #include "app/AppRoot.h"
 #include "app/ConsoleWiring.h"
+#include "app/ReadingsWiring.h"
 #include "board/BoardWindow.h"
 #include "console/ConsoleSettings.h"
 #include "console/ConsoleWindow.h"
 #include "console/RouteLibraryController.h"
+#include "console/ReadingsController.h"
+#include "console/RouteListModel.h"
 #include "console/RoutePage.h"
 #include "library/RouteLibrary.h"
 #include "panel/ControlPanel.h"
@@ -152,6 +155,31 @@ TEST_F(ConsoleInProgram, ItComesBackAtTheNextStartWhenItWasOpenAtTheExit) {
     AppRoot root;
     start(root);
     EXPECT_FALSE(root.console().window().isVisible());
+    quit(root);
+}
+
+// A start that never opens the console never reads the library (nor the readings of its feeds);
+// the console's first showing reads both.
+TEST_F(ConsoleInProgram, TheLibraryIsReadWhenTheConsoleFirstOpens) {
+    sampleFeed();
+    AppRoot root;
+    root.settingsFile().setFilePath(settingsPath());
+    QSignalSpy scanned(&root.console().library(), &console::RouteLibraryController::scanned);
+    QSignalSpy readings(&root.readings().controller(), &console::ReadingsController::readingsShown);
+    ASSERT_TRUE(root.start());
+    QApplication::processEvents();
+    EXPECT_FALSE(root.console().libraryWasNeeded());
+    EXPECT_TRUE(scanned.isEmpty());
+    EXPECT_EQ(root.console().routePage().model().routeCount(), 0);
+
+    root.console().open();
+    ASSERT_TRUE(scanned.wait(5000));
+    EXPECT_EQ(root.console().routePage().model().routeCount(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !readings.isEmpty(); }, 5000));
+    root.console().window().hide();
+    root.console().open();  // read once: later reads follow imports and changes of readings
+    QApplication::processEvents();
+    EXPECT_EQ(scanned.size(), 1);
     quit(root);
 }
 

@@ -5,6 +5,7 @@
 #include "sound/SoundSystem.h"
 
 #include <QElapsedTimer>
+#include <QTest>
 
 #include <sndfile.h>
 
@@ -50,6 +51,36 @@ TEST_F(DeviceSound, CutOffAndIndependentChannels) {
     EXPECT_TRUE(sys.isPlaying(QStringLiteral("S2")));
     sys.CloseAllSnd();
     EXPECT_FALSE(sys.isPlaying(QStringLiteral("S2")));
+}
+
+// Nothing playing: the device is suspended; a sound opens it again at once and plays whole, and a
+// stream still being made (speech) keeps it open however long it waits.
+TEST_F(DeviceSound, SuspendedWhileQuietAndBackForTheNextSound) {
+    SoundSystem::Options o;
+    o.idleSuspendMs = 300;
+    SoundSystem quiet(o);
+    const std::string s1 = SoundSystem::alias(QStringLiteral("S1")).toStdString();
+    quiet.PlaySnd(file("100ms.wav"), QStringLiteral("S1"), true);
+    ASSERT_TRUE(quiet.hasDevice());
+    EXPECT_FALSE(quiet.deviceSuspended()) << "not before the quiet time has passed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quiet.deviceSuspended(); }, 5000));
+
+    QElapsedTimer t;
+    t.start();
+    quiet.PlaySnd(file("100ms.wav"), QStringLiteral("S1"), false);
+    EXPECT_FALSE(quiet.deviceSuspended());
+    EXPECT_TRUE(quiet.isPlaying(QStringLiteral("S1")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quiet.mixer().framesPlayed(s1) > 0; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !quiet.isPlaying(QStringLiteral("S1")); }, 2000));
+    EXPECT_GE(t.elapsed(), 90) << "the sound played whole, not cut by the suspension";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quiet.deviceSuspended(); }, 5000));
+    std::shared_ptr<fb::sound::PcmStream> speech = quiet.openStream(SoundSystem::speechChannel(), 22050, 1);
+    EXPECT_FALSE(quiet.deviceSuspended());
+    QTest::qWait(900);  // three quiet times with the stream open and starved
+    EXPECT_FALSE(quiet.deviceSuspended()) << "an open stream is a sound still playing";
+    speech->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return quiet.deviceSuspended(); }, 5000));
 }
 
 }  // namespace

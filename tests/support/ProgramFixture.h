@@ -37,11 +37,13 @@ protected:
         QDir(fb::library::defaultRoot()).removeRecursively();
         QFile::remove(fb::console::ConsoleSettings::defaultPath());
     }
-    // Starts the program on the test's settings file and waits for the first look at the library.
+    // Starts the program on the test's settings file and waits for the first look at the library,
+    // which the program takes when something first needs it.
     void start(fb::AppRoot& root) {
         root.settingsFile().setFilePath(settingsPath());
         QSignalSpy scanned(&root.console().library(), &fb::console::RouteLibraryController::scanned);
         ASSERT_TRUE(root.start());
+        root.console().needLibrary();
         ASSERT_TRUE(scanned.wait(5000));
     }
     void quit(fb::AppRoot& root) {

@@ -2,6 +2,8 @@
 // The operations console as the program wires it: Ctrl+K on the board or the panel and the tray
 // icon open it; a route chosen in its library points the folders at that feed and is set through
 // the panel's door as the keypad sets it; it reopens at start when it was open at the last exit.
+// The library is read when it is first needed (the console shown, or a caller asking through
+// needLibrary()), not at start: a large library costs a start that never opens the console nothing.
 
 #include "library/RouteLibrary.h"
 
@@ -39,9 +41,13 @@ public:
     console::RoutePage& routePage() { return *routePage_; }
     console::RouteLibraryController& library() { return *library_; }
 
-    // After the windows of the board and the panel are up: the library is read, and the console
-    // comes back when it was open at the last exit.
+    // After the windows of the board and the panel are up: the tray, and the console back when it
+    // was open at the last exit.
     void start();
+    // Reads the library now if it has not been read yet (libraryNeeded() is then emitted once);
+    // later reads follow imports and changes of readings.
+    void needLibrary();
+    bool libraryWasNeeded() const { return libraryNeeded_; }
     void open();
     // At the exit: whether the console was open, its place and page, for the next start.
     void remember();
@@ -49,6 +55,9 @@ public:
     // A route of the library onto the board: folders, the feed's ticket plug-in, the route number and
     // section 1 set as 「リセット」 sets them. False, with a message on the page, when the panel refuses.
     bool chooseRoute(const library::LibraryRoute& route);
+
+signals:
+    void libraryNeeded();
 
 private:
     void addTray();
@@ -61,6 +70,7 @@ private:
     console::RoutePage* routePage_ = nullptr;
     std::unique_ptr<console::RouteLibraryController> library_;
     QSystemTrayIcon* tray_ = nullptr;
+    bool libraryNeeded_ = false;
 };
 
 }  // namespace fb

@@ -30,13 +30,15 @@ public:
                    QString libraryRoot, QObject* parent = nullptr);
     ~ReadingsWiring() override;
 
-    // Once the windows are up: the feeds of the library are read.
+    // Once the windows are up: the feeds of the library are read when the console first needs the
+    // library (ConsoleWiring::libraryNeeded), or at once when it already has.
     void start();
 
     console::ReadingsPage& page() { return *page_; }
     console::ReadingsController& controller() { return *controller_; }
 
 private:
+    ConsoleWiring& console_;
     console::ReadingsPage* page_;  // in the console, which shows it
     std::unique_ptr<console::ReadingsController> controller_;
 };

@@ -62,7 +62,15 @@ private:
         return {prices_.data() + first_[i], static_cast<int>(first_[i + 1] - first_[i]), exact};
     }
 
-    std::vector<std::pair<std::uint64_t, std::int16_t>> pending_;  // while reading
+    static constexpr size_t kRunCap = 1U << 18;  // rules of one route sorted at a time
+    void flushRun();
+    void finishUnordered();
+
+    // While reading: the current route's run while the runs come in order (streaming_), else every
+    // rule so far.
+    std::vector<std::pair<std::uint64_t, std::int16_t>> pending_;
+    bool streaming_ = true;
+    int runRoute_ = -1;
     std::unordered_map<std::uint64_t, std::vector<int>> groups_;   // fare and route -> zones, while reading
     std::vector<std::uint64_t> keys_;    // sorted and distinct, each with prices_[first_[i] .. first_[i + 1])
     std::vector<std::uint32_t> first_;

@@ -68,6 +68,8 @@ public:
 private:
     enum class Got { Record, NeedMore, End, Fault };
     Got parse(bool atEof);
+    bool splitPlain();
+    bool tooManyFields();  // sets the fault; true for splitPlain to return
     bool refill();
     bool readRecord();  // the next non-blank record into fields_
     bool decodeRecord();
@@ -76,6 +78,8 @@ private:
     QString file_;
     qint64 rowLimit_;
     const CancelFlag* cancel_;
+    const size_t maxFields_;
+    const qint64 lineBytes_;
     std::unique_ptr<FeedStream> stream_;
     std::vector<char> buf_;
     size_t pos_ = 0, end_ = 0;

@@ -77,6 +77,8 @@ public:
     void stopAll();
 
     bool isPlaying(const std::string& voice) const;
+    // True when no voice sounds (an open stream sounds until it is closed and played out).
+    bool idle() const;
     // True while the play with this serial is still sounding.
     bool isActive(std::uint64_t serial) const;
     // Output frames the voice's current play has produced so far (0 when idle).

@@ -2,12 +2,16 @@
 // The sound channels of the program (module mdlSndAPI): sound files played on the named channels
 // "S1" to "S4", plus PCM channels for the speech engine, all mixed into one audio output.
 // A new sound on a channel cuts off the old one; channels are independent of each other.
-// Without an audio device every sound is silent but still lasts its length.
+// Without an audio device every sound is silent but still lasts its length. The device is opened at
+// the first sound and suspended (closed, so that nothing is mixed or sent) once nothing has sounded
+// for a while; the next sound opens it again before it starts.
 
 #include "base/SoundPlayer.h"
 #include "sound/Mixer.h"
 
 #include <QString>
+
+class QTimer;
 
 #include <cstdint>
 #include <functional>
@@ -36,6 +40,7 @@ public:
         ClockFn clock;  // empty: the steady clock
         int rate = 48000;  // wished output format; the device may choose another
         int channels = 2;
+        int idleSuspendMs = 2000;  // quiet time before the device is suspended; 0: never
     };
 
     enum class SoundType { None, Wave, Midi };
@@ -77,6 +82,8 @@ public:
     QString openFile(const QString& channel) const;
 
     bool hasDevice() const;
+    // True while the device is open but suspended for want of anything to play.
+    bool deviceSuspended() const;
     int outputRate() const { return mixer_.outRate(); }
     int outputChannels() const { return mixer_.outChannels(); }
     // The mixer itself, for the audio callback and for tests that pull samples by hand.
@@ -86,6 +93,8 @@ public:
 
 private:
     void ensureOutput();
+    void watchIdle();
+    void checkIdle();
     void pumpClock();
     void waitFor(std::uint64_t serial, std::int64_t lengthMs);
     std::uint64_t start(const QString& channel, std::shared_ptr<const sound::Pcm> pcm);
@@ -96,6 +105,8 @@ private:
     std::unique_ptr<sound::MidiRenderer> midi_;
     std::unique_ptr<sound::AudioDevice> device_;
     bool triedDevice_ = false;
+    std::unique_ptr<QTimer> idleTimer_;  // runs only while the device is open and not suspended
+    std::int64_t lastBusy_ = 0;
     // Time kept without a device: the clock when the mixer was last moved on, and the frames
     // owed to it below one whole frame.
     std::int64_t clockLast_ = 0;
