@@ -4,7 +4,9 @@
 #include "board/BoardWindow.h"
 #include "panel/ControlPanel.h"
 #include "panel/PanelDoor.h"
+#include "base/Messages.h"
 #include "route/FareTable.h"
+#include "route/RouteRules.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -101,7 +103,20 @@ remote::Outcome PanelRemoteBackend::perform(const remote::Command& c) {
     case Control::LateNight:
         taken = c.on ? door_.setSwitch(PanelControl::LateNight, *c.on) : door_.press(PanelControl::LateNight);
         break;
-    case Control::Route: taken = door_.enterRoute(c.route, c.section); break;
+    case Control::Route: {
+        if (routeFolder_)
+            if (std::optional<remote::Outcome> no = routeRefusal(routeFolder_(), c.route, c.section)) return *no;
+        taken_.clear();
+        taken = door_.enterRoute(c.route, c.section, [this, route = c.route, section = c.section] {
+            return readyToSet(route, section);
+        });
+        takingMessages_ = false;
+        if (!taken_.isEmpty())
+            return remote::Outcome::refused(
+                QStringLiteral("bad_route"),
+                QStringLiteral("系統 %1 は設定できません：%2").arg(routeNumberText(c.route), taken_.trimmed()));
+        break;
+    }
     case Control::RunStart:
     case Control::RunPause:
         if (!run_)
@@ -145,6 +160,37 @@ void PanelRemoteBackend::setRun(RemoteRun* run) {
 }
 
 void PanelRemoteBackend::runChanged() { changedSoon(); }
+
+void PanelRemoteBackend::setRouteFolder(std::function<QString()> folder) { routeFolder_ = std::move(folder); }
+
+bool PanelRemoteBackend::readyToSet(const QString& route, const QString& section) {
+    if (routeFolder_ && routeRefusal(routeFolder_(), route, section)) return false;
+    // The file is read within the reset's click; the lamp test after it lets events run.
+    takingMessages_ = true;
+    QTimer::singleShot(0, this, [this] { takingMessages_ = false; });
+    return true;
+}
+
+bool PanelRemoteBackend::takeMessage(const QString& text) {
+    if (!takingMessages_) return false;
+    taken_ += text + u'\n';
+    return true;
+}
+
+std::optional<remote::Outcome> routeRefusal(const QString& folder, const QString& route, const QString& section) {
+    auto scratch = std::make_unique<FareTable>();
+    RecordingSink said;
+    const LoadResult r = loadRoute(*scratch, folder, route, sectionFromText(section), said);
+    if (r == LoadResult::Loaded) return std::nullopt;
+    const QString number = routeNumberText(route);
+    if (r == LoadResult::Missing || said.messages.value(0) == fare_messages::kPathNotFound)
+        return remote::Outcome::refused(
+            QStringLiteral("no_route"),
+            QStringLiteral("系統 %1 のデータがありません（フォルダー %2 に %1.hy3 がありません）。").arg(number, folder));
+    QString why = said.messages.value(0).trimmed();
+    why.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    return remote::Outcome::refused(QStringLiteral("bad_route"), QStringLiteral("系統 %1 は設定できません：%2").arg(number, why));
+}
 
 QSize PanelRemoteBackend::boardSize() const { return {board::kBoardWidth, board::kBoardHeight}; }
 

@@ -6,6 +6,8 @@
 #include "remote/RemotePage.h"
 #include "remote/RemoteServer.h"
 #include "remote/RemoteSettings.h"
+#include "settings/SettingsRecord.h"
+#include "ui/MessageBox.h"
 
 namespace fb {
 
@@ -28,16 +30,20 @@ private:
 
 RemoteWiring::RemoteWiring(console::ConsoleSettings& settings, console::ConsoleWindow& console, panel::PanelDoor& door,
                            panel::ControlPanel& panel, board::BoardWindow& board, const FareTable& fares,
-                           QObject* parent)
+                           const SettingsRecord& options, MessageBoxSink& messages, QObject* parent)
     : QObject(parent),
+      messages_(messages),
       store_(std::make_unique<ConsoleStore>(settings)),
       backend_(std::make_unique<PanelRemoteBackend>(door, panel, board, fares)),
       server_(std::make_unique<remote::RemoteServer>(*backend_)) {
+    backend_->setRouteFolder([&options] { return options.FareDataDir; });
+    messages_.instead = [b = backend_.get()](const QString& text) { return b->takeMessage(text); };
     page_ = new remote::RemotePage(*server_, *store_);
     console.addPage(page_, QStringLiteral("リモート"));
 }
 
 RemoteWiring::~RemoteWiring() {
+    messages_.instead = nullptr;
     // The page refers to the server: it goes first, out of the console that shows it.
     delete page_.data();
 }

@@ -4,6 +4,7 @@
 #include "remote/RemoteAccess.h"
 
 #include <QFile>
+#include <QHostAddress>
 
 namespace fb::remote {
 
@@ -32,6 +33,8 @@ RemoteConfig loadRemoteConfig(const RemoteStore& store) {
     c.lan = flag(store, keys::kLan, false);
     const QByteArray token = store.value(QLatin1StringView(keys::kToken), QVariant()).toString().toLatin1();
     c.token = isWellFormedToken(token) ? token : newToken();
+    const QHostAddress address(store.value(QLatin1StringView(keys::kAddress), QString()).toString());
+    if (address.protocol() == QAbstractSocket::IPv4Protocol) c.address = address.toString();
     return c;
 }
 
@@ -40,6 +43,7 @@ bool saveRemoteConfig(RemoteStore& store, const RemoteConfig& c) {
     store.setValue(QLatin1StringView(keys::kPort), c.port);
     store.setValue(QLatin1StringView(keys::kLan), c.lan);
     store.setValue(QLatin1StringView(keys::kToken), QString::fromLatin1(c.token));
+    store.setValue(QLatin1StringView(keys::kAddress), c.address);
     if (!store.sync()) return false;
     QFile::setPermissions(store.filePath(), QFile::ReadOwner | QFile::WriteOwner);
     return true;

@@ -9,6 +9,7 @@
 #include "console/ConsoleSettings.h"
 #include "console/ConsoleWindow.h"
 #include "panel/ControlPanel.h"
+#include "panel/PanelDoor.h"
 #include "remote/RemoteAccess.h"
 #include "remote/RemotePage.h"
 #include "remote/RemoteServer.h"
@@ -16,10 +17,12 @@
 #include "ui/Dialogs.h"
 #include "views/SettingsStore.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QMessageBox>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -113,6 +116,78 @@ TEST_F(RemoteInProgram, OffUntilSwitchedOnAndTheSwitchIsKeptInTheConsolesSetting
     const remote::RemoteConfig c = stored();
     EXPECT_TRUE(c.enabled);
     EXPECT_EQ(c.token, root.remote().server().token());
+    quit(root);
+}
+
+TEST_F(RemoteInProgram, APortInUseAtStartLeavesTheSwitchOnForTheNextStart) {
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+    {
+        console::ConsoleSettings s;
+        s.setValue(QLatin1StringView(remote::keys::kEnabled), true);
+        s.setValue(QLatin1StringView(remote::keys::kPort), holder.serverPort());
+        ASSERT_TRUE(s.sync());
+    }
+    AppRoot root;
+    start(root);
+    EXPECT_FALSE(root.remote().server().isRunning());
+    EXPECT_TRUE(stored().enabled);
+    EXPECT_EQ(stored().port, holder.serverPort());
+    quit(root);
+    EXPECT_TRUE(stored().enabled);
+}
+
+TEST_F(RemoteInProgram, ARouteTheFolderLacksIsAnErrorForTheRemoteAndNoDialogWaitsAtTheComputer) {
+    {
+        console::ConsoleSettings s;
+        s.setValue(QLatin1StringView(remote::keys::kEnabled), true);
+        s.setValue(QLatin1StringView(remote::keys::kPort), 0);
+        ASSERT_TRUE(s.sync());
+    }
+    AppRoot root;
+    start(root);
+    ASSERT_TRUE(root.remote().server().isRunning());
+    QStringList dialogs;  // every dialog the program opens, answered at once
+    {
+        qxp::ScopedDialogAnswer seen([&](QDialog& d) {
+            const auto* box = qobject_cast<QMessageBox*>(&d);
+            dialogs << (box ? box->text() : d.windowTitle());
+        });
+        fbtest::SocketClient client;
+        ASSERT_TRUE(client.open(root.remote().server().socketUrl()));
+        ASSERT_TRUE(client.next(QStringLiteral("state")));
+        for (const char* missing : {R"({"route":"99999","section":"1","id":1})", R"({"route":424,"section":1,"id":2})"}) {
+            client.send(missing);
+            const auto e = client.next(QStringLiteral("error"), 10000);
+            ASSERT_TRUE(e) << missing;
+            EXPECT_EQ(e->value(QStringLiteral("reason")).toString(), QStringLiteral("no_route"));
+            EXPECT_EQ(e->value(QStringLiteral("command")).toString(), QStringLiteral("route"));
+            const QString number = QString::number(e->value(QStringLiteral("id")).toInt() == 1 ? 99999 : 424);
+            EXPECT_TRUE(e->value(QStringLiteral("message")).toString().contains(number))
+                << e->value(QStringLiteral("message")).toString().toStdString();
+        }
+        // A section the route does not have: the keypad's own message, for the remote.
+        client.send(R"({"route":"35","section":"999","id":3})");
+        const auto section = client.next(QStringLiteral("error"), 10000);
+        ASSERT_TRUE(section);
+        EXPECT_EQ(section->value(QStringLiteral("reason")).toString(), QStringLiteral("bad_route"));
+        EXPECT_TRUE(section->value(QStringLiteral("message")).toString().contains(QStringLiteral("区間")));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(u'|').toStdString();
+        EXPECT_EQ(root.fares().FareCount, 0);
+
+        // Nothing waits: the next command is taken at once.
+        client.send(R"({"route":"35","section":"1","id":4})");
+        ASSERT_TRUE(client.next(QStringLiteral("ack"), 10000));
+        ASSERT_TRUE(fbtest::spinUntil([&] { return root.fares().FareCount > 0; }));
+        EXPECT_TRUE(dialogs.isEmpty());
+
+        // The operator at the keypad still hears of a missing route.
+        ASSERT_TRUE(fbtest::spinUntil([&] { return root.door().routeEntryUsable(); }));
+        ASSERT_TRUE(root.door().enterRoute(QStringLiteral("99999"), QStringLiteral("1")));
+        ASSERT_TRUE(fbtest::spinUntil([&] { return !dialogs.isEmpty(); }));
+        EXPECT_EQ(dialogs.value(0), fare_messages::kMissing);
+    }
     quit(root);
 }
 

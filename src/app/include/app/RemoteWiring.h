@@ -1,7 +1,8 @@
 #pragma once
 // The remote control as the program wires it: the web server over the panel's door and the board,
 // its page 「リモート」 in the console keeping the remote/* keys in the console's settings, and the
-// server started at start-up when it was left on.
+// server started at start-up when it was left on. A route a remote sets is looked at in the options'
+// fare folder first, and what setting it would say goes to the remote, never into a dialog.
 
 #include <QObject>
 #include <QPointer>
@@ -11,7 +12,9 @@
 namespace fb {
 
 class FareTable;
+class MessageBoxSink;
 class PanelRemoteBackend;
+struct SettingsRecord;
 namespace board {
 class BoardWindow;
 }
@@ -34,7 +37,7 @@ class RemoteWiring : public QObject {
 public:
     RemoteWiring(console::ConsoleSettings& settings, console::ConsoleWindow& console, panel::PanelDoor& door,
                  panel::ControlPanel& panel, board::BoardWindow& board, const FareTable& fares,
-                 QObject* parent = nullptr);
+                 const SettingsRecord& options, MessageBoxSink& messages, QObject* parent = nullptr);
     ~RemoteWiring() override;
 
     // Once the windows are up: the server starts again when it was on at the last exit.
@@ -47,6 +50,7 @@ public:
     remote::RemotePage& page();
 
 private:
+    MessageBoxSink& messages_;
     std::unique_ptr<remote::RemoteStore> store_;
     std::unique_ptr<PanelRemoteBackend> backend_;
     std::unique_ptr<remote::RemoteServer> server_;
