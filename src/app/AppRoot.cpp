@@ -73,6 +73,7 @@ AppRoot::AppRoot(platform::InstallLayout layout)
                                              settings_, messages_);
     // The remote's 運行開始 / 一時停止 drive the timetable run, and its state follows the run.
     remote_->backend().setRun(run_.get());
+    remote_->useLibrary(*console_);
     connect(&run_->model(), &run::RunModel::stateChanged, &remote_->backend(), &PanelRemoteBackend::runChanged);
     display_ = std::make_unique<DisplayWiring>(*consoleSettings_, *board_, console_->window());
 

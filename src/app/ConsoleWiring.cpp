@@ -29,7 +29,8 @@ ConsoleWiring::ConsoleWiring(console::ConsoleSettings& settings, OptionsDialog& 
     connect(routePage_, &console::RoutePage::importRequested, this, [this] {
         settings_.setValue(QString::fromLatin1(console::ConsoleSettings::kFeedFolder), routePage_->feedDialogFolder);
     });
-    connect(library_.get(), &console::RouteLibraryController::routeChosen, this, &ConsoleWiring::chooseRoute);
+    connect(library_.get(), &console::RouteLibraryController::routeChosen, this,
+            [this](const library::LibraryRoute& route) { chooseRoute(route); });
 
     // Ctrl+K wherever the operator's hands are: on the board or on the panel.
     for (QWidget* w : {&board, static_cast<QWidget*>(&panel)}) {
@@ -86,7 +87,7 @@ void ConsoleWiring::addTray() {
     tray_->show();
 }
 
-bool ConsoleWiring::chooseRoute(const library::LibraryRoute& route) {
+bool ConsoleWiring::chooseRoute(const library::LibraryRoute& route, std::function<bool()> ready) {
     // A keypad the panel would refuse leaves the folders as they were too.
     if (!door_.routeEntryUsable()) {
         routePage_->showMessage(
@@ -107,7 +108,7 @@ bool ConsoleWiring::chooseRoute(const library::LibraryRoute& route) {
     }
     options_.SetOptionInfo(s);
     if (newPlugin) options_.SetProp();
-    door_.enterRoute(QString::number(route.number), QStringLiteral("1"));
+    door_.enterRoute(QString::number(route.number), QStringLiteral("1"), std::move(ready));
     routePage_->showMessage(QStringLiteral("系統 %1「%2」を設定しました。").arg(route.number).arg(route.routeName));
     return true;
 }

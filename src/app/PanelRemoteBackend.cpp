@@ -125,6 +125,31 @@ remote::Outcome PanelRemoteBackend::perform(const remote::Command& c) {
         taken = c.control == Control::RunStart ? run_->start() : run_->pause();
         runChanged();
         break;
+    case Control::Choose: {
+        if (!library_)
+            return remote::Outcome::refused(QStringLiteral("unavailable"), QStringLiteral("路線ライブラリーは使えません。"));
+        taken_.clear();
+        const remote::Outcome o = library_->choose(c.feed, c.route.toInt(), [this, route = c.route] {
+            return readyToSet(route, QStringLiteral("1"));
+        });
+        takingMessages_ = false;
+        if (o.accepted && !taken_.isEmpty())
+            return remote::Outcome::refused(QStringLiteral("bad_route"),
+                                            QStringLiteral("系統 %1 は設定できません：%2").arg(c.route, taken_.trimmed()));
+        return o;
+    }
+    case Control::Trip:
+        if (!run_)
+            return remote::Outcome::refused(QStringLiteral("unavailable"),
+                                            QStringLiteral("運行は使えません（時刻表の運行がまだありません）。"));
+        if (run_->active())
+            return remote::Outcome::refused(QStringLiteral("disabled"),
+                                            QStringLiteral("運行中は便を選べません。一時停止か停止をしてから選んでください。"));
+        if (!run_->chooseTrip(c.trip))
+            return remote::Outcome::refused(QStringLiteral("no_trip"),
+                                            QStringLiteral("便「%1」はこの系統の時刻表にありません。").arg(c.trip.left(64)));
+        runChanged();
+        return remote::Outcome::ok();
     }
     if (taken) return remote::Outcome::ok();
     return remote::Outcome::refused(QStringLiteral("disabled"),
@@ -151,7 +176,21 @@ remote::BoardState PanelRemoteBackend::state() const {
     s.runActive = run_ && run_->active();
     s.setEnabled(Control::RunStart, run_ && !s.runActive);
     s.setEnabled(Control::RunPause, run_ && s.runActive);
+    s.setEnabled(Control::Choose, library_ && s.enabled(Control::Route));
+    s.setEnabled(Control::Trip, run_ && !s.runActive);
     return s;
+}
+
+remote::RouteSearch PanelRemoteBackend::findRoutes(const QString& query, int limit) {
+    if (!library_) return RemoteBackend::findRoutes(query, limit);
+    return library_->find(query, limit);
+}
+
+remote::TripList PanelRemoteBackend::trips() const { return run_ ? run_->trips() : remote::TripList{}; }
+
+void PanelRemoteBackend::setLibrary(RemoteLibrary* library) {
+    library_ = library;
+    changedSoon();
 }
 
 void PanelRemoteBackend::setRun(RemoteRun* run) {

@@ -42,6 +42,7 @@ void RouteLibraryController::rescan() {
         QMetaObject::invokeMethod(
             qApp, [self, searchable, problems = result.problems, generation, gen] {
                 if (!self || gen->load() != generation) return;
+                self->library_ = searchable;
                 self->page_.setLibrary(searchable);
                 if (!problems.isEmpty()) self->page_.showMessage(problems.join(QLatin1Char('\n')), true);
                 emit self->scanned();

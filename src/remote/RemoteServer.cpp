@@ -472,6 +472,12 @@ public:
         case Request::Kind::GetState:
             send(s, stateMessage(backend_.state()));
             break;
+        case Request::Kind::Find:
+            send(s, routesMessage(r, backend_.findRoutes(r.query, kMaxFoundRoutes)));
+            break;
+        case Request::Kind::GetTrips:
+            send(s, tripsMessage(r, backend_.trips()));
+            break;
         }
     }
 

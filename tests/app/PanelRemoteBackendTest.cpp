@@ -119,6 +119,8 @@ public:
     bool start() override { return !running && (running = true); }
     bool pause() override { return running && !(running = false); }
     bool active() const override { return running; }
+    remote::TripList trips() const override { return {}; }
+    bool chooseTrip(const QString&) override { return false; }
     bool running = false;
 };
 

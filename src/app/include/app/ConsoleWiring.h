@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 
 class QSystemTrayIcon;
@@ -48,7 +50,8 @@ public:
 
     // A route of the library onto the board: folders, the feed's ticket plug-in, the route number and
     // section 1 set as 「リセット」 sets them. False, with a message on the page, when the panel refuses.
-    bool chooseRoute(const library::LibraryRoute& route);
+    // ready is handed to the keypad's route entry (PanelDoor::enterRoute).
+    bool chooseRoute(const library::LibraryRoute& route, std::function<bool()> ready = {});
 
 private:
     void addTray();

@@ -11,9 +11,11 @@
 
 namespace fb {
 
+class ConsoleWiring;
 class FareTable;
 class MessageBoxSink;
 class PanelRemoteBackend;
+class RemoteLibrary;
 struct SettingsRecord;
 namespace board {
 class BoardWindow;
@@ -40,6 +42,8 @@ public:
                  const SettingsRecord& options, MessageBoxSink& messages, QObject* parent = nullptr);
     ~RemoteWiring() override;
 
+    // The console's route library for the remote's find and choose.
+    void useLibrary(ConsoleWiring& console);
     // Once the windows are up: the server starts again when it was on at the last exit.
     void start();
     // At the exit: every connection closed, the port too; the settings keep whether it was on.
@@ -53,6 +57,7 @@ private:
     MessageBoxSink& messages_;
     std::unique_ptr<remote::RemoteStore> store_;
     std::unique_ptr<PanelRemoteBackend> backend_;
+    std::unique_ptr<RemoteLibrary> library_;
     std::unique_ptr<remote::RemoteServer> server_;
     QPointer<remote::RemotePage> page_;  // in the console, which shows it
 };
