@@ -153,8 +153,9 @@ void RemotePage::restartIfWanted() {
         switchOn(true);
     } else if (config_.enabled) {
         // Left on but not running (its port was taken at start): the new port or network is tried.
-        save();
         startWanted();
+        save();
+        showState();
     } else {
         save();
         showState();
@@ -193,8 +194,14 @@ void RemotePage::showState() {
     {
         // The choice of address, in the system's order, when there is one to make.
         const QSignalBlocker quiet(address_);
-        address_->clear();
-        for (const QHostAddress& a : lanOnes.isEmpty() ? lanOnes : server_.networkAddresses()) address_->addItem(a.toString(), a.toString());
+        QStringList items;
+        for (const QHostAddress& a : lanOnes.isEmpty() ? lanOnes : server_.networkAddresses()) items << a.toString();
+        QStringList shown;
+        for (int i = 0; i < address_->count(); ++i) shown << address_->itemText(i);
+        if (items != shown) {  // left alone otherwise, so that an open list stays open
+            address_->clear();
+            for (const QString& a : items) address_->addItem(a, a);
+        }
         if (!lanOnes.isEmpty()) address_->setCurrentIndex(address_->findData(lanOnes.constFirst().toString()));
     }
     const bool choice = lanOnes.size() > 1;

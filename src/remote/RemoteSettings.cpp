@@ -33,8 +33,10 @@ RemoteConfig loadRemoteConfig(const RemoteStore& store) {
     c.lan = flag(store, keys::kLan, false);
     const QByteArray token = store.value(QLatin1StringView(keys::kToken), QVariant()).toString().toLatin1();
     c.token = isWellFormedToken(token) ? token : newToken();
-    const QHostAddress address(store.value(QLatin1StringView(keys::kAddress), QString()).toString());
-    if (address.protocol() == QAbstractSocket::IPv4Protocol) c.address = address.toString();
+    // Written in full (four numbers): the system would read "192.0.2" as 192.0.0.2.
+    const QString text = store.value(QLatin1StringView(keys::kAddress), QString()).toString().trimmed();
+    const QHostAddress address(text);
+    if (address.protocol() == QAbstractSocket::IPv4Protocol && address.toString() == text) c.address = text;
     return c;
 }
 
