@@ -105,7 +105,11 @@ remote::Outcome PanelRemoteBackend::perform(const remote::Command& c) {
         break;
     case Control::Route: {
         if (routeFolder_)
-            if (std::optional<remote::Outcome> no = routeRefusal(routeFolder_(), c.route, c.section)) return *no;
+            if (std::optional<remote::Outcome> no = routeRefusal(routeFolder_(), c.route, c.section)) {
+                if (no->reason == QStringLiteral("no_route") && inLibrary(c.route.toInt()))
+                    no->message += QStringLiteral("路線ライブラリーにはこの番号の路線があります。「路線をさがす」から選んでください。");
+                return *no;
+            }
         taken_.clear();
         taken = door_.enterRoute(c.route, c.section, [this, route = c.route, section = c.section] {
             return readyToSet(route, section);
@@ -208,6 +212,12 @@ bool PanelRemoteBackend::readyToSet(const QString& route, const QString& section
     takingMessages_ = true;
     QTimer::singleShot(0, this, [this] { takingMessages_ = false; });
     return true;
+}
+
+bool PanelRemoteBackend::inLibrary(int number) {
+    if (!library_) return false;
+    const remote::RouteSearch s = library_->find(QString::number(number), 1);
+    return s.available && !s.routes.empty() && s.routes.front().number == number;
 }
 
 bool PanelRemoteBackend::takeMessage(const QString& text) {

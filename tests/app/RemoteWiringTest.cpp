@@ -245,6 +245,13 @@ TEST_F(RemoteInProgram, AClientFindsALibraryRouteChoosesATripAndStartsTheRun) {
     ASSERT_TRUE(nothing);
     EXPECT_EQ(nothing->value(QStringLiteral("total")).toInt(), 0);
 
+    // Keyed in, the library's number is not in the fare folder: the remote hears where it is.
+    client.send(R"({"route":"812","section":"1"})");
+    const auto keyed = client.next(QStringLiteral("error"));
+    ASSERT_TRUE(keyed);
+    EXPECT_EQ(keyed->value(QStringLiteral("reason")).toString(), QStringLiteral("no_route"));
+    EXPECT_TRUE(keyed->value(QStringLiteral("message")).toString().contains(QStringLiteral("路線ライブラリー")));
+
     // A number the library lacks, then the route.
     client.send(R"({"choose":813,"id":1})");
     const auto missing = client.next(QStringLiteral("error"));

@@ -95,6 +95,7 @@ private:
     // Just before the keypad's first key of a remote's route entry: looked at again (a wait may have
     // come between), and the messages of the setting taken from here on.
     bool readyToSet(const QString& route, const QString& section);
+    bool inLibrary(int number);
 
     panel::PanelDoor& door_;
     panel::ControlPanel& panel_;
