@@ -38,12 +38,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 __builtin_trap();
             for (const QChar ch : c.route + c.section)
                 if (ch < u'0' || ch > u'9') __builtin_trap();
-        } else if (!c.route.isEmpty() || !c.section.isEmpty()) {
+        } else if (c.control == Control::Choose) {
+            if (c.route.isEmpty() || c.route.size() > kMaxRouteDigits || !c.section.isEmpty() ||
+                c.feed.size() > kMaxNameChars)
+                __builtin_trap();
+            for (const QChar ch : c.route)
+                if (ch < u'0' || ch > u'9') __builtin_trap();
+            for (const QChar ch : c.feed)
+                if (ch.category() == QChar::Other_Control) __builtin_trap();
+        } else if (!c.route.isEmpty() || !c.section.isEmpty() || !c.feed.isEmpty()) {
             __builtin_trap();
         }
+        if ((c.control == Control::Trip) != !c.trip.isEmpty() || c.trip.size() > kMaxNameChars) __builtin_trap();
         if (c.on && c.control != Control::Clear && c.control != Control::LateNight) __builtin_trap();
         mustBeJsonObject(errorMessage(refusedError(q, Outcome::refused(QStringLiteral("disabled"), QString()))));
     }
+    if (q.kind == Request::Kind::Find) {
+        if (q.query.size() > kMaxQueryChars) __builtin_trap();
+        // The answer echoes the text: a full list of long names stays bounded.
+        RouteSearch found;
+        found.available = true;
+        const QString name(kMaxNameChars, u'名');
+        for (int i = 0; i < kMaxFoundRoutes; ++i) found.routes.push_back({name, 99999, name, name, name, name, name, 300});
+        const QByteArray answer = routesMessage(q, found);
+        if (QJsonDocument::fromJson(answer).object().value(QStringLiteral("query")).toString() != q.query) __builtin_trap();
+        mustBeJsonObject(routesMessage(q, RouteSearch{}));
+    }
+    if (q.kind == Request::Kind::GetTrips) mustBeJsonObject(tripsMessage(q, TripList{}));
     mustBeJsonObject(ackMessage(q));
     return 0;
 }

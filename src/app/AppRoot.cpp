@@ -69,9 +69,11 @@ AppRoot::AppRoot(platform::InstallLayout layout)
                                                         fares_, settings_, *tape_, *route_, waits_});
     readings_ = std::make_unique<ReadingsWiring>(*consoleSettings_, *console_, *tape_, *route_, settings_, fares_,
                                                  library::defaultRoot());
-    remote_ = std::make_unique<RemoteWiring>(*consoleSettings_, console_->window(), *door_, *panel_, *board_, fares_);
+    remote_ = std::make_unique<RemoteWiring>(*consoleSettings_, console_->window(), *door_, *panel_, *board_, fares_,
+                                             settings_, messages_);
     // The remote's 運行開始 / 一時停止 drive the timetable run, and its state follows the run.
     remote_->backend().setRun(run_.get());
+    remote_->useLibrary(*console_);
     connect(&run_->model(), &run::RunModel::stateChanged, &remote_->backend(), &PanelRemoteBackend::runChanged);
     display_ = std::make_unique<DisplayWiring>(*consoleSettings_, *board_, console_->window());
 

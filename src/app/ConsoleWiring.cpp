@@ -29,7 +29,8 @@ ConsoleWiring::ConsoleWiring(console::ConsoleSettings& settings, OptionsDialog& 
     connect(routePage_, &console::RoutePage::importRequested, this, [this] {
         settings_.setValue(QString::fromLatin1(console::ConsoleSettings::kFeedFolder), routePage_->feedDialogFolder);
     });
-    connect(library_.get(), &console::RouteLibraryController::routeChosen, this, &ConsoleWiring::chooseRoute);
+    connect(library_.get(), &console::RouteLibraryController::routeChosen, this,
+            [this](const library::LibraryRoute& route) { chooseRoute(route); });
     connect(window_.get(), &console::ConsoleWindow::shownChanged, this, [this](bool shown) {
         if (shown) needLibrary();
     });
@@ -95,7 +96,7 @@ void ConsoleWiring::addTray() {
     tray_->show();
 }
 
-bool ConsoleWiring::chooseRoute(const library::LibraryRoute& route) {
+bool ConsoleWiring::chooseRoute(const library::LibraryRoute& route, std::function<bool()> ready) {
     // A keypad the panel would refuse leaves the folders as they were too.
     if (!door_.routeEntryUsable()) {
         routePage_->showMessage(
@@ -121,7 +122,7 @@ bool ConsoleWiring::chooseRoute(const library::LibraryRoute& route) {
     }
     options_.SetOptionInfo(s);
     if (newPlugin) options_.SetProp();
-    door_.enterRoute(QString::number(route.number), QStringLiteral("1"));
+    door_.enterRoute(QString::number(route.number), QStringLiteral("1"), std::move(ready));
     routePage_->showMessage(QStringLiteral("系統 %1「%2」を設定しました。").arg(route.number).arg(route.routeName));
     return true;
 }

@@ -4,7 +4,9 @@
 #include "board/BoardWindow.h"
 #include "panel/ControlPanel.h"
 #include "panel/PanelDoor.h"
+#include "base/Messages.h"
 #include "route/FareTable.h"
+#include "route/RouteRules.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -101,7 +103,24 @@ remote::Outcome PanelRemoteBackend::perform(const remote::Command& c) {
     case Control::LateNight:
         taken = c.on ? door_.setSwitch(PanelControl::LateNight, *c.on) : door_.press(PanelControl::LateNight);
         break;
-    case Control::Route: taken = door_.enterRoute(c.route, c.section); break;
+    case Control::Route: {
+        if (routeFolder_)
+            if (std::optional<remote::Outcome> no = routeRefusal(routeFolder_(), c.route, c.section)) {
+                if (no->reason == QStringLiteral("no_route") && inLibrary(c.route.toInt()))
+                    no->message += QStringLiteral("路線ライブラリーにはこの番号の路線があります。「路線をさがす」から選んでください。");
+                return *no;
+            }
+        taken_.clear();
+        taken = door_.enterRoute(c.route, c.section, [this, route = c.route, section = c.section] {
+            return readyToSet(route, section);
+        });
+        takingMessages_ = false;
+        if (!taken_.isEmpty())
+            return remote::Outcome::refused(
+                QStringLiteral("bad_route"),
+                QStringLiteral("系統 %1 は設定できません：%2").arg(routeNumberText(c.route), taken_.trimmed()));
+        break;
+    }
     case Control::RunStart:
     case Control::RunPause:
         if (!run_)
@@ -110,6 +129,31 @@ remote::Outcome PanelRemoteBackend::perform(const remote::Command& c) {
         taken = c.control == Control::RunStart ? run_->start() : run_->pause();
         runChanged();
         break;
+    case Control::Choose: {
+        if (!library_)
+            return remote::Outcome::refused(QStringLiteral("unavailable"), QStringLiteral("路線ライブラリーは使えません。"));
+        taken_.clear();
+        const remote::Outcome o = library_->choose(c.feed, c.route.toInt(), [this, route = c.route] {
+            return readyToSet(route, QStringLiteral("1"));
+        });
+        takingMessages_ = false;
+        if (o.accepted && !taken_.isEmpty())
+            return remote::Outcome::refused(QStringLiteral("bad_route"),
+                                            QStringLiteral("系統 %1 は設定できません：%2").arg(c.route, taken_.trimmed()));
+        return o;
+    }
+    case Control::Trip:
+        if (!run_)
+            return remote::Outcome::refused(QStringLiteral("unavailable"),
+                                            QStringLiteral("運行は使えません（時刻表の運行がまだありません）。"));
+        if (run_->active())
+            return remote::Outcome::refused(QStringLiteral("disabled"),
+                                            QStringLiteral("運行中は便を選べません。一時停止か停止をしてから選んでください。"));
+        if (!run_->chooseTrip(c.trip))
+            return remote::Outcome::refused(QStringLiteral("no_trip"),
+                                            QStringLiteral("便「%1」はこの系統の時刻表にありません。").arg(c.trip.left(64)));
+        runChanged();
+        return remote::Outcome::ok();
     }
     if (taken) return remote::Outcome::ok();
     return remote::Outcome::refused(QStringLiteral("disabled"),
@@ -136,7 +180,21 @@ remote::BoardState PanelRemoteBackend::state() const {
     s.runActive = run_ && run_->active();
     s.setEnabled(Control::RunStart, run_ && !s.runActive);
     s.setEnabled(Control::RunPause, run_ && s.runActive);
+    s.setEnabled(Control::Choose, library_ && s.enabled(Control::Route));
+    s.setEnabled(Control::Trip, run_ && !s.runActive);
     return s;
+}
+
+remote::RouteSearch PanelRemoteBackend::findRoutes(const QString& query, int limit) {
+    if (!library_) return RemoteBackend::findRoutes(query, limit);
+    return library_->find(query, limit);
+}
+
+remote::TripList PanelRemoteBackend::trips() const { return run_ ? run_->trips() : remote::TripList{}; }
+
+void PanelRemoteBackend::setLibrary(RemoteLibrary* library) {
+    library_ = library;
+    changedSoon();
 }
 
 void PanelRemoteBackend::setRun(RemoteRun* run) {
@@ -145,6 +203,43 @@ void PanelRemoteBackend::setRun(RemoteRun* run) {
 }
 
 void PanelRemoteBackend::runChanged() { changedSoon(); }
+
+void PanelRemoteBackend::setRouteFolder(std::function<QString()> folder) { routeFolder_ = std::move(folder); }
+
+bool PanelRemoteBackend::readyToSet(const QString& route, const QString& section) {
+    if (routeFolder_ && routeRefusal(routeFolder_(), route, section)) return false;
+    // The file is read within the reset's click; the lamp test after it lets events run.
+    takingMessages_ = true;
+    QTimer::singleShot(0, this, [this] { takingMessages_ = false; });
+    return true;
+}
+
+bool PanelRemoteBackend::inLibrary(int number) {
+    if (!library_) return false;
+    const remote::RouteSearch s = library_->find(QString::number(number), 1);
+    return s.available && !s.routes.empty() && s.routes.front().number == number;
+}
+
+bool PanelRemoteBackend::takeMessage(const QString& text) {
+    if (!takingMessages_) return false;
+    taken_ += text + u'\n';
+    return true;
+}
+
+std::optional<remote::Outcome> routeRefusal(const QString& folder, const QString& route, const QString& section) {
+    auto scratch = std::make_unique<FareTable>();
+    RecordingSink said;
+    const LoadResult r = loadRoute(*scratch, folder, route, sectionFromText(section), said);
+    if (r == LoadResult::Loaded) return std::nullopt;
+    const QString number = routeNumberText(route);
+    if (r == LoadResult::Missing || said.messages.value(0) == fare_messages::kPathNotFound)
+        return remote::Outcome::refused(
+            QStringLiteral("no_route"),
+            QStringLiteral("系統 %1 のデータがありません（フォルダー %2 に %1.hy3 がありません）。").arg(number, folder));
+    QString why = said.messages.value(0).trimmed();
+    why.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    return remote::Outcome::refused(QStringLiteral("bad_route"), QStringLiteral("系統 %1 は設定できません：%2").arg(number, why));
+}
 
 QSize PanelRemoteBackend::boardSize() const { return {board::kBoardWidth, board::kBoardHeight}; }
 

@@ -100,7 +100,7 @@ RunWiring::RunWiring(Parts parts, QObject* parent)
     page_->showSpeed(model_->speed());
     page_->showFixedInterval(false, p_.settings.value(key(console::ConsoleSettings::kRunInterval), run::kDefaultIntervalSeconds).toInt());
 
-    connect(page_, &console::RunPage::tripChosen, this, &RunWiring::chooseTrip);
+    connect(page_, &console::RunPage::tripChosen, this, qOverload<int>(&RunWiring::chooseTrip));
     connect(page_, &console::RunPage::speedChosen, this, [this](int s) {
         model_->setSpeed(s);
         p_.settings.setValue(key(console::ConsoleSettings::kRunSpeed), model_->speed());
@@ -169,6 +169,27 @@ bool RunWiring::pause() {
 
 bool RunWiring::active() const { return model_->active(); }
 
+remote::TripList RunWiring::trips() const {
+    remote::TripList out;
+    out.available = true;
+    out.route = routeTitle_;
+    out.fixedInterval = p_.route.routeSet() && !times_.hasTimes;
+    for (const console::RunPage::TripLine& l : lines_)
+        out.trips.push_back({l.id, l.departure, l.headsign, l.service, l.today, l.next,
+                             model_->hasTrip() && l.id == model_->trip().tripId});
+    return out;
+}
+
+bool RunWiring::chooseTrip(const QString& tripId) {
+    for (size_t i = 0; i < lines_.size(); ++i)
+        if (lines_[i].id == tripId) {
+            chooseTrip(static_cast<int>(i));
+            page_->showTrips(lines_, static_cast<int>(i));
+            return true;
+        }
+    return false;
+}
+
 void RunWiring::tick() {
     ticker_->stop();
     const run::RunStatus s = model_->status();
@@ -214,6 +235,8 @@ void RunWiring::reloadTrips() {
     rereadRoute_ = false;
     model_->stop();
     list_.clear();
+    lines_.clear();
+    routeTitle_.clear();
     times_ = {};
     if (!p_.route.routeSet()) {
         page_->showRoute(QStringLiteral("系統が設定されていません。集中操作盤か「路線」のページで系統を設定してください。"));
@@ -226,7 +249,8 @@ void RunWiring::reloadTrips() {
     const int rows = p_.fares.FareCount;
     times_ = run::loadRouteTimes(p_.options.FareDataDir, p_.fares.RouteText, rows);
     const QString first = p_.fares.FareRows(1).StopName, last = p_.fares.FareRows(rows).StopName;
-    page_->showRoute(QStringLiteral("系統 %1 %2 → %3").arg(p_.fares.RouteText, first, last));
+    routeTitle_ = QStringLiteral("系統 %1 %2 → %3").arg(p_.fares.RouteText, first, last);
+    page_->showRoute(routeTitle_);
     page_->showProblems(times_.problems);
     if (!times_.hasTimes) {
         page_->showTrips({}, -1);
@@ -251,6 +275,7 @@ void RunWiring::reloadTrips() {
         if (t.tripId == saved) chosen = static_cast<int>(i);
     }
     page_->showTrips(lines, chosen);
+    lines_ = std::move(lines);
     if (list_.empty()) {
         model_->clearTrip();
         showStops();

@@ -44,6 +44,7 @@ void RouteLibraryController::rescan() {
         QMetaObject::invokeMethod(
             qApp, [self, searchable, recovered, problems = result.problems, generation, gen] {
                 if (!self || gen->load() != generation) return;
+                self->library_ = searchable;
                 self->page_.setLibrary(searchable);
                 const QStringList lines = recovered + problems;
                 if (!lines.isEmpty()) self->page_.showMessage(lines.join(QLatin1Char('\n')), !problems.isEmpty());

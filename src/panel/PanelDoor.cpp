@@ -89,16 +89,19 @@ bool PanelDoor::setSwitchNow(PanelControl control, bool on) {
     return true;
 }
 
-bool PanelDoor::enterRoute(const QString& route, const QString& section) {
+bool PanelDoor::enterRoute(const QString& route, const QString& section, std::function<bool()> ready) {
     if (route.isEmpty() || route.size() > 5 || !digitsOnly(route)) return false;
     if (section.size() > 3 || !digitsOnly(section)) return false;
-    return whenFree(kKeypadReset, [this, route, section] { return enterRouteNow(route, section); });
+    return whenFree(kKeypadReset, [this, route, section, ready = std::move(ready)] {
+        return enterRouteNow(route, section, ready);
+    });
 }
 
-bool PanelDoor::enterRouteNow(const QString& route, const QString& section) {
+bool PanelDoor::enterRouteNow(const QString& route, const QString& section, const std::function<bool()>& ready) {
     // The keys and the reset share the keypad's frame: usable together or not at all.
     QAbstractButton* reset = button(kKeypadReset);
     if (!usableNow(reset) || !usableNow(button(kKey.arg(kRouteKey)))) return false;
+    if (ready && !ready()) return false;
     auto key = [this](int k) { button(kKey.arg(k))->click(); };
     key(kRouteKey);
     for (QChar c : route) key(c.digitValue());

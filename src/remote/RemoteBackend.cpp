@@ -21,6 +21,8 @@ constexpr std::array<ControlNames, kControlCount> kNames{{
     {Control::RunStart, QLatin1StringView("run_start"), "運行開始"},
     {Control::RunPause, QLatin1StringView("run_pause"), "運行一時停止"},
     {Control::Route, QLatin1StringView("route"), "系統設定"},
+    {Control::Choose, QLatin1StringView("choose"), "路線の設定"},
+    {Control::Trip, QLatin1StringView("trip"), "便の選択"},
 }};
 
 constexpr bool namesInOrder() {
@@ -45,6 +47,14 @@ std::optional<Control> controlFromName(QStringView name) {
 QString controlLabel(Control control) {
     return QString::fromUtf8(kNames[static_cast<std::size_t>(control)].label);
 }
+
+RouteSearch RemoteBackend::findRoutes(const QString&, int) {
+    RouteSearch none;
+    none.why = QString::fromUtf8("路線ライブラリーは使えません。");
+    return none;
+}
+
+TripList RemoteBackend::trips() const { return {}; }
 
 QImage RemoteBackend::boardPicture() {
     QImage img(boardSize(), QImage::Format_ARGB32_Premultiplied);

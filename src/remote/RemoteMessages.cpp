@@ -43,14 +43,84 @@ bool idAcceptable(const QJsonValue& id) {
     return id.isDouble() && std::isfinite(id.toDouble());
 }
 
-constexpr std::array<QLatin1StringView, 4> kVerbs{QLatin1StringView("press"), QLatin1StringView("route"),
-                                                  QLatin1StringView("mirror"), QLatin1StringView("get")};
+constexpr std::array<QLatin1StringView, 7> kVerbs{QLatin1StringView("press"), QLatin1StringView("route"),
+                                                  QLatin1StringView("mirror"), QLatin1StringView("get"),
+                                                  QLatin1StringView("find"),  QLatin1StringView("choose"),
+                                                  QLatin1StringView("trip")};
+
+// The controls that are buttons to press; the others take values of their own.
+bool isPress(Control c) { return c != Control::Route && c != Control::Choose && c != Control::Trip; }
+
+// Only these keys (and "id") may stand in the message.
+std::optional<MessageError> onlyKeys(const QJsonObject& o, std::initializer_list<const char*> keys, const QJsonValue& id,
+                                     const QString& verb, std::optional<Control> control = std::nullopt) {
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        const QString& k = it.key();
+        if (k == QLatin1StringView("id")) continue;
+        bool known = false;
+        for (const char* key : keys) known = known || k == QLatin1StringView(key);
+        if (!known)
+            return error("bad_command", tr8("「%1」は「%2」には使えない項目です。").arg(k.left(kMaxIdChars), verb), id, control);
+    }
+    return std::nullopt;
+}
+
+// A text of 1..maxChars characters without control characters.
+std::optional<QString> nameOf(const QJsonValue& v, int maxChars) {
+    if (!v.isString()) return std::nullopt;
+    const QString s = v.toString();
+    if (s.isEmpty() || s.size() > maxChars) return std::nullopt;
+    for (const QChar c : s)
+        if (c.category() == QChar::Other_Control) return std::nullopt;
+    return s;
+}
+
+std::variant<Request, MessageError> parseFind(const QJsonObject& o, const QJsonValue& id) {
+    if (auto e = onlyKeys(o, {"find"}, id, QStringLiteral("find"))) return *e;
+    const QJsonValue q = o.value(QLatin1StringView("find"));
+    if (!q.isString() || q.toString().size() > kMaxQueryChars)
+        return error("bad_value", tr8("「find」には探す言葉を %1 文字までの文字列で書いてください。").arg(kMaxQueryChars), id);
+    Request r;
+    r.kind = Request::Kind::Find;
+    r.id = id;
+    r.query = q.toString();
+    return r;
+}
+
+std::variant<Request, MessageError> parseChoose(const QJsonObject& o, const QJsonValue& id) {
+    if (auto e = onlyKeys(o, {"choose", "feed"}, id, QStringLiteral("choose"), Control::Choose)) return *e;
+    const std::optional<QString> number = digitsOf(o.value(QLatin1StringView("choose")), kMaxRouteDigits);
+    if (!number)
+        return error("bad_value", tr8("「choose」には系統番号（1～5 桁の数字）を書いてください。"), id, Control::Choose);
+    Request r;
+    r.id = id;
+    r.command.control = Control::Choose;
+    r.command.route = *number;
+    if (o.contains(QLatin1StringView("feed"))) {
+        const std::optional<QString> feed = nameOf(o.value(QLatin1StringView("feed")), kMaxNameChars);
+        if (!feed)
+            return error("bad_value", tr8("「feed」にはフィードの名前を文字列で書いてください。"), id, Control::Choose);
+        r.command.feed = *feed;
+    }
+    return r;
+}
+
+std::variant<Request, MessageError> parseTrip(const QJsonObject& o, const QJsonValue& id) {
+    if (auto e = onlyKeys(o, {"trip"}, id, QStringLiteral("trip"), Control::Trip)) return *e;
+    const std::optional<QString> trip = nameOf(o.value(QLatin1StringView("trip")), kMaxNameChars);
+    if (!trip) return error("bad_value", tr8("「trip」には便の ID を文字列で書いてください。"), id, Control::Trip);
+    Request r;
+    r.id = id;
+    r.command.control = Control::Trip;
+    r.command.trip = *trip;
+    return r;
+}
 
 std::variant<Request, MessageError> parsePress(const QJsonObject& o, const QJsonValue& id) {
     const QJsonValue press = o.value(QLatin1StringView("press"));
     if (!press.isString()) return error("bad_value", tr8("「press」には操作の名前を文字列で書いてください。"), id);
     const std::optional<Control> control = controlFromName(press.toString());
-    if (!control || *control == Control::Route)
+    if (!control || !isPress(*control))
         return error("unknown_command",
                      tr8("「%1」という操作はありません。").arg(press.toString().left(kMaxIdChars)), id);
     Request r;
@@ -114,10 +184,11 @@ std::variant<Request, MessageError> parseGet(const QJsonObject& o, const QJsonVa
     for (auto it = o.begin(); it != o.end(); ++it)
         if (it.key() != QLatin1StringView("get") && it.key() != QLatin1StringView("id"))
             return error("bad_command", tr8("「%1」は「get」には使えない項目です。").arg(it.key().left(kMaxIdChars)), id);
-    if (o.value(QLatin1StringView("get")) != QJsonValue(QLatin1StringView("state")))
-        return error("bad_value", tr8("「get」に書けるのは \"state\" だけです。"), id);
+    const QJsonValue what = o.value(QLatin1StringView("get"));
+    if (what != QJsonValue(QLatin1StringView("state")) && what != QJsonValue(QLatin1StringView("trips")))
+        return error("bad_value", tr8("「get」に書けるのは \"state\" か \"trips\" です。"), id);
     Request r;
-    r.kind = Request::Kind::GetState;
+    r.kind = what == QJsonValue(QLatin1StringView("trips")) ? Request::Kind::GetTrips : Request::Kind::GetState;
     r.id = id;
     return r;
 }
@@ -153,8 +224,12 @@ std::variant<Request, MessageError> parseMessage(QByteArrayView utf8) {
         }
     if (verbs != 1)
         return error("bad_command",
-                     tr8("メッセージには「press」「route」「mirror」「get」のどれかひとつを書いてください。"), id);
+                     tr8("メッセージには「press」「route」「find」「choose」「trip」「mirror」「get」のどれかひとつを書いてください。"),
+                     id);
     if (verb == QLatin1StringView("press")) return parsePress(o, id);
+    if (verb == QLatin1StringView("find")) return parseFind(o, id);
+    if (verb == QLatin1StringView("choose")) return parseChoose(o, id);
+    if (verb == QLatin1StringView("trip")) return parseTrip(o, id);
     if (verb == QLatin1StringView("route")) return parseRoute(o, id);
     if (verb == QLatin1StringView("mirror")) return parseMirror(o, id);
     return parseGet(o, id);
@@ -185,7 +260,7 @@ MessageError refusedError(const Request& request, const Outcome& outcome) {
 QByteArray helloMessage(QSize board) {
     QJsonArray presses;
     for (int i = 0; i < kControlCount; ++i)
-        if (static_cast<Control>(i) != Control::Route) presses.append(QString(controlName(static_cast<Control>(i))));
+        if (isPress(static_cast<Control>(i))) presses.append(QString(controlName(static_cast<Control>(i))));
     return compact({{QLatin1StringView("type"), QLatin1StringView("hello")},
                     {QLatin1StringView("api"), kApiVersion},
                     {QLatin1StringView("presses"), presses},
@@ -219,8 +294,47 @@ QByteArray ackMessage(const Request& r) {
     QJsonObject o{{QLatin1StringView("type"), QLatin1StringView("ack")}};
     if (r.kind == Request::Kind::Command) o.insert(QLatin1StringView("command"), QString(controlName(r.command.control)));
     else if (r.kind == Request::Kind::Mirror) o.insert(QLatin1StringView("command"), QLatin1StringView("mirror"));
+    else if (r.kind == Request::Kind::Find) o.insert(QLatin1StringView("command"), QLatin1StringView("find"));
     else o.insert(QLatin1StringView("command"), QLatin1StringView("get"));
     return compact(withId(o, r.id));
+}
+
+QByteArray routesMessage(const Request& r, const RouteSearch& found) {
+    if (!found.available)
+        return errorMessage(error("unavailable", found.why.isEmpty() ? tr8("路線ライブラリーは使えません。") : found.why, r.id));
+    QJsonArray routes;
+    for (const FoundRoute& f : found.routes)
+        routes.append(QJsonObject{{QLatin1StringView("feed"), f.feed},
+                                  {QLatin1StringView("number"), f.number},
+                                  {QLatin1StringView("name"), f.name},
+                                  {QLatin1StringView("headsign"), f.headsign},
+                                  {QLatin1StringView("from"), f.firstStop},
+                                  {QLatin1StringView("to"), f.lastStop},
+                                  {QLatin1StringView("agency"), f.agency},
+                                  {QLatin1StringView("stops"), f.stops}});
+    return compact(withId({{QLatin1StringView("type"), QLatin1StringView("routes")},
+                           {QLatin1StringView("query"), r.query},
+                           {QLatin1StringView("total"), found.total},
+                           {QLatin1StringView("routes"), routes}},
+                          r.id));
+}
+
+QByteArray tripsMessage(const Request& r, const TripList& list) {
+    if (!list.available) return errorMessage(error("unavailable", tr8("運行は使えません。"), r.id));
+    QJsonArray trips;
+    for (const TripItem& t : list.trips)
+        trips.append(QJsonObject{{QLatin1StringView("id"), t.id},
+                                 {QLatin1StringView("departure"), t.departure},
+                                 {QLatin1StringView("headsign"), t.headsign},
+                                 {QLatin1StringView("service"), t.service},
+                                 {QLatin1StringView("today"), t.today},
+                                 {QLatin1StringView("next"), t.next},
+                                 {QLatin1StringView("chosen"), t.chosen}});
+    return compact(withId({{QLatin1StringView("type"), QLatin1StringView("trips")},
+                           {QLatin1StringView("route"), list.route},
+                           {QLatin1StringView("fixed"), list.fixedInterval},
+                           {QLatin1StringView("trips"), trips}},
+                          r.id));
 }
 
 QByteArray errorMessage(const MessageError& e) {

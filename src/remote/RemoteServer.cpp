@@ -1,5 +1,6 @@
 #include "remote/RemoteServer.h"
 
+#include "remote/LanAddress.h"
 #include "remote/MirrorFrames.h"
 #include "remote/RemoteAccess.h"
 #include "remote/RemoteMessages.h"
@@ -11,7 +12,6 @@
 #include <QHostInfo>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
-#include <QNetworkInterface>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -87,18 +87,6 @@ struct Reply {
     QByteArray body;
     QList<std::pair<QByteArray, QByteArray>> headers;
 };
-
-QList<QHostAddress> lanAddresses() {
-    QList<QHostAddress> out;
-    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
-        const auto f = i.flags();
-        if (!(f & QNetworkInterface::IsUp) || !(f & QNetworkInterface::IsRunning) || (f & QNetworkInterface::IsLoopBack))
-            continue;
-        for (const QNetworkAddressEntry& e : i.addressEntries())
-            if (e.ip().protocol() == QAbstractSocket::IPv4Protocol && !e.ip().isLoopback()) out << e.ip();
-    }
-    return out;
-}
 
 QStringList ownHostNames() {
     const QString name = QHostInfo::localHostName();
@@ -484,6 +472,12 @@ public:
         case Request::Kind::GetState:
             send(s, stateMessage(backend_.state()));
             break;
+        case Request::Kind::Find:
+            send(s, routesMessage(r, backend_.findRoutes(r.query, kMaxFoundRoutes)));
+            break;
+        case Request::Kind::GetTrips:
+            send(s, tripsMessage(r, backend_.trips()));
+            break;
         }
     }
 
@@ -592,10 +586,14 @@ public:
 
     QList<QHostAddress> addresses() const {
         if (!lan_) return {QHostAddress(QHostAddress::LocalHost)};
-        QList<QHostAddress> out = lanAddresses();
+        QList<QHostAddress> out = networkAddresses();
+        // The chosen one first, when this computer still has it.
+        if (const qsizetype at = out.indexOf(preferred_); at > 0) out.move(at, 0);
         out << QHostAddress(QHostAddress::LocalHost);
         return out;
     }
+
+    QList<QHostAddress> networkAddresses() const { return lister_ ? lister_() : lanAddresses(); }
 
     QUrl url(const char* scheme, const char* path) const {
         if (!front_) return {};
@@ -617,6 +615,8 @@ public:
     QByteArray token_;
     quint16 port_ = 0;
     bool lan_ = false;
+    std::function<QList<QHostAddress>()> lister_;
+    QHostAddress preferred_;
     QString error_;
     QStringList ownNames_;
     QList<Session*> sessions_;
@@ -656,6 +656,9 @@ QByteArray RemoteServer::renewToken() {
 }
 
 QList<QHostAddress> RemoteServer::addresses() const { return d->addresses(); }
+QList<QHostAddress> RemoteServer::networkAddresses() const { return d->networkAddresses(); }
+void RemoteServer::setAddressLister(std::function<QList<QHostAddress>()> lister) { d->lister_ = std::move(lister); }
+void RemoteServer::setPreferredAddress(const QHostAddress& address) { d->preferred_ = address; }
 QUrl RemoteServer::controlUrl() const { return d->url("http", "/control"); }
 QUrl RemoteServer::boardUrl() const { return d->url("http", "/board"); }
 QUrl RemoteServer::socketUrl() const { return d->url("ws", "/ws"); }

@@ -4,6 +4,7 @@
 #include "remote/RemoteAccess.h"
 
 #include <QFile>
+#include <QHostAddress>
 
 namespace fb::remote {
 
@@ -32,6 +33,10 @@ RemoteConfig loadRemoteConfig(const RemoteStore& store) {
     c.lan = flag(store, keys::kLan, false);
     const QByteArray token = store.value(QLatin1StringView(keys::kToken), QVariant()).toString().toLatin1();
     c.token = isWellFormedToken(token) ? token : newToken();
+    // Written in full (four numbers): the system would read "192.0.2" as 192.0.0.2.
+    const QString text = store.value(QLatin1StringView(keys::kAddress), QString()).toString().trimmed();
+    const QHostAddress address(text);
+    if (address.protocol() == QAbstractSocket::IPv4Protocol && address.toString() == text) c.address = text;
     return c;
 }
 
@@ -40,6 +45,7 @@ bool saveRemoteConfig(RemoteStore& store, const RemoteConfig& c) {
     store.setValue(QLatin1StringView(keys::kPort), c.port);
     store.setValue(QLatin1StringView(keys::kLan), c.lan);
     store.setValue(QLatin1StringView(keys::kToken), QString::fromLatin1(c.token));
+    store.setValue(QLatin1StringView(keys::kAddress), c.address);
     if (!store.sync()) return false;
     QFile::setPermissions(store.filePath(), QFile::ReadOwner | QFile::WriteOwner);
     return true;

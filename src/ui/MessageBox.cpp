@@ -8,11 +8,13 @@
 namespace fb {
 
 void MessageBoxSink::showMessage(const QString& text) {
+    if (instead && instead(text)) return;
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, owner_);
     qxp::runDialog(box);
 }
 
 void MessageBoxSink::showError(const QString& title, const QString& text) {
+    if (instead && instead(text)) return;
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, owner_);
     qxp::runDialog(box);
 }

@@ -3,6 +3,7 @@
 
 #include "app/PanelRemoteBackend.h"
 #include "board/BoardWindow.h"
+#include "panel/PanelDoor.h"
 #include "controls/stopname/StopNameDisplay.h"
 
 #include "support/OperationRig.h"
@@ -10,7 +11,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -119,6 +122,8 @@ public:
     bool start() override { return !running && (running = true); }
     bool pause() override { return running && !(running = false); }
     bool active() const override { return running; }
+    remote::TripList trips() const override { return {}; }
+    bool chooseTrip(const QString&) override { return false; }
     bool running = false;
 };
 
@@ -143,6 +148,32 @@ TEST(PanelRemoteBackend, TheRunsCommandsReachTheRunOnceThereIsOne) {
     EXPECT_FALSE(rig.backend.state().runActive);
     rig.backend.setRun(nullptr);
     EXPECT_EQ(rig.backend.perform(press(Control::RunStart)).reason, QStringLiteral("unavailable"));
+}
+
+// A route entry put off by a wait is looked at again when its turn comes: a file gone by then is a
+// refusal, not a message for the operator.
+TEST(PanelRemoteBackend, ARouteEntryPutOffByAWaitIsLookedAtAgainBeforeItsKeys) {
+    RemoteRig rig;
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FB_BINARY_DIR "/samples/35.hy3"), folder.filePath(QStringLiteral("35.hy3"))));
+    rig.settings.FareDataDir = folder.path();
+    rig.backend.setRouteFolder([&] { return rig.settings.FareDataDir; });
+    EXPECT_EQ(rig.backend.perform(route("36", "1")).reason, QStringLiteral("no_route"));
+
+    rig.waits.realMs = 300;  // the lamp test of route 35 lasts a while
+    QSignalSpy refused(&rig.door, &panel::PanelDoor::pressRefused);
+    remote::Outcome during;
+    QTimer::singleShot(50, [&] {
+        // During the lamp test: 36 is there when asked for, and gone before the wait is over.
+        ASSERT_TRUE(QFile::copy(folder.filePath(QStringLiteral("35.hy3")), folder.filePath(QStringLiteral("36.hy3"))));
+        during = rig.backend.perform(route("36", "1"));
+        QFile::remove(folder.filePath(QStringLiteral("36.hy3")));
+    });
+    ASSERT_TRUE(rig.backend.perform(route("35", "1")).accepted);
+    EXPECT_TRUE(during.accepted);  // put off, as a press during a wait is
+    ASSERT_TRUE(refused.wait(3000));
+    EXPECT_TRUE(rig.sink.messages.isEmpty()) << rig.sink.messages.join(u'|').toStdString();
+    EXPECT_EQ(rig.fares.RouteText, QStringLiteral("35"));
 }
 
 TEST(PanelRemoteBackend, AModalDialogMakesEveryControlRefuseAndSaysSo) {

@@ -5,22 +5,34 @@
 #include "app/AppRoot.h"
 #include "app/ConsoleWiring.h"
 #include "app/RemoteWiring.h"
+#include "app/RunWiring.h"
 #include "board/BoardWindow.h"
 #include "console/ConsoleSettings.h"
 #include "console/ConsoleWindow.h"
+#include "console/RunPage.h"
+#include "library/RouteLibrary.h"
 #include "panel/ControlPanel.h"
+#include "panel/PanelDoor.h"
 #include "remote/RemoteAccess.h"
 #include "remote/RemotePage.h"
 #include "remote/RemoteServer.h"
 #include "remote/RemoteSettings.h"
+#include "run/RunModel.h"
+#include "timetable/TripTimes.h"
 #include "ui/Dialogs.h"
 #include "views/SettingsStore.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMessageBox>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +125,212 @@ TEST_F(RemoteInProgram, OffUntilSwitchedOnAndTheSwitchIsKeptInTheConsolesSetting
     const remote::RemoteConfig c = stored();
     EXPECT_TRUE(c.enabled);
     EXPECT_EQ(c.token, root.remote().server().token());
+    quit(root);
+}
+
+TEST_F(RemoteInProgram, APortInUseAtStartLeavesTheSwitchOnForTheNextStart) {
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+    {
+        console::ConsoleSettings s;
+        s.setValue(QLatin1StringView(remote::keys::kEnabled), true);
+        s.setValue(QLatin1StringView(remote::keys::kPort), holder.serverPort());
+        ASSERT_TRUE(s.sync());
+    }
+    AppRoot root;
+    start(root);
+    EXPECT_FALSE(root.remote().server().isRunning());
+    EXPECT_TRUE(stored().enabled);
+    EXPECT_EQ(stored().port, holder.serverPort());
+    quit(root);
+    EXPECT_TRUE(stored().enabled);
+}
+
+TEST_F(RemoteInProgram, ARouteTheFolderLacksIsAnErrorForTheRemoteAndNoDialogWaitsAtTheComputer) {
+    {
+        console::ConsoleSettings s;
+        s.setValue(QLatin1StringView(remote::keys::kEnabled), true);
+        s.setValue(QLatin1StringView(remote::keys::kPort), 0);
+        ASSERT_TRUE(s.sync());
+    }
+    AppRoot root;
+    start(root);
+    ASSERT_TRUE(root.remote().server().isRunning());
+    QStringList dialogs;  // every dialog the program opens, answered at once
+    {
+        qxp::ScopedDialogAnswer seen([&](QDialog& d) {
+            const auto* box = qobject_cast<QMessageBox*>(&d);
+            dialogs << (box ? box->text() : d.windowTitle());
+        });
+        fbtest::SocketClient client;
+        ASSERT_TRUE(client.open(root.remote().server().socketUrl()));
+        ASSERT_TRUE(client.next(QStringLiteral("state")));
+        for (const char* missing : {R"({"route":"99999","section":"1","id":1})", R"({"route":424,"section":1,"id":2})"}) {
+            client.send(missing);
+            const auto e = client.next(QStringLiteral("error"), 10000);
+            ASSERT_TRUE(e) << missing;
+            EXPECT_EQ(e->value(QStringLiteral("reason")).toString(), QStringLiteral("no_route"));
+            EXPECT_EQ(e->value(QStringLiteral("command")).toString(), QStringLiteral("route"));
+            const QString number = QString::number(e->value(QStringLiteral("id")).toInt() == 1 ? 99999 : 424);
+            EXPECT_TRUE(e->value(QStringLiteral("message")).toString().contains(number))
+                << e->value(QStringLiteral("message")).toString().toStdString();
+        }
+        // A section the route does not have: the keypad's own message, for the remote.
+        client.send(R"({"route":"35","section":"999","id":3})");
+        const auto section = client.next(QStringLiteral("error"), 10000);
+        ASSERT_TRUE(section);
+        EXPECT_EQ(section->value(QStringLiteral("reason")).toString(), QStringLiteral("bad_route"));
+        EXPECT_TRUE(section->value(QStringLiteral("message")).toString().contains(QStringLiteral("区間")));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(u'|').toStdString();
+        EXPECT_EQ(root.fares().FareCount, 0);
+
+        // Nothing waits: the next command is taken at once.
+        client.send(R"({"route":"35","section":"1","id":4})");
+        ASSERT_TRUE(client.next(QStringLiteral("ack"), 10000));
+        ASSERT_TRUE(fbtest::spinUntil([&] { return root.fares().FareCount > 0; }));
+        EXPECT_TRUE(dialogs.isEmpty());
+
+        // The operator at the keypad still hears of a missing route.
+        ASSERT_TRUE(fbtest::spinUntil([&] { return root.door().routeEntryUsable(); }));
+        ASSERT_TRUE(root.door().enterRoute(QStringLiteral("99999"), QStringLiteral("1")));
+        ASSERT_TRUE(fbtest::spinUntil([&] { return !dialogs.isEmpty(); }));
+        EXPECT_EQ(dialogs.value(0), fare_messages::kMissing);
+    }
+    quit(root);
+}
+
+// A feed folder in the (test's own) per-user library holding the sample route 35 as route 812.
+QString sampleFeed() {
+    const QString folder = library::defaultRoot() + QStringLiteral("/minato");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(QFile::copy(QStringLiteral(FB_BINARY_DIR "/samples/35.hy3"), folder + QStringLiteral("/812.hy3")));
+    QFile index(folder + QStringLiteral("/routes.csv"));
+    EXPECT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("route_number,route_id,route_name,direction,first_stop,last_stop,stops,tickets,part,agency_name\r\n"
+                "812,R1,見本線,0,駅前,終点,28,28,,見本交通\r\n");
+    return folder;
+}
+
+TEST_F(RemoteInProgram, AClientFindsALibraryRouteChoosesATripAndStartsTheRun) {
+    const QString feed = sampleFeed();
+    {
+        console::ConsoleSettings s;
+        s.setValue(QLatin1StringView(remote::keys::kEnabled), true);
+        s.setValue(QLatin1StringView(remote::keys::kPort), 0);
+        ASSERT_TRUE(s.sync());
+    }
+    AppRoot root;
+    start(root);
+    ASSERT_TRUE(root.remote().server().isRunning());
+    fbtest::SocketClient client;
+    ASSERT_TRUE(client.open(root.remote().server().socketUrl()));
+    const auto first = client.next(QStringLiteral("state"));
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->value(QStringLiteral("enabled")).toObject().value(QStringLiteral("choose")).toBool());
+
+    // The console's filter: by name, by number, by agency, by a stop.
+    for (const char* query : {"見本", "812", "見本交通", "終点"}) {
+        client.send(QJsonDocument(QJsonObject{{QStringLiteral("find"), QString::fromUtf8(query)}}).toJson(QJsonDocument::Compact));
+        const auto found = client.next(QStringLiteral("routes"));
+        ASSERT_TRUE(found) << query;
+        ASSERT_EQ(found->value(QStringLiteral("total")).toInt(), 1) << query;
+        const QJsonObject r = found->value(QStringLiteral("routes")).toArray().at(0).toObject();
+        EXPECT_EQ(r.value(QStringLiteral("number")).toInt(), 812);
+        EXPECT_EQ(r.value(QStringLiteral("feed")).toString(), QStringLiteral("minato"));
+        EXPECT_EQ(r.value(QStringLiteral("name")).toString(), QStringLiteral("見本線"));
+    }
+    client.send(R"({"find":"存在しない停留所"})");
+    const auto nothing = client.next(QStringLiteral("routes"));
+    ASSERT_TRUE(nothing);
+    EXPECT_EQ(nothing->value(QStringLiteral("total")).toInt(), 0);
+
+    // Keyed in, the library's number is not in the fare folder: the remote hears where it is.
+    client.send(R"({"route":"812","section":"1"})");
+    const auto keyed = client.next(QStringLiteral("error"));
+    ASSERT_TRUE(keyed);
+    EXPECT_EQ(keyed->value(QStringLiteral("reason")).toString(), QStringLiteral("no_route"));
+    EXPECT_TRUE(keyed->value(QStringLiteral("message")).toString().contains(QStringLiteral("路線ライブラリー")));
+
+    // A number the library lacks, then the route.
+    client.send(R"({"choose":813,"id":1})");
+    const auto missing = client.next(QStringLiteral("error"));
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->value(QStringLiteral("reason")).toString(), QStringLiteral("no_route"));
+    EXPECT_TRUE(missing->value(QStringLiteral("message")).toString().contains(QStringLiteral("813")));
+    client.send(R"({"choose":812,"feed":"minato","id":2})");
+    ASSERT_TRUE(client.next(QStringLiteral("ack"), 10000));
+    ASSERT_TRUE(fbtest::spinUntil([&] { return root.fares().RouteText == QStringLiteral("812") && root.fares().FareCount > 0; }));
+    EXPECT_EQ(root.settings().FareDataDir, feed);
+    ASSERT_TRUE(fbtest::spinUntil([&] {
+        return !client.texts.isEmpty() && client.texts.last().value(QStringLiteral("route")).toString() == QStringLiteral("812");
+    }));
+
+    // Without a timetable the run goes at a fixed interval; with one, its trips are listed.
+    client.send(R"({"get":"trips"})");
+    auto trips = client.next(QStringLiteral("trips"));
+    ASSERT_TRUE(trips);
+    EXPECT_TRUE(trips->value(QStringLiteral("fixed")).toBool());
+    const int rows = root.fares().FareCount;
+    timetable::TripFileWriter w(rows);
+    std::vector<int> a(static_cast<size_t>(rows)), b(a.size());
+    for (int r = 0; r < rows; ++r) {
+        a[static_cast<size_t>(r)] = 6 * 3600 + 60 * r;
+        b[static_cast<size_t>(r)] = 7 * 3600 + 60 * r;
+    }
+    w.add(QStringLiteral("early"), QStringLiteral("daily"), {}, QStringLiteral("0"), a.data(), a.data());
+    w.add(QStringLiteral("later"), QStringLiteral("daily"), {}, QStringLiteral("0"), b.data(), b.data());
+    {
+        QFile f(feed + QStringLiteral("/812times.csv"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(w.bytes());
+    }
+    client.send(R"({"choose":812,"id":3})");
+    ASSERT_TRUE(client.next(QStringLiteral("ack"), 10000));
+    ASSERT_TRUE(fbtest::spinUntil([&] { return root.run().tripList().size() == 2; }));
+    client.send(R"({"get":"trips"})");
+    trips = client.next(QStringLiteral("trips"));
+    ASSERT_TRUE(trips);
+    EXPECT_FALSE(trips->value(QStringLiteral("fixed")).toBool());
+    EXPECT_TRUE(trips->value(QStringLiteral("route")).toString().contains(QStringLiteral("812")));
+    const QJsonArray list = trips->value(QStringLiteral("trips")).toArray();
+    ASSERT_EQ(list.size(), 2);
+    QStringList ids;
+    for (const QJsonValue& t : list) ids << t.toObject().value(QStringLiteral("id")).toString();
+    EXPECT_EQ(ids.size(), 2);
+    EXPECT_TRUE(ids.contains(QStringLiteral("early")) && ids.contains(QStringLiteral("later")));
+    EXPECT_EQ(list.at(0).toObject().value(QStringLiteral("departure")).toString().size(), 5);
+
+    client.send(R"({"trip":"nonesuch"})");
+    const auto noTrip = client.next(QStringLiteral("error"));
+    ASSERT_TRUE(noTrip);
+    EXPECT_EQ(noTrip->value(QStringLiteral("reason")).toString(), QStringLiteral("no_trip"));
+    client.send(R"({"trip":"later"})");
+    ASSERT_TRUE(client.next(QStringLiteral("ack")));
+    EXPECT_EQ(root.run().model().trip().tripId, QStringLiteral("later"));
+    // The run page shows the same choice.
+    auto* onPage = root.run().page().findChild<QTreeWidget*>(QStringLiteral("runTrips"));
+    ASSERT_NE(onPage, nullptr);
+    ASSERT_NE(onPage->currentItem(), nullptr);
+    EXPECT_EQ(onPage->currentItem()->text(4), QStringLiteral("later"));
+    client.send(R"({"get":"trips"})");
+    trips = client.next(QStringLiteral("trips"));
+    ASSERT_TRUE(trips);
+    for (const QJsonValue& t : trips->value(QStringLiteral("trips")).toArray())
+        EXPECT_EQ(t.toObject().value(QStringLiteral("chosen")).toBool(), t.toObject().value(QStringLiteral("id")).toString() == QStringLiteral("later"));
+
+    client.send(R"({"press":"run_start"})");
+    ASSERT_TRUE(client.next(QStringLiteral("ack")));
+    ASSERT_TRUE(fbtest::spinUntil([&] { return root.run().active(); }));
+    ASSERT_TRUE(fbtest::spinUntil([&] {
+        return !client.texts.isEmpty() && client.texts.last().value(QStringLiteral("run")).toBool();
+    }));
+    // While it runs, the trip stays.
+    client.send(R"({"trip":"early"})");
+    const auto during = client.next(QStringLiteral("error"));
+    ASSERT_TRUE(during);
+    EXPECT_EQ(during->value(QStringLiteral("reason")).toString(), QStringLiteral("disabled"));
+    EXPECT_EQ(root.run().model().trip().tripId, QStringLiteral("later"));
     quit(root);
 }
 

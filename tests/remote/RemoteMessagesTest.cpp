@@ -90,6 +90,20 @@ TEST(RemoteMessages, MessagesThatAreRefusedAndWhy) {
         {"{\"mirror\":\"yes\"}", "bad_value"},
         {"{\"mirror\":true,\"zoom\":2}", "bad_command"},
         {"{\"get\":\"everything\"}", "bad_value"},
+        {"{\"find\":5}", "bad_value"},
+        {"{\"find\":\"" + QByteArray(kMaxQueryChars + 1, 'a') + "\"}", "bad_value"},
+        {"{\"find\":\"a\",\"limit\":5}", "bad_command"},
+        {"{\"choose\":\"abc\"}", "bad_value"},
+        {"{\"choose\":123456}", "bad_value"},
+        {"{\"choose\":35,\"feed\":\"\"}", "bad_value"},
+        {"{\"choose\":35,\"feed\":\"a\\u0000b\"}", "bad_value"},
+        {"{\"choose\":35,\"section\":\"1\"}", "bad_command"},
+        {"{\"choose\":35,\"find\":\"x\"}", "bad_command"},
+        {"{\"trip\":7}", "bad_value"},
+        {"{\"trip\":\"\"}", "bad_value"},
+        {"{\"trip\":\"" + QByteArray(kMaxNameChars + 1, 't') + "\"}", "bad_value"},
+        {"{\"press\":\"choose\"}", "unknown_command"},
+        {"{\"press\":\"trip\"}", "unknown_command"},
         {"{\"press\":\"forward\",\"id\":{}}", "bad_value"},
         {"{\"press\":\"forward\",\"id\":\"" + QByteArray(kMaxIdChars + 1, 'x') + "\"}", "bad_value"},
         {QByteArray(kMaxMessageBytes + 1, ' '), "too_large"},
@@ -104,6 +118,67 @@ TEST(RemoteMessages, MessagesThatAreRefusedAndWhy) {
         // Said in Japanese, whatever the client wrote.
         EXPECT_TRUE(std::any_of(e.message.begin(), e.message.end(), [](QChar ch) { return ch.unicode() >= 0x3000; }));
     }
+}
+
+TEST(RemoteMessages, TheLibraryAndTheTripsAreAskedForAndAnswered) {
+    auto request = [](const char* text) {
+        const auto r = parseMessage(QByteArray(text));
+        EXPECT_TRUE(std::holds_alternative<Request>(r)) << text;
+        return std::holds_alternative<Request>(r) ? std::get<Request>(r) : Request{};
+    };
+    const Request find = request(R"({"find":"ﾁｭｳｵｳ 病院","id":3})");
+    EXPECT_EQ(find.kind, Request::Kind::Find);
+    EXPECT_EQ(find.query, QStringLiteral("ﾁｭｳｵｳ 病院"));
+    EXPECT_EQ(request(R"({"find":""})").query, QString());  // every route
+
+    const Request choose = request(R"({"choose":812,"feed":"minato"})");
+    EXPECT_EQ(choose.kind, Request::Kind::Command);
+    EXPECT_EQ(choose.command.control, Control::Choose);
+    EXPECT_EQ(choose.command.route, QStringLiteral("812"));
+    EXPECT_EQ(choose.command.feed, QStringLiteral("minato"));
+    EXPECT_EQ(request(R"({"choose":"35"})").command.feed, QString());
+
+    const Request trip = request(R"({"trip":"T-0705"})");
+    EXPECT_EQ(trip.command.control, Control::Trip);
+    EXPECT_EQ(trip.command.trip, QStringLiteral("T-0705"));
+    EXPECT_EQ(parsed(ackMessage(trip)).value(QStringLiteral("command")).toString(), QStringLiteral("trip"));
+    EXPECT_EQ(request(R"({"get":"trips"})").kind, Request::Kind::GetTrips);
+
+    // Only real buttons are offered as presses.
+    const QJsonArray presses = parsed(helloMessage({612, 347})).value(QStringLiteral("presses")).toArray();
+    for (const char* notAPress : {"route", "choose", "trip"})
+        EXPECT_FALSE(presses.contains(QJsonValue(QLatin1StringView(notAPress)))) << notAPress;
+
+    RouteSearch found;
+    found.available = true;
+    found.total = 41;
+    found.routes.push_back({QStringLiteral("minato"), 812, QStringLiteral("見本線"), QStringLiteral("駅前行"),
+                            QStringLiteral("駅前"), QStringLiteral("終点"), QStringLiteral("見本交通"), 28});
+    const QJsonObject routes = parsed(routesMessage(find, found));
+    EXPECT_EQ(routes.value(QStringLiteral("type")).toString(), QStringLiteral("routes"));
+    EXPECT_EQ(routes.value(QStringLiteral("id")).toInt(), 3);
+    EXPECT_EQ(routes.value(QStringLiteral("total")).toInt(), 41);
+    EXPECT_EQ(routes.value(QStringLiteral("query")).toString(), find.query);
+    const QJsonObject first = routes.value(QStringLiteral("routes")).toArray().at(0).toObject();
+    EXPECT_EQ(first, parsed(R"({"feed":"minato","number":812,"name":"見本線","headsign":"駅前行","from":"駅前",)"
+                            R"("to":"終点","agency":"見本交通","stops":28})"));
+    const QJsonObject none = parsed(routesMessage(find, RouteSearch{}));
+    EXPECT_EQ(none.value(QStringLiteral("type")).toString(), QStringLiteral("error"));
+    EXPECT_EQ(none.value(QStringLiteral("reason")).toString(), QStringLiteral("unavailable"));
+
+    TripList list;
+    list.available = true;
+    list.route = QStringLiteral("系統 35 駅前 → 終点");
+    list.trips.push_back({QStringLiteral("T1"), QStringLiteral("07:05"), QStringLiteral("終点"), QStringLiteral("平日"),
+                          true, true, true});
+    const QJsonObject trips = parsed(tripsMessage(request(R"({"get":"trips"})"), list));
+    EXPECT_EQ(trips.value(QStringLiteral("type")).toString(), QStringLiteral("trips"));
+    EXPECT_EQ(trips.value(QStringLiteral("route")).toString(), list.route);
+    EXPECT_FALSE(trips.value(QStringLiteral("fixed")).toBool());
+    EXPECT_EQ(trips.value(QStringLiteral("trips")).toArray().at(0).toObject(),
+              parsed(R"({"id":"T1","departure":"07:05","headsign":"終点","service":"平日","today":true,"next":true,"chosen":true})"));
+    EXPECT_EQ(parsed(tripsMessage(Request{}, TripList{})).value(QStringLiteral("reason")).toString(),
+              QStringLiteral("unavailable"));
 }
 
 TEST(RemoteMessages, TheIdIsEchoedAndAQuotedNameIsCut) {

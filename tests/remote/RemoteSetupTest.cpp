@@ -31,7 +31,7 @@ TEST(RemoteSettings, DefaultsAndARoundTrip) {
     EXPECT_FALSE(first.lan);
     EXPECT_TRUE(isWellFormedToken(first.token));
 
-    RemoteConfig c{true, 0, true, newToken()};
+    RemoteConfig c{true, 0, true, newToken(), QStringLiteral("192.0.2.10")};
     {
         QSettings s(path, QSettings::IniFormat);
         IniRemoteStore store(s);
@@ -51,7 +51,7 @@ TEST(RemoteSettings, StoredNonsenseFallsBackAndABadTokenIsReplaced) {
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[remote]\nenabled=maybe\nport=70000\nlan=1\ntoken=0123\n");
+        f.write("[remote]\nenabled=maybe\nport=70000\nlan=1\ntoken=0123\naddress=\"http://evil/\"\n");
     }
     QSettings s(path, QSettings::IniFormat);
     const RemoteConfig c = loadRemoteConfig(IniRemoteStore(s));
@@ -59,6 +59,11 @@ TEST(RemoteSettings, StoredNonsenseFallsBackAndABadTokenIsReplaced) {
     EXPECT_EQ(c.port, kDefaultPort);
     EXPECT_TRUE(c.lan);
     EXPECT_TRUE(isWellFormedToken(c.token));
+    EXPECT_EQ(c.address, QString());
+    for (const char* notIpv4 : {"fe80::1", "192.0.2", "localhost"}) {
+        s.setValue(QLatin1StringView(keys::kAddress), QString::fromLatin1(notIpv4));
+        EXPECT_EQ(loadRemoteConfig(IniRemoteStore(s)).address, QString()) << notIpv4;
+    }
     s.setValue(QLatin1StringView(keys::kPort), QStringLiteral("80a"));
     EXPECT_EQ(loadRemoteConfig(IniRemoteStore(s)).port, kDefaultPort);
     s.setValue(QLatin1StringView(keys::kPort), -1);

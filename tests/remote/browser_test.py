@@ -29,6 +29,7 @@ try:
     from selenium.webdriver.chrome.options import Options
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
+    from selenium.webdriver.support.ui import Select
 except ImportError:
     print("selenium is missing: skipped")
     sys.exit(SKIP)
@@ -287,6 +288,54 @@ class RemotePages(BrowserCase):
         self.assertFalse(self.driver.find_elements(By.CSS_SELECTOR, "[data-press]"))
 
 
+class LibraryAndTrips(BrowserCase):
+    """The controller's search of the route library, its trips and the run, over the fake backend."""
+
+    def route_box(self):
+        return self.driver.find_element(By.ID, "routeIn").get_attribute("value")
+
+    def found(self):
+        return self.driver.find_elements(By.CSS_SELECTOR, "#found button")
+
+    def test_controller_finds_a_route_chooses_a_trip_and_starts_the_run(self):
+        self.open("/control")
+        wait_until(lambda: self.text("route") == "35", what="the first state")
+        # The route box shows the route on the board.
+        wait_until(lambda: self.route_box() == "35", what="the route box")
+
+        find = self.driver.find_element(By.ID, "findIn")
+        find.send_keys("病院")
+        wait_until(lambda: len(self.found()) == 2, what="two routes found")
+        texts = [b.text for b in self.found()]
+        self.assertIn("病院線", texts[0])
+        self.assertIn("山手病院", texts[1])
+        self.assertIn("yamate", texts[1], "routes of the same number tell their feeds apart")
+        self.found()[1].click()
+        self.assertEqual(self.server.expect("performed choose"), "performed choose 36 yamate")
+        wait_until(lambda: self.text("route") == "36", what="the chosen route on the board")
+        wait_until(lambda: self.route_box() == "36", what="the route box following the board")
+
+        # The route's trips: the chosen one selected; another chosen; then the run.
+        trips = lambda: Select(self.driver.find_element(By.ID, "trips"))
+        wait_until(lambda: len(trips().options) == 2, what="the trips")
+        self.assertEqual(trips().first_selected_option.get_attribute("value"), "t0705")
+        self.assertIn("07:05", trips().options[0].text)
+        trips().select_by_value("t0805")
+        self.assertEqual(self.server.expect("performed trip"), "performed trip t0805")
+        wait_until(lambda: trips().first_selected_option.get_attribute("value") == "t0805", what="the new trip")
+        self.press("run_start").click()
+        self.server.expect("performed run_start")
+        wait_until(lambda: self.driver.find_element(By.ID, "flagRun").is_displayed(), what="the run going")
+
+        # Nothing found says so; an emptied box lists nothing.
+        find.clear()
+        find.send_keys("存在しない停留所")
+        wait_until(lambda: self.text("findNote") == "見つかりません。" and not self.found(), what="nothing found")
+        find.clear()
+        find.send_keys(" ")
+        wait_until(lambda: self.text("findNote") == "", what="an empty search")
+
+
 class RealBoardMirror(BrowserCase):
     """The mirror of a real board window, as the program paints it."""
     server_args = ("--board",)
@@ -340,6 +389,19 @@ class RealProgram(BrowserCase):
         self.press("clear").click()
         wait_until(lambda: self.press("forward").is_enabled(), what="stepping again")
         self.assertEqual(self.text("row"), "2 / 28")
+
+        # A route the folder lacks: the page names it, and the computer has no dialog waiting (the
+        # next command is taken).
+        route = self.driver.find_element(By.ID, "routeIn")
+        route.clear()
+        route.send_keys("99999")
+        self.driver.find_element(By.ID, "reset").click()
+        wait_until(lambda: "99999" in self.text("toast"), what="the missing route named")
+        self.press("back").click()
+        self.server.expect("pressed Command2_0")
+        wait_until(lambda: self.text("row") == "1 / 28", what="the row back")
+        wait_until(lambda: self.driver.find_element(By.ID, "routeIn").get_attribute("value") == "35",
+                   what="the route box back on the board's route")
 
     def test_mirror_shows_the_programs_board(self):
         # A short name stands still (the first stop of the sample route, or a blank board before a

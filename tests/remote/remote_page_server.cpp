@@ -42,6 +42,8 @@ public:
     fb::remote::Outcome perform(const fb::remote::Command& c) override {
         QByteArray line = "performed " + QByteArray(fb::remote::controlName(c.control).data());
         if (c.control == fb::remote::Control::Route) line += ' ' + c.route.toLatin1() + ' ' + c.section.toLatin1();
+        if (c.control == fb::remote::Control::Choose) line += ' ' + c.route.toLatin1() + ' ' + c.feed.toUtf8();
+        if (c.control == fb::remote::Control::Trip) line += ' ' + c.trip.toUtf8();
         say(line);
         const fb::remote::Outcome o = FakeRemoteBackend::perform(c);
         if (board) show();
@@ -89,6 +91,7 @@ int main(int argc, char** argv) {
         rig->board.show();
         rig->panel.show();
         program = std::make_unique<fb::PanelRemoteBackend>(rig->door, rig->panel, rig->board, rig->fares);
+        program->setRouteFolder([r = rig.get()] { return r->settings.FareDataDir; });
         backend = program.get();
         QObject::connect(&rig->panel, &fb::panel::ControlPanel::operatorPressed,
                          [](const QString& name) { say("pressed " + name.toLatin1()); });

@@ -11,7 +11,9 @@
 #include <QPainter>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace fbtest {
 
@@ -79,6 +81,23 @@ public:
             current.row = std::clamp(c.section.toInt(), 1, current.rows);
             showRow();
             break;
+        case Control::Choose: {
+            const auto it = std::find_if(library.begin(), library.end(), [&](const fb::remote::FoundRoute& r) {
+                return QString::number(r.number) == c.route && (c.feed.isEmpty() || r.feed == c.feed);
+            });
+            if (it == library.end())
+                return Outcome::refused(QStringLiteral("no_route"), QStringLiteral("系統 %1 は路線ライブラリーにありません。").arg(c.route));
+            current.route = c.route;
+            current.section = QStringLiteral("1");
+            current.row = 1;
+            showRow();
+            break;
+        }
+        case Control::Trip:
+            if (std::none_of(tripList.trips.begin(), tripList.trips.end(), [&](const auto& t) { return t.id == c.trip; }))
+                return Outcome::refused(QStringLiteral("no_trip"), QStringLiteral("便「%1」はありません。").arg(c.trip));
+            for (auto& t : tripList.trips) t.chosen = t.id == c.trip;
+            break;
         default:
             break;
         }
@@ -87,6 +106,19 @@ public:
     }
 
     BoardState state() const override { return current; }
+    // The library's routes whose number, name or stops hold the text (the program uses the console's filter).
+    fb::remote::RouteSearch findRoutes(const QString& query, int limit) override {
+        fb::remote::RouteSearch out;
+        out.available = true;
+        for (const fb::remote::FoundRoute& r : library) {
+            const QString all = QString::number(r.number) + r.name + r.headsign + r.firstStop + r.lastStop;
+            if (!all.contains(query.trimmed())) continue;
+            ++out.total;
+            if (static_cast<int>(out.routes.size()) < limit) out.routes.push_back(r);
+        }
+        return out;
+    }
+    fb::remote::TripList trips() const override { return tripList; }
     QSize boardSize() const override { return picture.size(); }
     void renderBoard(QImage& target, const QRegion& region) override {
         ++renders;
@@ -112,6 +144,17 @@ public:
 
     QStringList stops{QStringLiteral("市役所前"), QStringLiteral("中央病院"), QStringLiteral("駅前ロータリー"),
                       QStringLiteral("県立中央病院前・市役所本庁舎"), QStringLiteral("終点")};
+    std::vector<fb::remote::FoundRoute> library{
+        {QStringLiteral("minato"), 35, QStringLiteral("中央線"), QStringLiteral("駅前"), QStringLiteral("市役所前"),
+         QStringLiteral("終点"), QStringLiteral("見本交通"), 5},
+        {QStringLiteral("minato"), 36, QStringLiteral("病院線"), QStringLiteral("中央病院"), QStringLiteral("駅前ロータリー"),
+         QStringLiteral("中央病院"), QStringLiteral("見本交通"), 9},
+        {QStringLiteral("yamate"), 36, QStringLiteral("山手病院線"), QString(), QStringLiteral("山手"),
+         QStringLiteral("山手病院"), QStringLiteral("山手バス"), 12},
+    };
+    fb::remote::TripList tripList{true, QStringLiteral("系統 35 市役所前 → 終点"), false,
+                                  {{QStringLiteral("t0705"), QStringLiteral("07:05"), QStringLiteral("終点"), QStringLiteral("平日"), true, true, true},
+                                   {QStringLiteral("t0805"), QStringLiteral("08:05"), QStringLiteral("終点"), QStringLiteral("平日"), true, false, false}}};
     QList<Command> performed;
     BoardState current;
     QImage picture;

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 
 class QSystemTrayIcon;
@@ -54,7 +56,8 @@ public:
 
     // A route of the library onto the board: folders, the feed's ticket plug-in, the route number and
     // section 1 set as 「リセット」 sets them. False, with a message on the page, when the panel refuses.
-    bool chooseRoute(const library::LibraryRoute& route);
+    // ready is handed to the keypad's route entry (PanelDoor::enterRoute).
+    bool chooseRoute(const library::LibraryRoute& route, std::function<bool()> ready = {});
 
 signals:
     void libraryNeeded();

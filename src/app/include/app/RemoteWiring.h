@@ -1,7 +1,8 @@
 #pragma once
 // The remote control as the program wires it: the web server over the panel's door and the board,
 // its page 「リモート」 in the console keeping the remote/* keys in the console's settings, and the
-// server started at start-up when it was left on.
+// server started at start-up when it was left on. A route a remote sets is looked at in the options'
+// fare folder first, and what setting it would say goes to the remote, never into a dialog.
 
 #include <QObject>
 #include <QPointer>
@@ -10,8 +11,12 @@
 
 namespace fb {
 
+class ConsoleWiring;
 class FareTable;
+class MessageBoxSink;
 class PanelRemoteBackend;
+class RemoteLibrary;
+struct SettingsRecord;
 namespace board {
 class BoardWindow;
 }
@@ -34,9 +39,11 @@ class RemoteWiring : public QObject {
 public:
     RemoteWiring(console::ConsoleSettings& settings, console::ConsoleWindow& console, panel::PanelDoor& door,
                  panel::ControlPanel& panel, board::BoardWindow& board, const FareTable& fares,
-                 QObject* parent = nullptr);
+                 const SettingsRecord& options, MessageBoxSink& messages, QObject* parent = nullptr);
     ~RemoteWiring() override;
 
+    // The console's route library for the remote's find and choose.
+    void useLibrary(ConsoleWiring& console);
     // Once the windows are up: the server starts again when it was on at the last exit.
     void start();
     // At the exit: every connection closed, the port too; the settings keep whether it was on.
@@ -47,8 +54,10 @@ public:
     remote::RemotePage& page();
 
 private:
+    MessageBoxSink& messages_;
     std::unique_ptr<remote::RemoteStore> store_;
     std::unique_ptr<PanelRemoteBackend> backend_;
+    std::unique_ptr<RemoteLibrary> library_;
     std::unique_ptr<remote::RemoteServer> server_;
     QPointer<remote::RemotePage> page_;  // in the console, which shows it
 };

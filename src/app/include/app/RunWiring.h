@@ -6,6 +6,7 @@
 // run_pause reach the run through RemoteRun.
 
 #include "app/PanelRemoteBackend.h"
+#include "console/RunPage.h"
 #include "run/RouteTimes.h"
 #include "run/RunModel.h"
 
@@ -68,6 +69,8 @@ public:
     bool start() override;
     bool pause() override;
     bool active() const override;
+    remote::TripList trips() const override;
+    bool chooseTrip(const QString& tripId) override;
 
 private:
     class Door;
@@ -84,6 +87,8 @@ private:
     console::RunPage* page_ = nullptr;
     run::RouteTimes times_;
     std::vector<run::TripChoice> list_;
+    std::vector<console::RunPage::TripLine> lines_;  // list_ as the page shows it
+    QString routeTitle_;
     QString routeKey_;  // the folder and route the trips were read for
     bool rereadRoute_ = false;  // a route set by the operator is under way
     class QTimer* ticker_ = nullptr;

@@ -3,6 +3,7 @@
 // thread, shows their progress and outcome on the page, and hands a chosen route on.
 
 #include "library/LibraryImport.h"
+#include "library/RouteFilter.h"
 #include "library/RouteLibrary.h"
 
 #include <QObject>
@@ -33,6 +34,8 @@ public:
     void holdImports(const QString& reason) { hold_ = reason; }
 
     const QString& root() const { return root_; }
+    // The library as last read, searchable; null before the first reading is done.
+    std::shared_ptr<const library::SearchableLibrary> library() const { return library_; }
     // Replaceable for tests; by default the feed importer.
     Importer importer = library::importIntoLibrary;
 
@@ -51,6 +54,7 @@ private:
     QString hold_;
     std::shared_ptr<Running> running_;
     std::shared_ptr<std::atomic<int>> scanGeneration_;
+    std::shared_ptr<const library::SearchableLibrary> library_;
 };
 
 }  // namespace fb::console

@@ -53,8 +53,9 @@ public:
     // A route and section entered on the keypad as the operator enters them (「系統」, the route's
     // digits, 「区間」, the section's digits, each key with its sound) and its 「リセット」 pressed.
     // route: 1 to 5 digits 0-9; section: 0 to 3 digits (none means section 1). Other texts are
-    // refused, as is a keypad that is not usable.
-    bool enterRoute(const QString& route, const QString& section);
+    // refused, as is a keypad that is not usable. ready, when given, is asked just before the first
+    // key (once any wait is over): false refuses the entry there, as an unusable keypad does.
+    bool enterRoute(const QString& route, const QString& section, std::function<bool()> ready = {});
 
     // Whether a press would be taken now (no wait running, the control usable).
     bool usable(PanelControl control) const;
@@ -70,7 +71,7 @@ private:
     bool usableNow(const QAbstractButton* b) const;
     bool pressNow(PanelControl control);
     bool setSwitchNow(PanelControl control, bool on);
-    bool enterRouteNow(const QString& route, const QString& section);
+    bool enterRouteNow(const QString& route, const QString& section, const std::function<bool()>& ready);
     // Runs now, or once the running wait has ended.
     bool whenFree(const QString& control, std::function<bool()> act);
 

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace fb::remote {
 
@@ -28,8 +29,10 @@ enum class Control : std::uint8_t {
     RunStart,   // the timetable run: start or go on
     RunPause,   // the timetable run: pause
     Route,      // route and section entered, then 「リセット」
+    Choose,     // a route of the library onto the board, as the console's 「路線」 chooses it
+    Trip,       // a trip of the route's timetable chosen for the run
 };
-inline constexpr int kControlCount = 10;
+inline constexpr int kControlCount = 12;
 
 // The control's name in the socket API ("forward", "tape_next", ...).
 QLatin1StringView controlName(Control control);
@@ -45,8 +48,10 @@ struct Command {
     Control control = Control::Forward;
     // Clear and LateNight: the state asked for; none switches it over, as a click does.
     std::optional<bool> on;
-    QString route;    // Route: 1 to 5 ASCII digits
+    QString route;    // Route, Choose: 1 to 5 ASCII digits
     QString section;  // Route: 1 to 3 ASCII digits
+    QString feed;     // Choose: the feed's folder name in the library; empty when the number is enough
+    QString trip;     // Trip: the trip's id
     bool operator==(const Command&) const = default;
 };
 
@@ -83,6 +88,48 @@ struct BoardState {
     bool operator==(const BoardState&) const = default;
 };
 
+inline constexpr int kMaxQueryChars = 64;      // a search text
+inline constexpr int kMaxNameChars = 255;      // a feed's name, a trip's id
+inline constexpr int kMaxFoundRoutes = 30;     // routes listed for one search
+
+// A route of the library as a search finds it.
+struct FoundRoute {
+    QString feed;
+    int number = 0;
+    QString name;
+    QString headsign;
+    QString firstStop;
+    QString lastStop;
+    QString agency;
+    int stops = 0;
+    bool operator==(const FoundRoute&) const = default;
+};
+
+struct RouteSearch {
+    bool available = false;  // false: the program has no library to search
+    QString why;             // when not available, in Japanese
+    int total = 0;           // routes that match, of which the first few are listed
+    std::vector<FoundRoute> routes;
+};
+
+// The trips of the route on the board, as the run page lists them.
+struct TripItem {
+    QString id;
+    QString departure;  // HH:MM
+    QString headsign;
+    QString service;
+    bool today = false;
+    bool next = false;    // the next one from now
+    bool chosen = false;  // the one the run follows
+};
+
+struct TripList {
+    bool available = false;  // false: the program has no run
+    QString route;           // the route as the run page names it
+    bool fixedInterval = false;  // the route has no timetable: the run goes at a fixed interval
+    std::vector<TripItem> trips;
+};
+
 class RemoteBackend : public QObject {
     Q_OBJECT
 public:
@@ -99,6 +146,12 @@ public:
     // premultiplied) inside region, leaving the rest of target as it was. Pixels outside the
     // window's shape are transparent.
     virtual void renderBoard(QImage& target, const QRegion& region) = 0;
+
+    // The library's routes that match what a user typed (the console's filter), at most limit of
+    // them; by default there is no library.
+    virtual RouteSearch findRoutes(const QString& query, int limit);
+    // The trips the run can follow; by default there is no run.
+    virtual TripList trips() const;
 
     // The whole board, as renderBoard paints it.
     QImage boardPicture();

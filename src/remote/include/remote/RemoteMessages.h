@@ -23,11 +23,12 @@ inline constexpr int kMaxIdChars = 64;
 
 // One message of a client, understood.
 struct Request {
-    enum class Kind { Command, Mirror, GetState };
+    enum class Kind { Command, Mirror, GetState, Find, GetTrips };
     Kind kind = Kind::Command;
     Command command;       // Command
     bool mirror = false;   // Mirror: board frames wanted from now on
     bool inflate = false;  // Mirror: the client inflates deflated frames
+    QString query;         // Find: what the user typed
     QJsonValue id = QJsonValue(QJsonValue::Undefined);
 };
 
@@ -50,6 +51,10 @@ MessageError refusedError(const Request& request, const Outcome& outcome);
 QByteArray helloMessage(QSize board);
 QByteArray stateMessage(const BoardState& state);
 QByteArray ackMessage(const Request& request);
+// The answer to a Find (the routes found) and to a GetTrips (the route's trips); an error when the
+// program has no library, or no run.
+QByteArray routesMessage(const Request& request, const RouteSearch& found);
+QByteArray tripsMessage(const Request& request, const TripList& trips);
 QByteArray errorMessage(const MessageError& error);
 
 }  // namespace fb::remote

@@ -1,7 +1,10 @@
 #pragma once
 // The console's page for the remote control: switch the server on and off, open it to the local
 // network, choose its port, renew the pairing, and show the addresses with a QR code of the
-// controller's. What it sets is kept in the console's settings (RemoteSettings.h).
+// controller's. The QR code is for a phone, so it is shown only with an address a phone can open:
+// this computer's on the local network (a choice when it has several). What it sets is kept in the
+// console's settings (RemoteSettings.h). A server left on that cannot open its port at start stays
+// on in the settings: the page says why, and it is tried again at the next start or on a click.
 
 #include "remote/RemoteServer.h"
 #include "remote/RemoteSettings.h"
@@ -9,6 +12,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -31,7 +35,10 @@ signals:
 
 private:
     void switchOn(bool on);
-    void restartIfRunning();
+    // The server is wanted on: start it, and on failure say so and keep the setting.
+    bool startWanted();
+    void restartIfWanted();
+    void chooseAddress(int index);
     void renew();
     void save();
     void showState();
@@ -44,6 +51,10 @@ private:
     QCheckBox* lan_ = nullptr;
     QSpinBox* port_ = nullptr;
     QPushButton* renew_ = nullptr;
+    QPushButton* retry_ = nullptr;
+    QComboBox* address_ = nullptr;
+    QWidget* addressLabel_ = nullptr;
+    QLabel* phone_ = nullptr;  // what a phone needs, when the QR code is not shown
     QLabel* status_ = nullptr;
     QLabel* urls_ = nullptr;
     QLabel* qr_ = nullptr;

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 namespace fb::remote {
@@ -53,8 +54,15 @@ public:
     void setToken(const QByteArray& token);
     QByteArray renewToken();
 
-    // Where others reach the server: 127.0.0.1, or this machine's addresses on the local network.
+    // Where others reach the server: 127.0.0.1, or this machine's addresses on the local network
+    // (the preferred one first when it is among them), then 127.0.0.1.
     QList<QHostAddress> addresses() const;
+    // This computer's addresses on the local network, whether or not the server is open to it.
+    QList<QHostAddress> networkAddresses() const;
+    // Where the local network's addresses come from: by default the system's interfaces (LanAddress.h).
+    void setAddressLister(std::function<QList<QHostAddress>()> lister);
+    // The address the pages' URLs use when the computer has several; a null one takes the first.
+    void setPreferredAddress(const QHostAddress& address);
     // The pages' addresses with the token, at the first of addresses(); empty when off.
     QUrl controlUrl() const;
     QUrl boardUrl() const;

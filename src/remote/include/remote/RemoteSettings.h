@@ -17,6 +17,7 @@ struct RemoteConfig {
     quint16 port = kDefaultPort;  // 0: any free port
     bool lan = false;
     QByteArray token;  // a fresh one when none was stored or the stored one is malformed
+    QString address;   // the local network address chosen for the URLs; empty: the first one
     bool operator==(const RemoteConfig&) const = default;
 };
 
@@ -25,6 +26,7 @@ inline constexpr const char* kEnabled = "remote/enabled";
 inline constexpr const char* kPort = "remote/port";
 inline constexpr const char* kLan = "remote/lan";
 inline constexpr const char* kToken = "remote/token";
+inline constexpr const char* kAddress = "remote/address";
 }  // namespace keys
 
 // Where the keys are kept: the console's settings in the program, a file of one's own elsewhere.

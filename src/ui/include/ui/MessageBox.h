@@ -3,6 +3,8 @@
 
 #include "base/Messages.h"
 
+#include <functional>
+
 class QWidget;
 
 namespace fb {
@@ -15,6 +17,10 @@ public:
     void showMessage(const QString& text) override;
     void showError(const QString& title, const QString& text) override;
     void setOwner(QWidget* owner) { owner_ = owner; }
+
+    // Asked first: true takes the message, and no box is shown. A command from a remote control
+    // must not leave a dialog waiting at the computer.
+    std::function<bool(const QString& text)> instead;
 
 private:
     QWidget* owner_;
