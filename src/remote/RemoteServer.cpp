@@ -416,14 +416,23 @@ private:
                 most = it.value();
                 top = it.key();
             }
-        if (most <= newcomerHolds + 1) return false;
         Connection* victim = nullptr;
-        for (const QPointer<Connection>& c : std::as_const(connections_)) {
-            if (!c || c->peer != top || c->mode == Connection::Mode::WebSocket) continue;
-            // A connection still waiting for its first request goes before one a page uses.
-            if (!victim || (victim->wasUsed && !c->wasUsed) ||
-                (victim->wasUsed == c->wasUsed && c->since() > victim->since()))
-                victim = c;
+        if (most > newcomerHolds + 1) {
+            for (const QPointer<Connection>& c : std::as_const(connections_)) {
+                if (!c || c->peer != top || c->mode == Connection::Mode::WebSocket) continue;
+                // A connection still waiting for its first request goes before one a page uses.
+                if (!victim || (victim->wasUsed && !c->wasUsed) ||
+                    (victim->wasUsed == c->wasUsed && c->since() > victim->since()))
+                    victim = c;
+            }
+        }
+        // Peers that hold as many as each other: the oldest connection that has sent no request for a
+        // while makes room, so that many addresses cannot hold every slot with heads they never end.
+        if (!victim) {
+            for (const QPointer<Connection>& c : std::as_const(connections_)) {
+                if (!c || c->wasUsed || c->mode != Connection::Mode::Http || c->since() < kStalledMs) continue;
+                if (!victim || c->since() > victim->since()) victim = c;
+            }
         }
         if (!victim) return false;
         victim->cut();

@@ -328,5 +328,20 @@ TEST_F(RemoteDefenceLanTest, HalfOpenConnectionsFromOneAddressLeaveTheOthersServ
     EXPECT_EQ(socket.ws.state(), QAbstractSocket::ConnectedState);
 }
 
+TEST_F(RemoteDefenceLanTest, WhenAddressesHoldAlikeTheOldestUnusedConnectionMakesRoom) {
+    std::vector<std::unique_ptr<QTcpSocket>> stalled;
+    for (int i = 0; i < kMaxConnections / 2; ++i) {
+        stalled.push_back(halfOpen(kSecondPeer));
+        stalled.push_back(halfOpen(QHostAddress::LocalHost));
+    }
+    ASSERT_TRUE(spinUntil([&] {
+        return std::all_of(stalled.begin(), stalled.end(),
+                           [](const auto& s) { return s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() == 0; });
+    }));
+    spinFor(kStalledMs + 100);
+    EXPECT_TRUE(answersState());
+    EXPECT_TRUE(answersState());
+}
+
 }  // namespace
 }  // namespace fb::remote

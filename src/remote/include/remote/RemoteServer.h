@@ -22,6 +22,7 @@ namespace fb::remote {
 inline constexpr int kMaxConnections = 32;        // TCP connections at once, pages and sockets
 inline constexpr int kMaxConnectionsPerPeer = 20; // ... from one address (an IPv6 network of 64 bits)
 inline constexpr int kHeadMs = 5'000;             // a request's head comes whole within this
+inline constexpr int kStalledMs = 1'000;          // when every slot is taken, one without a request for this long makes room
 inline constexpr int kCloseMs = 2'000;            // a closing connection that the peer keeps open is cut
 inline constexpr int kMaxSockets = 16;            // WebSocket clients at once
 inline constexpr int kMaxRequestBytes = 64 * 1024;  // what a connection may have unread
