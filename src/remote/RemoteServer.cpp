@@ -183,7 +183,8 @@ public:
     bool needsKey = false;
     QRegion pending;  // what a slow mirror missed
 
-    void answer(const Reply& r, bool thenClose) {
+    // The answer to a request; to HEAD, without its body.
+    void answer(const Reply& r, bool thenClose, bool headOnly = false) {
         QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reasonPhrase(r.status) + "\r\n";
         auto header = [&](const QByteArray& k, const QByteArray& v) { out += k + ": " + v + "\r\n"; };
         header("Content-Type", r.type);
@@ -195,7 +196,7 @@ public:
         header("Content-Length", QByteArray::number(r.body.size()));
         if (thenClose) header("Connection", "close");
         out += "\r\n";
-        out += r.body;
+        if (!headOnly) out += r.body;
         wasUsed = true;
         if (!queue(out)) return;
         if (thenClose) finish();
@@ -553,7 +554,7 @@ public:
             emit q_.socketCountChanged(liveSessions());
             return;
         }
-        c.answer(answer(head), head.wantsClose());
+        c.answer(answer(head), head.wantsClose(), head.method == "HEAD");
     }
 
     RequestFacts factsOf(const HttpHead& head) const {

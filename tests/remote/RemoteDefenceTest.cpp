@@ -240,6 +240,9 @@ TEST_F(RemoteDefenceTest, ConnectionCloseIsHonoured) {
         {"Connection: close", get + "Connection: close\r\n\r\n", true},
         {"in a list, any case", get + "Connection: foo, Close\r\n\r\n", true},
         {"HTTP/1.0", "GET /api/state?t=" + server.token() + " HTTP/1.0\r\nHost: " + host() + "\r\n\r\n", true},
+        // HEAD is refused without a body, so that the next answer on the connection is read as one.
+        {"after a HEAD", "HEAD /api/state?t=" + server.token() + " HTTP/1.1\r\nHost: " + host() + "\r\n\r\n" + get + "\r\n",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -254,6 +257,10 @@ TEST_F(RemoteDefenceTest, ConnectionCloseIsHonoured) {
         }));
         EXPECT_EQ(spinUntil([&] { return s.state() == QAbstractSocket::UnconnectedState; }, 1000), c.closes);
         EXPECT_EQ(got.contains("Connection: close\r\n"), c.closes);
+        if (c.request.startsWith("HEAD")) {
+            EXPECT_TRUE(got.startsWith("HTTP/1.1 405 "));
+            EXPECT_TRUE(got.contains("\r\n\r\nHTTP/1.1 200 ")) << got.toStdString();
+        }
     }
 }
 
