@@ -89,6 +89,8 @@ TEST_F(RemoteServerTest, EveryPageAndAssetNeedsTheToken) {
             EXPECT_EQ(a.status, 403);
             EXPECT_FALSE(a.body.contains(p.contains));
             EXPECT_TRUE(a.setCookie.isEmpty());
+            // It says where the pairing is found.
+            EXPECT_TRUE(QString::fromUtf8(a.body).contains(QStringLiteral("「運行コンソール」")));
         }
         const fbtest::HttpAnswer a = HttpClient().get(url(QString::fromLatin1(p.path), token));
         EXPECT_EQ(a.status, 200);
