@@ -1,6 +1,7 @@
 #include "remote/RemoteAccess.h"
 
 #include <QHostAddress>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QUrl>
 
@@ -34,8 +35,15 @@ bool sameToken(QByteArrayView presented, QByteArrayView expected) {
 
 QByteArray cookieName(quint16 port) { return "fb_remote_" + QByteArray::number(port); }
 
+QByteArray pagePass(QByteArrayView token, quint16 port) {
+    return QMessageAuthenticationCode::hash("fareboard page pass " + QByteArray::number(port), token.toByteArray(),
+                                            QCryptographicHash::Sha256)
+        .toHex()
+        .left(kTokenChars);
+}
+
 QByteArray setCookieHeader(QByteArrayView token, quint16 port) {
-    return cookieName(port) + '=' + token.toByteArray() + "; Path=/; HttpOnly; SameSite=Strict";
+    return cookieName(port) + '=' + pagePass(token, port) + "; Path=/; HttpOnly; SameSite=Strict";
 }
 
 QByteArray tokenFromQuery(QByteArrayView query) {
@@ -106,6 +114,23 @@ bool hostAllowed(QByteArrayView host, quint16 port, const QStringList& ownNames)
                        [&](const QString& own) { return !own.isEmpty() && n.compare(own, Qt::CaseInsensitive) == 0; });
 }
 
+QByteArray canonicalHost(QByteArrayView host, quint16 port, const QStringList& ownNames) {
+    QByteArray name;
+    int p = 0;
+    if (!splitHost(host, name, p) || p != port) return {};
+    const QByteArray suffix = ':' + QByteArray::number(port);
+    QHostAddress addr;
+    if (addr.setAddress(QString::fromLatin1(name))) {
+        const QByteArray text = addr.toString().toLatin1();
+        return (addr.protocol() == QAbstractSocket::IPv6Protocol ? '[' + text + ']' : text) + suffix;
+    }
+    const QString n = QString::fromLatin1(name);
+    if (n.compare(QLatin1StringView("localhost"), Qt::CaseInsensitive) == 0) return "localhost" + suffix;
+    for (const QString& own : ownNames)
+        if (!own.isEmpty() && n.compare(own, Qt::CaseInsensitive) == 0) return own.toLatin1() + suffix;
+    return {};
+}
+
 bool originAllowed(QByteArrayView origin, QByteArrayView host) {
     if (origin.isEmpty()) return true;
     const QByteArray o = origin.toByteArray();
@@ -127,7 +152,15 @@ Access checkAccess(const RequestFacts& r, QByteArrayView token, quint16 port, co
     QByteArray presented = tokenFromQuery(r.query);
     a.fromQuery = !presented.isEmpty();
     if (presented.isEmpty()) presented = tokenFromAuthorization(r.authorization);
-    if (presented.isEmpty()) presented = tokenFromCookies(r.cookie, cookieName(port));
+    if (presented.isEmpty() && r.pageFile && !r.upgrade) {
+        const QByteArray pass = tokenFromCookies(r.cookie, cookieName(port));
+        if (!pass.isEmpty()) {
+            a.byPass = true;
+            a.verdict = sameToken(pass, pagePass(token, port)) ? Verdict::Allowed : Verdict::WrongToken;
+            if (!a.allowed()) a.byPass = false;
+            return a;
+        }
+    }
     if (presented.isEmpty()) {
         a.verdict = Verdict::NoToken;
         a.fromQuery = false;

@@ -56,8 +56,13 @@ TEST(RemoteAccess, WhereARequestCarriesItsToken) {
     EXPECT_EQ(tokenFromAuthorization("Basic abc"), "");
     EXPECT_EQ(tokenFromAuthorization("Bearer"), "");
 
+    // The cookie holds a pass derived from the token, never the token; each token and port has its own.
     const QByteArray cookie = setCookieHeader("abc", 7420);
-    EXPECT_TRUE(cookie.startsWith("fb_remote_7420=abc;"));
+    EXPECT_TRUE(cookie.startsWith("fb_remote_7420=" + pagePass("abc", 7420) + ';'));
+    EXPECT_FALSE(cookie.contains("=abc"));
+    EXPECT_EQ(pagePass("abc", 7420).size(), kTokenChars);
+    EXPECT_NE(pagePass("abc", 7420), pagePass("abd", 7420));
+    EXPECT_NE(pagePass("abc", 7420), pagePass("abc", 7421));
     EXPECT_TRUE(cookie.contains("HttpOnly"));
     EXPECT_TRUE(cookie.contains("SameSite=Strict"));
     EXPECT_TRUE(cookie.contains("Path=/"));
@@ -97,6 +102,7 @@ TEST(RemoteAccess, EveryCheckMustPass) {
     auto facts = [&](QByteArray query, QByteArray cookie = {}, QByteArray auth = {}) {
         RequestFacts f;
         f.host = "127.0.0.1:7420";
+        f.pageFile = true;
         f.query = std::move(query);
         f.cookie = std::move(cookie);
         f.authorization = std::move(auth);
@@ -104,8 +110,18 @@ TEST(RemoteAccess, EveryCheckMustPass) {
     };
     EXPECT_EQ(checkAccess(facts("t=" + token), token, 7420, own).verdict, Verdict::Allowed);
     EXPECT_TRUE(checkAccess(facts("t=" + token), token, 7420, own).fromQuery);
-    EXPECT_EQ(checkAccess(facts({}, cookieName(7420) + "=" + token), token, 7420, own).verdict, Verdict::Allowed);
-    EXPECT_FALSE(checkAccess(facts({}, cookieName(7420) + "=" + token), token, 7420, own).fromQuery);
+    // The cookie's pass opens a page's file, and nothing else; the token itself in a cookie opens nothing.
+    const QByteArray pass = cookieName(7420) + "=" + pagePass(token, 7420);
+    EXPECT_EQ(checkAccess(facts({}, pass), token, 7420, own).verdict, Verdict::Allowed);
+    EXPECT_TRUE(checkAccess(facts({}, pass), token, 7420, own).byPass);
+    EXPECT_FALSE(checkAccess(facts({}, pass), token, 7420, own).fromQuery);
+    EXPECT_EQ(checkAccess(facts({}, cookieName(7420) + "=" + token), token, 7420, own).verdict, Verdict::WrongToken);
+    RequestFacts state = facts({}, pass);
+    state.pageFile = false;
+    EXPECT_EQ(checkAccess(state, token, 7420, own).verdict, Verdict::NoToken);
+    RequestFacts socket = facts({}, pass);
+    socket.upgrade = true;
+    EXPECT_EQ(checkAccess(socket, token, 7420, own).verdict, Verdict::NoToken);
     EXPECT_EQ(checkAccess(facts({}, {}, "Bearer " + token), token, 7420, own).verdict, Verdict::Allowed);
     EXPECT_EQ(checkAccess(facts({}), token, 7420, own).verdict, Verdict::NoToken);
     EXPECT_EQ(checkAccess(facts("t=" + newToken()), token, 7420, own).verdict, Verdict::WrongToken);

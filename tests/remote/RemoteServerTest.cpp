@@ -89,6 +89,8 @@ TEST_F(RemoteServerTest, EveryPageAndAssetNeedsTheToken) {
             EXPECT_EQ(a.status, 403);
             EXPECT_FALSE(a.body.contains(p.contains));
             EXPECT_TRUE(a.setCookie.isEmpty());
+            // It says where the pairing is found.
+            EXPECT_TRUE(QString::fromUtf8(a.body).contains(QStringLiteral("「運行コンソール」")));
         }
         const fbtest::HttpAnswer a = HttpClient().get(url(QString::fromLatin1(p.path), token));
         EXPECT_EQ(a.status, 200);
@@ -99,23 +101,48 @@ TEST_F(RemoteServerTest, EveryPageAndAssetNeedsTheToken) {
     }
 }
 
-TEST_F(RemoteServerTest, FirstVisitSetsAStrictCookieThatLaterRequestsUse) {
-    const fbtest::HttpAnswer first = http.get(url(QStringLiteral("/control"), server.token()));
+// Browsers send a host's cookies to every port of it: the cookie holds no token, only a pass that
+// opens the pages' files (no secret) and neither the state nor the socket.
+TEST_F(RemoteServerTest, FirstVisitSetsACookieThatOpensThePagesFilesAlone) {
+    const QByteArray token = server.token();
+    const fbtest::HttpAnswer first = http.get(url(QStringLiteral("/control"), token));
     ASSERT_EQ(first.status, 200);
-    EXPECT_TRUE(first.setCookie.startsWith(cookieName(port) + '=' + server.token()));
+    const QByteArray pass = pagePass(token, port);
+    EXPECT_TRUE(first.setCookie.startsWith(cookieName(port) + '=' + pass + ';')) << first.setCookie.toStdString();
+    EXPECT_FALSE(first.setCookie.contains(token));
     EXPECT_TRUE(first.setCookie.contains("HttpOnly"));
     EXPECT_TRUE(first.setCookie.contains("SameSite=Strict"));
     EXPECT_TRUE(first.header("Content-Security-Policy").contains("connect-src 'self'"));
-    // The same client, no query: the cookie carries the token.
+    // The same client, no query: the cookie opens the page's files, not the state.
     const fbtest::HttpAnswer asset = http.get(url(QStringLiteral("/assets/control.js"), QByteArray()));
     EXPECT_EQ(asset.status, 200);
     EXPECT_TRUE(asset.setCookie.isEmpty());
-    // A cookie with another token, or under another port's name, opens nothing.
-    EXPECT_EQ(statusOf(rawGet("/control", "Cookie: " + cookieName(port) + "=" + newToken() + "\r\n")), 403);
-    EXPECT_EQ(statusOf(rawGet("/control", "Cookie: " + cookieName(port + 1) + "=" + server.token() + "\r\n")), 403);
-    EXPECT_EQ(statusOf(rawGet("/control", "Cookie: " + cookieName(port) + "=" + server.token() + "\r\n")), 200);
-    // A script may send it as a bearer token.
-    EXPECT_EQ(statusOf(rawGet("/api/state", "Authorization: Bearer " + server.token() + "\r\n")), 200);
+    EXPECT_EQ(http.get(url(QStringLiteral("/api/state"), QByteArray())).status, 403);
+
+    const QByteArray passCookie = "Cookie: " + cookieName(port) + "=" + pass + "\r\n";
+    const QByteArray tokenCookie = "Cookie: " + cookieName(port) + "=" + token + "\r\n";
+    const QByteArray upgrade = "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
+                               "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n";
+    const struct {
+        const char* what;
+        QByteArray target, headers;
+        int status;
+    } cases[] = {
+        {"pass, page", "/control", passCookie, 200},
+        {"pass, asset", "/assets/remote.js", passCookie, 200},
+        {"pass, state", "/api/state", passCookie, 403},
+        {"pass, socket", "/ws", passCookie + upgrade, 403},
+        {"the token itself as a cookie", "/control", tokenCookie, 403},
+        {"the token itself as a cookie, state", "/api/state", tokenCookie, 403},
+        {"another token's pass", "/control", "Cookie: " + cookieName(port) + "=" + pagePass(newToken(), port) + "\r\n", 403},
+        {"another port's pass", "/control", "Cookie: " + cookieName(port) + "=" + pagePass(token, port + 1) + "\r\n", 403},
+        {"the pass under another port's name", "/control", "Cookie: " + cookieName(port + 1) + "=" + pass + "\r\n", 403},
+        {"bearer token, state", "/api/state", "Authorization: Bearer " + token + "\r\n", 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(statusOf(rawGet(c.target, c.headers)), c.status);
+    }
 }
 
 TEST_F(RemoteServerTest, OnlyTheCompiledInPagesAreServed) {
@@ -312,7 +339,8 @@ TEST_F(RemoteServerTest, ASocketNeedsTheTokenAndTheServersOwnOrigin) {
         {"token, own origin", token, origin(), {}, true},
         {"token, no origin (a script)", token, QString(), {}, true},
         {"bearer token", QByteArray(), QString(), {{"Authorization", "Bearer " + token}}, true},
-        {"cookie", QByteArray(), origin(), {{"Cookie", cookieName(port) + "=" + token}}, true},
+        {"the token as a cookie", QByteArray(), origin(), {{"Cookie", cookieName(port) + "=" + token}}, false},
+        {"the page's pass", QByteArray(), origin(), {{"Cookie", cookieName(port) + "=" + pagePass(token, port)}}, false},
         {"no token", QByteArray(), origin(), {}, false},
         {"wrong token", newToken(), origin(), {}, false},
         {"other site", token, QStringLiteral("http://evil.example"), {}, false},
@@ -335,7 +363,7 @@ TEST_F(RemoteServerTest, ASocketNeedsTheTokenAndTheServersOwnOrigin) {
             EXPECT_TRUE(client.texts.isEmpty());
         }
     }
-    EXPECT_EQ(backend.performed.size(), 4);
+    EXPECT_EQ(backend.performed.size(), 3);
 }
 
 TEST_F(RemoteServerTest, ACommandReachesTheBackendAndEveryClientHearsTheNewState) {

@@ -6,6 +6,7 @@ Selenium is missing.
     browser_test.py <remote_page_server> [test name ...]
 """
 
+import http.server
 import os
 import queue
 import shutil
@@ -273,6 +274,50 @@ class RemotePages(BrowserCase):
         wait_until(lambda: abs(self.driver.execute_script(fills)[0] - self.driver.execute_script(fills)[1]) < 1,
                    what="the board to fill a narrow window")
         self.driver.set_window_size(1300, 900)
+
+    def test_another_server_of_the_host_gets_no_cookie_that_opens_anything(self):
+        # Browsers send a host's cookies to all its ports: a second server on 127.0.0.1 notes them.
+        received = []
+
+        class Recorder(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                received.append(self.headers.get_all("Cookie") or [])
+                self.send_response(200)
+                self.send_header("Content-Type", "text/plain")
+                self.end_headers()
+                self.wfile.write(b"other")
+
+            def log_message(self, *args):
+                pass
+
+        other = http.server.HTTPServer(("127.0.0.1", 0), Recorder)
+        threading.Thread(target=other.serve_forever, daemon=True).start()
+        try:
+            self.open("/control")
+            wait_until(lambda: self.text("row") != "", what="the first state")
+            self.driver.get("http://127.0.0.1:%d/" % other.server_address[1])
+            wait_until(lambda: received, what="the other server's request")
+        finally:
+            other.shutdown()
+            other.server_close()
+        pairs = [c.strip().split("=", 1) for header in received[0] for c in header.split(";") if "=" in c]
+        name = "fb_remote_%d" % self.server.port
+        self.assertIn(name, [k for k, _ in pairs], "the page's cookie is what is under test")
+        for key, value in pairs:
+            self.assertNotIn(self.server.token, value)
+            # Whatever the other server got opens neither the state nor the socket.
+            for headers in ({"Cookie": "%s=%s" % (key, value)}, {"Authorization": "Bearer " + value}):
+                with self.subTest(key=key, headers=list(headers)):
+                    request = urllib.request.Request(self.server.base + "/api/state", headers=headers)
+                    with self.assertRaises(urllib.error.HTTPError) as refused:
+                        urllib.request.urlopen(request, timeout=5)
+                    self.assertEqual(refused.exception.code, 403)
+        # The page itself needs no token in the address bar after the first visit.
+        self.driver.get(self.server.base + "/control")
+        self.assertNotIn("t=", self.driver.current_url)
+        wait_until(lambda: self.driver.execute_script("return document.body.dataset.connection") == "ok",
+                   what="the socket after a reload")
+        wait_until(lambda: self.text("row") != "", what="the state after a reload")
 
     def test_a_wrong_token_gets_403(self):
         wrong = "0" * 32 if self.server.token != "0" * 32 else "1" * 32

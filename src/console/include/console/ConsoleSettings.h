@@ -12,9 +12,10 @@ namespace fb::console {
 
 class ConsoleSettings {
 public:
-    // The per-user file.
+    // The per-user file. Since it holds the remote's token, it and its folder are made readable by
+    // their owner alone (an existing folder fareboard/ is closed to others too).
     ConsoleSettings();
-    // Another file, for tests.
+    // Another file, for tests; its folder is made owner-only when it is made here.
     explicit ConsoleSettings(const QString& iniPath);
 
     QVariant value(const QString& key, const QVariant& fallback = {}) const;
@@ -42,6 +43,8 @@ public:
     static constexpr const char* kScreen = "display/screen";
 
 private:
+    ConsoleSettings(const QString& iniPath, bool ownFolder);
+
     std::unique_ptr<QSettings> store_;
 };
 
