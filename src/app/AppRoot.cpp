@@ -23,6 +23,7 @@
 #include "sound/SoundSystem.h"
 #include "ui/Dialogs.h"
 #include "ui/WindowLock.h"
+#include "ui/WindowPlace.h"
 #include "views/Backlight.h"
 #include "views/SettingsStore.h"
 
@@ -30,6 +31,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
+
+#include <functional>
 
 namespace fb {
 
@@ -43,6 +47,28 @@ SoundSystem::Options soundOptions(platform::WaitGate& gate) {
     };
     return o;
 }
+
+// A window manager frames a window only after it is shown, so its frame (a title bar that may stand
+// above the screen) is known from the window's first paint on: its reach is checked once more then.
+class CheckWhenFramed : public QObject {
+public:
+    CheckWhenFramed(QWidget& w, std::function<void()> check) : QObject(&w), check_(std::move(check)) {
+        w.installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                check_();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> check_;
+};
 
 }  // namespace
 
@@ -148,12 +174,12 @@ void AppRoot::shutDown() {
     emit finished();
 }
 
-void AppRoot::keepReachable(QWidget& w) {
+void AppRoot::keepReachable(QWidget& w, platform::Reach reach) {
     QList<QRect> screens;
     for (const QScreen* sc : QGuiApplication::screens()) screens << sc->availableGeometry();
     const QRect frame = w.frameGeometry();
-    const QPoint to = platform::reachablePosition(frame, screens);
-    if (to != frame.topLeft()) w.move(w.pos() + (to - frame.topLeft()));
+    const QPoint to = platform::reachablePosition(frame, screens, QSize(48, 24), reach);
+    if (to != frame.topLeft()) placeWindow(w, windowPlace(w) + (to - frame.topLeft()));
 }
 
 bool AppRoot::start() {
@@ -184,14 +210,29 @@ bool AppRoot::start() {
 
     // An installed copy begins a user's first settings from its sample settings; relative sound
     // names are then looked for beside that file first.
+    const bool firstStart = ini_->filePath().isEmpty() || !QFileInfo::exists(ini_->filePath());
     if (layout_.installed)
         settingsfile::seedSettingsFile(layout_.seedPath, ini_->filePath(), b.GetFormInfo(), p.GetCtrlDataInfo());
     if (!ini_->filePath().isEmpty()) sound_->setRelativeFolder(QFileInfo(ini_->filePath()).absolutePath());
     ini_->LoadSettingsFile();
-    keepReachable(b);
-    keepReachable(p);
+    // The board is dragged by its body; the panel by its title bar, with its top buttons below it.
+    keepReachable(b, platform::Reach::Grip);
+    keepReachable(p, platform::Reach::TopEdge);
+    new CheckWhenFramed(b, [&b] { keepReachable(b, platform::Reach::Grip); });
+    new CheckWhenFramed(p, [&p, area, firstStart] {
+        // The corner holds the panel's frame, now that its size is known.
+        if (firstStart) {
+            const QRect frame = p.frameGeometry();
+            const QPoint corner(area.width() - frame.width(), area.height() - frame.height());
+            placeWindow(p, windowPlace(p) + (corner - frame.topLeft()));
+        }
+        keepReachable(p, platform::Reach::TopEdge);
+    });
 
     b.show();
+    // The panel is the operator's, and the only way to end the program: a board shown larger over
+    // it does not hide it.
+    p.raise();
     console_->start();
     readings_->start();
     remote_->start();

@@ -8,6 +8,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
 #include "ui/RoundRect.h"
+#include "ui/WindowPlace.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -569,12 +570,12 @@ void ControlPanel::Check4_Click() {
             const QRect frame = frameGeometry();
             const int shift = std::min(frame.right() - avail.right(), frame.left() - avail.left());
             if (shift > 0) {
-                move(pos().x() - shift, pos().y());
+                placeWindow(*this, windowPlace(*this) - QPoint(shift, 0));
                 previewShift_ = shift;
             }
         }
     } else if (previewShift_ > 0) {
-        move(pos().x() + previewShift_, pos().y());
+        placeWindow(*this, windowPlace(*this) + QPoint(previewShift_, 0));
         previewShift_ = 0;
     }
     check4_->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
@@ -596,13 +597,14 @@ CtrlDataRecord ControlPanel::GetCtrlDataInfo() const {
     d.PreviewOpen = check4_->isChecked() ? 1 : 0;
     // Where the narrow panel stands: the shift that makes room for the opened pane is the pane's
     // own and is made again when it opens at the next start.
-    d.PanelLeft = (x() + previewShift_) * kTwipsPerPixel;
-    d.PanelTop = y() * kTwipsPerPixel;
+    const QPoint at = windowPlace(*this);
+    d.PanelLeft = (at.x() + previewShift_) * kTwipsPerPixel;
+    d.PanelTop = at.y() * kTwipsPerPixel;
     return d;
 }
 
 void ControlPanel::SetCtrlDataInfo(const CtrlDataRecord& d) {
-    move(pixelsFromTwips(d.PanelLeft), pixelsFromTwips(d.PanelTop));
+    placeWindow(*this, QPoint(pixelsFromTwips(d.PanelLeft), pixelsFromTwips(d.PanelTop)));
     previewShift_ = 0;
     // Setting a value runs the scroll bars' own change behaviour.
     hscroll_[0]->setValue(d.ScrollSpeed);
