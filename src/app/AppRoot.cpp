@@ -6,6 +6,7 @@
 #include "app/PanelRemoteBackend.h"
 #include "app/DisplayWiring.h"
 #include "app/PanelWiring.h"
+#include "app/ProgramIcon.h"
 #include "app/ReadingsWiring.h"
 #include "app/RemoteWiring.h"
 #include "app/RunWiring.h"
@@ -80,6 +81,8 @@ AppRoot::AppRoot(platform::InstallLayout layout)
       board_(std::make_unique<board::BoardWindow>()),
       panel_(std::make_unique<panel::ControlPanel>(waits_)),
       messages_(panel_.get()) {
+    // Every window without an icon of its own shows the program's, and so does the tray.
+    QGuiApplication::setWindowIcon(programIcon());
     backlight_ = std::make_unique<Backlight>(settings_, *board_, *panel_, messages_);
     tape_ = std::make_unique<AnnouncementTape>(settings_, *sound_);
     route_ = std::make_unique<RouteController>(fares_, settings_, *board_, *panel_, *tape_, *sound_, waits_, messages_);

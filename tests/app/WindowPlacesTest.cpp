@@ -1,8 +1,8 @@
 // The real program on an X server of the test's own, alone and under openbox, as a user restarts it:
 // the windows open where the settings file says and a start after a start moves nothing, a place
-// off every screen comes back. The program is watched and driven from outside, as a person would:
-// xwininfo and xprop read the windows, a close request goes to the panel as a window manager's close
-// button sends it, and Return answers はい.
+// off every screen comes back, and the windows and the tray show the program's icon. The program is
+// watched and driven from outside, as a person would: xwininfo and xprop read the windows, a close
+// request goes to the panel as a window manager's close button sends it, and Return answers はい.
 
 #include "settings/SettingsFile.h"
 
@@ -374,6 +374,35 @@ TEST_P(WindowPlaces, StoredPlacesOpenWhereTheySayAndLostOnesComeBack) {
     EXPECT_EQ(program.storedPlaces(), returned);
 }
 
+// Both windows carry the program's icon for the window manager's title bar and task list, from the
+// smallest size drawn for it to the largest the toolkit hands on.
+TEST_P(WindowPlaces, BothWindowsCarryTheProgramsIcon) {
+    XSession x(framed());
+    ASSERT_TRUE(x.problem().isEmpty()) << x.problem().toStdString();
+    Program program(x);
+    auto seen = program.start(framed());
+    ASSERT_TRUE(seen) << program.output().toStdString();
+    for (const QString& w : {seen->panelWindow, seen->boardWindow}) {
+        const QByteArray icon = x.tool({QStringLiteral("xprop"), QStringLiteral("-id"), w, QStringLiteral("_NET_WM_ICON")});
+        for (const char* size : {"Icon (16 x 16)", "Icon (32 x 32)", "Icon (48 x 48)", "Icon (128 x 128)"})
+            EXPECT_TRUE(icon.contains(size)) << w.toStdString() << " lacks " << size;
+    }
+    ASSERT_TRUE(program.quit(*seen));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sessions, WindowPlaces, ::testing::Values(false, true), sessionName);
+
+// The tray slot shows the icon: blank before the program starts, the icon's colours once it runs.
+TEST(TrayIcon, TheTraySlotShowsTheProgramsIcon) {
+    XSession x(true, true);
+    ASSERT_TRUE(x.problem().isEmpty()) << x.problem().toStdString();
+    const int blank = x.coloursOf(x.trayWindow());
+    Program program(x);
+    auto seen = program.start(true);
+    ASSERT_TRUE(seen) << program.output().toStdString();
+    EXPECT_TRUE(waitFor([&] { return x.coloursOf(x.trayWindow()) > blank + 8; }))
+        << "tray colours " << blank << " -> " << x.coloursOf(x.trayWindow());
+    ASSERT_TRUE(program.quit(*seen));
+}
 
 }  // namespace
