@@ -49,26 +49,35 @@ SoundSystem::Options soundOptions(platform::WaitGate& gate) {
     return o;
 }
 
-// A window manager frames a window only after it is shown, so its frame (a title bar that may stand
-// above the screen) is known from the window's first paint on: its reach is checked once more then.
+// A window manager frames a window some time after it is shown, and only then is the frame known (a
+// title bar that may stand above the screen, a border that may pass its edge): the window's place is
+// checked once more as soon as it has a frame. Without a window manager none comes, and the check
+// made before showing stands.
 class CheckWhenFramed : public QObject {
 public:
-    CheckWhenFramed(QWidget& w, std::function<void()> check) : QObject(&w), check_(std::move(check)) {
-        w.installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                check_();
-                deleteLater();
-            });
-        }
-        return false;
+    CheckWhenFramed(QWidget& w, std::function<void()> check) : QObject(&w), w_(w), check_(std::move(check)) {
+        timer_.setInterval(kPollMs);
+        connect(&timer_, &QTimer::timeout, this, &CheckWhenFramed::poll);
+        timer_.start();
     }
 
 private:
+    static constexpr int kPollMs = 20;
+    static constexpr int kGiveUpMs = 5000;
+
+    void poll() {
+        waited_ += kPollMs;
+        const bool framed = w_.isVisible() && w_.frameGeometry() != w_.geometry();
+        if (!framed && waited_ < kGiveUpMs) return;
+        timer_.stop();
+        if (framed) check_();
+        deleteLater();
+    }
+
+    QWidget& w_;
     std::function<void()> check_;
+    QTimer timer_;
+    int waited_ = 0;
 };
 
 }  // namespace
@@ -229,6 +238,7 @@ bool AppRoot::start() {
             const QPoint corner(area.width() - frame.width(), area.height() - frame.height());
             placeWindow(p, windowPlace(p) + (corner - frame.topLeft()));
         }
+        p.keepPaneOnScreen();
         keepReachable(p, platform::Reach::TopEdge);
     });
 

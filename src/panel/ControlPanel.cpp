@@ -565,21 +565,26 @@ void ControlPanel::Check4_Click() {
     // The panel sits in the screen's bottom-right corner, so the widened pane would open off
     // screen; it moves left as far as needed and goes back when the pane closes.
     if (open) {
-        if (const QScreen* sc = screen()) {
-            const QRect avail = sc->availableGeometry();
-            const QRect frame = frameGeometry();
-            const int shift = std::min(frame.right() - avail.right(), frame.left() - avail.left());
-            if (shift > 0) {
-                placeWindow(*this, windowPlace(*this) - QPoint(shift, 0));
-                previewShift_ = shift;
-            }
-        }
+        previewShift_ = 0;
+        keepPaneOnScreen();
     } else if (previewShift_ > 0) {
         placeWindow(*this, windowPlace(*this) + QPoint(previewShift_, 0));
         previewShift_ = 0;
     }
     check4_->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
     check4_->setToolTip(open ? QStringLiteral("整理券プレビューを隠します") : QStringLiteral("整理券プレビューを開きます"));
+}
+
+void ControlPanel::keepPaneOnScreen() {
+    if (!check4_->isChecked()) return;
+    const QScreen* sc = screen();
+    if (!sc) return;
+    const QRect avail = sc->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int shift = std::min(frame.right() - avail.right(), frame.left() - avail.left());
+    if (shift <= 0) return;
+    placeWindow(*this, windowPlace(*this) - QPoint(shift, 0));
+    previewShift_ += shift;
 }
 
 void ControlPanel::SwitchEntryPanel(int index) {

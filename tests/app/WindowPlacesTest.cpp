@@ -164,6 +164,15 @@ public:
         return p;
     }
 
+    // The windows from bottom to top, as the window manager stacks them.
+    QList<qulonglong> stacking() const {
+        const QByteArray out = tool({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+        QList<qulonglong> ids;
+        static const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+        for (auto it = hex.globalMatch(QString::fromLatin1(out)); it.hasNext();) ids << it.next().captured(0).toULongLong(nullptr, 16);
+        return ids;
+    }
+
     // What a window manager's close button sends: WM_DELETE_WINDOW to the window's client.
     bool askToClose(const QString& window) const {
         Display* d = XOpenDisplay(display_.toLatin1().constData());
@@ -289,8 +298,9 @@ public:
         return {QPoint(c.ctrl.PanelLeft / 15, c.ctrl.PanelTop / 15), QPoint(c.form.BoardLeft / 15, c.form.BoardTop / 15)};
     }
     // Puts a settings file of the default options with these places down.
-    bool storePlaces(QPoint panel, QPoint board) const {
+    bool storePlaces(QPoint panel, QPoint board, bool previewOpen = false) const {
         fb::settingsfile::Contents c;
+        c.ctrl.PreviewOpen = previewOpen ? 1 : 0;
         c.ctrl.PanelLeft = panel.x() * 15;
         c.ctrl.PanelTop = panel.y() * 15;
         c.form.BoardLeft = board.x() * 15;
@@ -336,6 +346,12 @@ TEST_P(WindowPlaces, TenStartsInARowLeaveBothWindowsWhereTheyWere) {
         ASSERT_TRUE(seen) << "start " << start << ": " << program.output().toStdString();
         EXPECT_EQ(seen->panel, first->panel) << "start " << start;
         EXPECT_EQ(seen->board, first->board) << "start " << start;
+        if (framed()) {
+            // The panel opens above the board, which a larger factor would otherwise spread over it.
+            const QList<qulonglong> order = x.stacking();
+            EXPECT_GT(order.indexOf(seen->panelWindow.toULongLong()), order.indexOf(seen->boardWindow.toULongLong()))
+                << "start " << start;
+        }
         ASSERT_TRUE(program.quit(*seen)) << "start " << start;
         EXPECT_EQ(program.storedPlaces(), std::make_pair(first->panel.client, first->board.client)) << "start " << start;
     }
@@ -372,6 +388,26 @@ TEST_P(WindowPlaces, StoredPlacesOpenWhereTheySayAndLostOnesComeBack) {
     EXPECT_EQ(again->board, back->board);
     ASSERT_TRUE(program.quit(*again));
     EXPECT_EQ(program.storedPlaces(), returned);
+}
+
+// The opened preview pane widens the panel; a panel near the right edge moves left until its frame's
+// right edge is the screen's, and the file keeps where the narrow panel stood, so that nothing creeps.
+TEST_P(WindowPlaces, AnOpenPreviewPaneStaysOnTheScreenAtEveryStart) {
+    XSession x(framed());
+    ASSERT_TRUE(x.problem().isEmpty()) << x.problem().toStdString();
+    Program program(x);
+    ASSERT_TRUE(program.storePlaces(QPoint(1000, 600), QPoint(0, 0), true));
+    std::optional<XSession::Place> first;
+    for (int start = 1; start <= 3; ++start) {
+        auto seen = program.start(framed());
+        ASSERT_TRUE(seen) << program.output().toStdString();
+        EXPECT_EQ(seen->panel.frameRect().right(), kScreenWidth - 1) << "start " << start;
+        EXPECT_EQ(seen->panel.client.y(), 600) << "start " << start;
+        if (first) EXPECT_EQ(seen->panel, *first) << "start " << start;
+        else first = seen->panel;
+        ASSERT_TRUE(program.quit(*seen));
+        EXPECT_EQ(program.storedPlaces().first, QPoint(1000, 600)) << "start " << start;
+    }
 }
 
 // Both windows carry the program's icon for the window manager's title bar and task list, from the
