@@ -6,6 +6,7 @@
 #include "app/PanelRemoteBackend.h"
 #include "app/DisplayWiring.h"
 #include "app/PanelWiring.h"
+#include "app/ProgramIcon.h"
 #include "app/ReadingsWiring.h"
 #include "app/RemoteWiring.h"
 #include "app/RunWiring.h"
@@ -23,6 +24,7 @@
 #include "sound/SoundSystem.h"
 #include "ui/Dialogs.h"
 #include "ui/WindowLock.h"
+#include "ui/WindowPlace.h"
 #include "views/Backlight.h"
 #include "views/SettingsStore.h"
 
@@ -30,6 +32,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
+
+#include <functional>
 
 namespace fb {
 
@@ -44,6 +49,37 @@ SoundSystem::Options soundOptions(platform::WaitGate& gate) {
     return o;
 }
 
+// A window manager frames a window some time after it is shown, and only then is the frame known (a
+// title bar that may stand above the screen, a border that may pass its edge): the window's place is
+// checked once more as soon as it has a frame. Without a window manager none comes, and the check
+// made before showing stands.
+class CheckWhenFramed : public QObject {
+public:
+    CheckWhenFramed(QWidget& w, std::function<void()> check) : QObject(&w), w_(w), check_(std::move(check)) {
+        timer_.setInterval(kPollMs);
+        connect(&timer_, &QTimer::timeout, this, &CheckWhenFramed::poll);
+        timer_.start();
+    }
+
+private:
+    static constexpr int kPollMs = 20;
+    static constexpr int kGiveUpMs = 5000;
+
+    void poll() {
+        waited_ += kPollMs;
+        const bool framed = w_.isVisible() && w_.frameGeometry() != w_.geometry();
+        if (!framed && waited_ < kGiveUpMs) return;
+        timer_.stop();
+        if (framed) check_();
+        deleteLater();
+    }
+
+    QWidget& w_;
+    std::function<void()> check_;
+    QTimer timer_;
+    int waited_ = 0;
+};
+
 }  // namespace
 
 AppRoot::AppRoot() : AppRoot(platform::currentLayout()) {}
@@ -54,6 +90,8 @@ AppRoot::AppRoot(platform::InstallLayout layout)
       board_(std::make_unique<board::BoardWindow>()),
       panel_(std::make_unique<panel::ControlPanel>(waits_)),
       messages_(panel_.get()) {
+    // Every window without an icon of its own shows the program's, and so does the tray.
+    QGuiApplication::setWindowIcon(programIcon());
     backlight_ = std::make_unique<Backlight>(settings_, *board_, *panel_, messages_);
     tape_ = std::make_unique<AnnouncementTape>(settings_, *sound_);
     route_ = std::make_unique<RouteController>(fares_, settings_, *board_, *panel_, *tape_, *sound_, waits_, messages_);
@@ -150,12 +188,12 @@ void AppRoot::shutDown() {
     emit finished();
 }
 
-void AppRoot::keepReachable(QWidget& w) {
+void AppRoot::keepReachable(QWidget& w, platform::Reach reach) {
     QList<QRect> screens;
     for (const QScreen* sc : QGuiApplication::screens()) screens << sc->availableGeometry();
     const QRect frame = w.frameGeometry();
-    const QPoint to = platform::reachablePosition(frame, screens);
-    if (to != frame.topLeft()) w.move(w.pos() + (to - frame.topLeft()));
+    const QPoint to = platform::reachablePosition(frame, screens, QSize(48, 24), reach);
+    if (to != frame.topLeft()) placeWindow(w, windowPlace(w) + (to - frame.topLeft()));
 }
 
 bool AppRoot::start() {
@@ -186,14 +224,30 @@ bool AppRoot::start() {
 
     // An installed copy begins a user's first settings from its sample settings; relative sound
     // names are then looked for beside that file first.
+    const bool firstStart = ini_->filePath().isEmpty() || !QFileInfo::exists(ini_->filePath());
     if (layout_.installed)
         settingsfile::seedSettingsFile(layout_.seedPath, ini_->filePath(), b.GetFormInfo(), p.GetCtrlDataInfo());
     if (!ini_->filePath().isEmpty()) sound_->setRelativeFolder(QFileInfo(ini_->filePath()).absolutePath());
     ini_->LoadSettingsFile();
-    keepReachable(b);
-    keepReachable(p);
+    // The board is dragged by its body; the panel by its title bar, with its top buttons below it.
+    keepReachable(b, platform::Reach::Grip);
+    keepReachable(p, platform::Reach::TopEdge);
+    new CheckWhenFramed(b, [&b] { keepReachable(b, platform::Reach::Grip); });
+    new CheckWhenFramed(p, [&p, area, firstStart] {
+        // The corner holds the panel's frame, now that its size is known.
+        if (firstStart) {
+            const QRect frame = p.frameGeometry();
+            const QPoint corner(area.width() - frame.width(), area.height() - frame.height());
+            placeWindow(p, windowPlace(p) + (corner - frame.topLeft()));
+        }
+        p.keepPaneOnScreen();
+        keepReachable(p, platform::Reach::TopEdge);
+    });
 
     b.show();
+    // The panel is the operator's, and the only way to end the program: a board shown larger over
+    // it does not hide it.
+    p.raise();
     console_->start();
     readings_->start();
     remote_->start();

@@ -1,5 +1,6 @@
 #include "app/ConsoleWiring.h"
 
+#include "app/ProgramIcon.h"
 #include "console/ConsoleSettings.h"
 #include "console/ConsoleWindow.h"
 #include "console/RouteLibraryController.h"
@@ -79,7 +80,7 @@ void ConsoleWiring::remember() {
 
 void ConsoleWiring::addTray() {
     if (tray_ || !QSystemTrayIcon::isSystemTrayAvailable()) return;
-    tray_ = new QSystemTrayIcon(QApplication::windowIcon(), this);
+    tray_ = new QSystemTrayIcon(programIcon(), this);
     tray_->setToolTip(QStringLiteral("運賃表示器シミュレーター"));
     auto* menu = new QMenu;
     menu->setParent(window_.get(), Qt::Popup);  // dies with the console

@@ -9,6 +9,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
 #include "ui/QtColour.h"
+#include "ui/WindowPlace.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -315,7 +316,7 @@ void BoardWindow::DeleteRgn() {
 
 // The window's top-left corner whatever the factor; during full screen, the place it goes back to.
 FormInfoRecord BoardWindow::GetFormInfo() const {
-    const QPoint at = fullScreen_ ? windowedPos_ : pos();
+    const QPoint at = fullScreen_ ? windowedPos_ : windowPlace(*this);
     FormInfoRecord info;
     info.BoardLeft = at.x() * kTwipsPerPixel;
     info.BoardTop = at.y() * kTwipsPerPixel;
@@ -325,7 +326,7 @@ FormInfoRecord BoardWindow::GetFormInfo() const {
 void BoardWindow::SetFormInfo(const FormInfoRecord& info) {
     const QPoint at(pixelsFromTwips(info.BoardLeft), pixelsFromTwips(info.BoardTop));
     if (fullScreen_) windowedPos_ = at;
-    else move(at);
+    else placeWindow(*this, at);
 }
 
 DigitFormat BoardWindow::digitFormat(int cell) const {
@@ -593,7 +594,7 @@ void BoardWindow::setFullScreenBoard(bool on) {
     pressedPart_.clear();
     if (on) {
         QScreen* target = fullScreenTarget();
-        windowedPos_ = pos();
+        windowedPos_ = windowPlace(*this);
         fullScreen_ = true;
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -605,7 +606,7 @@ void BoardWindow::setFullScreenBoard(bool on) {
         fullScreen_ = false;
         setWindowState(windowState() & ~Qt::WindowFullScreen);
         applyPlacement();
-        move(windowedPos_);
+        placeWindow(*this, windowedPos_);
     }
     emit fullScreenChanged(fullScreen_);
 }

@@ -8,6 +8,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
 #include "ui/RoundRect.h"
+#include "ui/WindowPlace.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -564,21 +565,26 @@ void ControlPanel::Check4_Click() {
     // The panel sits in the screen's bottom-right corner, so the widened pane would open off
     // screen; it moves left as far as needed and goes back when the pane closes.
     if (open) {
-        if (const QScreen* sc = screen()) {
-            const QRect avail = sc->availableGeometry();
-            const QRect frame = frameGeometry();
-            const int shift = std::min(frame.right() - avail.right(), frame.left() - avail.left());
-            if (shift > 0) {
-                move(pos().x() - shift, pos().y());
-                previewShift_ = shift;
-            }
-        }
+        previewShift_ = 0;
+        keepPaneOnScreen();
     } else if (previewShift_ > 0) {
-        move(pos().x() + previewShift_, pos().y());
+        placeWindow(*this, windowPlace(*this) + QPoint(previewShift_, 0));
         previewShift_ = 0;
     }
     check4_->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
     check4_->setToolTip(open ? QStringLiteral("整理券プレビューを隠します") : QStringLiteral("整理券プレビューを開きます"));
+}
+
+void ControlPanel::keepPaneOnScreen() {
+    if (!check4_->isChecked()) return;
+    const QScreen* sc = screen();
+    if (!sc) return;
+    const QRect avail = sc->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int shift = std::min(frame.right() - avail.right(), frame.left() - avail.left());
+    if (shift <= 0) return;
+    placeWindow(*this, windowPlace(*this) - QPoint(shift, 0));
+    previewShift_ += shift;
 }
 
 void ControlPanel::SwitchEntryPanel(int index) {
@@ -596,13 +602,14 @@ CtrlDataRecord ControlPanel::GetCtrlDataInfo() const {
     d.PreviewOpen = check4_->isChecked() ? 1 : 0;
     // Where the narrow panel stands: the shift that makes room for the opened pane is the pane's
     // own and is made again when it opens at the next start.
-    d.PanelLeft = (x() + previewShift_) * kTwipsPerPixel;
-    d.PanelTop = y() * kTwipsPerPixel;
+    const QPoint at = windowPlace(*this);
+    d.PanelLeft = (at.x() + previewShift_) * kTwipsPerPixel;
+    d.PanelTop = at.y() * kTwipsPerPixel;
     return d;
 }
 
 void ControlPanel::SetCtrlDataInfo(const CtrlDataRecord& d) {
-    move(pixelsFromTwips(d.PanelLeft), pixelsFromTwips(d.PanelTop));
+    placeWindow(*this, QPoint(pixelsFromTwips(d.PanelLeft), pixelsFromTwips(d.PanelTop)));
     previewShift_ = 0;
     // Setting a value runs the scroll bars' own change behaviour.
     hscroll_[0]->setValue(d.ScrollSpeed);

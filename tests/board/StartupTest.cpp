@@ -2,6 +2,7 @@
 
 #include "announce/AnnouncementTape.h"
 #include "app/AppRoot.h"
+#include "app/ProgramIcon.h"
 #include "base/Paths.h"
 #include "board/BoardWindow.h"
 #include "options/OptionsDialog.h"
@@ -15,9 +16,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -200,6 +204,27 @@ TEST(Startup, WindowsTheFilePutOffEveryScreenComeBackOntoIt) {
     EXPECT_TRUE(screen.contains(again.panel().frameGeometry())) << ::testing::PrintToString(again.panel().frameGeometry());
     EXPECT_EQ(again.board().frameGeometry().top(), 40);  // brought in the shortest way
     EXPECT_EQ(again.panel().frameGeometry().left(), screen.left());
+}
+
+// The program's own icon on the application, on both windows and for the tray, whether or not an
+// icon theme is installed: every size drawn from the SVG, and a picture rather than a blank.
+TEST(Startup, TheApplicationAndBothWindowsShowTheProgramsIcon) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    AppRoot root;
+    root.settingsFile().setFilePath(dir.filePath(QStringLiteral("fareboard.in4")));
+    ASSERT_TRUE(root.start());
+    const QIcon icon = programIcon();
+    EXPECT_EQ(icon.availableSizes(),
+              (QList<QSize>{{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+    const QImage drawn = icon.pixmap(QSize(32, 32)).toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) colours.insert(drawn.pixel(x, y));
+    EXPECT_GT(colours.size(), 16);
+    EXPECT_EQ(QGuiApplication::windowIcon().availableSizes(), icon.availableSizes());
+    for (QWidget* w : {static_cast<QWidget*>(&root.board()), static_cast<QWidget*>(&root.panel())})
+        EXPECT_EQ(w->windowIcon().pixmap(QSize(32, 32)).toImage(), drawn) << w->objectName().toStdString();
 }
 
 // A user panel that cannot be loaded is one failure at start-up, told once, although the settings

@@ -4,6 +4,7 @@
 // to each other. Nothing else in the program holds mutable global state.
 
 #include "base/InstallLayout.h"
+#include "base/Placement.h"
 #include "base/Wait.h"
 #include "route/FareTable.h"
 #include "settings/SettingsRecord.h"
@@ -93,7 +94,7 @@ private:
     // channel closed, the speech engine released, the settings file written.
     void shutDown();
     // A window the settings file put out of every screen's reach comes back onto the nearest one.
-    static void keepReachable(QWidget& w);
+    static void keepReachable(QWidget& w, platform::Reach reach);
 
     platform::InstallLayout layout_;
     platform::WaitGate waits_;  // before everything that waits

@@ -42,6 +42,8 @@ public:
     console::ConsoleWindow& window() { return *window_; }
     console::RoutePage& routePage() { return *routePage_; }
     console::RouteLibraryController& library() { return *library_; }
+    // The tray icon, once start() found a tray to show it in; null without one.
+    const QSystemTrayIcon* tray() const { return tray_; }
 
     // After the windows of the board and the panel are up: the tray, and the console back when it
     // was open at the last exit.

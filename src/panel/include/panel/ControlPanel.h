@@ -85,6 +85,10 @@ public:
     int backlightIndex() const override;
     CtrlDataRecord GetCtrlDataInfo() const override;
     void SetCtrlDataInfo(const CtrlDataRecord& data) override;
+    // With the preview pane open, moves the panel left as far as its frame passes the right edge of
+    // its screen; the shift counts as the pane's. Called once a window manager's frame is known,
+    // which can be after the pane opened.
+    void keepPaneOnScreen();
 
     // The tape group grpM_Tape: its caption, whether it is usable, whether its four buttons are.
     void showTapeGroup(const QString& caption, bool groupEnabled, bool buttonsEnabled);
