@@ -97,6 +97,7 @@ bool scanFeed(const QString& folder, std::vector<LibraryRoute>& out, QString* pr
 
     const QHash<QString, QString> readings = readReadings(folder);
     const QString feed = QFileInfo(folder).fileName();
+    const timetable::FeedValidity validity = timetable::loadFeedValidity(folder);
     const std::size_t first = out.size();
     for (std::size_t i = 1; i < t.lines.size(); ++i) {
         const QStringList& f = t.lines[i].fields;
@@ -106,9 +107,11 @@ bool scanFeed(const QString& folder, std::vector<LibraryRoute>& out, QString* pr
         if (!ok || r.number < 1 || r.number > 99999) continue;
         r.feed = feed;
         r.folder = folder;
+        r.validity = validity;
         r.routeId = c.at(f, "route_id");
         r.routeName = c.at(f, "route_name");
         r.routeNameKana = c.at(f, "route_name_kana");
+        r.routeShortName = c.at(f, "route_short_name");
         r.agency = c.at(f, "agency_name");
         r.direction = c.at(f, "direction");
         r.headsign = c.at(f, "headsign");
