@@ -15,6 +15,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QShortcut;
 class QTreeView;
 
 namespace fb::console {
@@ -50,13 +51,17 @@ signals:
     void importRequested(const QString& feedPath);
     void cancelRequested();
     void routeChosen(const fb::library::LibraryRoute& route);
+    // Ctrl+O on another page of the window: the page is to be brought to the front.
+    void pageWanted();
 
 protected:
+    bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void chooseHighlighted();
     void highlightFirst();
+    void showFeedNote();
 
     RouteListModel* model_;
     QLineEdit* filter_;
@@ -67,6 +72,8 @@ private:
     QLabel* phase_;
     QLabel* message_;
     QPlainTextEdit* warnings_;
+    QLabel* feedNote_;
+    QShortcut* open_ = nullptr;
 };
 
 }  // namespace fb::console
