@@ -45,7 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const QHash<QString, QByteArray> base = baseFeed();
     const QByteArray rest(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
     const QStringList& names = fb::gtfs::feedFileNames();
-    const int pick = data[0] % (names.size() + 2);
+    // The seeds number the files as they were before feed_info.txt was read: it, the last of the
+    // names, comes after the zip and the readings.
+    const int last = static_cast<int>(names.size()) - 1;
+    const int choice = data[0] % (last + 3);
+    const int pick = choice < last ? choice : choice == last + 2 ? last : choice == last ? static_cast<int>(names.size()) : static_cast<int>(names.size()) + 1;
     fb::gtfs::FeedLimits limits;
     limits.lineBytes = 64 * 1024;  // small enough for the fuzzer to reach
     limits.optionalRows = limits.stopTimeRows = limits.fareRuleRows = 20000;
