@@ -1,19 +1,18 @@
 #include "app/DisplayWiring.h"
 
+#include "base/Paths.h"
 #include "board/BoardLayout.h"
 #include "board/BoardWindow.h"
 #include "board/BoardZoom.h"
+#include "board/TicketNumbers.h"
 #include "console/ConsoleSettings.h"
 #include "console/ConsoleWindow.h"
 #include "console/DisplayPage.h"
-#include "base/Paths.h"
-#include "board/TicketNumbers.h"
 #include "route/FareTable.h"
 #include "route/RouteController.h"
 #include "settings/SettingsRecord.h"
 
 #include <QFileInfo>
-
 #include <QGuiApplication>
 #include <QScreen>
 

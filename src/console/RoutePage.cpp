@@ -89,6 +89,8 @@ RoutePage::RoutePage(QWidget* parent)
     find->setContext(Qt::WindowShortcut);
 }
 
+RoutePage::~RoutePage() { delete open_; }
+
 bool RoutePage::event(QEvent* e) {
     // Ctrl+O belongs to the whole window the page is in, whichever page is shown: a shortcut of
     // the page itself would sleep while another page is in front.

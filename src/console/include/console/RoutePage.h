@@ -5,6 +5,8 @@
 #include "library/RouteFilter.h"
 #include "library/RouteLibrary.h"
 
+#include <QPointer>
+#include <QShortcut>
 #include <QWidget>
 
 #include <functional>
@@ -15,7 +17,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QShortcut;
 class QTreeView;
 
 namespace fb::console {
@@ -26,6 +27,7 @@ class RoutePage : public QWidget {
     Q_OBJECT
 public:
     explicit RoutePage(QWidget* parent = nullptr);
+    ~RoutePage() override;
 
     void setLibrary(std::shared_ptr<const library::SearchableLibrary> library);
     // The filter box takes the keyboard (after an import, on Ctrl+F).
@@ -73,7 +75,7 @@ private:
     QLabel* message_;
     QPlainTextEdit* warnings_;
     QLabel* feedNote_;
-    QShortcut* open_ = nullptr;
+    QPointer<QShortcut> open_;  // on the window, gone with the page
 };
 
 }  // namespace fb::console
