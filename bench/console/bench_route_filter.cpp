@@ -86,3 +86,22 @@ void BM_BuildIndex(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildIndex)->Arg(5000)->Unit(benchmark::kMillisecond);
 }  // namespace
+
+namespace {
+// Putting both directions of each route together, beside the indexing on the scan's thread; the
+// routes come in pairs sharing a route_id, numbered apart as a feed's short names number them.
+void BM_GroupDirections(benchmark::State& state) {
+    auto routes = library(static_cast<int>(state.range(0)));
+    for (std::size_t i = 0; i < routes.size(); ++i) {
+        routes[i].folder = QStringLiteral("/lib/feed");
+        routes[i].routeId = QStringLiteral("R%1").arg(i % (routes.size() / 2));
+    }
+    for (auto _ : state) {
+        auto copy = routes;
+        fb::console::groupDirections(copy);
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+BENCHMARK(BM_GroupDirections)->Arg(5000)->Unit(benchmark::kMillisecond);
+}  // namespace
+

@@ -1,7 +1,8 @@
 // The readers of the timetable run on arbitrary bytes. The first byte picks the file: the trips of
-// a route (Ntimes.csv) or the service days (services.csv). What reads is written again and reads
-// back the same, and the lookups over it stay within the table.
+// a route (Ntimes.csv), the service days (services.csv) or the feed's dates (feed_info.csv). What
+// reads is written again and reads back the same, and the lookups over it stay within the table.
 
+#include "timetable/FeedValidity.h"
 #include "timetable/ServiceCalendar.h"
 #include "timetable/TripTimes.h"
 
@@ -40,6 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     if (n.trip && n.departure < s) __builtin_trap();
                 }
         }
+    } else if (data[0] % 4 == 3) {
+        // The feed's dates: what reads is written again and reads back the same.
+        const fb::timetable::FeedValidity v = fb::timetable::readFeedInfo(rest);
+        if (v.from.isValid() && v.to.isValid() && v.from > v.to) __builtin_trap();
+        const fb::timetable::FeedValidity back = fb::timetable::readFeedInfo(fb::timetable::writeFeedInfo(v));
+        if (back.from != v.from || back.to != v.to) __builtin_trap();
+        (void)fb::timetable::validityText(v, day);
+        (void)fb::timetable::validityWarning(v, day);
     } else {
         const fb::timetable::CalendarRead c = fb::timetable::readServices(rest);
         const fb::timetable::CalendarRead back = fb::timetable::readServices(fb::timetable::writeServices(c.calendar.services()));

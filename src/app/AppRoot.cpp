@@ -114,6 +114,7 @@ AppRoot::AppRoot(platform::InstallLayout layout)
     remote_->useLibrary(*console_);
     connect(&run_->model(), &run::RunModel::stateChanged, &remote_->backend(), &PanelRemoteBackend::runChanged);
     display_ = std::make_unique<DisplayWiring>(*consoleSettings_, *board_, console_->window());
+    display_->followRoute(*route_, fares_, settings_);
 
     // What the panel asks of the board and of the program as a whole.
     panel::ControlPanel* p = panel_.get();

@@ -4,6 +4,7 @@
 #include "console/ConsoleSettings.h"
 #include "console/ConsoleWindow.h"
 #include "console/RouteLibraryController.h"
+#include "console/RouteListModel.h"
 #include "console/RoutePage.h"
 #include "gtfs/GtfsImport.h"
 #include "options/OptionsDialog.h"
@@ -35,6 +36,7 @@ ConsoleWiring::ConsoleWiring(console::ConsoleSettings& settings, OptionsDialog& 
     connect(window_.get(), &console::ConsoleWindow::shownChanged, this, [this](bool shown) {
         if (shown) needLibrary();
     });
+    connect(routePage_, &console::RoutePage::pageWanted, this, [this] { window_->showPage(routePage_); });
 
     // Ctrl+K wherever the operator's hands are: on the board or on the panel.
     for (QWidget* w : {&board, static_cast<QWidget*>(&panel)}) {
@@ -124,7 +126,7 @@ bool ConsoleWiring::chooseRoute(const library::LibraryRoute& route, std::functio
     options_.SetOptionInfo(s);
     if (newPlugin) options_.SetProp();
     door_.enterRoute(QString::number(route.number), QStringLiteral("1"), std::move(ready));
-    routePage_->showMessage(QStringLiteral("系統 %1「%2」を設定しました。").arg(route.number).arg(route.routeName));
+    routePage_->showMessage(QStringLiteral("系統 %1「%2」を設定しました。").arg(route.number).arg(console::chosenRouteTitle(route)));
     return true;
 }
 

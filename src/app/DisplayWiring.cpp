@@ -1,12 +1,18 @@
 #include "app/DisplayWiring.h"
 
+#include "base/Paths.h"
 #include "board/BoardLayout.h"
 #include "board/BoardWindow.h"
 #include "board/BoardZoom.h"
+#include "board/TicketNumbers.h"
 #include "console/ConsoleSettings.h"
 #include "console/ConsoleWindow.h"
 #include "console/DisplayPage.h"
+#include "route/FareTable.h"
+#include "route/RouteController.h"
+#include "settings/SettingsRecord.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -45,6 +51,12 @@ DisplayWiring::DisplayWiring(console::ConsoleSettings& settings, board::BoardWin
     });
     connect(&board_, &board::BoardWindow::fullScreenChanged, page_, &console::DisplayPage::showFullScreen);
 
+    page_->showBoardingStops(settings_.value(key(console::ConsoleSettings::kCaptions)).toString() == QLatin1String("stops"));
+    connect(page_, &console::DisplayPage::boardingStopsChosen, this, [this](bool stops) {
+        settings_.setValue(key(console::ConsoleSettings::kCaptions), stops ? QStringLiteral("stops") : QStringLiteral("numbers"));
+        showRouteCaptions();
+    });
+
     // Monitors come and go, and change their sizes.
     listScreens();
     connect(qApp, &QGuiApplication::screenAdded, this, &DisplayWiring::listScreens);
@@ -58,6 +70,28 @@ void DisplayWiring::restore() {
     const QString screen = settings_.value(key(console::ConsoleSettings::kScreen)).toString();
     board_.setFullScreenScreen(screen);
     page_->showScreen(screen);
+}
+
+void DisplayWiring::followRoute(const RouteController& route, const FareTable& fares, const SettingsRecord& options) {
+    route_ = &route;
+    fares_ = &fares;
+    options_ = &options;
+    connect(&route, &RouteController::positionChanged, this, &DisplayWiring::showRouteCaptions);
+    showRouteCaptions();
+}
+
+void DisplayWiring::showRouteCaptions() {
+    if (!route_) return;
+    const bool imported = route_->routeSet() && fares_->FareCount > 0 &&
+                          QFileInfo(platform::findInFolder(options_->FareDataDir, QStringLiteral("routes.csv"))).isFile();
+    if (!imported) {
+        board_.showRouteCaptions({});
+        return;
+    }
+    std::vector<board::RowTicket> rows;
+    for (int r = 1; r <= fares_->FareCount; ++r) rows.push_back({fares_->FareRows(r).TicketNumber, fares_->FareRows(r).StopName});
+    board_.showRouteCaptions(board::routeCaptionTexts(
+        rows, page_->boardingStops() ? board::RouteCaptionMode::BoardingStops : board::RouteCaptionMode::TicketNumbers));
 }
 
 void DisplayWiring::listScreens() {

@@ -10,7 +10,9 @@
 #include "route/FareTable.h"
 #include "route/RouteController.h"
 #include "settings/SettingsRecord.h"
+#include "timetable/FeedValidity.h"
 
+#include <QFileInfo>
 #include <QShortcut>
 #include <QStringList>
 #include <QTimer>
@@ -101,6 +103,13 @@ RunWiring::RunWiring(Parts parts, QObject* parent)
     page_->showFixedInterval(false, p_.settings.value(key(console::ConsoleSettings::kRunInterval), run::kDefaultIntervalSeconds).toInt());
 
     connect(page_, &console::RunPage::tripChosen, this, qOverload<int>(&RunWiring::chooseTrip));
+    connect(page_, &console::RunPage::dateChosen, this, [this](QDate d) {
+        chosenDate_ = d == clock_->wallNow().date() ? QDate() : d;
+        if (times_.hasTimes)
+            listTrips();
+        else
+            page_->showDate(runDate(), !chosenDate_.isValid());
+    });
     connect(page_, &console::RunPage::speedChosen, this, [this](int s) {
         model_->setSpeed(s);
         p_.settings.setValue(key(console::ConsoleSettings::kRunSpeed), model_->speed());
@@ -238,6 +247,8 @@ void RunWiring::reloadTrips() {
     lines_.clear();
     routeTitle_.clear();
     times_ = {};
+    page_->showValidity({}, false);
+    page_->showDate(runDate(), !chosenDate_.isValid());
     if (!p_.route.routeSet()) {
         page_->showRoute(QStringLiteral("系統が設定されていません。集中操作盤か「路線」のページで系統を設定してください。"));
         page_->showTrips({}, -1);
@@ -258,7 +269,26 @@ void RunWiring::reloadTrips() {
         return;
     }
     page_->showFixedInterval(false, p_.settings.value(key(console::ConsoleSettings::kRunInterval), run::kDefaultIntervalSeconds).toInt());
-    list_ = run::tripsFromNow(times_, clock_->wallNow());
+    lastStop_ = last;
+    listTrips();
+}
+
+QDate RunWiring::runDate() const { return chosenDate_.isValid() ? chosenDate_ : clock_->wallNow().date(); }
+
+void RunWiring::listTrips() {
+    const QDate date = runDate();
+    page_->showDate(date, date == clock_->wallNow().date());
+    const timetable::FeedValidity validity =
+        timetable::loadFeedValidity(QFileInfo(times_.timesPath).absolutePath());
+    const QString warning = timetable::validityWarning(validity, date);
+    page_->showValidity(validity.known() ? (warning.isEmpty() ? (validity.fromFeedInfo ? QStringLiteral("フィードの有効期間 ")
+                                                                                        : QStringLiteral("フィードの運行日の範囲 ")) +
+                                                                     timetable::validityText(validity, date)
+                                                              : warning)
+                                         : QString(),
+                        !warning.isEmpty());
+    const QString last = lastStop_;
+    list_ = run::tripsOnDate(times_, QDateTime(date, clock_->wallNow().time()));
     std::vector<console::RunPage::TripLine> lines;
     const QString saved = p_.settings.value(key(console::ConsoleSettings::kRunTrip)).toString();
     int chosen = list_.empty() ? -1 : 0;
@@ -268,11 +298,11 @@ void RunWiring::reloadTrips() {
         l.id = t.tripId;
         l.departure = clockText(t.firstDeparture());
         l.headsign = t.headsign.isEmpty() ? last : t.headsign;
-        l.service = t.serviceId;
+        l.service = timetable::serviceDaysText(times_.calendar, list_[i].services);
         l.today = list_[i].runsToday;
         l.next = list_[i].next;
         lines.push_back(l);
-        if (t.tripId == saved) chosen = static_cast<int>(i);
+        if (list_[i].tripIds.contains(saved)) chosen = static_cast<int>(i);  // or its twin of another service
     }
     page_->showTrips(lines, chosen);
     lines_ = std::move(lines);

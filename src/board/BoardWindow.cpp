@@ -12,6 +12,7 @@
 #include "ui/WindowPlace.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -23,6 +24,7 @@
 #include <QTime>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -74,6 +76,7 @@ BoardWindow::BoardWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Fra
         cap->setAlignment(Qt::AlignCenter);
         cap->setFont(captionFont);
         cap->setText(t == 0 ? QString() : designCaption(t));
+        optionCaption_[static_cast<size_t>(t)] = cap->text();
         QPalette pal = cap->palette();
         pal.setColor(QPalette::WindowText, Qt::white);
         cap->setPalette(pal);
@@ -271,11 +274,10 @@ void BoardWindow::ModelPictures() {
 void BoardWindow::SeirikenNumSet(std::int16_t style, std::int16_t padZero) {
     const auto texts = seirikenCaptions(style, padZero != 0);
     try {
-        caption_[1]->setFont(platform::fontFor(QString::fromUtf8(platform::kFacePGothic), 16, true));
         for (int t = 1; t <= kCellCount; ++t) {
-            if (texts[t]) caption_[t]->setText(*texts[t]);
+            if (texts[t]) optionCaption_[static_cast<size_t>(t)] = *texts[t];
         }
-        touch(captionRect(1).united(captionRect(kCellCount)));
+        applyCaptions();
     } catch (const std::bad_alloc&) {
         showCritical(QStringLiteral("エラー！"), seirikenFailureText(7, QStringLiteral("メモリが不足しています。")));
     } catch (const std::exception& e) {
@@ -284,7 +286,43 @@ void BoardWindow::SeirikenNumSet(std::int16_t style, std::int16_t padZero) {
 }
 
 void BoardWindow::setCaptionsVisible(bool visible) {
-    for (int t = 1; t <= kCellCount; ++t) caption_[t]->setVisible(visible);
+    optionCaptionsShown_ = visible;
+    applyCaptions();
+}
+
+void BoardWindow::showRouteCaptions(const QStringList& texts) {
+    const QStringList now = texts.size() == kCellCount ? texts : QStringList();
+    if (now == routeCaptions_) return;
+    routeCaptions_ = now;
+    applyCaptions();
+}
+
+void BoardWindow::applyCaptions() {
+    const QString gothic = QString::fromUtf8(platform::kFacePGothic);
+    const QFont numbers = platform::fontFor(gothic, 16, true);
+    const bool route = !routeCaptions_.isEmpty();
+    for (int t = 1; t <= kCellCount; ++t) {
+        QLabel* cap = caption_[t];
+        QString text = route ? routeCaptions_.at(t - 1) : optionCaption_[static_cast<size_t>(t)];
+        QFont font = numbers;
+        // A stop's name, in the largest size that fits its strip.
+        const bool name = route && std::any_of(text.begin(), text.end(), [](QChar c) { return !c.isDigit() && !c.isSpace(); });
+        if (name) {
+            const int room = captionRect(t).width() - 2;
+            for (int pt = 10; pt >= 5; --pt) {
+                font = platform::fontFor(gothic, pt, pt >= 8);
+                if (QFontMetrics(font).horizontalAdvance(text) <= room) break;
+            }
+            text = QFontMetrics(font).elidedText(text, Qt::ElideRight, room);
+        }
+        cap->setFont(font);
+        cap->setText(text);
+        cap->setVisible(route ? !text.isEmpty() : optionCaptionsShown_);
+    }
+    // The strips under the captions are the surface's own painting.
+    const QRect strips = captionRect(1).united(captionRect(kCellCount));
+    surface_->update(strips);
+    touch(strips);
 }
 
 void BoardWindow::setCaptionColour(Colour bgr) {
@@ -383,7 +421,8 @@ void BoardWindow::paintBoard(QPainter& p) const {
     // its strip, so the ticket number reads on a plain strip.
     if (showsBuiltInPanel()) {
         for (int t = 1; t <= kCellCount; ++t) {
-            if (!caption_[t]->isHidden()) paintCaptionStrip(p, t, false);
+            // An imported route's board carries none of the sample's stops, even on its unused cells.
+            if (!caption_[t]->isHidden() || !routeCaptions_.isEmpty()) paintCaptionStrip(p, t, false);
         }
     }
 }

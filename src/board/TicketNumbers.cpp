@@ -37,6 +37,24 @@ CaptionTexts seirikenCaptions(int style, bool padZero) {
     return out;
 }
 
+QStringList routeCaptionTexts(const std::vector<RowTicket>& rows, RouteCaptionMode mode) {
+    QStringList out;
+    for (int t = 0; t < 50; ++t) out << QString();
+    for (const RowTicket& r : rows) {
+        if (r.ticket < 1 || r.ticket > 50 || !out[r.ticket - 1].isEmpty()) continue;
+        out[r.ticket - 1] = mode == RouteCaptionMode::TicketNumbers ? ticketNumberText(r.ticket, false) : r.stop;
+        // A nameless stop still numbers its cell.
+        if (out[r.ticket - 1].isEmpty()) out[r.ticket - 1] = ticketNumberText(r.ticket, false);
+    }
+    // Numbers never taken between two that are (a fare file written by hand) are still numbers.
+    int last = 0;
+    for (int t = 1; t <= 50; ++t)
+        if (!out[t - 1].isEmpty()) last = t;
+    for (int t = 1; t < last; ++t)
+        if (out[t - 1].isEmpty()) out[t - 1] = ticketNumberText(t, false);
+    return out;
+}
+
 QString seirikenFailureText(int code, const QString& description) {
     const QString br = QStringLiteral("\r\n\r\n");
     return QStringLiteral("エラーです！") + br + QStringLiteral("コード：") + QString::number(code) + br +

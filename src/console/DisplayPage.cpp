@@ -27,7 +27,7 @@ QLabel* note(const QString& text, QWidget* parent) {
 
 DisplayPage::DisplayPage(QSize boardSize, QWidget* parent)
     : QWidget(parent), zoom_(new QButtonGroup(this)), fullScreen_(new QCheckBox(QStringLiteral("全画面 (F11)"), this)),
-      screens_(new QComboBox(this)) {
+      screens_(new QComboBox(this)), captions_(new QButtonGroup(this)) {
     setObjectName(QStringLiteral("DisplayPage"));
 
     auto* size = new QGroupBox(QStringLiteral("運賃表示器の大きさ"), this);
@@ -56,13 +56,30 @@ DisplayPage::DisplayPage(QSize boardSize, QWidget* parent)
                                            "位置に戻ります。"),
                             full));
 
+    auto* captions = new QGroupBox(QStringLiteral("取り込んだ路線の整理券番号の欄"), this);
+    auto* captionsLayout = new QVBoxLayout(captions);
+    auto* numbers = new QRadioButton(QStringLiteral("整理券番号(1, 2, 3 …)"), captions);
+    numbers->setObjectName(QStringLiteral("captionNumbers"));
+    auto* stops = new QRadioButton(QStringLiteral("その番号の乗る停留所"), captions);
+    stops->setObjectName(QStringLiteral("captionStops"));
+    captions_->addButton(numbers, 0);
+    captions_->addButton(stops, 1);
+    numbers->setChecked(true);
+    captionsLayout->addWidget(numbers);
+    captionsLayout->addWidget(stops);
+    captionsLayout->addWidget(note(QStringLiteral("路線ライブラリーの路線を設定すると、運賃の欄の上にその路線の整理券番号の"
+                                                  "数だけ出します(使わない欄は空けます)。"),
+                                   captions));
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(size);
     layout->addWidget(full);
+    layout->addWidget(captions);
     layout->addStretch(1);
 
     fillScreens();
     connect(zoom_, &QButtonGroup::idClicked, this, [this](int f) { emit zoomRequested(f); });
+    connect(captions_, &QButtonGroup::idClicked, this, [this](int id) { emit boardingStopsChosen(id == 1); });
     connect(fullScreen_, &QCheckBox::toggled, this, [this](bool on) { emit fullScreenRequested(on); });
     connect(screens_, &QComboBox::activated, this, [this](int i) {
         chosen_ = screens_->itemData(i).toString();
@@ -106,6 +123,12 @@ void DisplayPage::fillScreens() {
     if (!present) screens_->addItem(QStringLiteral("%1(いまはつながっていません)").arg(chosen_), chosen_);
     screens_->setCurrentIndex(screens_->findData(chosen_));
 }
+
+void DisplayPage::showBoardingStops(bool stops) {
+    if (QAbstractButton* b = captions_->button(stops ? 1 : 0)) b->setChecked(true);
+}
+
+bool DisplayPage::boardingStops() const { return captions_->checkedId() == 1; }
 
 int DisplayPage::zoom() const { return zoom_->checkedId(); }
 bool DisplayPage::fullScreen() const { return fullScreen_->isChecked(); }

@@ -1,5 +1,6 @@
 #include "console/RouteLibraryController.h"
 
+#include "console/RouteListModel.h"
 #include "console/RoutePage.h"
 
 #include <QCoreApplication>
@@ -40,6 +41,7 @@ void RouteLibraryController::rescan() {
         const QStringList recovered = library::recoverLibrary(root);
         library::ScanResult result = library::scan(root);
         if (gen->load() != generation) return;  // a newer scan is under way
+        groupDirections(result.routes);
         auto searchable = std::make_shared<const library::SearchableLibrary>(std::move(result.routes));
         QMetaObject::invokeMethod(
             qApp, [self, searchable, recovered, problems = result.problems, generation, gen] {

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +26,7 @@ RoutePage::RoutePage(QWidget* parent)
     : QWidget(parent), model_(new RouteListModel(this)), filter_(new QLineEdit(this)), list_(new QTreeView(this)),
       import_(new QPushButton(QStringLiteral("フィードを読み込む…"), this)), progress_(new QProgressBar(this)),
       cancel_(new QPushButton(QStringLiteral("中止"), this)), phase_(new QLabel(this)), message_(new QLabel(this)),
-      warnings_(new QPlainTextEdit(this)) {
+      warnings_(new QPlainTextEdit(this)), feedNote_(new QLabel(this)) {
     setObjectName(QStringLiteral("RoutePage"));
     filter_->setObjectName(QStringLiteral("routeFilter"));
     setUpFilter(filter_, QStringLiteral("路線名・停留所・読み・系統番号で絞り込み (Ctrl+F)"));
@@ -33,8 +34,11 @@ RoutePage::RoutePage(QWidget* parent)
     list_->setObjectName(QStringLiteral("routeList"));
     setUpRowList(list_, model_);
     list_->header()->setStretchLastSection(false);
-    list_->header()->setSectionResizeMode(RouteListModel::Name, QHeaderView::Stretch);
     list_->installEventFilter(this);
+    feedNote_->setObjectName(QStringLiteral("feedValidity"));
+    feedNote_->setWordWrap(true);
+    feedNote_->setStyleSheet(QStringLiteral("color: #b00020;"));
+    feedNote_->hide();
     import_->setObjectName(QStringLiteral("importFeed"));
     import_->setToolTip(QStringLiteral("GTFS-JP のフィード(zip かフォルダー)を路線の一覧に加えます (Ctrl+O)"));
     progress_->setObjectName(QStringLiteral("importProgress"));
@@ -60,6 +64,7 @@ RoutePage::RoutePage(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(list_, 1);
+    layout->addWidget(feedNote_);
     layout->addLayout(running);
     layout->addWidget(message_);
     layout->addWidget(warnings_);
@@ -75,20 +80,46 @@ RoutePage::RoutePage(QWidget* parent)
         highlightFirst();
     });
     connect(filter_, &QLineEdit::returnPressed, this, &RoutePage::chooseHighlighted);
+    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, &RoutePage::showFeedNote);
     connect(list_, &QTreeView::activated, this, &RoutePage::chooseHighlighted);
     connect(import_, &QPushButton::clicked, this, &RoutePage::askForFeed);
     connect(cancel_, &QPushButton::clicked, this, &RoutePage::cancelRequested);
     // Window-wide, so that they work from any control of the console.
     auto* find = new QShortcut(QKeySequence::Find, this, [this] { focusFilter(); });
     find->setContext(Qt::WindowShortcut);
-    auto* open = new QShortcut(QKeySequence::Open, this, [this] { askForFeed(); });
-    open->setContext(Qt::WindowShortcut);
+}
+
+RoutePage::~RoutePage() { delete open_; }
+
+bool RoutePage::event(QEvent* e) {
+    // Ctrl+O belongs to the whole window the page is in, whichever page is shown: a shortcut of
+    // the page itself would sleep while another page is in front.
+    if (e->type() == QEvent::ParentChange || e->type() == QEvent::Show) {
+        QWidget* top = window();
+        if (top != this && (!open_ || open_->parent() != top)) {
+            delete open_;
+            open_ = new QShortcut(QKeySequence::Open, top, [this] {
+                emit pageWanted();
+                askForFeed();
+            });
+            open_->setContext(Qt::WindowShortcut);
+        }
+    }
+    return QWidget::event(e);
 }
 
 void RoutePage::setLibrary(std::shared_ptr<const library::SearchableLibrary> library) {
     model_->setLibrary(std::move(library));
-    for (int c = 0; c < RouteListModel::ColumnCount; ++c)
-        if (c != RouteListModel::Name) list_->resizeColumnToContents(c);
+    // A column no route fills takes no room. Where the bus goes comes first and is never wider than
+    // a long name, so that both its columns stay in sight at the console's size (the rest scrolls).
+    const int wide = list_->fontMetrics().horizontalAdvance(QChar(0x3042));
+    for (int c = 0; c < RouteListModel::ColumnCount; ++c) {
+        list_->setColumnHidden(c, !model_->columnUsed(c));
+        list_->resizeColumnToContents(c);
+        if (c == RouteListModel::Name) list_->setColumnWidth(c, std::min(list_->columnWidth(c), wide * 18));
+        if (c == RouteListModel::Direction) list_->setColumnWidth(c, std::min(list_->columnWidth(c), wide * 14));
+        if (c == RouteListModel::Ends) list_->setColumnWidth(c, std::min(list_->columnWidth(c), wide * 20));
+    }
     highlightFirst();
 }
 
@@ -131,11 +162,21 @@ void RoutePage::showMessage(const QString& text, bool problem, const QStringList
 
 const library::LibraryRoute* RoutePage::highlightedRoute() const { return model_->routeAt(list_->currentIndex().row()); }
 
+void RoutePage::showFeedNote() {
+    // The highlighted route's feed, when the day is outside its dates: said under the list, where
+    // it is seen without scrolling to the column.
+    const library::LibraryRoute* r = highlightedRoute();
+    const QString note = r ? timetable::validityWarning(r->validity, model_->today()) : QString();
+    feedNote_->setText(r && !note.isEmpty() ? QStringLiteral("フィード %1: %2").arg(r->feed, note) : QString());
+    feedNote_->setVisible(!feedNote_->text().isEmpty());
+}
+
 void RoutePage::highlightFirst() {
     if (model_->rowCount() > 0)
         list_->setCurrentIndex(model_->index(0, 0));
     else
         list_->setCurrentIndex({});
+    showFeedNote();
 }
 
 void RoutePage::chooseHighlighted() {

@@ -1,6 +1,7 @@
 #include "console/RunPage.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -63,13 +64,24 @@ QString latenessText(qint64 lateMs) {
 }
 
 RunPage::RunPage(QWidget* parent)
-    : QWidget(parent), route_(new QLabel(this)), trips_(new QTreeWidget(this)), speed_(new QComboBox(this)),
+    : QWidget(parent), route_(new QLabel(this)), date_(new QDateEdit(this)),
+      today_(new QPushButton(QStringLiteral("今日"), this)), validity_(new QLabel(this)), trips_(new QTreeWidget(this)), speed_(new QComboBox(this)),
       interval_(new QSpinBox(this)), intervalLabel_(new QLabel(QStringLiteral("1 停留所あたり"), this)),
       start_(new QPushButton(QStringLiteral("開始 (F5)"), this)), pause_(new QPushButton(QStringLiteral("一時停止 (F6)"), this)),
       stop_(new QPushButton(QStringLiteral("停止 (Shift+F5)"), this)), state_(new QLabel(this)), countdown_(new QLabel(this)),
       late_(new QLabel(this)), note_(new QLabel(this)), stops_(new QTreeWidget(this)), problems_(new QPlainTextEdit(this)) {
     setObjectName(QStringLiteral("RunPage"));
     route_->setObjectName(QStringLiteral("runRoute"));
+    date_->setObjectName(QStringLiteral("runDate"));
+    date_->setCalendarPopup(true);
+    date_->setDisplayFormat(QStringLiteral("yyyy/MM/dd (ddd)"));
+    date_->setDate(QDate::currentDate());
+    date_->setToolTip(QStringLiteral("この日の便が運行します。実時刻では、この日の時刻表を時計どおりに運行します"));
+    today_->setObjectName(QStringLiteral("runToday"));
+    today_->setToolTip(QStringLiteral("今日の便に戻します"));
+    validity_->setObjectName(QStringLiteral("runValidity"));
+    validity_->setWordWrap(true);
+    validity_->hide();
     trips_->setObjectName(QStringLiteral("runTrips"));
     trips_->setHeaderLabels({QStringLiteral("発車"), QStringLiteral("行先"), QStringLiteral("運行日"), QStringLiteral("本日"),
                              QStringLiteral("便")});
@@ -127,8 +139,15 @@ RunPage::RunPage(QWidget* parent)
     controls->addWidget(start_);
     controls->addWidget(pause_);
     controls->addWidget(stop_);
+    auto* day = new QHBoxLayout;
+    day->addWidget(new QLabel(QStringLiteral("運行日"), this));
+    day->addWidget(date_);
+    day->addWidget(today_);
+    day->addStretch(1);
     auto* left = new QVBoxLayout;
     left->addWidget(route_);
+    left->addLayout(day);
+    left->addWidget(validity_);
     left->addWidget(trips_, 1);
     left->addWidget(problems_);
     auto* right = new QVBoxLayout;
@@ -148,6 +167,8 @@ RunPage::RunPage(QWidget* parent)
     connect(trips_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item) emit tripChosen(item->data(0, Qt::UserRole).toInt());
     });
+    connect(date_, &QDateEdit::userDateChanged, this, [this](QDate d) { emit dateChosen(d); });
+    connect(today_, &QPushButton::clicked, this, [this] { emit dateChosen({}); });
     connect(speed_, &QComboBox::activated, this, [this](int i) {
         shownSpeed_ = speed_->itemData(i).toInt();
         emit speedChosen(shownSpeed_);
@@ -166,6 +187,21 @@ RunPage::RunPage(QWidget* parent)
 
 void RunPage::showRoute(const QString& title) { route_->setText(title); }
 
+void RunPage::showDate(QDate date, bool today) {
+    const QSignalBlocker quiet(date_);
+    date_->setDate(date);
+    today_->setEnabled(!today);
+    trips_->headerItem()->setText(3, today ? QStringLiteral("本日") : date.toString(QStringLiteral("M/d")));
+}
+
+QDate RunPage::date() const { return date_->date(); }
+
+void RunPage::showValidity(const QString& text, bool problem) {
+    validity_->setText(text);
+    validity_->setStyleSheet(problem ? QStringLiteral("color: #b00020;") : QString());
+    validity_->setVisible(!text.isEmpty());
+}
+
 void RunPage::showTrips(const std::vector<TripLine>& trips, int chosen) {
     const QSignalBlocker quiet(trips_);
     trips_->clear();
@@ -173,7 +209,7 @@ void RunPage::showTrips(const std::vector<TripLine>& trips, int chosen) {
         const TripLine& t = trips[i];
         auto* item = new QTreeWidgetItem(trips_, {t.departure, t.headsign, t.service, t.today ? QStringLiteral("●") : QString(), t.id});
         item->setData(0, Qt::UserRole, static_cast<int>(i));
-        item->setToolTip(3, t.today ? QStringLiteral("今日運行する便") : QStringLiteral("今日は運行しない便"));
+        item->setToolTip(3, t.today ? QStringLiteral("この日に運行する便") : QStringLiteral("この日は運行しない便"));
         if (t.next) {
             QFont f = item->font(0);
             f.setBold(true);

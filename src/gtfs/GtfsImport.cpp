@@ -4,6 +4,7 @@
 #include "base/Cp932Text.h"
 #include "base/Csv.h"
 #include "gtfs/IdTable.h"
+#include "timetable/FeedValidity.h"
 #include "timetable/ServiceCalendar.h"
 #include "timetable/TripTimes.h"
 
@@ -188,6 +189,7 @@ struct Importer {
     QHash<QString, QString> userReading;  // stop name -> the user's reading
     LineList badTimes;
     std::vector<timetable::Service> services;
+    timetable::FeedValidity validity;
 
     // Filled as the files are made.
     std::vector<QByteArray> boardName;  // per stop, made on first use
@@ -660,6 +662,32 @@ struct Importer {
         if (!haveCalendar && !haveDates)
             warn(QStringLiteral("calendar.txt も calendar_dates.txt もないため、どの便も運行日がわかりません"));
         return true;
+    }
+
+    // The publisher's dates of the feed, kept in feed_info.csv (with empty dates when the feed has
+    // none, so that a re-import never leaves an older feed's dates behind).
+    bool readFeedInfo() {
+        TableReader t(feed, QStringLiteral("feed_info.txt"), lim.optionalRows, opt.cancel);
+        bool present = false;
+        if (!openTable(t, {}, true, &present)) return false;
+        if (!present) return true;
+        const int cStart = t.column("feed_start_date"), cEnd = t.column("feed_end_date"), cVersion = t.column("feed_version");
+        bool first = true;
+        while (t.next()) {
+            if (!first) continue;  // one feed, one line; more are not ours to choose among
+            first = false;
+            const QString start = t.text(cStart).trimmed(), end = t.text(cEnd).trimmed();
+            validity.from = QDate::fromString(start, QStringLiteral("yyyyMMdd"));
+            validity.to = QDate::fromString(end, QStringLiteral("yyyyMMdd"));
+            validity.version = t.text(cVersion).trimmed().left(200);
+            if ((!start.isEmpty() && !validity.from.isValid()) || (!end.isEmpty() && !validity.to.isValid()) ||
+                (validity.from.isValid() && validity.to.isValid() && validity.from > validity.to)) {
+                warn(QStringLiteral("feed_info.txt %1 行目: feed_start_date・feed_end_date が日付として読めないため、"
+                                    "有効期間は運行日 (calendar.txt) から求めます").arg(t.line()));
+                validity.from = validity.to = {};
+            }
+        }
+        return closeTable(t);
     }
 
     // --- making the files -------------------------------------------------------------------
@@ -1206,6 +1234,7 @@ struct Importer {
             std::sort(s.removed.begin(), s.removed.end());
         }
         if (!put(kServicesFile, timetable::writeServices(services))) return false;
+        if (!put(timetable::kFeedInfoFile, timetable::writeFeedInfo(validity))) return false;
         QStringList agencies;
         for (const QString& a : agencyNames)
             if (!a.trimmed().isEmpty() && !agencies.contains(a.trimmed())) agencies << a.trimmed();
@@ -1219,7 +1248,7 @@ struct Importer {
         }
         for (const QString& f : feedFileNames()) totalBytes += std::max<qint64>(feed.size(f), 0);
         if (!readAgencies() || !readStops() || !readRoutes() || !readTrips() || !readStopTimes() || !readFares() ||
-            !readTranslations() || !readCalendar())
+            !readTranslations() || !readCalendar() || !readFeedInfo())
             return;
         if (!build()) return;
         writeRest();

@@ -97,6 +97,7 @@ bool scanFeed(const QString& folder, std::vector<LibraryRoute>& out, QString* pr
 
     const QHash<QString, QString> readings = readReadings(folder);
     const QString feed = QFileInfo(folder).fileName();
+    const timetable::FeedValidity validity = timetable::loadFeedValidity(folder);
     const std::size_t first = out.size();
     QStringList badLines;
     int bad = 0;
@@ -111,9 +112,11 @@ bool scanFeed(const QString& folder, std::vector<LibraryRoute>& out, QString* pr
         }
         r.feed = feed;
         r.folder = folder;
+        r.validity = validity;
         r.routeId = c.at(f, "route_id");
         r.routeName = c.at(f, "route_name");
         r.routeNameKana = c.at(f, "route_name_kana");
+        r.routeShortName = c.at(f, "route_short_name");
         r.agency = c.at(f, "agency_name");
         r.direction = c.at(f, "direction");
         r.headsign = c.at(f, "headsign");

@@ -3,6 +3,7 @@
 #include "base/Paths.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QTime>
 
 namespace fb::run {
@@ -51,7 +52,36 @@ std::vector<TripChoice> tripsFromNow(const RouteTimes& times, const QDateTime& n
         c.index = static_cast<int>(i);
         c.runsToday = times.calendar.runsOn(trips[i].serviceId, today);
         c.next = next.trip == &trips[i];
+        c.services << trips[i].serviceId;
+        c.tripIds << trips[i].tripId;
         out.push_back(c);
+    }
+    return out;
+}
+
+std::vector<TripChoice> tripsOnDate(const RouteTimes& times, const QDateTime& at) {
+    const auto& trips = times.table.trips;
+    std::vector<TripChoice> out;
+    QHash<QString, size_t> seen;  // what a trip is, without its id and service -> its place in out
+    for (TripChoice c : tripsFromNow(times, at)) {
+        const timetable::Trip& t = trips[static_cast<size_t>(c.index)];
+        QString key = t.headsign + QLatin1Char('\n') + t.direction;
+        for (const timetable::Call& call : t.calls) key += QStringLiteral(",%1/%2").arg(call.arrival).arg(call.departure);
+        const auto it = seen.constFind(key);
+        if (it == seen.constEnd()) {
+            seen.insert(key, out.size());
+            out.push_back(std::move(c));
+            continue;
+        }
+        TripChoice& kept = out[*it];
+        for (const QString& s : c.services)
+            if (!kept.services.contains(s)) kept.services << s;
+        kept.tripIds << c.tripIds;
+        if (c.runsToday && !kept.runsToday) {
+            kept.index = c.index;
+            kept.runsToday = true;
+        }
+        kept.next = kept.next || c.next;
     }
     return out;
 }

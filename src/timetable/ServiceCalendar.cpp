@@ -48,6 +48,52 @@ bool ServiceCalendar::runsOn(const QString& serviceId, QDate date) const {
     return s->start.isValid() && s->end.isValid() && date >= s->start && date <= s->end && s->days[static_cast<size_t>(date.dayOfWeek() - 1)];
 }
 
+QString serviceDaysText(const ServiceCalendar& calendar, const QStringList& serviceIds) {
+    static const QString names = QStringLiteral("月火水木金土日");
+    std::array<bool, 7> days{};
+    bool anyDays = false, dated = false;
+    QStringList unknown;
+    for (const QString& id : serviceIds) {
+        const Service* s = nullptr;
+        for (const Service& c : calendar.services())
+            if (c.id == id) s = &c;
+        if (!s) {
+            if (!unknown.contains(id)) unknown << id;
+            continue;
+        }
+        if (s->start.isValid() && s->end.isValid())
+            for (size_t k = 0; k < 7; ++k)
+                if (s->days[k]) days[k] = anyDays = true;
+        if (!s->added.empty()) dated = true;
+    }
+    QString text;
+    if (anyDays) {
+        if (std::all_of(days.begin(), days.end(), [](bool d) { return d; })) {
+            text = QStringLiteral("毎日");
+        } else {
+            // Runs of three days or more as 「月〜金」, the others one by one.
+            for (int k = 0; k < 7;) {
+                if (!days[static_cast<size_t>(k)]) {
+                    ++k;
+                    continue;
+                }
+                int e = k;
+                while (e + 1 < 7 && days[static_cast<size_t>(e + 1)]) ++e;
+                if (e - k >= 2)
+                    text += names.at(k) + QStringLiteral("〜") + names.at(e);
+                else
+                    for (int j = k; j <= e; ++j) text += names.at(j);
+                k = e + 1;
+            }
+        }
+        if (dated && text != QStringLiteral("毎日")) text += QStringLiteral("・ほか指定日");
+    } else if (dated) {
+        text = QStringLiteral("指定日のみ");
+    }
+    if (!unknown.isEmpty()) text += (text.isEmpty() ? QString() : QStringLiteral("・")) + unknown.join(QLatin1Char('/'));
+    return text;
+}
+
 QByteArray writeServices(const std::vector<Service>& services) {
     QString out = kHeader + QStringLiteral("\r\n");
     for (const Service& s : services) {

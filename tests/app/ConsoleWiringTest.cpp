@@ -3,16 +3,22 @@
 
 #include "app/AppRoot.h"
 #include "app/ConsoleWiring.h"
+#include "app/DisplayWiring.h"
 #include "app/ReadingsWiring.h"
+#include "board/BoardLayout.h"
 #include "board/BoardWindow.h"
+#include "board/TicketNumbers.h"
 #include "console/ConsoleSettings.h"
 #include "console/ConsoleWindow.h"
+#include "console/DisplayPage.h"
 #include "console/RouteLibraryController.h"
 #include "console/ReadingsController.h"
 #include "console/RouteListModel.h"
 #include "console/RoutePage.h"
 #include "library/RouteLibrary.h"
 #include "panel/ControlPanel.h"
+#include "panel/PanelDoor.h"
+#include "settings/SettingsRecord.h"
 #include "ui/Dialogs.h"
 #include "views/SettingsStore.h"
 
@@ -23,6 +29,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -90,6 +98,90 @@ TEST_F(ConsoleInProgram, AChosenRouteRunsAsTheKeypadsResetWouldWithTheFeedsFolde
     EXPECT_EQ(root.board().reading().stopName, root.fares().FareRows(1).StopName);
     // The keypad's displays show what was set, as after keying it in.
     EXPECT_EQ(root.panel().findChild<QLabel*>(QStringLiteral("Label2_0"))->text(), QStringLiteral("812"));
+    quit(root);
+}
+
+// One colour over the whole strip: nothing printed on it.
+bool plainStrip(const QImage& board, int t) {
+    const QRect strip = board::captionRect(t).adjusted(0, 0, 0, -1);
+    const QRgb first = board.pixel(strip.topLeft());
+    for (int y = strip.top(); y <= strip.bottom(); ++y)
+        for (int x = strip.left(); x <= strip.right(); ++x)
+            if (board.pixel(x, y) != first) return false;
+    return true;
+}
+
+// What the window system was given to show, once the board has painted what is pending.
+QImage onScreen(QWidget& w) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    QCoreApplication::processEvents();
+    return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(ConsoleInProgram, ALibraryRoutesCaptionsAreItsTicketNumbersOrItsBoardingStopsNeverTheSamples) {
+    sampleFeed();
+    AppRoot root;
+    start(root);
+    board::BoardWindow& b = root.board();
+    const auto caption = [&](int t) { return b.findChild<QLabel*>(QStringLiteral("lblSeiriNum_%1").arg(t)); };
+    // The sample settings show no captions: the built-in panel's sample stops are on the strips.
+    ASSERT_TRUE(caption(1)->isHidden());
+    EXPECT_FALSE(plainStrip(onScreen(b), 50));
+
+    const library::LibraryRoute* r = root.console().routePage().highlightedRoute();
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(root.console().chooseRoute(*r));
+    int tickets = 0;
+    for (int row = 1; row <= root.fares().FareCount; ++row) tickets = std::max<int>(tickets, root.fares().FareRows(row).TicketNumber);
+    ASSERT_GT(tickets, 1);
+    ASSERT_LT(tickets, 50);
+    for (int t = 1; t <= 50; ++t) {
+        EXPECT_EQ(caption(t)->isVisible(), t <= tickets) << t;
+        if (t <= tickets) EXPECT_EQ(caption(t)->text(), board::ticketNumberText(t, false)) << t;
+    }
+    const QImage shown = onScreen(b);
+    for (int t = tickets + 1; t <= 50; ++t) EXPECT_TRUE(plainStrip(shown, t)) << t;
+
+    // 「表示」: the stop where each number is taken; kept for the next start.
+    auto* stops = root.display().page().findChild<QAbstractButton*>(QStringLiteral("captionStops"));
+    ASSERT_NE(stops, nullptr);
+    stops->click();
+    ASSERT_EQ(b.routeCaptions().size(), 50);
+    EXPECT_EQ(b.routeCaptions().at(0), root.fares().FareRows(1).StopName);
+    EXPECT_TRUE(b.routeCaptions().at(tickets).isEmpty());
+    EXPECT_EQ(root.consoleSettings().value(QStringLiteral("display/captions")).toString(), QStringLiteral("stops"));
+
+    // A route that is not an import's gives the captions back to the options.
+    root.settings().FareDataDir = QStringLiteral(FB_BINARY_DIR "/samples");
+    ASSERT_TRUE(root.door().enterRoute(QStringLiteral("35"), QStringLiteral("1")));
+    EXPECT_TRUE(b.routeCaptions().isEmpty());
+    EXPECT_TRUE(caption(1)->isHidden());
+    EXPECT_FALSE(plainStrip(onScreen(b), 50));
+    quit(root);
+}
+
+TEST_F(ConsoleInProgram, CtrlOOnAnyPageBringsTheRoutesAndAsksForAFeed) {
+    AppRoot root;
+    start(root);
+    root.console().open();
+    console::ConsoleWindow& window = root.console().window();
+    QStringList asked;
+    root.console().routePage().chooseFeed = [&](QWidget*, const QString& start) {
+        asked << start;
+        return QString();
+    };
+    int pages = 0;
+    for (QWidget* page : window.findChildren<QWidget*>(QRegularExpression(QStringLiteral("Page$")))) {
+        if (page->parentWidget() == nullptr || page->window() != &window || page == &root.console().routePage()) continue;
+        if (!page->parentWidget()->inherits("QStackedWidget")) continue;
+        window.showPage(page);
+        QApplication::setActiveWindow(&window);
+        QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(asked.size(), ++pages) << page->objectName().toStdString();
+        EXPECT_EQ(window.currentPage(), &root.console().routePage()) << page->objectName().toStdString();
+    }
+    EXPECT_GE(pages, 3);  // 運行, 読み, リモート, 表示
     quit(root);
 }
 

@@ -29,6 +29,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <map>
@@ -37,6 +38,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSet>
 #include <QTreeWidget>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -161,6 +164,64 @@ TEST_F(RunInProgram, TheFirstTripOfARealFeedAtSixtyTimesStepsAtItsGapsAndTakesAS
         }
     }
     if (speaking) { EXPECT_EQ(root.tape().GetTapePos(), 17); }  // the greeting and sixteen stops
+    quit(root);
+}
+
+// The shared feed ended in 2021: the page says so for today, marks no trip as running, and lists
+// each trip once with its days; a date of the feed's year marks the trips of that day.
+TEST_F(RunInProgram, TheRunPagesDateDecidesWhichTripsRunAndAnExpiredFeedSaysSo) {
+    AppRoot root;
+    start(root);
+    // Route 11: seven trips, each written twice (a weekday and a weekend copy at the same times).
+    const library::LibraryRoute route = importedRoute(11);
+    ASSERT_TRUE(route.validity.fromFeedInfo);
+    EXPECT_EQ(route.validity.to, QDate(2021, 4, 1));
+    ASSERT_TRUE(root.console().chooseRoute(route));
+    RunWiring& run = root.run();
+    auto* validity = run.page().findChild<QLabel*>(QStringLiteral("runValidity"));
+    auto* trips = run.page().findChild<QTreeWidget*>(QStringLiteral("runTrips"));
+    auto* date = run.page().findChild<QDateEdit*>(QStringLiteral("runDate"));
+    ASSERT_TRUE(validity && trips && date);
+    const auto marked = [&] {
+        int n = 0;
+        for (int i = 0; i < trips->topLevelItemCount(); ++i) n += trips->topLevelItem(i)->text(3).isEmpty() ? 0 : 1;
+        return n;
+    };
+    const auto listedOnce = [&] {
+        QSet<QString> seen;
+        for (int i = 0; i < trips->topLevelItemCount(); ++i) {
+            const QString what = trips->topLevelItem(i)->text(0) + trips->topLevelItem(i)->text(1);
+            if (seen.contains(what)) return false;
+            seen.insert(what);
+        }
+        return true;
+    };
+    ASSERT_EQ(run.times().table.trips.size(), 14u);
+    ASSERT_EQ(trips->topLevelItemCount(), 7);
+    EXPECT_EQ(date->date(), QDate::currentDate());
+    if (QDate::currentDate() > QDate(2021, 4, 1)) {
+        EXPECT_TRUE(validity->text().contains(QStringLiteral("2021/04/01 で終わっています"))) << validity->text().toStdString();
+        EXPECT_EQ(marked(), 0);
+    }
+    EXPECT_TRUE(listedOnce());
+    // The feed's weekday and weekend copies of a trip are one line that runs every day.
+    for (int i = 0; i < trips->topLevelItemCount(); ++i) EXPECT_EQ(trips->topLevelItem(i)->text(2), QStringLiteral("毎日")) << i;
+
+    date->setDate(QDate(2020, 6, 1));  // a Monday in the feed's year
+    emit date->userDateChanged(date->date());
+    EXPECT_EQ(marked(), trips->topLevelItemCount());
+    EXPECT_TRUE(listedOnce());
+    EXPECT_TRUE(validity->text().contains(QStringLiteral("2020/04/01〜2021/04/01"))) << validity->text().toStdString();
+    EXPECT_EQ(trips->headerItem()->text(3), QStringLiteral("6/1"));
+    const QString chosen = run.model().trip().tripId;
+    EXPECT_TRUE(chosen.contains(QStringLiteral("weekday"))) << chosen.toStdString();
+    date->setDate(QDate(2020, 6, 6));  // a Saturday: the weekend copy runs
+    emit date->userDateChanged(date->date());
+    EXPECT_TRUE(run.model().trip().tripId.contains(QStringLiteral("weekend"))) << run.model().trip().tripId.toStdString();
+
+    run.page().findChild<QPushButton*>(QStringLiteral("runToday"))->click();
+    EXPECT_EQ(date->date(), QDate::currentDate());
+    EXPECT_EQ(trips->headerItem()->text(3), QStringLiteral("本日"));
     quit(root);
 }
 

@@ -56,6 +56,28 @@ TEST(TicketNumbers, EveryListedStyleWritesAllFiftyCaptions) {
     }
 }
 
+TEST(TicketNumbers, ARoutesCaptionsNumberItsTicketsOrNameWhereEachIsTaken) {
+    // Rows as an import writes them: one number for the stops of one fare section, the last stop
+    // under the number before it.
+    const std::vector<RowTicket> rows{{1, QStringLiteral("駅前")}, {1, QStringLiteral("本町")}, {2, QStringLiteral("港")},
+                                      {3, QString()}, {5, QStringLiteral("終点の一つ前")}, {5, QStringLiteral("終点")}};
+    const struct {
+        RouteCaptionMode mode;
+        QStringList first;
+    } cases[] = {
+        {RouteCaptionMode::TicketNumbers, {QStringLiteral("１"), QStringLiteral("２"), QStringLiteral("３"), QStringLiteral("４"), QStringLiteral("５")}},
+        // A nameless stop, and a number no row takes (a file written by hand), keep their numbers.
+        {RouteCaptionMode::BoardingStops, {QStringLiteral("駅前"), QStringLiteral("港"), QStringLiteral("３"), QStringLiteral("４"), QStringLiteral("終点の一つ前")}},
+    };
+    for (const auto& c : cases) {
+        const QStringList texts = routeCaptionTexts(rows, c.mode);
+        ASSERT_EQ(texts.size(), 50);
+        EXPECT_EQ(texts.mid(0, 5), c.first);
+        for (int t = 6; t <= 50; ++t) EXPECT_TRUE(texts.at(t - 1).isEmpty()) << t;
+    }
+    EXPECT_EQ(routeCaptionTexts({{0, QStringLiteral("x")}, {51, QStringLiteral("y")}}, RouteCaptionMode::TicketNumbers), QStringList(50, QString()));
+}
+
 TEST(TicketNumbers, FailureMessage) {
     EXPECT_EQ(seirikenFailureText(7, QStringLiteral("メモリ不足")),
               QStringLiteral("エラーです！\r\n\r\nコード：7\r\n\r\n内容：メモリ不足\r\n\r\nモジュール：IniIO-SeirikenNumSet( )"));

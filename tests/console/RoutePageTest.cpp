@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -207,6 +208,111 @@ TEST(RouteListModelTest, TheDirectionIsTheHeadsignElseOutwardOrReturnAsGtfsJpCou
         r.headsign = QString::fromUtf8(c.headsign);
         r.direction = QString::fromUtf8(c.direction);
         EXPECT_EQ(directionText(r), QString::fromUtf8(c.shown)) << c.direction;
+    }
+}
+
+}  // namespace
+}  // namespace fb::console
+
+namespace fb::console {
+namespace {
+
+library::LibraryRoute fed(const char* feed, int number, const char* routeId, const char* direction, const char* headsign) {
+    library::LibraryRoute r;
+    r.feed = QString::fromUtf8(feed);
+    r.folder = QStringLiteral("/lib/") + r.feed;
+    r.number = number;
+    r.routeId = QString::fromUtf8(routeId);
+    r.direction = QString::fromUtf8(direction);
+    r.headsign = QString::fromUtf8(headsign);
+    r.agency = QStringLiteral("道南バス株式会社");
+    r.firstStop = QStringLiteral("室蘭駅前");
+    r.lastStop = QStringLiteral("東町ターミナル");
+    return r;
+}
+
+TEST(RouteListOrder, BothDirectionsOfARouteFollowEachOtherInEachFeed) {
+    std::vector<library::LibraryRoute> routes{fed("a", 1, "R1", "1", ""), fed("a", 2, "R2", "1", ""), fed("a", 3, "", "", ""),
+                                              fed("a", 9, "R1", "0", ""), fed("a", 12, "R2", "0", ""), fed("b", 1, "R1", "1", ""),
+                                              fed("b", 4, "R1", "0", "")};
+    groupDirections(routes);
+    QStringList order;
+    for (const auto& r : routes) order << r.feed + QString::number(r.number);
+    EXPECT_EQ(order.join(QLatin1Char(' ')), QStringLiteral("a1 a9 a2 a12 a3 b1 b4"));
+
+    // A feed with a route_id per direction: the short name, or the name without its direction, pairs them.
+    std::vector<library::LibraryRoute> split{fed("c", 7, "R7a", "1", ""), fed("c", 1, "R7b", "0", ""), fed("c", 2, "R2a", "1", ""),
+                                             fed("c", 3, "R9", "1", ""), fed("c", 40, "R2b", "0", ""), fed("c", 41, "R9b", "0", "")};
+    split[0].routeShortName = split[1].routeShortName = QStringLiteral("7");
+    split[2].routeName = QStringLiteral("港北柏木線１　往");
+    split[4].routeName = QStringLiteral("港北柏木線１　復");
+    split[5].routeName = QStringLiteral("港北柏木線２　復（鷲別経由）");
+    split[3].routeName = QStringLiteral("港北柏木線２　往（鷲別経由）");
+    std::sort(split.begin(), split.end(), [](const auto& a, const auto& b) { return a.number < b.number; });
+    groupDirections(split);
+    order.clear();
+    for (const auto& r : split) order << QString::number(r.number);
+    EXPECT_EQ(order.join(QLatin1Char(' ')), QStringLiteral("1 7 2 40 3 41"));
+}
+
+TEST(RouteListOrder, AChosenRouteIsNamedByItsNameElseWhereItGoesElseItsEnds) {
+    const struct {
+        const char* name;
+        const char* headsign;
+        const char* title;
+    } cases[] = {{"港線", "", "港線"}, {"港線", "東町ターミナル", "港線 東町ターミナル行き"}, {"", "東町ターミナル", "東町ターミナル行き"},
+                 {"", "", "室蘭駅前 → 東町ターミナル"}};
+    for (const auto& c : cases) {
+        library::LibraryRoute r = fed("a", 7, "R7", "1", c.headsign);
+        r.routeName = QString::fromUtf8(c.name);
+        EXPECT_EQ(chosenRouteTitle(r), QString::fromUtf8(c.title)) << c.title;
+    }
+}
+
+// Two imports of one operator, route numbers repeated across them, no route names: the feed tells
+// them apart, the empty name column takes no room, and where the bus goes is in sight first.
+TEST(RouteListColumns, TheFeedAndItsDatesShowAnEmptyColumnHidesAndTheDirectionIsInSight) {
+    ConsoleWindow window;
+    auto* page = new RoutePage;
+    window.addPage(page, QStringLiteral("路線"));
+    window.show();
+    std::vector<library::LibraryRoute> routes{fed("donanbus-2020", 7, "R1", "1", "東町ターミナル"), fed("donanbus-2026", 7, "R1", "1", "東町ターミナル")};
+    routes[0].validity.from = QDate(2020, 4, 1);
+    routes[0].validity.to = QDate(2021, 4, 1);
+    routes[0].validity.fromFeedInfo = true;
+    routes[1].validity.from = QDate(2026, 4, 1);
+    routes[1].validity.to = QDate(2027, 3, 31);
+    page->setLibrary(std::make_shared<const library::SearchableLibrary>(routes));
+    auto& model = const_cast<RouteListModel&>(page->model());
+    model.setToday(QDate(2027, 1, 4));
+    const auto cell = [&](int row, int column, int role = Qt::DisplayRole) { return model.data(model.index(row, column), role); };
+    EXPECT_EQ(cell(0, RouteListModel::Feed).toString(), QStringLiteral("donanbus-2020"));
+    EXPECT_EQ(cell(1, RouteListModel::Feed).toString(), QStringLiteral("donanbus-2026"));
+    EXPECT_EQ(cell(0, RouteListModel::Validity).toString(), QStringLiteral("2020/04/01〜2021/04/01(期限切れ)"));
+    EXPECT_TRUE(cell(0, RouteListModel::Validity, Qt::ToolTipRole).toString().contains(QStringLiteral("2021/04/01 で終わっています")));
+    EXPECT_TRUE(cell(0, RouteListModel::Validity, Qt::ForegroundRole).isValid());
+    EXPECT_EQ(cell(1, RouteListModel::Validity).toString(), QStringLiteral("2026/04/01〜2027/03/31"));
+    EXPECT_FALSE(cell(1, RouteListModel::Validity, Qt::ForegroundRole).isValid());
+    // The highlighted route's expired feed is said under the list too.
+    auto* note = page->findChild<QLabel*>(QStringLiteral("feedValidity"));
+    ASSERT_NE(note, nullptr);
+    auto* rows = page->findChild<QTreeView*>(QStringLiteral("routeList"));
+    rows->setCurrentIndex(model.index(1, 0));
+    rows->setCurrentIndex(model.index(0, 0));
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().contains(QStringLiteral("donanbus-2020"))) << note->text().toStdString();
+    rows->setCurrentIndex(model.index(1, 0));
+    EXPECT_FALSE(note->isVisible());
+
+    auto* list = page->findChild<QTreeView*>(QStringLiteral("routeList"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isColumnHidden(RouteListModel::Name));
+    EXPECT_FALSE(list->isColumnHidden(RouteListModel::Feed));
+    const QHeaderView* head = list->header();
+    for (int c : {RouteListModel::Direction, RouteListModel::Ends}) {
+        EXPECT_GE(head->sectionViewportPosition(c), 0);
+        EXPECT_LE(head->sectionViewportPosition(c) + head->sectionSize(c), list->viewport()->width()) << c;
+        EXPECT_GE(head->sectionSize(c), list->fontMetrics().horizontalAdvance(cell(0, c).toString())) << c;
     }
 }
 

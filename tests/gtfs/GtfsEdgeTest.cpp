@@ -5,6 +5,7 @@
 #include "gtfs/ImportJob.h"
 #include "base/Cp932.h"
 #include "GtfsTestUtil.h"
+#include "timetable/FeedValidity.h"
 #include "timetable/ServiceCalendar.h"
 #include "timetable/TripTimes.h"
 
@@ -295,6 +296,34 @@ TEST(GtfsTimes, EveryTripOfAFileWithItsTimesAndTheDaysItsServiceRuns) {
     EXPECT_TRUE(c.calendar.runsOn(QStringLiteral("N"), QDate(2024, 4, 29)));
 }
 
+// The publisher's dates are kept beside the routes; a feed without them, or with dates that do not
+// read, writes none, so that the calendar's range is what the program shows.
+TEST(GtfsFeedInfo, ThePublishersDatesAreKeptAndBadOnesLeaveTheCalendarToSay) {
+    const struct {
+        const char* feedInfo;  // nullptr: no feed_info.txt
+        QDate from, to;
+        bool warns;
+    } cases[] = {
+        {"feed_publisher_name,feed_publisher_url,feed_lang,feed_start_date,feed_end_date,feed_version\n"
+         "Code for Muroran,https://example.org,ja,20200401,20210401,V1\n",
+         QDate(2020, 4, 1), QDate(2021, 4, 1), false},
+        {"feed_publisher_name,feed_lang,feed_end_date\nX,ja,20251231\n", {}, QDate(2025, 12, 31), false},
+        {nullptr, {}, {}, false},
+        {"feed_publisher_name,feed_start_date,feed_end_date\nX,2020-04-01,20210401\n", {}, {}, true},
+        {"feed_publisher_name,feed_start_date,feed_end_date\nX,20210401,20200401\n", {}, {}, true},
+    };
+    for (const auto& c : cases) {
+        MiniFeed f = lineFeed(3, {}, {});
+        if (c.feedInfo) f.files[QStringLiteral("feed_info.txt")] = QString::fromUtf8(c.feedInfo);
+        const gtfs::ImportResult r = importMini(f);
+        ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        const timetable::FeedValidity v = timetable::readFeedInfo(fileBytes(r, timetable::kFeedInfoFile));
+        EXPECT_EQ(v.from, c.from) << (c.feedInfo ? c.feedInfo : "none");
+        EXPECT_EQ(v.to, c.to) << (c.feedInfo ? c.feedInfo : "none");
+        EXPECT_EQ(warned(r, QStringLiteral("feed_info.txt")), c.warns) << (c.feedInfo ? c.feedInfo : "none");
+    }
+}
+
 TEST(GtfsTimes, EachPartOfACutPatternHasTheTimesOfItsOwnRows) {
     MiniFeed f = distanceFeed(60, QStringLiteral("7"));
     QString times = QStringLiteral("trip_id,arrival_time,departure_time,stop_id,stop_sequence\n");
@@ -524,7 +553,7 @@ TEST(GtfsCommand, ImportsAFeedAndSummarises) {
     EXPECT_TRUE(err.contains(QStringLiteral("1 系統"))) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("停留所 4 行"))) << err.toStdString();
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')),
-              QStringLiteral("1.hy3 1times.csv 1tp.csv readings.csv routes.csv services.csv ticket.4SP"));
+              QStringLiteral("1.hy3 1times.csv 1tp.csv feed_info.csv readings.csv routes.csv services.csv ticket.4SP"));
     // Nothing of the staging is left beside the folder.
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{QStringLiteral("board")});

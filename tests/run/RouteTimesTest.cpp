@@ -80,3 +80,49 @@ TEST(RouteTimesUnreadable, AFileThatCannotBeReadGivesOneProblemAndNoTrip) {
 
 }  // namespace
 }  // namespace fb::run
+
+namespace fb::run {
+namespace {
+
+// A weekday and a weekend trip at the same times are one trip of the list, the one that runs on the
+// date, with both services; a trip of its own times stays apart.
+TEST(TripsOnDate, OneTripUnderSeveralServicesIsListedOnceAsTheOneThatRunsThatDay) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    fbtest::writeFile(dir.filePath(QStringLiteral("7times.csv")),
+                      "trip_id,service_id,trip_headsign,direction_id,arrival_1,departure_1,arrival_2,departure_2\r\n"
+                      "morning_weekday,weekday,港,0,07:00:00,07:00:00,07:10:00,07:10:00\r\n"
+                      "morning_weekend,weekend,港,0,07:00:00,07:00:00,07:10:00,07:10:00\r\n"
+                      "morning_other,weekend,駅,0,07:00:00,07:00:00,07:10:00,07:10:00\r\n"
+                      "noon_weekday,weekday,港,0,12:00:00,12:00:00,12:12:00,12:12:00\r\n");
+    fbtest::writeFile(dir.filePath(QStringLiteral("services.csv")),
+                      "service_id,days,start_date,end_date,added,removed\r\n"
+                      "weekday,1111100,20200101,20201231,,\r\n"
+                      "weekend,0000011,20200101,20201231,,\r\n");
+    const RouteTimes t = loadRouteTimes(dir.path(), QStringLiteral("7"), 2);
+    const struct {
+        QDate date;
+        const char* morning;  // the trip the 07:00 line runs
+        bool noonRuns;
+    } cases[] = {{QDate(2020, 6, 1), "morning_weekday", true}, {QDate(2020, 6, 6), "morning_weekend", false}};
+    for (const auto& c : cases) {
+        const std::vector<TripChoice> list = tripsOnDate(t, QDateTime(c.date, QTime(6, 0)));
+        ASSERT_EQ(list.size(), 3u) << c.date.toString().toStdString();
+        const auto id = [&](const TripChoice& k) { return t.table.trips[static_cast<size_t>(k.index)].tripId; };
+        EXPECT_EQ(id(list[0]), QString::fromLatin1(c.morning));
+        EXPECT_TRUE(list[0].runsToday);
+        EXPECT_TRUE(list[0].next);
+        QStringList services = list[0].services;
+        services.sort();
+        EXPECT_EQ(services, (QStringList{QStringLiteral("weekday"), QStringLiteral("weekend")}));
+        EXPECT_EQ(list[0].tripIds.size(), 2);
+        EXPECT_EQ(id(list[1]), QStringLiteral("morning_other"));  // another headsign: another trip
+        EXPECT_EQ(id(list[2]), QStringLiteral("noon_weekday"));
+        EXPECT_EQ(list[2].runsToday, c.noonRuns);
+        EXPECT_EQ(timetable::serviceDaysText(t.calendar, list[0].services), QStringLiteral("毎日"));
+        EXPECT_EQ(timetable::serviceDaysText(t.calendar, list[2].services), QStringLiteral("月〜金"));
+    }
+}
+
+}  // namespace
+}  // namespace fb::run

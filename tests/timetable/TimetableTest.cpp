@@ -2,6 +2,7 @@
 // them: bad lines named and skipped, trips that go backwards or skip a row refused, trips by first
 // departure, the service days, and the next trip from a time.
 
+#include "timetable/FeedValidity.h"
 #include "timetable/ServiceCalendar.h"
 #include "timetable/TripTimes.h"
 
@@ -173,6 +174,77 @@ TEST(NextTrip, TheFirstTripLeavingFromARowAtOrAfterATimeOnADayItRuns) {
         EXPECT_EQ(n.serviceDate, k.serviceDate) << k.trip;
         EXPECT_EQ(n.departure, k.departure) << k.trip;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ServiceDays, SaidAsATimetableSaysThem) {
+    Service weekday{QStringLiteral("weekday"), {true, true, true, true, true, false, false}, QDate(2020, 4, 1), QDate(2021, 4, 1), {}, {QDate(2020, 4, 29)}};
+    Service weekend{QStringLiteral("weekend"), {false, false, false, false, false, true, true}, QDate(2020, 4, 1), QDate(2021, 4, 1), {QDate(2020, 4, 29)}, {}};
+    Service odd{QStringLiteral("odd"), {true, false, true, false, true, false, false}, QDate(2020, 4, 1), QDate(2021, 4, 1), {}, {}};
+    Service dates{QStringLiteral("festival"), {}, {}, {}, {QDate(2020, 8, 1), QDate(2020, 8, 2)}, {}};
+    const ServiceCalendar cal({weekday, weekend, odd, dates});
+    const struct {
+        QStringList ids;
+        const char* text;
+    } cases[] = {
+        {{QStringLiteral("weekday")}, "月〜金"},
+        {{QStringLiteral("weekend")}, "土日・ほか指定日"},
+        {{QStringLiteral("weekday"), QStringLiteral("weekend")}, "毎日"},
+        {{QStringLiteral("odd")}, "月水金"},
+        {{QStringLiteral("festival")}, "指定日のみ"},
+        {{QStringLiteral("nowhere")}, "nowhere"},
+        {{QStringLiteral("odd"), QStringLiteral("nowhere")}, "月水金・nowhere"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(serviceDaysText(cal, c.ids), QString::fromUtf8(c.text)) << c.text;
+}
+
+TEST(FeedValidity, ThePublishersDatesElseTheCalendarsRangeAndWhatTheyMeanOnADay) {
+    // The publisher's file as the import writes it reads back; damaged or backwards dates say nothing.
+    FeedValidity v;
+    v.from = QDate(2020, 4, 1);
+    v.to = QDate(2021, 4, 1);
+    v.version = QStringLiteral("DUMMY_VERSION");
+    const FeedValidity back = readFeedInfo(writeFeedInfo(v));
+    EXPECT_EQ(back.from, v.from);
+    EXPECT_EQ(back.to, v.to);
+    EXPECT_EQ(back.version, v.version);
+    EXPECT_TRUE(back.fromFeedInfo);
+    for (const char* bad : {"", "feed_start_date,feed_end_date\r\n", "feed_start_date,feed_end_date\r\n2021x401,\r\n",
+                            "feed_start_date,feed_end_date\r\n20210401,20200401\r\n", "\"open"})
+        EXPECT_FALSE(readFeedInfo(QByteArray(bad)).known()) << bad;
+    EXPECT_EQ(readFeedInfo(writeFeedInfo({})).known(), false);  // a feed without feed_info.txt
+
+    // The calendar's range: weekday services and added dates, not a service of no day.
+    Service weekday{QStringLiteral("weekday"), {true, true, true, true, true, false, false}, QDate(2020, 4, 1), QDate(2021, 3, 31), {}, {}};
+    Service none{QStringLiteral("none"), {}, QDate(2019, 1, 1), QDate(2030, 1, 1), {}, {}};
+    Service extra{QStringLiteral("extra"), {}, {}, {}, {QDate(2021, 5, 5)}, {}};
+    const FeedValidity range = calendarRange(ServiceCalendar({weekday, none, extra}));
+    EXPECT_EQ(range.from, QDate(2020, 4, 1));
+    EXPECT_EQ(range.to, QDate(2021, 5, 5));
+    EXPECT_FALSE(range.fromFeedInfo);
+    EXPECT_FALSE(calendarRange(ServiceCalendar()).known());
+
+    const struct {
+        QDate day;
+        ValidityState state;
+        const char* text;
+    } days[] = {
+        {QDate(2020, 3, 31), ValidityState::NotYet, "2020/04/01〜2021/04/01(まだ始まっていません)"},
+        {QDate(2020, 4, 1), ValidityState::Valid, "2020/04/01〜2021/04/01"},
+        {QDate(2021, 4, 1), ValidityState::Valid, "2020/04/01〜2021/04/01"},
+        {QDate(2027, 1, 4), ValidityState::Expired, "2020/04/01〜2021/04/01(期限切れ)"},
+    };
+    for (const auto& d : days) {
+        EXPECT_EQ(validityOn(v, d.day), d.state);
+        EXPECT_EQ(validityText(v, d.day), QString::fromUtf8(d.text));
+        EXPECT_EQ(validityWarning(v, d.day).isEmpty(), d.state == ValidityState::Valid);
+    }
+    EXPECT_TRUE(validityWarning(v, QDate(2027, 1, 4)).contains(QStringLiteral("2021/04/01 で終わっています")));
+    EXPECT_EQ(validityOn({}, QDate(2027, 1, 4)), ValidityState::Unknown);
+    EXPECT_TRUE(validityText({}, QDate(2027, 1, 4)).isEmpty());
 }
 
 }  // namespace

@@ -4,8 +4,13 @@
 // screen kept in the console's settings for the next start.
 
 #include <QObject>
+#include <QStringList>
 
 namespace fb {
+
+class FareTable;
+class RouteController;
+struct SettingsRecord;
 
 namespace board {
 class BoardWindow;
@@ -28,8 +33,17 @@ public:
 
     console::DisplayPage& page() { return *page_; }
 
+    // The captions follow the route on the board: an imported route's (its folder has the import's
+    // routes.csv) number them as the page says; any other gives them back to the options.
+    void followRoute(const RouteController& route, const FareTable& fares, const SettingsRecord& options);
+
 private:
     void listScreens();
+    void showRouteCaptions();
+
+    const RouteController* route_ = nullptr;
+    const FareTable* fares_ = nullptr;
+    const SettingsRecord* options_ = nullptr;
 
     console::ConsoleSettings& settings_;
     board::BoardWindow& board_;

@@ -10,6 +10,7 @@
 #include "run/RouteTimes.h"
 #include "run/RunModel.h"
 
+#include <QDate>
 #include <QObject>
 #include <QString>
 
@@ -76,6 +77,9 @@ private:
     class Door;
     void chooseTrip(int listIndex);
     void chooseFixedTrip();
+    // The trips of the times read, on the page's date, and the feed's validity for it.
+    void listTrips();
+    QDate runDate() const;
     void showStops();
     void foreignPress(const QString& control);
     void tick();
@@ -90,6 +94,8 @@ private:
     std::vector<console::RunPage::TripLine> lines_;  // list_ as the page shows it
     QString routeTitle_;
     QString routeKey_;  // the folder and route the trips were read for
+    QDate chosenDate_;  // the page's date; null: today, whatever day it is
+    QString lastStop_;
     bool rereadRoute_ = false;  // a route set by the operator is under way
     class QTimer* ticker_ = nullptr;
 };

@@ -66,6 +66,12 @@ public:
     void setCaptionsVisible(bool visible) override;
     void SeirikenNumSet(std::int16_t style, std::int16_t padZero) override;
     void setCaptionColour(Colour bgr) override;  // captions 1..50
+
+    // The captions of an imported route (50 texts, empty for a cell the route does not use) over
+    // what the options say; they cover the sample stops the built-in panel prints. An empty list
+    // gives the captions back to the options.
+    void showRouteCaptions(const QStringList& texts);
+    const QStringList& routeCaptions() const { return routeCaptions_; }
     void setDigitColours(Colour back, Colour unlit, Colour lit) override;
     void setStopNameBackColor(Colour colour) override;
     void setStopNameForeColor(Colour colour) override;
@@ -188,10 +194,15 @@ private:
     // Something shown may have changed: compare at the next turn.
     void noteChange();
     void sendReadingIfChanged();
+    // The captions as the options and an imported route's captions make them.
+    void applyCaptions();
 
     Surface* surface_ = nullptr;
     std::array<SegmentDisplay*, 51> degit_{};
     std::array<QLabel*, 51> caption_{};
+    std::array<QString, 51> optionCaption_;  // the texts the options give, kept under a route's
+    bool optionCaptionsShown_ = false;
+    QStringList routeCaptions_;
     std::array<SegmentDisplay*, 2> time_{};
     std::array<QLabel*, 3> imgRes_{};
     std::array<QImage, 3> pictures_;

@@ -3,8 +3,11 @@
 
 #include <QString>
 
+#include <QStringList>
+
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace fb::board {
 
@@ -19,6 +22,20 @@ QString firstCaptionWord(int style);
 // New texts of captions 1..50 (index 0 unused); nullopt keeps a caption's text as it is.
 using CaptionTexts = std::array<std::optional<QString>, 51>;
 CaptionTexts seirikenCaptions(int style, bool padZero);
+
+// What the captions of an imported route say: its ticket numbers, or the stop where each number is
+// taken (the board then carries the route's own stops, never those printed on the sample panel).
+enum class RouteCaptionMode { TicketNumbers, BoardingStops };
+
+// One row of a route's fare data: its ticket number and its stop.
+struct RowTicket {
+    int ticket = 0;
+    QString stop;
+};
+
+// The texts of captions 1..50 (50 entries) for a route: ticket numbers 1 up to the route's highest,
+// or the first stop of each of those numbers; empty for the cells the route does not use.
+QStringList routeCaptionTexts(const std::vector<RowTicket>& rows, RouteCaptionMode mode);
 
 // The message of a failure while the captions were written.
 QString seirikenFailureText(int code, const QString& description);

@@ -41,6 +41,8 @@ public:
     // The board's factor (1..4) and the screen full screen uses, by name (empty: the board's own).
     static constexpr const char* kZoom = "display/zoom";
     static constexpr const char* kScreen = "display/screen";
+    // What the captions of an imported route say: "numbers" (the default) or "stops".
+    static constexpr const char* kCaptions = "display/captions";
 
 private:
     ConsoleSettings(const QString& iniPath, bool ownFolder);

@@ -37,15 +37,19 @@ public:
     // that is not there now stays in the list as such.
     void setScreens(const QList<Screen>& screens);
     void showScreen(const QString& name);
+    // What the captions of an imported route say: the boarding stop of each number, or the number.
+    void showBoardingStops(bool stops);
 
     int zoom() const;
     bool fullScreen() const;
     QString screen() const;
+    bool boardingStops() const;
 
 signals:
     void zoomRequested(int factor);
     void fullScreenRequested(bool on);
     void screenChosen(const QString& name);
+    void boardingStopsChosen(bool stops);
 
 private:
     void fillScreens();
@@ -53,6 +57,7 @@ private:
     QButtonGroup* zoom_;
     QCheckBox* fullScreen_;
     QComboBox* screens_;
+    QButtonGroup* captions_;
     QList<Screen> known_;
     QString chosen_;
 };

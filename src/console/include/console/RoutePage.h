@@ -5,6 +5,8 @@
 #include "library/RouteFilter.h"
 #include "library/RouteLibrary.h"
 
+#include <QPointer>
+#include <QShortcut>
 #include <QWidget>
 
 #include <functional>
@@ -25,6 +27,7 @@ class RoutePage : public QWidget {
     Q_OBJECT
 public:
     explicit RoutePage(QWidget* parent = nullptr);
+    ~RoutePage() override;
 
     void setLibrary(std::shared_ptr<const library::SearchableLibrary> library);
     // The filter box takes the keyboard (after an import, on Ctrl+F).
@@ -50,13 +53,17 @@ signals:
     void importRequested(const QString& feedPath);
     void cancelRequested();
     void routeChosen(const fb::library::LibraryRoute& route);
+    // Ctrl+O on another page of the window: the page is to be brought to the front.
+    void pageWanted();
 
 protected:
+    bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void chooseHighlighted();
     void highlightFirst();
+    void showFeedNote();
 
     RouteListModel* model_;
     QLineEdit* filter_;
@@ -67,6 +74,8 @@ private:
     QLabel* phase_;
     QLabel* message_;
     QPlainTextEdit* warnings_;
+    QLabel* feedNote_;
+    QPointer<QShortcut> open_;  // on the window, gone with the page
 };
 
 }  // namespace fb::console

@@ -5,6 +5,7 @@
 
 #include "run/RunModel.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include <vector>
 
 class QComboBox;
+class QDateEdit;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -27,8 +29,8 @@ public:
         QString id;
         QString departure;  // HH:MM of the first departure
         QString headsign;   // where it goes (the last stop when the feed names none)
-        QString service;
-        bool today = false;
+        QString service;    // the days its services run
+        bool today = false;  // runs on the date of the page
         bool next = false;
     };
     struct StopLine {
@@ -41,6 +43,11 @@ public:
 
     // 「系統 12 工大 → 東町ターミナル」, or why there is nothing to run.
     void showRoute(const QString& title);
+    // The date whose trips are listed (today unless one is chosen), and whether it is today.
+    void showDate(QDate date, bool today);
+    QDate date() const;
+    // The feed's validity for that date; problem: the date is outside it.
+    void showValidity(const QString& text, bool problem);
     // The trips in list order and the one chosen (-1 none). Fixed: the route has no times, and the
     // run goes one stop every `seconds`.
     void showTrips(const std::vector<TripLine>& trips, int chosen);
@@ -56,6 +63,8 @@ public:
 
 signals:
     void tripChosen(int index);
+    // A date chosen on the page; a null date goes back to today.
+    void dateChosen(QDate date);
     void speedChosen(int speed);
     void intervalChosen(int seconds);
     void startRequested();
@@ -66,6 +75,9 @@ signals:
 
 private:
     QLabel* route_;
+    QDateEdit* date_;
+    QPushButton* today_;
+    QLabel* validity_;
     QTreeWidget* trips_;
     QComboBox* speed_;
     QSpinBox* interval_;

@@ -2,6 +2,8 @@
 // The per-user route library: one folder per imported feed, each holding what the feed import
 // writes (N.hy3, Ntp.csv, routes.csv, readings.csv). Reading it needs no windows.
 
+#include "timetable/FeedValidity.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +19,7 @@ struct LibraryRoute {
     QString routeId;
     QString routeName;
     QString routeNameKana;
+    QString routeShortName;
     QString agency;
     QString direction;   // direction_id as the feed gives it
     QString headsign;
@@ -27,6 +30,7 @@ struct LibraryRoute {
     QString part;        // "1/2" when a pattern is cut into parts, else empty
     QStringList stopNames;     // from the fare data file, in order
     QStringList stopReadings;  // kana of those stops where readings.csv has one
+    timetable::FeedValidity validity;  // the feed's, the same for each of its routes
 };
 
 // $XDG_DATA_HOME/fareboard/routes (the folder need not exist yet).

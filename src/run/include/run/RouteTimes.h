@@ -31,10 +31,17 @@ struct TripChoice {
     int index = 0;           // into RouteTimes::table.trips
     bool runsToday = false;
     bool next = false;       // the next trip from now
+    QStringList services;    // the services it runs under: more than one for a trip listed once
+    QStringList tripIds;     // and the trips it stands for
 };
 
 // The trips by departure time from now: the next one that runs today first, then those after it,
 // then the earlier ones of the day.
 std::vector<TripChoice> tripsFromNow(const RouteTimes& times, const QDateTime& now);
+
+// The same list, with each trip once: trips at the same times to the same place under several
+// services (a weekday trip and the same one at weekends) are one choice, the one that runs on the
+// date of `at` when there is one, with all their services.
+std::vector<TripChoice> tripsOnDate(const RouteTimes& times, const QDateTime& at);
 
 }  // namespace fb::run

@@ -46,6 +46,11 @@ private:
     std::vector<Service> services_;  // by id
 };
 
+// The days services run, as a timetable says them: 「毎日」「月〜金」「土日」「月水金」, with
+// 「ほか指定日」 when dates are added, 「指定日のみ」 for services given by dates only; an unknown
+// service by its id.
+QString serviceDaysText(const ServiceCalendar& calendar, const QStringList& serviceIds);
+
 QByteArray writeServices(const std::vector<Service>& services);
 
 struct CalendarRead {
