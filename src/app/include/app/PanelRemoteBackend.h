@@ -17,6 +17,7 @@ namespace panel {
 class ControlPanel;
 class PanelDoor;
 }  // namespace panel
+class AnnouncementTape;
 class FareTable;
 
 // The board at its own size as its window shows it, into region of target (whatever the board's
@@ -45,6 +46,8 @@ public:
     // the call that tells of its starts, pauses and end.
     void setRun(RemoteRun* run);
     void runChanged();
+    // The tape whose line and words the state tells (none: 0 and silent).
+    void setTape(const AnnouncementTape* tape);
 
     // Refused exactly when the door refuses ("disabled"). A press put off by one of the program's
     // waits is accepted; should its control be unusable once the wait is over, it does nothing, as
@@ -68,6 +71,7 @@ private:
     board::BoardWindow& board_;
     const FareTable& fares_;
     RemoteRun* run_ = nullptr;
+    const AnnouncementTape* tape_ = nullptr;
 };
 
 }  // namespace fb

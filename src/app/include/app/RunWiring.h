@@ -22,6 +22,7 @@ namespace fb {
 class AnnouncementTape;
 class FareTable;
 class RouteController;
+class SoundPlayer;
 struct SettingsRecord;
 namespace console {
 class ConsoleSettings;
@@ -50,6 +51,7 @@ public:
         AnnouncementTape& tape;
         RouteController& route;
         platform::WaitGate& waits;
+        SoundPlayer& sound;
     };
     explicit RunWiring(Parts parts, QObject* parent = nullptr);
     ~RunWiring() override;
