@@ -190,6 +190,26 @@ TEST(RunModel, TwoStopsInOneMinuteStepTogetherButAPressOnTheFirstWaitsAWholeLeg)
     EXPECT_EQ(rig.board.row, 4);
 }
 
+// Whatever still sounds is cut when an event comes, and only then: the looks at the clocks between
+// events leave a long announcement be.
+TEST(RunModel, SoundsAreCutAtEachEventAndNotBetween) {
+    const timetable::Trip trip = tripAt({0, 60, 120, 180});
+    for (const bool tape : {true, false}) {
+        SCOPED_TRACE(tape ? "with announcements" : "without");
+        Rig rig(trip, tape ? importedTape(4) : std::vector<bool>{});
+        rig.board.tapeUsable = tape;
+        rig.model.start();  // ×1
+        ASSERT_EQ(rig.board.row, 2);
+        const int atStart = rig.board.cuts;
+        EXPECT_GE(atStart, 1);
+        rig.clock.runUntil(59000);
+        EXPECT_EQ(rig.board.cuts, atStart);
+        rig.clock.runUntil(60000);
+        EXPECT_EQ(rig.board.row, 3);
+        EXPECT_GT(rig.board.cuts, atStart);
+    }
+}
+
 TEST(RunModel, PauseAndTheOptionsHoldFreezeTheTrip) {
     const timetable::Trip trip = tripAt({0, 60, 120, 180});
     Rig rig(trip, importedTape(4));
