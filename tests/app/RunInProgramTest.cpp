@@ -361,6 +361,36 @@ TEST_F(HandRoute, AtSixtyTimesSynchronousSoundsNeverHoldTheStepsOfAMinuteApartRo
     quit(root);
 }
 
+// The operator's own 「送り」 waits for its synchronous chime as it always has, but the run's next
+// event does not wait for it: it cuts the chime and goes on.
+TEST_F(HandRoute, TheRunsNextEventCutsTheOperatorsSynchronousChime) {
+    AppRoot root;
+    start(root);
+    const QString folder = dir.filePath(QStringLiteral("data"));
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FB_BINARY_DIR "/samples/35tp.csv"), folder + QStringLiteral("/35tp.csv")));
+    SettingsRecord s = root.options().GetOptionInfo();
+    s.AnnounceDataDir = folder;
+    s.select(OptionButton::PreAnnounceAlways);
+    s.select(OptionButton::PreAnnounceSync);
+    s.PreAnnounceSound = QStringLiteral(FB_BINARY_DIR "/samples/chime.wav");  // 2.6 s
+    root.options().SetOptionInfo(s);
+    setRoute(root);  // five seconds a stop
+    if (!root.tape().TapeAvailable()) GTEST_SKIP() << "no voice here";
+    RunWiring& run = root.run();
+    run.model().setSpeed(10);  // a stop every half second
+    run.model().start();
+    ASSERT_EQ(run.model().status().phase, run::RunStatus::Phase::Running);
+    QElapsedTimer clock;
+    clock.start();
+    press(root, "cmdTapeNext");  // returns once its chime's wait is over
+    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_EQ(run.model().status().phase, run::RunStatus::Phase::Running);
+    const int row = root.fares().FarePos + 1;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root.fares().FarePos + 1 > row; }, 3000));
+    quit(root);
+}
+
 TEST_F(HandRoute, TheOptionsDialogHoldsTheRunAndANewRouteEndsIt) {
     AppRoot root;
     start(root);
