@@ -3,7 +3,6 @@
 #include "base/SoundPlayer.h"
 #include "ui/Dialogs.h"
 
-#include <QDateTime>
 #include <QTimer>
 
 namespace fb {
@@ -38,7 +37,7 @@ AnnouncementTape::AnnouncementTape(const SettingsRecord& settings, SoundPlayer& 
     chimeWatch_->setInterval(kChimeLookMs);
     chimeWatch_->setTimerType(Qt::PreciseTimer);
     connect(chimeWatch_, &QTimer::timeout, this, [this] {
-        if (sound_.isPlaying(chimeChannel_) && QDateTime::currentMSecsSinceEpoch() - chimeSince_ < kChimeWaitMaxMs) return;
+        if (sound_.isPlaying(chimeChannel_) && chimeSince_.elapsed() < kChimeWaitMaxMs) return;
         const std::int32_t row = afterChimeRow_;
         dropAfterChime();
         SpeakTapeRow(row);
@@ -121,8 +120,8 @@ void AnnouncementTape::TapeForward() {
         play = soundForFlag(s, GetTapeSoundFlag(tapePos_), &path);
     }
     const bool sync = s.isSelected(OptionButton::PreAnnounceSync);
-    if (!play || !sync) {
-        if (play) sound_.PlaySnd(path, kForwardChannel, false);
+    if (!play || !sync || path.isEmpty() || !engine_) {
+        if (play) sound_.PlaySnd(path, kForwardChannel, sync);
         SpeakTapeRow(tapePos_);
         return;
     }
@@ -145,8 +144,8 @@ void AnnouncementTape::TapeBackward() {
     // Back always goes by the row's flag, whichever choice the options hold.
     QString path;
     const bool sync = s.isSelected(OptionButton::PreAnnounceSync);
-    if (!soundForFlag(s, GetTapeSoundFlag(tapePos_), &path) || !sync) {
-        if (!path.isEmpty()) sound_.PlaySnd(path, kBackChannel, false);
+    if (!soundForFlag(s, GetTapeSoundFlag(tapePos_), &path) || !sync || path.isEmpty() || !engine_) {
+        if (!path.isEmpty()) sound_.PlaySnd(path, kBackChannel, sync);
         SpeakTapeRow(tapePos_);
         return;
     }
@@ -168,7 +167,7 @@ void AnnouncementTape::speakAfterChime(const QString& channel, std::int32_t row)
     if (engine_) engine_->stop();
     afterChimeRow_ = row;
     chimeChannel_ = channel;
-    chimeSince_ = QDateTime::currentMSecsSinceEpoch();
+    chimeSince_.start();
     chimeWatch_->start();
     emit sayingChanged();
 }

@@ -12,6 +12,7 @@
 #include "route/TapeControl.h"
 #include "settings/SettingsRecord.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -99,7 +100,7 @@ private:
     std::int32_t afterChimeRow_ = 0;
     QString chimeChannel_;
     QTimer* chimeWatch_ = nullptr;
-    qint64 chimeSince_ = 0;
+    QElapsedTimer chimeSince_;
     QString saidText_;  // the text last given to the engine
     bool chiming_ = false;  // inside a synchronous chime's wait
     QString chimingText_;
