@@ -1,7 +1,8 @@
 // The timetable run on the real clock. How late each step of the board comes against its time in
 // the running program (a route without times at its shortest interval, at ×60 twelve steps a
-// second, through the panel's door, with the board's update; every step is printed), and how much
-// of a core a run takes while it waits for its next departure.
+// second, through the panel's door, with the board's update; every step is printed; with the
+// sample tape, a synchronous 2.6-second chime before every row and a synchronous step sound too),
+// and how much of a core a run takes while it waits for its next departure.
 
 #include "app/AppRoot.h"
 #include "app/ConsoleWiring.h"
@@ -68,6 +69,20 @@ struct Program {
         });
         root.panel().close();
     }
+    // The sample tape, a synchronous chime before every row and a synchronous step sound.
+    void withSounds() {
+        const QString folder = dir.filePath(QStringLiteral("data"));
+        QFile::copy(QStringLiteral(FB_BINARY_DIR "/samples/35tp.csv"), folder + QStringLiteral("/35tp.csv"));
+        fb::SettingsRecord s = root.options().GetOptionInfo();
+        s.AnnounceDataDir = folder;
+        s.select(fb::OptionButton::PreAnnounceAlways);
+        s.select(fb::OptionButton::PreAnnounceSync);
+        s.PreAnnounceSound = QStringLiteral(FB_BINARY_DIR "/samples/chime.wav");
+        s.select(fb::OptionButton::StepSoundAlways);
+        s.select(fb::OptionButton::StepSoundSync);
+        s.StepSound = QStringLiteral(FB_BINARY_DIR "/samples/step.wav");
+        root.options().SetOptionInfo(s);
+    }
     void setRoute(int intervalSeconds) {
         root.consoleSettings().setValue(QStringLiteral("run/interval"), intervalSeconds);
         root.route().setRoute(QStringLiteral("35"), QStringLiteral("1"));
@@ -76,10 +91,12 @@ struct Program {
 
 }  // namespace
 
-// Every step's lateness: the board's position told against the step's time, at ×N (the argument).
+// Every step's lateness: the board's position told against the step's time, at ×N (the first
+// argument), without or with the tape and its synchronous sounds (the second).
 static void BM_StepLateness(benchmark::State& state) {
     Program p;
     const int speed = static_cast<int>(state.range(0));
+    if (state.range(1)) p.withSounds();
     std::vector<double> late;
     for (auto _ : state) {
         p.setRoute(fb::run::kMinIntervalSeconds);
@@ -99,7 +116,7 @@ static void BM_StepLateness(benchmark::State& state) {
         for (size_t i = 0; i < at.size(); ++i) {
             const double due = i * fb::run::kMinIntervalSeconds * 1e9 / speed;
             late.push_back((at[i] - due) / 1e6);
-            std::fprintf(stderr, "x%d step %zu: %.3f ms late\n", speed, i + 1, late.back());
+            std::fprintf(stderr, "x%d%s step %zu: %.3f ms late\n", speed, state.range(1) ? " sounds" : "", i + 1, late.back());
         }
         if (static_cast<int>(at.size()) != rows - 1) state.SkipWithError("the run did not reach the terminal");
     }
@@ -111,7 +128,14 @@ static void BM_StepLateness(benchmark::State& state) {
     state.counters["late_max_ms"] = late.back();
     state.counters["late_mean_ms"] = std::accumulate(late.begin(), late.end(), 0.0) / late.size();
 }
-BENCHMARK(BM_StepLateness)->Arg(60)->Arg(30)->Arg(10)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_StepLateness)
+    ->Args({60, 0})
+    ->Args({30, 0})
+    ->Args({10, 0})
+    ->Args({60, 1})
+    ->Args({10, 1})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // A run at ×1 waiting a minute for its next departure, the console open with its countdown: the
 // share of one core it takes over ten seconds of waiting.

@@ -3,6 +3,8 @@
 #include "base/SoundPlayer.h"
 #include "ui/Dialogs.h"
 
+#include <QTimer>
+
 namespace fb {
 namespace {
 
@@ -12,6 +14,10 @@ const QString kAdjustTitle = QStringLiteral("音声の調節");
 const QString kForwardChannel = QStringLiteral("S3");
 // The step sound's channel: a fare step that follows a back press cuts the chime off.
 const QString kBackChannel = QStringLiteral("S2");
+// How often a chime that still sounds is looked at, and how long its row waits for it at most (a
+// stalled device must not keep the row unsaid).
+constexpr int kChimeLookMs = 5;
+constexpr qint64 kChimeWaitMaxMs = 60000;
 
 // The flag-chosen pre-announcement sound; false for a flag other than 1..3.
 bool soundForFlag(const SettingsRecord& s, std::int16_t flag, QString* path) {
@@ -26,7 +32,24 @@ bool soundForFlag(const SettingsRecord& s, std::int16_t flag, QString* path) {
 }  // namespace
 
 AnnouncementTape::AnnouncementTape(const SettingsRecord& settings, SoundPlayer& sound, QObject* parent)
-    : QObject(parent), settings_(settings), sound_(sound) {}
+    : QObject(parent), settings_(settings), sound_(sound) {
+    chimeWatch_ = new QTimer(this);
+    chimeWatch_->setInterval(kChimeLookMs);
+    chimeWatch_->setTimerType(Qt::PreciseTimer);
+    connect(chimeWatch_, &QTimer::timeout, this, [this] {
+        if (sound_.isPlaying(chimeChannel_) && chimeSince_.elapsed() < kChimeWaitMaxMs) return;
+        const std::int32_t row = afterChimeRow_;
+        dropAfterChime();
+        SpeakTapeRow(row);
+    });
+    speechWatch_ = new QTimer(this);
+    speechWatch_->setInterval(50);
+    connect(speechWatch_, &QTimer::timeout, this, [this] {
+        if (engine_ && engine_->state() != SpeechEngine::kIdle) return;
+        speechWatch_->stop();
+        emit sayingChanged();
+    });
+}
 
 AnnouncementTape::~AnnouncementTape() = default;
 
@@ -58,6 +81,7 @@ void AnnouncementTape::InitTape(std::unique_ptr<SpeechEngine> engine) {
 
 void AnnouncementTape::LoadTapeData(const QString& folder, const QString& routeNumber) {
     if (onVista()) return;
+    dropAfterChime();
     tapefile::ReadResult r = tapefile::read(tapefile::pathFor(folder, routeNumber));
     TapeGroupState s = group_;
     if (!r.opened) {
@@ -95,8 +119,19 @@ void AnnouncementTape::TapeForward() {
     } else {
         play = soundForFlag(s, GetTapeSoundFlag(tapePos_), &path);
     }
-    if (play) sound_.PlaySnd(path, kForwardChannel, s.isSelected(OptionButton::PreAnnounceSync));
-    SpeakTapeRow(tapePos_);
+    const bool sync = s.isSelected(OptionButton::PreAnnounceSync);
+    if (!play || !sync || path.isEmpty() || !engine_) {
+        if (play) sound_.PlaySnd(path, kForwardChannel, sync);
+        SpeakTapeRow(tapePos_);
+        return;
+    }
+    dropAfterChime();
+    chiming_ = true;
+    chimingText_ = GetTapeText(tapePos_);
+    emit sayingChanged();
+    sound_.PlaySnd(path, kForwardChannel, true);
+    chiming_ = false;
+    speakAfterChime(kForwardChannel, tapePos_);
 }
 
 void AnnouncementTape::TapeBackward() {
@@ -108,20 +143,73 @@ void AnnouncementTape::TapeBackward() {
     }
     // Back always goes by the row's flag, whichever choice the options hold.
     QString path;
-    if (soundForFlag(s, GetTapeSoundFlag(tapePos_), &path))
-        sound_.PlaySnd(path, kBackChannel, s.isSelected(OptionButton::PreAnnounceSync));
-    SpeakTapeRow(tapePos_);
+    const bool sync = s.isSelected(OptionButton::PreAnnounceSync);
+    if (!soundForFlag(s, GetTapeSoundFlag(tapePos_), &path) || !sync || path.isEmpty() || !engine_) {
+        if (!path.isEmpty()) sound_.PlaySnd(path, kBackChannel, sync);
+        SpeakTapeRow(tapePos_);
+        return;
+    }
+    dropAfterChime();
+    chiming_ = true;
+    chimingText_ = GetTapeText(tapePos_);
+    emit sayingChanged();
+    sound_.PlaySnd(path, kBackChannel, true);
+    chiming_ = false;
+    speakAfterChime(kBackChannel, tapePos_);
+}
+
+void AnnouncementTape::speakAfterChime(const QString& channel, std::int32_t row) {
+    if (!sound_.isPlaying(channel)) {
+        SpeakTapeRow(row);
+        return;
+    }
+    // The old row is not said over the new row's chime.
+    if (engine_) engine_->stop();
+    afterChimeRow_ = row;
+    chimeChannel_ = channel;
+    chimeSince_.start();
+    chimeWatch_->start();
+    emit sayingChanged();
+}
+
+void AnnouncementTape::dropAfterChime() {
+    afterChimeRow_ = 0;
+    chimeWatch_->stop();
+}
+
+QString AnnouncementTape::saying() const {
+    if (chiming_) return chimingText_;
+    if (afterChimeRow_ > 0) return GetTapeText(afterChimeRow_);
+    if (engine_ && engine_->state() != SpeechEngine::kIdle) return saidText_;
+    return {};
+}
+
+bool AnnouncementTape::announcing() const {
+    return chiming_ || afterChimeRow_ > 0 || (engine_ && engine_->state() != SpeechEngine::kIdle);
+}
+
+void AnnouncementTape::watchSpeech() {
+    emit sayingChanged();
+    if (engine_ && engine_->state() != SpeechEngine::kIdle) speechWatch_->start();
 }
 
 void AnnouncementTape::SpeakTapeRow(std::int32_t row) {
+    dropAfterChime();
     if (!engine_) return;
     engine_->stop();
-    engine_->speak(GetTapeText(row));
+    saidText_ = GetTapeText(row);
+    engine_->speak(saidText_);
     if (engine_->state() == SpeechEngine::kIdle) engine_->stop();
+    watchSpeech();
 }
 
 void AnnouncementTape::StopTape() {
+    if (afterChimeRow_ > 0) {
+        dropAfterChime();
+        sound_.stopChannel(chimeChannel_);
+    }
     if (engine_) engine_->stop();
+    emit sayingChanged();
 }
 
 void AnnouncementTape::ShowTapeAdjust(QWidget* owner) {
@@ -129,6 +217,7 @@ void AnnouncementTape::ShowTapeAdjust(QWidget* owner) {
 }
 
 void AnnouncementTape::ReleaseTape() {
+    dropAfterChime();
     if (engine_) engine_->stop();
     engine_.reset();
 }

@@ -40,11 +40,11 @@ namespace fb {
 
 namespace {
 
-// Synchronous sounds wait through the gate, as the lamp test does.
+// Synchronous sounds wait through the gate, as the lamp test does, as waits a run may cut.
 SoundSystem::Options soundOptions(platform::WaitGate& gate) {
     SoundSystem::Options o;
     o.wait = [&gate](const std::function<bool()>& done, int maxMs) {
-        gate.run([&] { platform::waitUntil(done, maxMs); });
+        gate.runSound([&](const std::function<bool()>& cut) { platform::waitUntil([&] { return cut() || done(); }, maxMs); });
     };
     return o;
 }
@@ -104,7 +104,7 @@ AppRoot::AppRoot(platform::InstallLayout layout)
     console_ = std::make_unique<ConsoleWiring>(*consoleSettings_, *options_, *panel_, *door_, *board_,
                                                library::defaultRoot());
     run_ = std::make_unique<RunWiring>(RunWiring::Parts{*consoleSettings_, console_->window(), *panel_, *door_, *board_,
-                                                        fares_, settings_, *tape_, *route_, waits_});
+                                                        fares_, settings_, *tape_, *route_, waits_, *sound_});
     readings_ = std::make_unique<ReadingsWiring>(*consoleSettings_, *console_, *tape_, *route_, settings_, fares_,
                                                  library::defaultRoot());
     remote_ = std::make_unique<RemoteWiring>(*consoleSettings_, console_->window(), *door_, *panel_, *board_, fares_,
@@ -112,6 +112,7 @@ AppRoot::AppRoot(platform::InstallLayout layout)
     // The remote's 運行開始 / 一時停止 drive the timetable run, and its state follows the run.
     remote_->backend().setRun(run_.get());
     remote_->useLibrary(*console_);
+    remote_->backend().setTape(tape_.get());
     connect(&run_->model(), &run::RunModel::stateChanged, &remote_->backend(), &PanelRemoteBackend::runChanged);
     display_ = std::make_unique<DisplayWiring>(*consoleSettings_, *board_, console_->window());
     display_->followRoute(*route_, fares_, settings_);

@@ -1,5 +1,7 @@
 #include "app/PanelRemoteBackend.h"
 
+#include "announce/AnnouncementTape.h"
+
 #include "board/BoardLayout.h"
 #include "board/BoardWindow.h"
 #include "panel/ControlPanel.h"
@@ -182,7 +184,18 @@ remote::BoardState PanelRemoteBackend::state() const {
     s.setEnabled(Control::RunPause, run_ && s.runActive);
     s.setEnabled(Control::Choose, library_ && s.enabled(Control::Route));
     s.setEnabled(Control::Trip, run_ && !s.runActive);
+    if (tape_) {
+        s.tape = tape_->GetTapePos();
+        s.saying = tape_->saying();
+    }
     return s;
+}
+
+void PanelRemoteBackend::setTape(const AnnouncementTape* tape) {
+    if (tape_) disconnect(tape_, nullptr, this, nullptr);
+    tape_ = tape;
+    if (tape_) connect(tape_, &AnnouncementTape::sayingChanged, this, &PanelRemoteBackend::changedSoon);
+    changedSoon();
 }
 
 remote::RouteSearch PanelRemoteBackend::findRoutes(const QString& query, int limit) {

@@ -1,6 +1,7 @@
 #include "app/RunWiring.h"
 
 #include "announce/AnnouncementTape.h"
+#include "base/SoundPlayer.h"
 #include "base/Wait.h"
 #include "console/ConsoleSettings.h"
 #include "console/ConsoleWindow.h"
@@ -53,14 +54,23 @@ public:
     int tapePos() const override { return p_.tape.GetTapePos(); }
     int tapeCount() const override { return p_.tape.GetTapeCount(); }
     bool tapeSteps(int row) const override { return p_.tape.GetTapeStepFlag(row) == 1; }
-    bool announcing() const override {
-        const SpeechEngine* engine = p_.tape.engine();
-        return engine && engine->state() != SpeechEngine::kIdle;
-    }
+    bool announcing() const override { return p_.tape.announcing(); }
     bool usable(run::RunPress press) const override { return p_.door.usable(control(press)); }
     bool press(run::RunPress press) override {
         Own own(*this);
+        // The board steps at the run's time; a synchronous sound plays on meanwhile.
+        platform::WaitGate::SoundsPlayOn playOn(p_.waits);
         return p_.door.press(control(press));
+    }
+    void cutSounds() override {
+        if (p_.waits.busy()) {
+            if (!p_.waits.onlySounds()) return;  // a lamp test is waited for
+            p_.waits.cutSounds();
+        } else if (p_.tape.announcing() && p_.door.usable(panel::PanelControl::TapeStop)) {
+            Own own(*this);
+            p_.door.press(panel::PanelControl::TapeStop);
+        }
+        for (const char* channel : {"S2", "S3"}) p_.sound.stopChannel(QString::fromLatin1(channel));
     }
     bool resetRoute() override {
         // The digits as entered, when they are keys the keypad has; else the route's number.

@@ -48,6 +48,18 @@ void WaitGate::run(const std::function<void()>& wait) {
     wait();
 }
 
+void WaitGate::runSound(const std::function<void(const std::function<bool()>& cut)>& wait) {
+    if (playOn_ > 0) return;
+    ++soundDepth_;
+    struct Leave {
+        WaitGate& gate;
+        ~Leave() {
+            if (--gate.soundDepth_ == 0) gate.cut_ = false;
+        }
+    } leave{*this};
+    run([&] { wait([this] { return cut_; }); });
+}
+
 void WaitGate::whenIdle(std::function<void()> fn) {
     held_.push_back(std::move(fn));
     if (!busy()) release();

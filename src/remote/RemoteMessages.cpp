@@ -287,6 +287,8 @@ QByteArray stateMessage(const BoardState& s) {
                     {QLatin1StringView("clear"), s.displayCleared},
                     {QLatin1StringView("late_night"), s.lateNight},
                     {QLatin1StringView("run"), s.runActive},
+                    {QLatin1StringView("tape"), s.tape},
+                    {QLatin1StringView("saying"), s.saying},
                     {QLatin1StringView("enabled"), enabled}});
 }
 

@@ -1,5 +1,7 @@
 #include "run/RunClock.h"
 
+#include <ctime>
+
 namespace fb::run {
 
 SteadyRunClock::SteadyRunClock(QObject* parent) : QObject(parent) {
@@ -7,6 +9,14 @@ SteadyRunClock::SteadyRunClock(QObject* parent) : QObject(parent) {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &SteadyRunClock::fire);
+}
+
+qint64 SteadyRunClock::bootMs() const {
+#ifdef CLOCK_BOOTTIME
+    timespec ts{};
+    if (clock_gettime(CLOCK_BOOTTIME, &ts) == 0) return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+#endif
+    return monotonicMs();
 }
 
 void SteadyRunClock::wakeAt(qint64 atMs) {

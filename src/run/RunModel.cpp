@@ -121,6 +121,7 @@ void RunModel::start() {
         m.row_ = m.door_.boardRow();
         m.tape_ = m.readTape();
         m.lastMono_ = m.clock_.monotonicMs();
+        m.lastBootMs_ = m.clock_.bootMs();
         m.lastWallMs_ = m.clock_.wallNow().toMSecsSinceEpoch();
         m.phase_ = RunStatus::Phase::Running;
         if (m.holds_) {
@@ -209,6 +210,7 @@ void RunModel::resumeFrozen() {
         anchorTrip_ = t;
     }
     lastMono_ = clock_.monotonicMs();
+    lastBootMs_ = clock_.bootMs();
     lastWallMs_ = clock_.wallNow().toMSecsSinceEpoch();
     QPointer<RunModel> self(this);
     door_.whenFree([self] {
@@ -223,6 +225,11 @@ void RunModel::anchorOnBoard() {
 }
 
 void RunModel::wake() {
+    // An event that has come does not wait for a sound still playing; a look at the clocks or
+    // at the terminal's speech leaves it be.
+    if (phase_ == RunStatus::Phase::Running && !awaitingSpeech_ && nextTrip_ >= 0 &&
+        clock_.monotonicMs() >= dueMono(nextTrip_))
+        door_.cutSounds();
     QPointer<RunModel> self(this);
     door_.whenFree([self] {
         if (self) self->process();
@@ -274,6 +281,7 @@ RunModel::Standing RunModel::speakStanding(int row) {
     if (row >= plan_.rows() && afterStanding && door_.announcing() &&
         clock_.monotonicMs() - spokenMono_ < kMaxSpeechWaitMs)
         return Standing::Waiting;
+    door_.cutSounds();
     if (!door_.press(RunPress::TapeNext) || door_.tapePos() != p + 1) return Standing::None;
     spokenMono_ = clock_.monotonicMs();
     return Standing::Spoken;
@@ -282,6 +290,7 @@ RunModel::Standing RunModel::speakStanding(int row) {
 bool RunModel::depart(int row) {
     const int target = tape_.stepRowTo(row + 1);
     if (target && tape_.inStep(row, door_.tapePos()) && door_.usable(RunPress::TapeNext)) {
+        door_.cutSounds();
         // Standing rows not yet spoken are passed over on the way, each cut by the next.
         for (int guard = tape_.count(); door_.tapePos() < target && guard > 0; --guard)
             if (!door_.press(RunPress::TapeNext)) break;
@@ -294,7 +303,7 @@ bool RunModel::depart(int row) {
             return false;
         }
     }
-    if (door_.usable(RunPress::TapeStop)) door_.press(RunPress::TapeStop);
+    door_.cutSounds();
     if (!door_.press(RunPress::StepForward) || door_.boardRow() != row + 1) {
         refuse(kPanelRefused);
         return false;
@@ -336,17 +345,26 @@ bool RunModel::bringBoardTo(int row) {
 
 bool RunModel::checkClock() {
     const qint64 mono = clock_.monotonicMs();
+    const qint64 boot = clock_.bootMs();
     const qint64 wall = clock_.wallNow().toMSecsSinceEpoch();
-    const qint64 drift = (wall - lastWallMs_) - (mono - lastMono_);
+    const qint64 awake = mono - lastMono_;
+    // A suspend stops the monotonic clock and not the boot clock; a clock set moves the wall
+    // clock alone.
+    const qint64 slept = (boot - lastBootMs_) - awake;
+    const qint64 wallMoved = (wall - lastWallMs_) - awake;
     lastMono_ = mono;
+    lastBootMs_ = boot;
     lastWallMs_ = wall;
-    if (std::llabs(drift) < kClockJumpMs) return false;
-    if (realTime())
-        anchorTrip_ += drift;  // the timetable went with the wall clock; the run keeps how late it was
-    else if (drift > 0)
-        anchorTrip_ += drift * effectiveSpeed();  // asleep: the trip went on meanwhile
-    else
-        return false;  // a clock set back does not move a run by speed
+    QString note;
+    if (realTime()) {
+        if (std::llabs(wallMoved) < kClockJumpMs) return false;
+        anchorTrip_ += wallMoved;  // the timetable went with the wall clock; the run keeps how late it was
+        note = QStringLiteral("時計が %1 秒動いたため、便のいまの位置に移りました。").arg(wallMoved / 1000);
+    } else {
+        if (slept < kSleepMs) return false;  // a wall clock set does not move a run by speed
+        anchorTrip_ += slept * effectiveSpeed();  // asleep: the trip went on meanwhile
+        note = QStringLiteral("パソコンが眠っていた間に時計が %1 秒進んだため、便のいまの位置に移りました。").arg(slept / 1000);
+    }
     const int target = plan_.rowAt(tripNow());
     if (target != door_.boardRow()) {
         const qint64 keep = tripNow();
@@ -356,7 +374,7 @@ bool RunModel::checkClock() {
         row_ = door_.boardRow();
         tape_ = readTape();
     }
-    setNote(QStringLiteral("時計が %1 秒動いたため、便のいまの位置に移りました。").arg(drift / 1000));
+    setNote(note);
     return true;
 }
 
@@ -419,7 +437,9 @@ RunStatus RunModel::status() const {
     const bool live = phase_ == RunStatus::Phase::Running || phase_ == RunStatus::Phase::Paused ||
                       phase_ == RunStatus::Phase::Held;
     if (live && hasTrip()) {
-        s.announcing = door_.usable(RunPress::TapeNext) && tape_.inStep(s.row, door_.tapePos());
+        // The board's row as it is now: inside one of the run's presses the tape and the board
+        // have both moved before the run has seen it.
+        s.announcing = door_.usable(RunPress::TapeNext) && tape_.inStep(door_.boardRow(), door_.tapePos());
         const qint64 t = tripNow();
         s.waiting = realTime() && t < plan_.timeOf(1);
         if (realTime() && serviceDate_.isValid()) {

@@ -9,9 +9,12 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace fb {
 namespace {
@@ -48,7 +51,16 @@ public:
     explicit FakeSound(Log& log) : log_(log) {}
     void PlaySnd(const QString& path, const QString& channel, bool sync) override {
         log_.add(QStringLiteral("play %1 %2 %3").arg(path, channel, sync ? QStringLiteral("sync") : QStringLiteral("async")));
+        if (playsOn) sounding.insert(channel);
     }
+    bool isPlaying(const QString& channel) override { return sounding.count(channel) > 0; }
+    void stopChannel(const QString& channel) override {
+        log_.add(QStringLiteral("cut ") + channel);
+        sounding.erase(channel);
+    }
+    // A synchronous sound whose wait was not made: it sounds on after PlaySnd until ended.
+    bool playsOn = false;
+    std::set<QString> sounding;
 
 private:
     Log& log_;
@@ -106,6 +118,40 @@ TEST_F(TapeTest, FirstForwardSpeaksRowOne) {
     next(*t);
     EXPECT_EQ(t->GetTapePos(), 1);
     EXPECT_EQ(log.lines, (Lines{"play pre1.wav S3 sync", "stop", "speak 一", "step forward"}));
+}
+
+// A run's press does not wait for the synchronous chime: the fares step at once, the row is said
+// when the chime has ended, and 「■」 or the next press cuts the announcement, chime and all.
+TEST_F(TapeTest, ARowWhoseChimeSoundsOnIsSaidWhenItEndsAndIsCutAsAWhole) {
+    auto t = loaded();
+    sound.playsOn = true;
+    QSignalSpy told(t.get(), &AnnouncementTape::sayingChanged);
+    next(*t);
+    EXPECT_EQ(log.lines, (Lines{"play pre1.wav S3 sync", "stop", "step forward"}));
+    EXPECT_TRUE(t->announcing());
+    EXPECT_EQ(t->saying(), QStringLiteral("一"));  // from its chime on
+    EXPECT_FALSE(told.isEmpty());
+    sound.sounding.clear();  // the chime ends
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.back() == "speak 一"; }, 2000));
+    EXPECT_EQ(t->saying(), QStringLiteral("一"));
+
+    // The next row while its chime sounds: 「■」 cuts the chime and the row is never said.
+    log.lines.clear();
+    next(*t);
+    EXPECT_EQ(t->saying(), QStringLiteral("二"));
+    t->StopTape();
+    EXPECT_FALSE(t->announcing());
+    EXPECT_TRUE(t->saying().isEmpty());
+    QTest::qWait(30);
+    EXPECT_EQ(log.lines, (Lines{"play pre2.wav S3 sync", "stop", "cut S3", "stop"}));
+
+    // A press during a chime: the row before is dropped, the new one said after its own chime.
+    log.lines.clear();
+    back(*t);  // row 1 again, its chime on S2
+    next(*t);  // row 2, its chime on S3
+    sound.sounding.clear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.back() == "speak 二"; }, 2000));
+    for (const std::string& l : log.lines) EXPECT_NE(l, "speak 一");
 }
 
 TEST_F(TapeTest, ForwardOnTheLastRowSpeaksNothingButStillSteps) {

@@ -18,6 +18,7 @@
 #include "options/OptionsDialog.h"
 #include "panel/ControlPanel.h"
 #include "panel/PanelDoor.h"
+#include "remote/RemoteBackend.h"
 #include "route/FareTable.h"
 #include "route/RouteController.h"
 #include "run/RunPlan.h"
@@ -349,6 +350,106 @@ TEST_F(HandRoute, TheTerminalsTwoRowsAreBothSaid) {
     ASSERT_TRUE(pressedAt.count(count - 1) && pressedAt.count(count));
     // 「本日もご乗車ありがとうございました。」 takes well over a second to say.
     EXPECT_GE(pressedAt[count] - pressedAt[count - 1], 1000);
+    quit(root);
+}
+
+// A regional route as the feeds have them: a minute or none between stops, a synchronous chime
+// longer than a minute at ×60 before every announcement and a synchronous step sound. The run
+// keeps the timetable: no sound holds a step, two stops of one minute step together, the tape goes
+// with the board, and the remote's state names the line being said after each step.
+TEST_F(HandRoute, AtSixtyTimesSynchronousSoundsNeverHoldTheStepsOfAMinuteApartRoute) {
+    AppRoot root;
+    start(root);
+    const QString folder = dir.filePath(QStringLiteral("data"));
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FB_BINARY_DIR "/samples/35tp.csv"), folder + QStringLiteral("/35tp.csv")));
+    SettingsRecord s = root.options().GetOptionInfo();
+    s.AnnounceDataDir = folder;
+    s.select(OptionButton::PreAnnounceAlways);
+    s.select(OptionButton::PreAnnounceSync);
+    s.PreAnnounceSound = QStringLiteral(FB_BINARY_DIR "/samples/chime.wav");  // 2.6 s
+    s.select(OptionButton::StepSoundAlways);
+    s.select(OptionButton::StepSoundSync);
+    s.StepSound = QStringLiteral(FB_BINARY_DIR "/samples/step.wav");  // 1.5 s
+    root.options().SetOptionInfo(s);
+    setRoute(root);
+    const int rows = root.fares().FareCount;
+    timetable::TripFileWriter w(rows);
+    std::vector<int> times(static_cast<size_t>(rows));
+    for (int r = 0; r < rows; ++r) times[static_cast<size_t>(r)] = 8 * 3600 + 60 * (r - r / 3);  // gaps 1, 1, 0, ...
+    w.add(QStringLiteral("regional"), QStringLiteral("daily"), {}, QStringLiteral("0"), times.data(), times.data());
+    QFile f(folder + QStringLiteral("/35times.csv"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(w.bytes());
+    f.close();
+    ASSERT_TRUE(root.door().enterRoute(QStringLiteral("35"), QStringLiteral("1")));  // read again
+    RunWiring& run = root.run();
+    ASSERT_EQ(run.model().trip().tripId, QStringLiteral("regional"));
+    const run::TripPlan plan(run.model().trip());
+    PanelRemoteBackend& remote = root.remote().backend();
+
+    struct Step {
+        qint64 at;
+        int row;
+        bool announcing;  // the run page's 「放送」, not 「放送なし」
+        remote::BoardState state;
+    };
+    std::vector<Step> steps;
+    QElapsedTimer clock;
+    QObject::connect(&root.route(), &RouteController::positionChanged, [&] {
+        steps.push_back({clock.elapsed(), root.fares().FarePos + 1, run.model().status().announcing, remote.state()});
+    });
+    if (!root.tape().TapeAvailable()) GTEST_SKIP() << "no voice here";
+    run.model().setSpeed(60);
+    clock.start();
+    run.model().start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.model().status().phase == run::RunStatus::Phase::Ended; }, 120000));
+    const qint64 took = clock.elapsed();
+
+    ASSERT_EQ(static_cast<int>(steps.size()), rows - 1);
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.row);
+        // Each stop at the feed's time from the first departure, divided by 60.
+        EXPECT_NEAR(st.at, (plan.timeOf(st.row - 1) - plan.timeOf(1)) / 60, 500);
+        EXPECT_TRUE(st.announcing);
+        // The tape's line and its words, said (or its chime sounding) as the board steps.
+        EXPECT_GE(st.state.tape, 1);
+        EXPECT_EQ(st.state.row, st.row);
+        EXPECT_FALSE(st.state.saying.isEmpty());
+        EXPECT_EQ(st.state.saying, root.tape().GetTapeText(st.state.tape));
+    }
+    EXPECT_LE(took, (plan.end() - plan.timeOf(1)) / 60 + 1000);
+    EXPECT_EQ(remote.state().tape, root.tape().GetTapeCount());
+    quit(root);
+}
+
+// The operator's own 「送り」 waits for its synchronous chime as it always has, but the run's next
+// event does not wait for it: it cuts the chime and goes on.
+TEST_F(HandRoute, TheRunsNextEventCutsTheOperatorsSynchronousChime) {
+    AppRoot root;
+    start(root);
+    const QString folder = dir.filePath(QStringLiteral("data"));
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FB_BINARY_DIR "/samples/35tp.csv"), folder + QStringLiteral("/35tp.csv")));
+    SettingsRecord s = root.options().GetOptionInfo();
+    s.AnnounceDataDir = folder;
+    s.select(OptionButton::PreAnnounceAlways);
+    s.select(OptionButton::PreAnnounceSync);
+    s.PreAnnounceSound = QStringLiteral(FB_BINARY_DIR "/samples/chime.wav");  // 2.6 s
+    root.options().SetOptionInfo(s);
+    setRoute(root);  // five seconds a stop
+    if (!root.tape().TapeAvailable()) GTEST_SKIP() << "no voice here";
+    RunWiring& run = root.run();
+    run.model().setSpeed(10);  // a stop every half second
+    run.model().start();
+    ASSERT_EQ(run.model().status().phase, run::RunStatus::Phase::Running);
+    QElapsedTimer clock;
+    clock.start();
+    press(root, "cmdTapeNext");  // returns once its chime's wait is over
+    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_EQ(run.model().status().phase, run::RunStatus::Phase::Running);
+    const int row = root.fares().FarePos + 1;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root.fares().FarePos + 1 > row; }, 3000));
     quit(root);
 }
 

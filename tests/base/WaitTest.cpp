@@ -66,6 +66,47 @@ TEST(WaitGate, PutsRequestsOffUntilTheOutermostWaitEnds) {
     EXPECT_EQ(seen.back(), QStringLiteral("idle"));
 }
 
+// A wait for a sound ends early when cut, a lamp test around it is not cut, and a run's press
+// (SoundsPlayOn) makes no wait at all.
+TEST(WaitGate, AWaitForASoundIsCutOrNotMadeButALampTestIsKept) {
+    fb::platform::WaitGate gate;
+    const auto soundWait = [&](int ms) {
+        gate.runSound([&](const std::function<bool()>& cut) {
+            QElapsedTimer t;
+            t.start();
+            fb::platform::waitUntil([&] { return cut() || t.elapsed() >= ms; });
+        });
+    };
+    QElapsedTimer clock;
+    clock.start();
+    QTimer::singleShot(30, [&] {
+        EXPECT_TRUE(gate.onlySounds());
+        gate.cutSounds();
+    });
+    soundWait(5000);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_FALSE(gate.busy());
+    soundWait(30);  // the cut is not kept for the next one
+    EXPECT_GE(clock.elapsed(), 30);
+
+    bool sawLamp = false;
+    gate.run([&] {
+        QTimer::singleShot(10, [&] {
+            sawLamp = gate.busy() && !gate.onlySounds();
+            gate.cutSounds();
+        });
+        soundWait(100);  // a sound inside a lamp test is a lamp test's wait
+    });
+    EXPECT_TRUE(sawLamp);
+
+    clock.restart();
+    {
+        fb::platform::WaitGate::SoundsPlayOn playOn(gate);
+        soundWait(5000);
+    }
+    EXPECT_LT(clock.elapsed(), 1000);
+}
+
 TEST(WaitGate, HeldRequestsDieWithTheGate) {
     bool ran = false;
     {

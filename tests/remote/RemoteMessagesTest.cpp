@@ -220,6 +220,8 @@ TEST(RemoteMessages, StateCarriesWhatTheBoardShows) {
     s.cells[0] = QStringLiteral("210");
     s.cells[49] = QStringLiteral("1050");
     s.lateNight = true;
+    s.tape = 4;
+    s.saying = QStringLiteral("次は、市役所前です。");
     s.setEnabled(Control::Forward, true);
     s.setEnabled(Control::Route, true);
     const QJsonObject o = parsed(stateMessage(s));
@@ -238,6 +240,8 @@ TEST(RemoteMessages, StateCarriesWhatTheBoardShows) {
     EXPECT_FALSE(o.value(QStringLiteral("clear")).toBool());
     EXPECT_TRUE(o.value(QStringLiteral("late_night")).toBool());
     EXPECT_FALSE(o.value(QStringLiteral("run")).toBool());
+    EXPECT_EQ(o.value(QStringLiteral("tape")).toInt(-1), 4);
+    EXPECT_EQ(o.value(QStringLiteral("saying")).toString(), QStringLiteral("次は、市役所前です。"));
     const QJsonObject enabled = o.value(QStringLiteral("enabled")).toObject();
     EXPECT_EQ(enabled.size(), kControlCount);
     for (int i = 0; i < kControlCount; ++i) {

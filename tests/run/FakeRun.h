@@ -17,6 +17,7 @@ class FakeClock final : public RunClock {
 public:
     explicit FakeClock(QDateTime wall = QDateTime(QDate(2020, 6, 1), QTime(7, 0))) : wall0_(std::move(wall)) {}
     qint64 monotonicMs() const override { return mono_; }
+    qint64 bootMs() const override { return mono_ + slept_; }
     QDateTime wallNow() const override { return wall0_.addMSecs(mono_ + wallShift_); }
     void wakeAt(qint64 atMs) override { due_ = atMs; }
     void cancelWake() override { due_.reset(); }
@@ -31,14 +32,20 @@ public:
         mono_ = std::max(mono_, to);
     }
     void runFor(qint64 ms) { runUntil(mono_ + ms); }
-    // The machine sleeps: the wall clock goes on, the monotonic one does not.
-    void sleep(qint64 ms) { wallShift_ += ms; }
+    // The machine sleeps: the wall and boot clocks go on, the monotonic one does not.
+    void sleep(qint64 ms) {
+        wallShift_ += ms;
+        slept_ += ms;
+    }
+    // The wall clock is set (by hand, by NTP): it alone moves.
+    void setWall(qint64 byMs) { wallShift_ += byMs; }
     std::optional<qint64> due() const { return due_; }
 
 private:
     QDateTime wall0_;
     qint64 mono_ = 0;
     qint64 wallShift_ = 0;
+    qint64 slept_ = 0;
     std::optional<qint64> due_;
 };
 
@@ -81,6 +88,10 @@ public:
         return true;
     }
     void whenFree(std::function<void()> fn) override { fn(); }
+    void cutSounds() override {
+        ++cuts;
+        saidUntil_ = 0;
+    }
 
     // The operator's own keys.
     void stepForward() {
@@ -114,6 +125,7 @@ public:
     bool locked = false;
     qint64 speechMs = 0;  // how long each announcement is said
     int resets = 0;
+    int cuts = 0;
     std::vector<Press> presses;
     std::vector<At> steps;   // the board's row after each move
     std::vector<At> spoken;  // the tape row after each move of the tape

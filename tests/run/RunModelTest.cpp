@@ -190,6 +190,26 @@ TEST(RunModel, TwoStopsInOneMinuteStepTogetherButAPressOnTheFirstWaitsAWholeLeg)
     EXPECT_EQ(rig.board.row, 4);
 }
 
+// Whatever still sounds is cut when an event comes, and only then: the looks at the clocks between
+// events leave a long announcement be.
+TEST(RunModel, SoundsAreCutAtEachEventAndNotBetween) {
+    const timetable::Trip trip = tripAt({0, 60, 120, 180});
+    for (const bool tape : {true, false}) {
+        SCOPED_TRACE(tape ? "with announcements" : "without");
+        Rig rig(trip, tape ? importedTape(4) : std::vector<bool>{});
+        rig.board.tapeUsable = tape;
+        rig.model.start();  // ×1
+        ASSERT_EQ(rig.board.row, 2);
+        const int atStart = rig.board.cuts;
+        EXPECT_GE(atStart, 1);
+        rig.clock.runUntil(59000);
+        EXPECT_EQ(rig.board.cuts, atStart);
+        rig.clock.runUntil(60000);
+        EXPECT_EQ(rig.board.row, 3);
+        EXPECT_GT(rig.board.cuts, atStart);
+    }
+}
+
 TEST(RunModel, PauseAndTheOptionsHoldFreezeTheTrip) {
     const timetable::Trip trip = tripAt({0, 60, 120, 180});
     Rig rig(trip, importedTape(4));
@@ -240,6 +260,48 @@ TEST(RunModel, AfterASleepTheBoardJumpsToWhereTheTripIsNowWithoutReplayingTheSte
     // And the trip goes on from there at its own times.
     rig.clock.runFor(60000);
     EXPECT_EQ(rig.board.row, 7);
+}
+
+// A wall clock set (by hand or by NTP) is not a sleep: at a speed only the boot clock running ahead
+// of the monotonic one moves the run, by N times the sleep; 実時刻 follows the wall clock as it is.
+TEST(RunModel, OnlyARealSleepMovesARunAtASpeedWhileRealTimeFollowsTheWallClock) {
+    std::vector<int> offsets;
+    for (int r = 0; r < 40; ++r) offsets.push_back(60 * r);  // a stop a minute
+    const timetable::Trip trip = tripAt(offsets);
+    struct Case {
+        const char* what;
+        int speed;
+        qint64 wallSetMs;  // the wall clock set by this much
+        qint64 sleptMs;    // the machine asleep this long
+        qint64 aheadMs;    // how much further the trip is for it
+    };
+    const Case cases[] = {
+        {"+60 s set at x10", 10, 60000, 0, 0},
+        {"+4 s set at x60", 60, 4000, 0, 0},
+        {"-60 s set at x10", 10, -60000, 0, 0},
+        {"20 s asleep at x10", 10, 0, 20000, 200000},
+        {"3 min asleep at x1", 1, 0, 180000, 180000},
+        {"+4 s set and 12 s asleep at x60", 60, 4000, 12000, 720000},
+        {"+5 min set in real time", kRealTime, 5 * 60000, 0, 5 * 60000},
+        {"5 min asleep in real time", kRealTime, 0, 5 * 60000, 5 * 60000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // 08:00:30 in real time: under way on the first leg.
+        Rig rig(trip, importedTape(40), QDateTime(QDate(2020, 6, 1), QTime(8, 0, 30)));
+        rig.model.setSpeed(c.speed);
+        rig.model.start();
+        ASSERT_EQ(rig.model.status().phase, RunStatus::Phase::Running);
+        rig.clock.runFor(100);
+        const int before = rig.board.row;
+        rig.clock.setWall(c.wallSetMs);
+        rig.clock.sleep(c.sleptMs);
+        rig.clock.runFor(kMaxSleepMs);  // a look at the clocks comes within this
+        // Row r is left at (r - 1) minutes: the board is on the row after the last one left.
+        const int speed = c.speed == kRealTime ? 1 : c.speed;
+        const qint64 tripMs = (c.speed == kRealTime ? 30000 : 0) + (100 + kMaxSleepMs) * speed + c.aheadMs;
+        EXPECT_EQ(rig.board.row, std::min<qint64>(40, tripMs / 60000 + 2)) << "from row " << before;
+    }
 }
 
 TEST(RunModel, RealTimeWaitsForTheFirstDepartureOrJoinsATripUnderWay) {

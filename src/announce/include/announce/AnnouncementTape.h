@@ -2,12 +2,17 @@
 // The announcement tape: the rows of the route's announcement file, a position in them, and the
 // four tape buttons of the control panel. Widget-free; the panel shows groupState() in its group
 // box and buttons, and its presses come to the click handlers.
+//
+// A synchronous chime is said before its row. Should its wait not be made (a timetable run's
+// press) or be cut, the row is said once the chime has ended, or at once when it was cut; 「■」
+// cuts the announcement, chime and all.
 
 #include "announce/SpeechEngine.h"
 #include "route/AnnouncementFile.h"
 #include "route/TapeControl.h"
 #include "settings/SettingsRecord.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -15,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class QTimer;
 class QWidget;
 
 namespace fb {
@@ -48,6 +54,10 @@ public:
     void ReleaseTape();
 
     std::int32_t GetTapePos() const { return tapePos_; }
+    // The text of the announcement under way (its chime or its speech), empty when it is silent.
+    QString saying() const;
+    // Whether an announcement is under way: being said, or its synchronous chime still sounds.
+    bool announcing() const;
     std::int32_t GetTapeCount() const { return static_cast<std::int32_t>(rows_.size()); }
     std::int16_t GetTapeStepFlag(std::int32_t row) const;
     std::int16_t GetTapeSoundFlag(std::int32_t row) const;
@@ -67,9 +77,16 @@ public:
 
 signals:
     void groupStateChanged();
+    // saying() may have changed.
+    void sayingChanged();
 
 private:
     bool onVista() const;
+    // The row's chime has been played synchronously on channel: the row is said now, or once
+    // the chime has ended when it still sounds.
+    void speakAfterChime(const QString& channel, std::int32_t row);
+    void dropAfterChime();
+    void watchSpeech();
     void setGroup(const TapeGroupState& s);
 
     const SettingsRecord& settings_;
@@ -79,6 +96,15 @@ private:
     std::int32_t tapePos_ = 0;
     bool available_ = false;
     TapeGroupState group_;
+    // A row whose chime still sounds, said when it ends (0: none).
+    std::int32_t afterChimeRow_ = 0;
+    QString chimeChannel_;
+    QTimer* chimeWatch_ = nullptr;
+    QElapsedTimer chimeSince_;
+    QString saidText_;  // the text last given to the engine
+    bool chiming_ = false;  // inside a synchronous chime's wait
+    QString chimingText_;
+    QTimer* speechWatch_ = nullptr;  // tells when the speech has ended
 };
 
 }  // namespace fb

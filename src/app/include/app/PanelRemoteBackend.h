@@ -20,6 +20,7 @@ namespace panel {
 class ControlPanel;
 class PanelDoor;
 }  // namespace panel
+class AnnouncementTape;
 class FareTable;
 
 // The board at its own size as its window shows it, into region of target (whatever the board's
@@ -63,6 +64,8 @@ public:
     // the call that tells of its starts, pauses and end.
     void setRun(RemoteRun* run);
     void runChanged();
+    // The tape whose line and words the state tells (none: 0 and silent).
+    void setTape(const AnnouncementTape* tape);
 
     // Where the keypad reads route files (the options' fare folder). With it, a route entry is
     // looked at before a key is pressed, and one that would only bring up a message at the
@@ -106,6 +109,7 @@ private:
     std::function<QString()> routeFolder_;
     bool takingMessages_ = false;
     QString taken_;  // what was kept from the computer while a remote's route was being set
+    const AnnouncementTape* tape_ = nullptr;
 };
 
 // Why route (1 to 5 digits) and section would not be set from folder, as a refusal that names the

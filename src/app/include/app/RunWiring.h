@@ -24,6 +24,7 @@ namespace fb {
 class AnnouncementTape;
 class FareTable;
 class RouteController;
+class SoundPlayer;
 struct SettingsRecord;
 namespace console {
 class ConsoleSettings;
@@ -52,6 +53,7 @@ public:
         AnnouncementTape& tape;
         RouteController& route;
         platform::WaitGate& waits;
+        SoundPlayer& sound;
     };
     explicit RunWiring(Parts parts, QObject* parent = nullptr);
     ~RunWiring() override;

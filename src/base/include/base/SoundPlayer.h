@@ -12,6 +12,13 @@ public:
     // Synchronous returns when the sound has ended. A missing or empty path plays nothing; nothing
     // is ever reported.
     virtual void PlaySnd(const QString& path, const QString& channel, bool synchronous) = 0;
+    // Whether the channel still sounds (a synchronous sound whose wait was cut or not made).
+    virtual bool isPlaying(const QString& channel) {
+        (void)channel;
+        return false;
+    }
+    // Cuts off what the channel plays.
+    virtual void stopChannel(const QString& channel) { (void)channel; }
 };
 
 }  // namespace fb

@@ -30,6 +30,11 @@ public:
 // Knows whether one of the program's waits is running. Input that does not come through the
 // held-back user events (a close request from the window manager, a programmatic press) asks the
 // gate and, during a wait, is put off until the outermost wait has ended.
+//
+// A wait for a sound (a synchronous sound) is one of them with two ways out that a timetable run
+// needs, as its events never wait for a sound: cutSounds() ends it early, and while a
+// SoundsPlayOn lives (a run's own press) it is not waited at all: the sound plays on and what
+// follows it comes at once.
 class WaitGate final : public Waits {
 public:
     // Both run as waits of the gate.
@@ -37,7 +42,23 @@ public:
     void letEventsRun() override;
     // Runs wait() as one of the program's waits.
     void run(const std::function<void()>& wait);
+    // Runs wait(cut) as a wait for a sound; wait is to return soon once cut() is true. Not run at
+    // all while a SoundsPlayOn lives.
+    void runSound(const std::function<void(const std::function<bool()>& cut)>& wait);
     bool busy() const { return depth_ > 0; }
+    // Whether a wait runs and every wait running is one for a sound.
+    bool onlySounds() const { return depth_ > 0 && soundDepth_ == depth_; }
+    // Ends the waits for sounds that run now (their sounds are the caller's to stop).
+    void cutSounds() {
+        if (soundDepth_ > 0) cut_ = true;
+    }
+    struct SoundsPlayOn {
+        explicit SoundsPlayOn(WaitGate& g) : gate(g) { ++gate.playOn_; }
+        ~SoundsPlayOn() { --gate.playOn_; }
+        SoundsPlayOn(const SoundsPlayOn&) = delete;
+        SoundsPlayOn& operator=(const SoundsPlayOn&) = delete;
+        WaitGate& gate;
+    };
     // Runs fn from the event loop once no wait is running (at the next turn when none is).
     void whenIdle(std::function<void()> fn);
 
@@ -45,6 +66,9 @@ private:
     void release();
 
     int depth_ = 0;
+    int soundDepth_ = 0;
+    int playOn_ = 0;
+    bool cut_ = false;
     QObject context_;  // held calls die with the gate
     std::vector<std::function<void()>> held_;
 };

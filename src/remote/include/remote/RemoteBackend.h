@@ -78,6 +78,8 @@ struct BoardState {
     bool displayCleared = false;  // 「表示消去」 is set
     bool lateNight = false;       // 「深夜料金」 is set
     bool runActive = false;       // a timetable run is going
+    int tape = 0;                 // the announcement tape's line now, from 1; 0 before the first
+    QString saying;               // the text being said now (or its chime sounding); empty when silent
     std::uint32_t enabledMask = 0;  // one bit per Control
 
     bool enabled(Control c) const { return (enabledMask >> static_cast<int>(c)) & 1u; }

@@ -1,7 +1,8 @@
 #pragma once
 // What a run reads of the board and the tape, and the presses it makes. The program's door presses
-// the control panel's own controls (so sounds, fares, locks and the tape behave as for a person);
-// tests give a stand-in.
+// the control panel's own controls (so sounds, fares, locks and the tape behave as for a person,
+// but that a press of the run never waits for a synchronous sound: the sound plays on while the
+// board steps, and the row is said once its chime has ended); tests give a stand-in.
 
 #include <functional>
 
@@ -29,6 +30,9 @@ public:
     virtual bool resetRoute() = 0;
     // Runs fn now, or once none of the program's waits (lamp test, synchronous sound) runs.
     virtual void whenFree(std::function<void()> fn) = 0;
+    // A run's event has come: whatever still sounds (a chime, a step sound, speech) is cut as
+    // 「■」 cuts the speech, and a wait for a sound ends at once. A lamp test is not cut.
+    virtual void cutSounds() = 0;
 };
 
 }  // namespace fb::run

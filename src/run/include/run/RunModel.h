@@ -6,8 +6,10 @@
 //
 // - Events: at each departure the board steps to the next row with the announcement the tape holds
 //   for it (the 「送り」 whose row steps the fares); with no announcements, or with the tape's
-//   position not where the board is, the step is a plain 「データ送り」 and a speech still running is
-//   cut first (■). Rows of the tape that do not step are spoken where they stand (RunPlan.h). The
+//   position not where the board is, the step is a plain 「データ送り」. An event never waits for a
+//   sound: whatever still sounds when it comes (a chime, a step sound, speech) is cut first, as ■
+//   cuts speech, and the run's presses do not wait for synchronous sounds (RunDoor.h), so the
+//   board steps at its time and the announcement of each stop is at least begun. Rows of the tape that do not step are spoken where they stand (RunPlan.h). The
 //   run ends on the arrival at the terminal, once its rows are spoken: as nothing comes after them,
 //   each there waits for the one before it to be said.
 // - The operator: after any step or tape press not the run's own, the run takes the row the board
@@ -15,8 +17,10 @@
 // - Time: speed N runs N trip seconds a second, from the first departure, so the first step comes
 //   as soon as the run starts (a route without times the same, at its interval); 実時刻 (speed 0)
 //   follows the wall clock, waiting for the first departure or joining the trip at the row it has
-//   reached. A wall clock that moves away from the monotonic clock (a machine that slept, a clock
-//   set) moves the run to where the trip is now, without replaying what was missed.
+//   reached. A machine that slept (the boot clock ahead of the monotonic one) moves a run at a
+//   speed on by N times the sleep; in 実時刻 a wall clock that moves away from the monotonic one
+//   (a sleep or a clock set) is followed. Either way the board goes to where the trip is now,
+//   without replaying what was missed; a wall clock set does not move a run at a speed.
 
 #include "run/RunClock.h"
 #include "run/RunDoor.h"
@@ -32,8 +36,11 @@ namespace fb::run {
 
 inline constexpr int kSpeeds[] = {1, 2, 5, 10, 30, 60};
 inline constexpr int kRealTime = 0;
-// A wall clock this far off the monotonic one since the last look means a sleep or a clock set.
+// 実時刻: a wall clock this far off the monotonic one since the last look means a sleep or a
+// clock set.
 inline constexpr qint64 kClockJumpMs = 3000;
+// At a speed: a boot clock this far ahead of the monotonic one means the machine slept.
+inline constexpr qint64 kSleepMs = 1000;
 // The longest wait without a look at the wall clock.
 inline constexpr qint64 kMaxSleepMs = 10000;
 // At the terminal, how often the run looks whether the announcement before is said, and how long
@@ -141,7 +148,7 @@ private:
     qint64 frozenTrip_ = 0;  // paused or held: the trip's time then
     int row_ = 0;            // the row the run last saw the board on
     QDate serviceDate_;
-    qint64 lastMono_ = 0, lastWallMs_ = 0;
+    qint64 lastMono_ = 0, lastBootMs_ = 0, lastWallMs_ = 0;
     RunStatus::Next next_ = RunStatus::Next::None;
     qint64 nextTrip_ = -1;
     bool busy_ = false;      // inside process(): the door's presses may run the event loop

@@ -71,8 +71,8 @@ public:
     // channel played. The producer appends to the stream from any thread and closes it at the end;
     // stopping the channel, or another sound on it, cuts the stream off (its append then fails).
     std::shared_ptr<sound::PcmStream> openStream(const QString& channel, int sampleRate, int channels);
-    void stopChannel(const QString& channel);
-    bool isPlaying(const QString& channel);
+    void stopChannel(const QString& channel) override;
+    bool isPlaying(const QString& channel) override;
 
     // The type PlaySnd gives path: the last three characters, upper-cased and trimmed.
     static SoundType soundType(const QString& path);
