@@ -6,6 +6,7 @@
 #include "gtfs/OutputFolder.h"
 #include "gtfs/PatternSteps.h"
 #include "route/Hy3Format.h"
+#include "stops/StopsFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -360,6 +361,14 @@ ReadingChange changeReading(const QString& outDir, const QString& stopName, cons
                 QString hy3Error;
                 const QByteArray fare = readSmall(QDir(outDir).filePath(QStringLiteral("%1.hy3").arg(n)), kMaxFareBytes, &hy3Error);
                 for (const hy3::Record& r : hy3::parse(fare).records) names.push_back(r.nameBytes);
+                // The route's stops by the feed's names, where it has them: two stops the board
+                // shows alike are still two.
+                const QString stopsPath = QDir(outDir).filePath(stops::stopsFileName(n));
+                if (QFileInfo::exists(stopsPath)) {
+                    const stops::StopsRead model = stops::loadStops(stopsPath, static_cast<int>(names.size()));
+                    for (size_t k = 0; k < model.rows.size(); ++k)
+                        names[k] = model.rows[k].name == stopName ? board : QByteArrayLiteral("\x01") + model.rows[k].name.toUtf8();
+                }
             }
             QStringList lines = cp932::decode(bytes).split(QStringLiteral("\r\n"));
             if (!rewriteTape(lines, before, after, board, names.empty() ? nullptr : &names)) continue;

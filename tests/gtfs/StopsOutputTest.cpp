@@ -226,3 +226,30 @@ TEST(StopsFileOfImport, APartIsItsRowsNumberedFromOne) {
     EXPECT_EQ(r.rows[1].stopId, QStringLiteral("S2"));
     EXPECT_EQ(r.rows[1].row, 2);
 }
+
+TEST(StopsFileOfImport, AChangedReadingRewritesTheLineOfItsOwnStopWhereTheBoardShowsTwoAlike) {
+    // 大沢1丁目 and 大沢１丁目 are two stops of the feed; the board shows both as 大沢１丁目, and both
+    // are said おおさわ. Only the stops file tells whose line is whose.
+    MiniFeed f = gtfstest::lineFeed(4, {}, {}, {QStringLiteral("甲"), QStringLiteral("大沢1丁目"), QStringLiteral("大沢１丁目"), QStringLiteral("乙")});
+    f.files[QStringLiteral("translations.txt")] =
+        QStringLiteral("trans_id,lang,translation\n大沢1丁目,ja-Hrkt,おおさわ\n大沢１丁目,ja-Hrkt,おおさわ\n");
+    QTemporaryDir feedDir, out;
+    f.write(feedDir.path());
+    const gtfs::ImportResult r = gtfs::importFeed(gtfs::readFeed(feedDir.path()));
+    ASSERT_TRUE(r.error.isEmpty()) << r.error;
+    writeOut(r, out.path());
+    const int number = r.routes[0].number;
+    const gtfs::ReadingChange c = gtfs::changeReading(out.path(), QStringLiteral("大沢１丁目"), QStringLiteral("おおさわにし"));
+    ASSERT_TRUE(c.error.isEmpty()) << c.error;
+    QFile tp(QDir(out.path()).filePath(QStringLiteral("%1tp.csv").arg(number)));
+    ASSERT_TRUE(tp.open(QIODevice::ReadOnly));
+    const QStringList lines = cp932::decode(tp.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\"次は、オオサワです。\""))) << lines[1];
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("\"次は、オオサワニシです。\""))) << lines[2];
+    // The model says the same.
+    const stops::RouteStops m =
+        gtfs::loadRouteStops(out.path(), number, {QStringLiteral("甲"), QStringLiteral("大沢１丁目"), QStringLiteral("大沢１丁目"), QStringLiteral("乙")});
+    EXPECT_EQ(m.row(2)->reading, QStringLiteral("おおさわ"));
+    EXPECT_EQ(m.row(3)->reading, QStringLiteral("おおさわにし"));
+}

@@ -8,6 +8,7 @@
 #include "app/PanelRemoteBackend.h"
 #include "run/RouteTimes.h"
 #include "run/RunModel.h"
+#include "stops/RouteStops.h"
 
 #include <QObject>
 #include <QString>
@@ -83,6 +84,7 @@ private:
     std::unique_ptr<run::RunModel> model_;
     console::RunPage* page_ = nullptr;
     run::RouteTimes times_;
+    stops::RouteStops stops_;  // the stops of the route on the board, row by row
     std::vector<run::TripChoice> list_;
     QString routeKey_;  // the folder and route the trips were read for
     bool rereadRoute_ = false;  // a route set by the operator is under way
