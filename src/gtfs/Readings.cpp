@@ -291,7 +291,19 @@ QString announcementOf(const QString& outDir, const ReadingRow& row) {
         QString error;
         const QByteArray bytes = readSmall(QDir(outDir).filePath(QStringLiteral("%1tp.csv").arg(n)), kMaxTapeBytes, &error);
         if (!error.isEmpty()) continue;
-        for (const QString& line : cp932::decode(bytes).split(QStringLiteral("\r\n"))) {
+        const QStringList lines = cp932::decode(bytes).split(QStringLiteral("\r\n"));
+        // The route's stops say which rows are this stop: the importer's line for row r is line r.
+        const QString stopsPath = QDir(outDir).filePath(stops::stopsFileName(n));
+        if (QFileInfo::exists(stopsPath)) {
+            const stops::StopsRead model = stops::loadStops(stopsPath);
+            for (size_t r = 1; r < model.rows.size() && static_cast<qsizetype>(r) < lines.size(); ++r) {
+                if (model.rows[r].name != row.stopName) continue;
+                const TapeLine t = parseLine(lines[static_cast<qsizetype>(r)]);
+                const int form = t.quoted ? formSaying(t.text, said) : -1;
+                if (form >= 0 && form != kGreeting) return t.text;
+            }
+        }
+        for (const QString& line : lines) {
             const TapeLine t = parseLine(line);
             if (!t.quoted) continue;
             const int form = formSaying(t.text, said);

@@ -253,3 +253,25 @@ TEST(StopsFileOfImport, AChangedReadingRewritesTheLineOfItsOwnStopWhereTheBoardS
     EXPECT_EQ(m.row(2)->reading, QStringLiteral("おおさわ"));
     EXPECT_EQ(m.row(3)->reading, QStringLiteral("おおさわにし"));
 }
+
+TEST(StopsFileOfImport, TheAnnouncementHeardForAStopIsTheLineOfItsOwnRow) {
+    // 乙 and 丁 are both said ミドリ; 丁 is the terminal, whose line is the 終点 one.
+    MiniFeed f = gtfstest::lineFeed(4, {}, {}, {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")});
+    f.files[QStringLiteral("translations.txt")] = QStringLiteral("trans_id,lang,translation\n乙,ja-Hrkt,みどり\n丁,ja-Hrkt,みどり\n");
+    QTemporaryDir feedDir, out;
+    f.write(feedDir.path());
+    const gtfs::ImportResult r = gtfs::importFeed(gtfs::readFeed(feedDir.path()));
+    ASSERT_TRUE(r.error.isEmpty()) << r.error;
+    writeOut(r, out.path());
+    const gtfs::ReadingsRead readings = gtfs::loadReadings(out.path());
+    const auto of = [&](const QString& name) {
+        for (const gtfs::ReadingRow& row : readings.rows)
+            if (row.stopName == name) return gtfs::announcementOf(out.path(), row);
+        return QString();
+    };
+    EXPECT_EQ(of(QStringLiteral("乙")), QStringLiteral("次は、ミドリです。"));
+    EXPECT_EQ(of(QStringLiteral("丁")), QStringLiteral("次は、終点、ミドリです。"));
+    // Without the stops file the first line that says it, as before.
+    ASSERT_TRUE(QFile::remove(QDir(out.path()).filePath(stops::stopsFileName(r.routes[0].number))));
+    EXPECT_EQ(of(QStringLiteral("丁")), QStringLiteral("次は、ミドリです。"));
+}
