@@ -1,12 +1,13 @@
 // A changed reading over files of an imported feed that may have been edited or damaged: the
 // first byte picks which file the rest replaces (0: the announcement file 1tp.csv, 1: the fare
-// data 1.hy3, 2: readings.csv). Two stops share one reading on route 1, so the fare data are read.
+// data 1.hy3, 2: readings.csv, 3: the route's stops 1stops.csv). Two stops share one reading on route 1, so the fare data are read.
 // The change either fails leaving every file as it was, or is written and reads back.
 
 #include "base/Cp932.h"
 #include "gtfs/PatternSteps.h"
 #include "gtfs/Readings.h"
 #include "route/Hy3Format.h"
+#include "stops/StopsFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +45,16 @@ QByteArray baseFare() {
     return fb::hy3::serialize(records);
 }
 
+QByteArray baseStops() {
+    std::vector<fb::stops::StopRow> rows;
+    for (const QString& s : kStops) {
+        fb::stops::StopRow r;
+        r.name = s;
+        rows.push_back(r);
+    }
+    return fb::stops::writeStops(rows);
+}
+
 QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -69,10 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!dir.isValid()) __builtin_trap();
     const QString out = dir.path();
     const QByteArray rest(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
-    const int pick = data[0] % 3;
+    const int pick = data[0] % 4;
     writeFile(QDir(out).filePath(QStringLiteral("1tp.csv")), pick == 0 ? rest : baseTape());
     writeFile(QDir(out).filePath(QStringLiteral("1.hy3")), pick == 1 ? rest : baseFare());
     writeFile(QDir(out).filePath(fb::gtfs::kReadingsFile), pick == 2 ? rest : baseReadings());
+    writeFile(QDir(out).filePath(fb::stops::stopsFileName(1)), pick == 3 ? rest : baseStops());
 
     const fb::gtfs::ReadingsRead before = fb::gtfs::loadReadings(out);
     for (const fb::gtfs::ReadingRow& r : before.rows) (void)fb::gtfs::announcementOf(out, r);

@@ -259,6 +259,7 @@ void RunWiring::reloadTrips() {
     times_ = {};
     page_->showValidity({}, false);
     page_->showDate(runDate(), !chosenDate_.isValid());
+    stops_ = {};
     if (!p_.route.routeSet()) {
         page_->showRoute(QStringLiteral("系統が設定されていません。集中操作盤か「路線」のページで系統を設定してください。"));
         page_->showTrips({}, -1);
@@ -269,10 +270,13 @@ void RunWiring::reloadTrips() {
     }
     const int rows = p_.fares.FareCount;
     times_ = run::loadRouteTimes(p_.options.FareDataDir, p_.fares.RouteText, rows);
-    const QString first = p_.fares.FareRows(1).StopName, last = p_.fares.FareRows(rows).StopName;
+    QStringList boardNames;
+    for (int r = 1; r <= rows; ++r) boardNames << p_.fares.FareRows(r).StopName;
+    stops_ = stops::loadRouteStops(p_.options.FareDataDir, routeNumberText(p_.fares.RouteText).toInt(), boardNames);
+    const QString first = stops_.firstBoardName(), last = stops_.lastBoardName();
     routeTitle_ = QStringLiteral("系統 %1 %2 → %3").arg(p_.fares.RouteText, first, last);
     page_->showRoute(routeTitle_);
-    page_->showProblems(times_.problems);
+    page_->showProblems(stops_.problem.isEmpty() ? times_.problems : times_.problems + QStringList{stops_.problem});
     if (!times_.hasTimes) {
         page_->showTrips({}, -1);
         chooseFixedTrip();
@@ -343,12 +347,13 @@ void RunWiring::chooseFixedTrip() {
 }
 
 void RunWiring::showStops() {
-    std::vector<console::RunPage::StopLine> stops;
+    std::vector<console::RunPage::StopLine> lines;
     const timetable::Trip& t = model_->trip();
     const bool fixed = !times_.hasTimes;
-    for (int r = 1; r <= p_.fares.FareCount; ++r) {
+    for (const stops::RouteStop& stop : stops_.rows) {
+        const int r = stop.row;
         console::RunPage::StopLine s;
-        s.name = p_.fares.FareRows(r).StopName;
+        s.name = stop.boardName;
         if (r - 1 < static_cast<int>(t.calls.size())) {
             const timetable::Call& c = t.calls[static_cast<size_t>(r - 1)];
             // A route without times shows how long after the start each stop comes.
@@ -356,9 +361,9 @@ void RunWiring::showStops() {
                               : clockText(c.arrival);
             s.departure = fixed ? QString() : clockText(c.departure);
         }
-        stops.push_back(s);
+        lines.push_back(s);
     }
-    page_->showStops(stops);
+    page_->showStops(lines);
     page_->showStatus(model_->status(), clock_->monotonicMs());
 }
 

@@ -4,6 +4,8 @@
 #include "base/Cp932Text.h"
 #include "base/Csv.h"
 #include "gtfs/IdTable.h"
+#include "gtfs/StopsOutput.h"
+#include "stops/StopsFile.h"
 #include "timetable/FeedValidity.h"
 #include "timetable/ServiceCalendar.h"
 #include "timetable/TripTimes.h"
@@ -119,6 +121,7 @@ struct Stop {
     int zone = FareBook::kAny;
     int parent = -1;  // stop number of the parent station
     QString parentId;
+    std::optional<double> lat, lon;  // as stops.txt gives them; none when missing or out of range
 };
 
 struct Route {
@@ -296,6 +299,7 @@ struct Importer {
         if (!openTable(t, {"stop_id", "stop_name"}, false)) return false;
         const int cId = t.column("stop_id"), cName = t.column("stop_name");
         const int cZone = t.column("zone_id"), cParent = t.column("parent_station");
+        const int cLat = t.column("stop_lat"), cLon = t.column("stop_lon");
         while (t.next()) {
             const std::string_view id = t.field(cId);
             if (id.empty()) return fail(t.lineError(QStringLiteral("stop_id が空です")));
@@ -307,6 +311,11 @@ struct Importer {
             const std::string_view zone = t.field(cZone);
             if (!zone.empty()) s.zone = zoneIds.add(zone) + 1;
             s.parentId = t.text(cParent);
+            if (cLat >= 0 && cLon >= 0) {
+                s.lat = stops::parseDegrees(t.text(cLat), 90);
+                s.lon = stops::parseDegrees(t.text(cLon), 180);
+                if (!s.lat || !s.lon) s.lat = s.lon = std::nullopt;  // half a place is no place
+            }
             stops.push_back(std::move(s));
             tick(t);
         }
@@ -708,6 +717,22 @@ struct Importer {
         if (r.isEmpty()) r = readingByName.value(s.name);
         return r;
     }
+    // A stop's line of Nstops.csv (its row is given by the writer).
+    stops::StopRow stopRow(int stop) const {
+        const Stop& s = stops[static_cast<size_t>(stop)];
+        stops::StopRow r;
+        r.stopId = stopIds.qtext(stop);
+        r.name = s.name;
+        r.reading = reading(stop);
+        if (!r.reading.isEmpty())
+            r.readingSource = userReading.contains(s.name) && r.reading == normalizedReading(userReading.value(s.name))
+                                  ? stops::ReadingSource::User
+                                  : stops::ReadingSource::Feed;
+        r.lat = s.lat;
+        r.lon = s.lon;
+        r.parentStation = s.parentId;
+        return r;
+    }
     QString spoken(int stop) const {
         const QString r = reading(stop);
         return r.isEmpty() ? stops[static_cast<size_t>(stop)].name : spokenKana(r);
@@ -830,7 +855,7 @@ struct Importer {
         PatternPart part;
         int tickets = 0;
         std::vector<hy3::Record> records;
-        QByteArray fareBytes, tape, times;
+        QByteArray fareBytes, tape, times, stops;
         QStringList texts, lost;
     };
     struct PatternMade {
@@ -864,9 +889,11 @@ struct Importer {
         const std::vector<PatternPart> parts = splitForBoard(m.fares.fares);
         std::vector<QByteArray> names(static_cast<size_t>(n));
         std::vector<QString> said(static_cast<size_t>(n));
+        std::vector<stops::StopRow> stopRows(static_cast<size_t>(n));
         for (int k = 0; k < n; ++k) {
             names[static_cast<size_t>(k)] = boardName[static_cast<size_t>(m.seq[static_cast<size_t>(k)])];
             said[static_cast<size_t>(k)] = spokenOf[static_cast<size_t>(m.seq[static_cast<size_t>(k)])];
+            stopRows[static_cast<size_t>(k)] = stopRow(m.seq[static_cast<size_t>(k)]);
         }
         const std::vector<std::vector<int>> times = tripTimes(p, n, m.backward, m.unended);
         // The headsign most of the pattern's trips show (the first of equals), or none.
@@ -892,6 +919,7 @@ struct Importer {
             pm.fareBytes = hy3::serialize(pm.records);
             pm.texts = announcementTexts(said, part);
             pm.tape = tapeFile(pm.texts, &pm.lost);
+            pm.stops = stopsFile(stopRows, part);
             const int rows = part.last - part.first + 1;
             timetable::TripFileWriter tt(rows);
             std::vector<int> arr(static_cast<size_t>(rows)), dep(static_cast<size_t>(rows));
@@ -956,7 +984,7 @@ struct Importer {
                 warn(QStringLiteral("系統 %1 の放送文 (%1tp.csv): 「%2」はシフトJISにないため「?」にしました").arg(QString::number(number), pm.lost.join(QString())));
             }
             if (!put(QStringLiteral("%1.hy3").arg(number), pm.fareBytes) || !put(QStringLiteral("%1tp.csv").arg(number), pm.tape) ||
-                !put(timetable::tripFileName(number), pm.times))
+                !put(timetable::tripFileName(number), pm.times) || !put(stops::stopsFileName(number), pm.stops))
                 return false;
             // Which files speak which stop, for readings.csv; which files show a name that changed.
             for (int k = part.first; k <= part.last; ++k) {

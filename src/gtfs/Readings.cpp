@@ -6,6 +6,7 @@
 #include "gtfs/OutputFolder.h"
 #include "gtfs/PatternSteps.h"
 #include "route/Hy3Format.h"
+#include "stops/StopsFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -290,7 +291,19 @@ QString announcementOf(const QString& outDir, const ReadingRow& row) {
         QString error;
         const QByteArray bytes = readSmall(QDir(outDir).filePath(QStringLiteral("%1tp.csv").arg(n)), kMaxTapeBytes, &error);
         if (!error.isEmpty()) continue;
-        for (const QString& line : cp932::decode(bytes).split(QStringLiteral("\r\n"))) {
+        const QStringList lines = cp932::decode(bytes).split(QStringLiteral("\r\n"));
+        // The route's stops say which rows are this stop: the importer's line for row r is line r.
+        const QString stopsPath = QDir(outDir).filePath(stops::stopsFileName(n));
+        if (QFileInfo::exists(stopsPath)) {
+            const stops::StopsRead model = stops::loadStops(stopsPath);
+            for (size_t r = 1; r < model.rows.size() && static_cast<qsizetype>(r) < lines.size(); ++r) {
+                if (model.rows[r].name != row.stopName) continue;
+                const TapeLine t = parseLine(lines[static_cast<qsizetype>(r)]);
+                const int form = t.quoted ? formSaying(t.text, said) : -1;
+                if (form >= 0 && form != kGreeting) return t.text;
+            }
+        }
+        for (const QString& line : lines) {
             const TapeLine t = parseLine(line);
             if (!t.quoted) continue;
             const int form = formSaying(t.text, said);
@@ -360,6 +373,14 @@ ReadingChange changeReading(const QString& outDir, const QString& stopName, cons
                 QString hy3Error;
                 const QByteArray fare = readSmall(QDir(outDir).filePath(QStringLiteral("%1.hy3").arg(n)), kMaxFareBytes, &hy3Error);
                 for (const hy3::Record& r : hy3::parse(fare).records) names.push_back(r.nameBytes);
+                // The route's stops by the feed's names, where it has them: two stops the board
+                // shows alike are still two.
+                const QString stopsPath = QDir(outDir).filePath(stops::stopsFileName(n));
+                if (QFileInfo::exists(stopsPath)) {
+                    const stops::StopsRead model = stops::loadStops(stopsPath, static_cast<int>(names.size()));
+                    for (size_t k = 0; k < model.rows.size(); ++k)
+                        names[k] = model.rows[k].name == stopName ? board : QByteArrayLiteral("\x01") + model.rows[k].name.toUtf8();
+                }
             }
             QStringList lines = cp932::decode(bytes).split(QStringLiteral("\r\n"));
             if (!rewriteTape(lines, before, after, board, names.empty() ? nullptr : &names)) continue;

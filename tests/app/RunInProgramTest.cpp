@@ -8,6 +8,7 @@
 #include "app/PanelRemoteBackend.h"
 #include "app/RemoteWiring.h"
 #include "app/RunWiring.h"
+#include "stops/StopsFile.h"
 #include "board/BoardWindow.h"
 #include "console/ConsoleSettings.h"
 #include "console/ConsoleWindow.h"
@@ -568,6 +569,48 @@ TEST_F(HandRoute, TheChosenTripAndSpeedComeBackAndBadLinesAreNamed) {
     EXPECT_EQ(root.run().model().speed(), 10);
     setRoute(root);
     EXPECT_EQ(root.run().model().trip().tripId, QStringLiteral("second"));
+    quit(root);
+}
+
+// The run page's stops come from the route's stop model: with a stops file beside the fare data the
+// board's names stay on the list; a file that no longer fits the fare data is named and passed over.
+TEST_F(HandRoute, TheStopListIsTheRoutesStopsWithOrWithoutAStopsFile) {
+    const QString folder = dir.filePath(QStringLiteral("data"));
+    AppRoot root;
+    start(root);
+    setRoute(root);
+    const int rows = root.fares().FareCount;
+    ASSERT_GT(rows, 2);
+    RunWiring& run = root.run();
+    auto* stops = run.page().findChild<QTreeWidget*>(QStringLiteral("runStops"));
+    auto* problems = run.page().findChild<QPlainTextEdit*>(QStringLiteral("runProblems"));
+    ASSERT_TRUE(stops && problems);
+    QStringList board;
+    for (int r = 1; r <= rows; ++r) board << root.fares().FareRows(r).StopName;
+    const auto listed = [&] {
+        QStringList names;
+        for (int i = 0; i < stops->topLevelItemCount(); ++i) names << stops->topLevelItem(i)->text(1);
+        return names;
+    };
+    EXPECT_EQ(listed(), board);  // by hand: the fare data alone
+
+    const auto writeStopsFile = [&](int count) {
+        std::vector<stops::StopRow> file(static_cast<size_t>(count));
+        for (int r = 0; r < count; ++r) file[static_cast<size_t>(r)].name = QStringLiteral("feed %1").arg(r + 1);
+        QFile f(folder + QStringLiteral("/35stops.csv"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(stops::writeStops(file));
+    };
+    writeStopsFile(rows);
+    ASSERT_TRUE(root.door().enterRoute(QStringLiteral("35"), QStringLiteral("1")));
+    EXPECT_EQ(listed(), board);  // the board's names, as the board shows them
+    EXPECT_FALSE(problems->toPlainText().contains(QStringLiteral("35stops.csv"))) << problems->toPlainText().toStdString();
+
+    writeStopsFile(rows - 1);
+    ASSERT_TRUE(root.door().enterRoute(QStringLiteral("35"), QStringLiteral("1")));
+    EXPECT_EQ(listed(), board);
+    EXPECT_TRUE(problems->toPlainText().contains(QStringLiteral("35stops.csv: 停留所が %1 行あり、運賃データの %2 行と合いません").arg(rows - 1).arg(rows)))
+        << problems->toPlainText().toStdString();
     quit(root);
 }
 

@@ -9,6 +9,7 @@
 #include "console/RunPage.h"
 #include "run/RouteTimes.h"
 #include "run/RunModel.h"
+#include "stops/RouteStops.h"
 
 #include <QDate>
 #include <QObject>
@@ -92,6 +93,7 @@ private:
     std::unique_ptr<run::RunModel> model_;
     console::RunPage* page_ = nullptr;
     run::RouteTimes times_;
+    stops::RouteStops stops_;  // the stops of the route on the board, row by row
     std::vector<run::TripChoice> list_;
     std::vector<console::RunPage::TripLine> lines_;  // list_ as the page shows it
     QString routeTitle_;

@@ -67,7 +67,9 @@ QString readingProblem(const QString& reading);
 QStringList readingOddities(const QString& reading);
 
 // A text of the announcements that says the stop: the first line of its announcement files in
-// outDir that the importer wrote for it, as the tape holds it; empty when there is none.
+// outDir that the importer wrote for it, as the tape holds it (the line of the stop's own row where
+// the route's Nstops.csv tells, so that a stop said the same way as another is heard as its own);
+// empty when there is none.
 QString announcementOf(const QString& outDir, const ReadingRow& row);
 
 struct ReadingChange {
