@@ -1,9 +1,9 @@
 #include "app/DisplayWiring.h"
 
 #include "board/BoardLayout.h"
+#include "board/BoardSettings.h"
 #include "board/BoardWindow.h"
 #include "board/BoardZoom.h"
-#include "console/ConsoleSettings.h"
 #include "console/ConsoleWindow.h"
 #include "console/DisplayPage.h"
 
@@ -14,13 +14,7 @@ namespace fb {
 
 static_assert(console::DisplayPage::kMinZoom == board::kMinZoom && console::DisplayPage::kMaxZoom == board::kMaxZoom);
 
-namespace {
-
-QString key(const char* k) { return QString::fromLatin1(k); }
-
-}  // namespace
-
-DisplayWiring::DisplayWiring(console::ConsoleSettings& settings, board::BoardWindow& board,
+DisplayWiring::DisplayWiring(platform::UserSettings& settings, board::BoardWindow& board,
                              console::ConsoleWindow& console, QObject* parent)
     : QObject(parent), settings_(settings), board_(board),
       page_(new console::DisplayPage(QSize(board::kBoardWidth, board::kBoardHeight))) {
@@ -32,7 +26,7 @@ DisplayWiring::DisplayWiring(console::ConsoleSettings& settings, board::BoardWin
     connect(page_, &console::DisplayPage::fullScreenRequested, &board_, &board::BoardWindow::setFullScreenBoard);
     connect(page_, &console::DisplayPage::screenChosen, this, [this](const QString& name) {
         board_.setFullScreenScreen(name);
-        settings_.setValue(key(console::ConsoleSettings::kScreen), name);
+        settings_.set(board::keys::kScreen, name);
         // Full screen already: over to the screen just chosen.
         if (board_.isFullScreenBoard()) {
             board_.setFullScreenBoard(false);
@@ -41,7 +35,7 @@ DisplayWiring::DisplayWiring(console::ConsoleSettings& settings, board::BoardWin
     });
     connect(&board_, &board::BoardWindow::zoomChanged, this, [this](int factor) {
         page_->showZoom(factor);
-        settings_.setValue(key(console::ConsoleSettings::kZoom), factor);
+        settings_.set(board::keys::kZoom, factor);
     });
     connect(&board_, &board::BoardWindow::fullScreenChanged, page_, &console::DisplayPage::showFullScreen);
 
@@ -52,10 +46,8 @@ DisplayWiring::DisplayWiring(console::ConsoleSettings& settings, board::BoardWin
 }
 
 void DisplayWiring::restore() {
-    bool ok = false;
-    const int stored = settings_.value(key(console::ConsoleSettings::kZoom)).toInt(&ok);
-    board_.setZoom(ok ? board::clampZoom(stored) : board::kMinZoom);
-    const QString screen = settings_.value(key(console::ConsoleSettings::kScreen)).toString();
+    board_.setZoom(settings_.get(board::keys::kZoom));
+    const QString screen = settings_.get(board::keys::kScreen);
     board_.setFullScreenScreen(screen);
     page_->showScreen(screen);
 }

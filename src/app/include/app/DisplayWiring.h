@@ -3,6 +3,8 @@
 // keys and the page show the same thing), the screen full screen uses, and the factor and that
 // screen kept in the console's settings for the next start.
 
+#include "base/UserSettings.h"
+
 #include <QObject>
 
 namespace fb {
@@ -11,7 +13,6 @@ namespace board {
 class BoardWindow;
 }
 namespace console {
-class ConsoleSettings;
 class ConsoleWindow;
 class DisplayPage;
 }  // namespace console
@@ -19,7 +20,7 @@ class DisplayPage;
 class DisplayWiring : public QObject {
     Q_OBJECT
 public:
-    DisplayWiring(console::ConsoleSettings& settings, board::BoardWindow& board, console::ConsoleWindow& console,
+    DisplayWiring(platform::UserSettings& settings, board::BoardWindow& board, console::ConsoleWindow& console,
                   QObject* parent = nullptr);
 
     // The stored factor and screen onto the board, before the settings file places it (so that a
@@ -31,7 +32,7 @@ public:
 private:
     void listScreens();
 
-    console::ConsoleSettings& settings_;
+    platform::UserSettings& settings_;
     board::BoardWindow& board_;
     console::DisplayPage* page_;
 };

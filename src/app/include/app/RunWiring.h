@@ -6,6 +6,7 @@
 // run_pause reach the run through RemoteRun.
 
 #include "app/PanelRemoteBackend.h"
+#include "base/UserSettings.h"
 #include "console/RunPage.h"
 #include "run/RouteTimes.h"
 #include "run/RunModel.h"
@@ -25,7 +26,6 @@ class FareTable;
 class RouteController;
 struct SettingsRecord;
 namespace console {
-class ConsoleSettings;
 class ConsoleWindow;
 class RunPage;
 }  // namespace console
@@ -41,7 +41,7 @@ class RunWiring : public QObject, public RemoteRun {
     Q_OBJECT
 public:
     struct Parts {
-        console::ConsoleSettings& settings;
+        platform::UserSettings& settings;
         console::ConsoleWindow& console;
         panel::ControlPanel& panel;
         panel::PanelDoor& door;

@@ -1,0 +1,15 @@
+#pragma once
+// The board's keys in the per-user settings (base/UserSettings.h): the console's 「表示」 sets them,
+// docs/console.md lists them.
+
+#include "base/UserSettings.h"
+#include "board/BoardZoom.h"
+
+namespace fb::board::keys {
+
+// The board's factor; a stored factor out of range comes into it.
+inline const platform::Setting<int> kZoom{"display/zoom", kMinZoom, kMinZoom, kMaxZoom, platform::OutOfRange::Clamp};
+// The screen full screen uses, by name; empty: the one the board is on.
+inline const platform::Setting<QString> kScreen{"display/screen", {}};
+
+}  // namespace fb::board::keys
