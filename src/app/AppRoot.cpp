@@ -100,6 +100,7 @@ AppRoot::AppRoot(platform::InstallLayout layout)
     ini_->setFilePath(layout_.settingsPath);
     wiring_ = std::make_unique<PanelWiring>(*panel_, *board_, *route_, *tape_);
     door_ = std::make_unique<panel::PanelDoor>(*panel_, waits_);
+    // The one store of the per-user settings: its interface goes to whoever reads a key.
     consoleSettings_ = std::make_unique<console::ConsoleSettings>();
     console_ = std::make_unique<ConsoleWiring>(*consoleSettings_, *options_, *panel_, *door_, *board_,
                                                library::defaultRoot());

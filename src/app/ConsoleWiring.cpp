@@ -20,16 +20,16 @@
 
 namespace fb {
 
-ConsoleWiring::ConsoleWiring(console::ConsoleSettings& settings, OptionsDialog& options, panel::ControlPanel& panel,
+ConsoleWiring::ConsoleWiring(platform::UserSettings& settings, OptionsDialog& options, panel::ControlPanel& panel,
                              panel::PanelDoor& door, QWidget& board, QString libraryRoot, QObject* parent)
     : QObject(parent), settings_(settings), options_(options), panel_(panel), door_(door),
       window_(std::make_unique<console::ConsoleWindow>()) {
     routePage_ = new console::RoutePage;
     window_->addPage(routePage_, QStringLiteral("路線"));
     library_ = std::make_unique<console::RouteLibraryController>(*routePage_, std::move(libraryRoot));
-    routePage_->feedDialogFolder = settings_.value(QString::fromLatin1(console::ConsoleSettings::kFeedFolder)).toString();
+    routePage_->feedDialogFolder = settings_.get(console::ConsoleSettings::kFeedFolder);
     connect(routePage_, &console::RoutePage::importRequested, this, [this] {
-        settings_.setValue(QString::fromLatin1(console::ConsoleSettings::kFeedFolder), routePage_->feedDialogFolder);
+        settings_.set(console::ConsoleSettings::kFeedFolder, routePage_->feedDialogFolder);
     });
     connect(library_.get(), &console::RouteLibraryController::routeChosen, this,
             [this](const library::LibraryRoute& route) { chooseRoute(route); });
@@ -49,7 +49,7 @@ ConsoleWiring::~ConsoleWiring() = default;
 
 void ConsoleWiring::start() {
     addTray();
-    if (settings_.value(QString::fromLatin1(console::ConsoleSettings::kOpen), false).toBool()) open();
+    if (settings_.get(console::ConsoleSettings::kOpen)) open();
 }
 
 void ConsoleWiring::needLibrary() {
@@ -61,7 +61,7 @@ void ConsoleWiring::needLibrary() {
 
 void ConsoleWiring::open() {
     if (!window_->isVisible()) {
-        const QByteArray geometry = settings_.value(QString::fromLatin1(console::ConsoleSettings::kGeometry)).toByteArray();
+        const QByteArray geometry = settings_.get(console::ConsoleSettings::kGeometry);
         if (geometry.isEmpty() || !window_->restoreGeometry(geometry)) {
             // First time: the middle of the screen, clear of the board at the top left.
             if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -75,8 +75,8 @@ void ConsoleWiring::open() {
 }
 
 void ConsoleWiring::remember() {
-    settings_.setValue(QString::fromLatin1(console::ConsoleSettings::kOpen), window_->isVisible());
-    settings_.setValue(QString::fromLatin1(console::ConsoleSettings::kGeometry), window_->saveGeometry());
+    settings_.set(console::ConsoleSettings::kOpen, window_->isVisible());
+    settings_.set(console::ConsoleSettings::kGeometry, window_->saveGeometry());
     settings_.sync();
 }
 

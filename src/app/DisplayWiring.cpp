@@ -2,10 +2,10 @@
 
 #include "base/Paths.h"
 #include "board/BoardLayout.h"
+#include "board/BoardSettings.h"
 #include "board/BoardWindow.h"
 #include "board/BoardZoom.h"
 #include "board/TicketNumbers.h"
-#include "console/ConsoleSettings.h"
 #include "console/ConsoleWindow.h"
 #include "console/DisplayPage.h"
 #include "route/FareTable.h"
@@ -20,13 +20,7 @@ namespace fb {
 
 static_assert(console::DisplayPage::kMinZoom == board::kMinZoom && console::DisplayPage::kMaxZoom == board::kMaxZoom);
 
-namespace {
-
-QString key(const char* k) { return QString::fromLatin1(k); }
-
-}  // namespace
-
-DisplayWiring::DisplayWiring(console::ConsoleSettings& settings, board::BoardWindow& board,
+DisplayWiring::DisplayWiring(platform::UserSettings& settings, board::BoardWindow& board,
                              console::ConsoleWindow& console, QObject* parent)
     : QObject(parent), settings_(settings), board_(board),
       page_(new console::DisplayPage(QSize(board::kBoardWidth, board::kBoardHeight))) {
@@ -38,7 +32,7 @@ DisplayWiring::DisplayWiring(console::ConsoleSettings& settings, board::BoardWin
     connect(page_, &console::DisplayPage::fullScreenRequested, &board_, &board::BoardWindow::setFullScreenBoard);
     connect(page_, &console::DisplayPage::screenChosen, this, [this](const QString& name) {
         board_.setFullScreenScreen(name);
-        settings_.setValue(key(console::ConsoleSettings::kScreen), name);
+        settings_.set(board::keys::kScreen, name);
         // Full screen already: over to the screen just chosen.
         if (board_.isFullScreenBoard()) {
             board_.setFullScreenBoard(false);
@@ -47,13 +41,13 @@ DisplayWiring::DisplayWiring(console::ConsoleSettings& settings, board::BoardWin
     });
     connect(&board_, &board::BoardWindow::zoomChanged, this, [this](int factor) {
         page_->showZoom(factor);
-        settings_.setValue(key(console::ConsoleSettings::kZoom), factor);
+        settings_.set(board::keys::kZoom, factor);
     });
     connect(&board_, &board::BoardWindow::fullScreenChanged, page_, &console::DisplayPage::showFullScreen);
 
-    page_->showBoardingStops(settings_.value(key(console::ConsoleSettings::kCaptions)).toString() == QLatin1String("stops"));
+    page_->showBoardingStops(settings_.get(board::keys::kCaptions) == QLatin1String("stops"));
     connect(page_, &console::DisplayPage::boardingStopsChosen, this, [this](bool stops) {
-        settings_.setValue(key(console::ConsoleSettings::kCaptions), stops ? QStringLiteral("stops") : QStringLiteral("numbers"));
+        settings_.set(board::keys::kCaptions, stops ? QStringLiteral("stops") : QStringLiteral("numbers"));
         showRouteCaptions();
     });
 
@@ -64,10 +58,8 @@ DisplayWiring::DisplayWiring(console::ConsoleSettings& settings, board::BoardWin
 }
 
 void DisplayWiring::restore() {
-    bool ok = false;
-    const int stored = settings_.value(key(console::ConsoleSettings::kZoom)).toInt(&ok);
-    board_.setZoom(ok ? board::clampZoom(stored) : board::kMinZoom);
-    const QString screen = settings_.value(key(console::ConsoleSettings::kScreen)).toString();
+    board_.setZoom(settings_.get(board::keys::kZoom));
+    const QString screen = settings_.get(board::keys::kScreen);
     board_.setFullScreenScreen(screen);
     page_->showScreen(screen);
 }

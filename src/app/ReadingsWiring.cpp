@@ -33,7 +33,7 @@ struct SharedDictionary {
 
 }  // namespace
 
-ReadingsWiring::ReadingsWiring(console::ConsoleSettings& settings, ConsoleWiring& console, AnnouncementTape& tape,
+ReadingsWiring::ReadingsWiring(platform::UserSettings& settings, ConsoleWiring& console, AnnouncementTape& tape,
                                const RouteController& route, const SettingsRecord& options, const FareTable& fares,
                                QString libraryRoot, QObject* parent)
     : QObject(parent), console_(console), page_(new console::ReadingsPage) {
@@ -58,7 +58,7 @@ ReadingsWiring::ReadingsWiring(console::ConsoleSettings& settings, ConsoleWiring
         return e && e->state() != SpeechEngine::kIdle;
     };
     controller_ = std::make_unique<console::ReadingsController>(*page_, std::move(libraryRoot), std::move(voice));
-    controller_->preferredFeed = settings.value(QString::fromLatin1(console::ConsoleSettings::kReadingsFeed)).toString();
+    controller_->preferredFeed = settings.get(console::ConsoleSettings::kReadingsFeed);
     controller_->boardRoute = [&route, &options, &fares] {
         console::BoardRoute b;
         if (!route.routeSet()) return b;
@@ -68,7 +68,7 @@ ReadingsWiring::ReadingsWiring(console::ConsoleSettings& settings, ConsoleWiring
     };
 
     connect(controller_.get(), &console::ReadingsController::feedShown, this, [&settings](const QString& feed) {
-        settings.setValue(QString::fromLatin1(console::ConsoleSettings::kReadingsFeed), feed);
+        settings.set(console::ConsoleSettings::kReadingsFeed, feed);
     });
     // An import and a change of readings never run on one folder at once: the import would put
     // the folder back as it found it, or carry over readings half written.

@@ -3,13 +3,13 @@
 #include "announce/AnnouncementTape.h"
 #include "base/SoundPlayer.h"
 #include "base/Wait.h"
-#include "console/ConsoleSettings.h"
 #include "console/ConsoleWindow.h"
 #include "console/RunPage.h"
 #include "panel/ControlPanel.h"
 #include "panel/PanelDoor.h"
 #include "route/FareTable.h"
 #include "route/RouteController.h"
+#include "run/RunSettings.h"
 #include "settings/SettingsRecord.h"
 #include "timetable/FeedValidity.h"
 
@@ -23,8 +23,6 @@
 namespace fb {
 
 namespace {
-
-QString key(const char* k) { return QString::fromLatin1(k); }
 
 // HH:MM, with the seconds only when the timetable has them.
 QString clockText(int seconds) {
@@ -107,10 +105,9 @@ RunWiring::RunWiring(Parts parts, QObject* parent)
     ticker_ = new QTimer(this);
     ticker_->setSingleShot(true);
 
-    const int speed = p_.settings.value(key(console::ConsoleSettings::kRunSpeed), 1).toInt();
-    model_->setSpeed(run::isSpeed(speed) || speed == run::kRealTime ? speed : 1);
+    model_->setSpeed(p_.settings.get(run::keys::kSpeed));
     page_->showSpeed(model_->speed());
-    page_->showFixedInterval(false, p_.settings.value(key(console::ConsoleSettings::kRunInterval), run::kDefaultIntervalSeconds).toInt());
+    page_->showFixedInterval(false, p_.settings.get(run::keys::kInterval));
 
     connect(page_, &console::RunPage::tripChosen, this, qOverload<int>(&RunWiring::chooseTrip));
     connect(page_, &console::RunPage::dateChosen, this, [this](QDate d) {
@@ -122,10 +119,10 @@ RunWiring::RunWiring(Parts parts, QObject* parent)
     });
     connect(page_, &console::RunPage::speedChosen, this, [this](int s) {
         model_->setSpeed(s);
-        p_.settings.setValue(key(console::ConsoleSettings::kRunSpeed), model_->speed());
+        p_.settings.set(run::keys::kSpeed, model_->speed());
     });
     connect(page_, &console::RunPage::intervalChosen, this, [this](int s) {
-        p_.settings.setValue(key(console::ConsoleSettings::kRunInterval), s);
+        p_.settings.set(run::keys::kInterval, s);
         if (!times_.hasTimes) chooseFixedTrip();
     });
     connect(page_, &console::RunPage::startRequested, model_.get(), &run::RunModel::start);
@@ -282,7 +279,7 @@ void RunWiring::reloadTrips() {
         chooseFixedTrip();
         return;
     }
-    page_->showFixedInterval(false, p_.settings.value(key(console::ConsoleSettings::kRunInterval), run::kDefaultIntervalSeconds).toInt());
+    page_->showFixedInterval(false, p_.settings.get(run::keys::kInterval));
     lastStop_ = last;
     listTrips();
 }
@@ -304,7 +301,7 @@ void RunWiring::listTrips() {
     const QString last = lastStop_;
     list_ = run::tripsOnDate(times_, QDateTime(date, clock_->wallNow().time()));
     std::vector<console::RunPage::TripLine> lines;
-    const QString saved = p_.settings.value(key(console::ConsoleSettings::kRunTrip)).toString();
+    const QString saved = p_.settings.get(run::keys::kTrip);
     int chosen = list_.empty() ? -1 : 0;
     for (size_t i = 0; i < list_.size(); ++i) {
         const timetable::Trip& t = times_.table.trips[static_cast<size_t>(list_[i].index)];
@@ -334,12 +331,12 @@ void RunWiring::chooseTrip(int listIndex) {
     if (t.tripId == model_->trip().tripId && model_->hasTrip()) return;
     model_->setFixedInterval(false);
     model_->setTrip(t);
-    p_.settings.setValue(key(console::ConsoleSettings::kRunTrip), t.tripId);
+    p_.settings.set(run::keys::kTrip, t.tripId);
     showStops();
 }
 
 void RunWiring::chooseFixedTrip() {
-    const int seconds = p_.settings.value(key(console::ConsoleSettings::kRunInterval), run::kDefaultIntervalSeconds).toInt();
+    const int seconds = p_.settings.get(run::keys::kInterval);
     page_->showFixedInterval(true, std::clamp(seconds, run::kMinIntervalSeconds, run::kMaxIntervalSeconds));
     model_->setFixedInterval(true);
     model_->setTrip(run::fixedIntervalTrip(p_.fares.FareCount, seconds));

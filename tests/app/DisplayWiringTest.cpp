@@ -6,6 +6,7 @@
 #include "app/ConsoleWiring.h"
 #include "app/DisplayWiring.h"
 #include "board/BoardLayout.h"
+#include "board/BoardSettings.h"
 #include "board/BoardWindow.h"
 #include "console/ConsoleSettings.h"
 #include "console/ConsoleWindow.h"
@@ -47,12 +48,12 @@ protected:
         QApplication::setActiveWindow(&root.board());
     }
     // The console's own settings as the next start reads them.
-    QVariant stored(const char* key) {
-        return QSettings(console::ConsoleSettings::defaultPath(), QSettings::IniFormat).value(QString::fromLatin1(key));
+    QVariant stored(const QString& key) {
+        return QSettings(console::ConsoleSettings::defaultPath(), QSettings::IniFormat).value(key);
     }
-    void store(const char* key, const QVariant& v) {
+    void store(const QString& key, const QVariant& v) {
         QSettings s(console::ConsoleSettings::defaultPath(), QSettings::IniFormat);
-        s.setValue(QString::fromLatin1(key), v);
+        s.setValue(key, v);
     }
     static QAbstractButton* factor(AppRoot& root, int f) {
         return root.display().page().findChild<QAbstractButton*>(QStringLiteral("zoom_%1").arg(f));
@@ -106,8 +107,8 @@ TEST_F(DisplayInProgram, TheFactorAndTheScreenComeBackAtTheNextStart) {
         EXPECT_EQ(root.board().fullScreenScreen(), screen);
         quit(root);
     }
-    EXPECT_EQ(stored(console::ConsoleSettings::kZoom).toInt(), 3);
-    EXPECT_EQ(stored(console::ConsoleSettings::kScreen).toString(), screen);
+    EXPECT_EQ(stored(board::keys::kZoom.key()).toInt(), 3);
+    EXPECT_EQ(stored(board::keys::kScreen.key()).toString(), screen);
 
     AppRoot root;
     start(root);
@@ -126,7 +127,7 @@ TEST_F(DisplayInProgram, StoredFactorsOutOfRangeComeIntoIt) {
         int factor;
     };
     for (const Case& c : {Case{7, 4}, Case{0, 1}, Case{QStringLiteral("abc"), 1}, Case{2, 2}}) {
-        store(console::ConsoleSettings::kZoom, c.stored);
+        store(board::keys::kZoom.key(), c.stored);
         AppRoot root;
         start(root);
         EXPECT_EQ(root.board().zoom(), c.factor) << c.stored.toString().toStdString();
@@ -174,7 +175,7 @@ TEST_F(DisplayInProgram, AZoomedBoardTheFilePutOutOfReachComesBack) {
         root.board().move(screen.right() + 2000, 40);
         quit(root);
     }
-    store(console::ConsoleSettings::kZoom, 4);
+    store(board::keys::kZoom.key(), 4);
     AppRoot root;
     start(root);
     const QRect frame = root.board().frameGeometry();

@@ -130,7 +130,7 @@ TEST_F(ReadingsInProgram, ThePageSitsBesideTheRoutesAndWaitsForAnImport) {
     EXPECT_EQ(root.readings().page().currentFeed().name, QStringLiteral("donanbus"));
     EXPECT_EQ(root.readings().page().findChild<QLabel*>(QStringLiteral("readingHint"))->text(), console::readingHint());
     quit(root);
-    EXPECT_EQ(root.consoleSettings().value(QString::fromLatin1(console::ConsoleSettings::kReadingsFeed)).toString(),
+    EXPECT_EQ(root.consoleSettings().value(console::ConsoleSettings::kReadingsFeed.key()).toString(),
               QStringLiteral("donanbus"));
 }
 

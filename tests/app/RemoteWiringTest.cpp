@@ -17,6 +17,7 @@
 #include "remote/RemotePage.h"
 #include "remote/RemoteServer.h"
 #include "remote/RemoteSettings.h"
+#include "base/IniUserSettings.h"
 #include "run/RunModel.h"
 #include "timetable/TripTimes.h"
 #include "ui/Dialogs.h"
@@ -51,7 +52,7 @@ protected:
     static remote::RemoteConfig stored() {
         console::ConsoleSettings s;
         QSettings ini(s.filePath(), QSettings::IniFormat);
-        return remote::loadRemoteConfig(remote::IniRemoteStore(ini));
+        return remote::loadRemoteConfig(platform::IniUserSettings(ini));
     }
 };
 
@@ -59,9 +60,9 @@ TEST_F(RemoteInProgram, LeftOnItStartsWithTheProgramAndAClientStepsTheBoardThrou
     const QByteArray token = remote::newToken();
     {
         console::ConsoleSettings s;
-        s.setValue(QLatin1StringView(remote::keys::kEnabled), true);
-        s.setValue(QLatin1StringView(remote::keys::kPort), 0);
-        s.setValue(QLatin1StringView(remote::keys::kToken), QString::fromLatin1(token));
+        s.setValue(remote::keys::kEnabled.key(), true);
+        s.setValue(remote::keys::kPort.key(), 0);
+        s.setValue(remote::keys::kToken.key(), QString::fromLatin1(token));
         ASSERT_TRUE(s.sync());
     }
     AppRoot root;
@@ -133,8 +134,8 @@ TEST_F(RemoteInProgram, APortInUseAtStartLeavesTheSwitchOnForTheNextStart) {
     ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
     {
         console::ConsoleSettings s;
-        s.setValue(QLatin1StringView(remote::keys::kEnabled), true);
-        s.setValue(QLatin1StringView(remote::keys::kPort), holder.serverPort());
+        s.setValue(remote::keys::kEnabled.key(), true);
+        s.setValue(remote::keys::kPort.key(), holder.serverPort());
         ASSERT_TRUE(s.sync());
     }
     AppRoot root;
@@ -149,8 +150,8 @@ TEST_F(RemoteInProgram, APortInUseAtStartLeavesTheSwitchOnForTheNextStart) {
 TEST_F(RemoteInProgram, ARouteTheFolderLacksIsAnErrorForTheRemoteAndNoDialogWaitsAtTheComputer) {
     {
         console::ConsoleSettings s;
-        s.setValue(QLatin1StringView(remote::keys::kEnabled), true);
-        s.setValue(QLatin1StringView(remote::keys::kPort), 0);
+        s.setValue(remote::keys::kEnabled.key(), true);
+        s.setValue(remote::keys::kPort.key(), 0);
         ASSERT_TRUE(s.sync());
     }
     AppRoot root;
@@ -216,8 +217,8 @@ TEST_F(RemoteInProgram, AClientFindsALibraryRouteChoosesATripAndStartsTheRun) {
     const QString feed = sampleFeed();
     {
         console::ConsoleSettings s;
-        s.setValue(QLatin1StringView(remote::keys::kEnabled), true);
-        s.setValue(QLatin1StringView(remote::keys::kPort), 0);
+        s.setValue(remote::keys::kEnabled.key(), true);
+        s.setValue(remote::keys::kPort.key(), 0);
         ASSERT_TRUE(s.sync());
     }
     AppRoot root;

@@ -1,5 +1,6 @@
 // What the console keeps of the server, and the QR code of its address.
 
+#include "base/IniUserSettings.h"
 #include "remote/QrCode.h"
 #include "remote/RemoteAccess.h"
 #include "remote/RemoteSettings.h"
@@ -24,7 +25,7 @@ TEST(RemoteSettings, DefaultsAndARoundTrip) {
     RemoteConfig first;
     {
         QSettings s(path, QSettings::IniFormat);
-        first = loadRemoteConfig(IniRemoteStore(s));
+        first = loadRemoteConfig(platform::IniUserSettings(s));
     }
     EXPECT_FALSE(first.enabled);
     EXPECT_EQ(first.port, kDefaultPort);
@@ -34,12 +35,12 @@ TEST(RemoteSettings, DefaultsAndARoundTrip) {
     RemoteConfig c{true, 0, true, newToken(), QStringLiteral("192.0.2.10")};
     {
         QSettings s(path, QSettings::IniFormat);
-        IniRemoteStore store(s);
+        platform::IniUserSettings store(s);
         ASSERT_TRUE(saveRemoteConfig(store, c));
     }
     QSettings s(path, QSettings::IniFormat);
-    EXPECT_EQ(loadRemoteConfig(IniRemoteStore(s)), c);
-    EXPECT_EQ(s.value(QLatin1StringView(keys::kToken)).toString(), QString::fromLatin1(c.token));
+    EXPECT_EQ(loadRemoteConfig(platform::IniUserSettings(s)), c);
+    EXPECT_EQ(s.value(keys::kToken.key()).toString(), QString::fromLatin1(c.token));
     // The token is the user's alone.
     EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
@@ -54,33 +55,33 @@ TEST(RemoteSettings, StoredNonsenseFallsBackAndABadTokenIsReplaced) {
         f.write("[remote]\nenabled=maybe\nport=70000\nlan=1\ntoken=0123\naddress=\"http://evil/\"\n");
     }
     QSettings s(path, QSettings::IniFormat);
-    const RemoteConfig c = loadRemoteConfig(IniRemoteStore(s));
+    const RemoteConfig c = loadRemoteConfig(platform::IniUserSettings(s));
     EXPECT_FALSE(c.enabled);
     EXPECT_EQ(c.port, kDefaultPort);
     EXPECT_TRUE(c.lan);
     EXPECT_TRUE(isWellFormedToken(c.token));
     EXPECT_EQ(c.address, QString());
     for (const char* notIpv4 : {"fe80::1", "192.0.2", "localhost"}) {
-        s.setValue(QLatin1StringView(keys::kAddress), QString::fromLatin1(notIpv4));
-        EXPECT_EQ(loadRemoteConfig(IniRemoteStore(s)).address, QString()) << notIpv4;
+        s.setValue(keys::kAddress.key(), QString::fromLatin1(notIpv4));
+        EXPECT_EQ(loadRemoteConfig(platform::IniUserSettings(s)).address, QString()) << notIpv4;
     }
-    s.setValue(QLatin1StringView(keys::kPort), QStringLiteral("80a"));
-    EXPECT_EQ(loadRemoteConfig(IniRemoteStore(s)).port, kDefaultPort);
-    s.setValue(QLatin1StringView(keys::kPort), -1);
-    EXPECT_EQ(loadRemoteConfig(IniRemoteStore(s)).port, kDefaultPort);
+    s.setValue(keys::kPort.key(), QStringLiteral("80a"));
+    EXPECT_EQ(loadRemoteConfig(platform::IniUserSettings(s)).port, kDefaultPort);
+    s.setValue(keys::kPort.key(), -1);
+    EXPECT_EQ(loadRemoteConfig(platform::IniUserSettings(s)).port, kDefaultPort);
 }
 
 TEST(RemoteSettings, AFailedWriteIsAFailure) {
     // A folder that takes no file.
     QSettings nowhere(QStringLiteral("/proc/fareboard-remote-test/console.ini"), QSettings::IniFormat);
-    IniRemoteStore nowhereStore(nowhere);
+    platform::IniUserSettings nowhereStore(nowhere);
     EXPECT_FALSE(saveRemoteConfig(nowhereStore, RemoteConfig{true, 7420, false, newToken()}));
 #ifdef FB_HAVE_FILE_SIZE_CAP
     // A full disk.
     QTemporaryDir dir;
     QSettings full(dir.filePath(QStringLiteral("console.ini")), QSettings::IniFormat);
     full.setValue(QStringLiteral("console/filler"), QString(4000, u'x'));
-    IniRemoteStore fullStore(full);
+    platform::IniUserSettings fullStore(full);
     EXPECT_FALSE(fbtest::underFileSizeCap(512, [&] { return saveRemoteConfig(fullStore, RemoteConfig{true, 7420, false, newToken()}); }));
     // What reaches the disk whole is a success.
     EXPECT_TRUE(saveRemoteConfig(fullStore, RemoteConfig{true, 7420, false, newToken()}));

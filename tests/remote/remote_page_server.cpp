@@ -15,6 +15,7 @@
 #include "app/PanelRemoteBackend.h"
 #include "board/BoardLayout.h"
 #include "board/BoardWindow.h"
+#include "base/IniUserSettings.h"
 #include "remote/RemotePage.h"
 #include "remote/RemoteServer.h"
 
@@ -113,7 +114,7 @@ int main(int argc, char** argv) {
 
     QTemporaryDir scratch;
     QSettings settings(scratch.filePath(QStringLiteral("console.ini")), QSettings::IniFormat);
-    fb::remote::IniRemoteStore store(settings);
+    fb::platform::IniUserSettings store(settings);
     std::unique_ptr<fb::remote::RemotePage> page;
     if (app.arguments().contains(QStringLiteral("--page"))) {
         fb::remote::saveRemoteConfig(store, {true, server.port(), false, server.token()});

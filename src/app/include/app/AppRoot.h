@@ -5,6 +5,7 @@
 
 #include "base/InstallLayout.h"
 #include "base/Placement.h"
+#include "base/UserSettings.h"
 #include "base/Wait.h"
 #include "route/FareTable.h"
 #include "settings/SettingsRecord.h"
@@ -29,9 +30,6 @@ class AnnouncementTape;
 class Backlight;
 class ConsoleWiring;
 class DisplayWiring;
-namespace console {
-class ConsoleSettings;
-}
 class OptionsDialog;
 class PanelWiring;
 class ReadingsWiring;
@@ -65,11 +63,11 @@ public:
     OptionsDialog& options() { return *options_; }
     SettingsStore& settingsFile() { return *ini_; }
     const platform::InstallLayout& layout() const { return layout_; }
-    // 「運行コンソール」 and its per-user settings.
+    // 「運行コンソール」; the per-user settings of the console, the run, the display and the remote.
     ConsoleWiring& console() { return *console_; }
     ReadingsWiring& readings() { return *readings_; }
     RemoteWiring& remote() { return *remote_; }
-    console::ConsoleSettings& consoleSettings() { return *consoleSettings_; }
+    platform::UserSettings& consoleSettings() { return *consoleSettings_; }
     // The timetable run and its page 「運行」 in the console.
     RunWiring& run() { return *run_; }
     // The console's 「表示」: the board's factor, full screen and its screen.
@@ -111,7 +109,7 @@ private:
     std::unique_ptr<SettingsStore> ini_;
     std::unique_ptr<PanelWiring> wiring_;
     std::unique_ptr<panel::PanelDoor> door_;
-    std::unique_ptr<console::ConsoleSettings> consoleSettings_;
+    std::unique_ptr<platform::UserSettings> consoleSettings_;  // the per-user settings beyond the .in4
     std::unique_ptr<ConsoleWiring> console_;
     std::unique_ptr<RunWiring> run_;
     std::unique_ptr<ReadingsWiring> readings_;  // after the console and the tape it uses

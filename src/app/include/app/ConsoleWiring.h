@@ -5,6 +5,7 @@
 // The library is read when it is first needed (the console shown, or a caller asking through
 // needLibrary()), not at start: a large library costs a start that never opens the console nothing.
 
+#include "base/UserSettings.h"
 #include "library/RouteLibrary.h"
 
 #include <QObject>
@@ -26,7 +27,6 @@ class PanelDoor;
 }  // namespace panel
 
 namespace console {
-class ConsoleSettings;
 class ConsoleWindow;
 class RouteLibraryController;
 class RoutePage;
@@ -35,7 +35,7 @@ class RoutePage;
 class ConsoleWiring : public QObject {
     Q_OBJECT
 public:
-    ConsoleWiring(console::ConsoleSettings& settings, OptionsDialog& options, panel::ControlPanel& panel,
+    ConsoleWiring(platform::UserSettings& settings, OptionsDialog& options, panel::ControlPanel& panel,
                   panel::PanelDoor& door, QWidget& board, QString libraryRoot, QObject* parent = nullptr);
     ~ConsoleWiring() override;
 
@@ -67,7 +67,7 @@ signals:
 private:
     void addTray();
 
-    console::ConsoleSettings& settings_;
+    platform::UserSettings& settings_;
     OptionsDialog& options_;
     panel::ControlPanel& panel_;
     panel::PanelDoor& door_;

@@ -3,6 +3,8 @@
 // keys and the page show the same thing), the screen full screen uses, and the factor and that
 // screen kept in the console's settings for the next start.
 
+#include "base/UserSettings.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -16,7 +18,6 @@ namespace board {
 class BoardWindow;
 }
 namespace console {
-class ConsoleSettings;
 class ConsoleWindow;
 class DisplayPage;
 }  // namespace console
@@ -24,7 +25,7 @@ class DisplayPage;
 class DisplayWiring : public QObject {
     Q_OBJECT
 public:
-    DisplayWiring(console::ConsoleSettings& settings, board::BoardWindow& board, console::ConsoleWindow& console,
+    DisplayWiring(platform::UserSettings& settings, board::BoardWindow& board, console::ConsoleWindow& console,
                   QObject* parent = nullptr);
 
     // The stored factor and screen onto the board, before the settings file places it (so that a
@@ -45,7 +46,7 @@ private:
     const FareTable* fares_ = nullptr;
     const SettingsRecord* options_ = nullptr;
 
-    console::ConsoleSettings& settings_;
+    platform::UserSettings& settings_;
     board::BoardWindow& board_;
     console::DisplayPage* page_;
 };

@@ -4,6 +4,8 @@
 // on the panel stops it too), the feed shown kept in the console's settings, and no reading
 // changed while an import may replace the feed's folder (nor an import started while one is).
 
+#include "base/UserSettings.h"
+
 #include <QObject>
 #include <QString>
 
@@ -17,7 +19,6 @@ class FareTable;
 class RouteController;
 struct SettingsRecord;
 namespace console {
-class ConsoleSettings;
 class ReadingsController;
 class ReadingsPage;
 }  // namespace console
@@ -25,7 +26,7 @@ class ReadingsPage;
 class ReadingsWiring : public QObject {
     Q_OBJECT
 public:
-    ReadingsWiring(console::ConsoleSettings& settings, ConsoleWiring& console, AnnouncementTape& tape,
+    ReadingsWiring(platform::UserSettings& settings, ConsoleWiring& console, AnnouncementTape& tape,
                    const RouteController& route, const SettingsRecord& options, const FareTable& fares,
                    QString libraryRoot, QObject* parent = nullptr);
     ~ReadingsWiring() override;

@@ -4,6 +4,8 @@
 // server started at start-up when it was left on. A route a remote sets is looked at in the options'
 // fare folder first, and what setting it would say goes to the remote, never into a dialog.
 
+#include "base/UserSettings.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -25,19 +27,17 @@ class ControlPanel;
 class PanelDoor;
 }  // namespace panel
 namespace console {
-class ConsoleSettings;
 class ConsoleWindow;
 }  // namespace console
 namespace remote {
 class RemotePage;
 class RemoteServer;
-class RemoteStore;
 }  // namespace remote
 
 class RemoteWiring : public QObject {
     Q_OBJECT
 public:
-    RemoteWiring(console::ConsoleSettings& settings, console::ConsoleWindow& console, panel::PanelDoor& door,
+    RemoteWiring(platform::UserSettings& settings, console::ConsoleWindow& console, panel::PanelDoor& door,
                  panel::ControlPanel& panel, board::BoardWindow& board, const FareTable& fares,
                  const SettingsRecord& options, MessageBoxSink& messages, QObject* parent = nullptr);
     ~RemoteWiring() override;
@@ -55,7 +55,6 @@ public:
 
 private:
     MessageBoxSink& messages_;
-    std::unique_ptr<remote::RemoteStore> store_;
     std::unique_ptr<PanelRemoteBackend> backend_;
     std::unique_ptr<RemoteLibrary> library_;
     std::unique_ptr<remote::RemoteServer> server_;

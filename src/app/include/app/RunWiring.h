@@ -6,6 +6,7 @@
 // run_pause reach the run through RemoteRun.
 
 #include "app/PanelRemoteBackend.h"
+#include "base/UserSettings.h"
 #include "console/RunPage.h"
 #include "run/RouteTimes.h"
 #include "run/RunModel.h"
@@ -28,7 +29,6 @@ class RouteController;
 class SoundPlayer;
 struct SettingsRecord;
 namespace console {
-class ConsoleSettings;
 class ConsoleWindow;
 class RunPage;
 }  // namespace console
@@ -44,7 +44,7 @@ class RunWiring : public QObject, public RemoteRun {
     Q_OBJECT
 public:
     struct Parts {
-        console::ConsoleSettings& settings;
+        platform::UserSettings& settings;
         console::ConsoleWindow& console;
         panel::ControlPanel& panel;
         panel::PanelDoor& door;

@@ -1,4 +1,4 @@
-#include "console/ConsoleSettings.h"
+#include "base/IniUserSettings.h"
 
 #include "base/SettingsCheck.h"
 
@@ -7,16 +7,15 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace fb::console {
+namespace fb::platform {
 
 namespace {
 
 constexpr auto kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr auto kOwnerFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
-// The file holds the remote's token: it is its owner's alone from its first byte, in a folder only
-// its owner can look into. The settings writer keeps the permissions of a file that exists, so the
-// file is made, empty, before anything is written to it.
+// The settings writer keeps the permissions of a file that exists, so the file is made, empty and
+// owner-only, before anything is written to it.
 void makeOwnerOnly(const QString& iniPath, bool ownFolder) {
     const QFileInfo info(iniPath);
     const QString folder = info.absolutePath();
@@ -38,25 +37,30 @@ void makeOwnerOnly(const QString& iniPath, bool ownFolder) {
 
 }  // namespace
 
-ConsoleSettings::ConsoleSettings() : ConsoleSettings(defaultPath(), true) {}
+IniUserSettings::IniUserSettings() : IniUserSettings(defaultPath(), true) {}
 
-QString ConsoleSettings::defaultPath() {
+IniUserSettings::IniUserSettings(const QString& iniPath) : IniUserSettings(iniPath, false) {}
+
+IniUserSettings::IniUserSettings(const QString& iniPath, bool ownFolder) {
+    makeOwnerOnly(iniPath, ownFolder);
+    own_ = std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
+    settings_ = own_.get();
+}
+
+IniUserSettings::IniUserSettings(QSettings& borrowed) : settings_(&borrowed) {}
+
+IniUserSettings::~IniUserSettings() = default;
+
+QString IniUserSettings::defaultPath() {
     // Named for the folder rather than for QSettings' INI default, whose extension is .ini here.
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/fareboard/fareboard.conf");
 }
 
-ConsoleSettings::ConsoleSettings(const QString& iniPath) : ConsoleSettings(iniPath, false) {}
-
-ConsoleSettings::ConsoleSettings(const QString& iniPath, bool ownFolder) {
-    makeOwnerOnly(iniPath, ownFolder);
-    store_ = std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
+QVariant IniUserSettings::value(const QString& key, const QVariant& fallback) const {
+    return settings_->value(key, fallback);
 }
 
-QVariant ConsoleSettings::value(const QString& key, const QVariant& fallback) const { return store_->value(key, fallback); }
+bool IniUserSettings::sync() { return syncWhole(*settings_); }
 
-void ConsoleSettings::setValue(const QString& key, const QVariant& value) { store_->setValue(key, value); }
-
-bool ConsoleSettings::sync() { return platform::syncWhole(*store_); }
-
-}  // namespace fb::console
+}  // namespace fb::platform
