@@ -87,7 +87,19 @@ public:
         tape = 0;
         return true;
     }
-    void whenFree(std::function<void()> fn) override { fn(); }
+    void whenFree(std::function<void()> fn) override {
+        if (busy)
+            deferred.push_back(std::move(fn));
+        else
+            fn();
+    }
+    // The end of one of the program's waits (a lamp test, a synchronous sound).
+    void becomeFree() {
+        busy = false;
+        std::vector<std::function<void()>> fns;
+        fns.swap(deferred);
+        for (auto& fn : fns) fn();
+    }
     void cutSounds() override {
         ++cuts;
         saidUntil_ = 0;
@@ -123,6 +135,8 @@ public:
     int tape = 0;
     bool tapeUsable = true;
     bool locked = false;
+    bool busy = false;  // one of the program's waits runs: whenFree puts off
+    std::vector<std::function<void()>> deferred;
     qint64 speechMs = 0;  // how long each announcement is said
     int resets = 0;
     int cuts = 0;
