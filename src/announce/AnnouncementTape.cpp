@@ -18,6 +18,8 @@ const QString kBackChannel = QStringLiteral("S2");
 // stalled device must not keep the row unsaid).
 constexpr int kChimeLookMs = 5;
 constexpr qint64 kChimeWaitMaxMs = 60000;
+// The language of the announcement file's rows.
+const QString kTapeLanguage = QStringLiteral("ja");
 
 // The flag-chosen pre-announcement sound; false for a flag other than 1..3.
 bool soundForFlag(const SettingsRecord& s, std::int16_t flag, QString* path) {
@@ -42,13 +44,6 @@ AnnouncementTape::AnnouncementTape(const SettingsRecord& settings, SoundPlayer& 
         dropAfterChime();
         SpeakTapeRow(row);
     });
-    speechWatch_ = new QTimer(this);
-    speechWatch_->setInterval(50);
-    connect(speechWatch_, &QTimer::timeout, this, [this] {
-        if (engine_ && engine_->state() != SpeechEngine::kIdle) return;
-        speechWatch_->stop();
-        emit sayingChanged();
-    });
 }
 
 AnnouncementTape::~AnnouncementTape() = default;
@@ -64,10 +59,12 @@ void AnnouncementTape::setGroup(const TapeGroupState& s) {
     emit groupStateChanged();
 }
 
-void AnnouncementTape::InitTape(std::unique_ptr<SpeechEngine> engine) {
+void AnnouncementTape::InitTape(std::unique_ptr<speech::SpeechEngine> engine) {
     TapeGroupState s = group_;
     if (!onVista()) engine_ = std::move(engine);
     if (engine_) {
+        // The end of the speech ends what the tape is saying.
+        connect(engine_.get(), &speech::SpeechEngine::idle, this, &AnnouncementTape::sayingChanged);
         available_ = true;
         s.caption = kCaptionAvailable;
         s.groupEnabled = true;
@@ -164,7 +161,7 @@ void AnnouncementTape::speakAfterChime(const QString& channel, std::int32_t row)
         return;
     }
     // The old row is not said over the new row's chime.
-    if (engine_) engine_->stop();
+    if (engine_) engine_->cut();
     afterChimeRow_ = row;
     chimeChannel_ = channel;
     chimeSince_.start();
@@ -180,27 +177,22 @@ void AnnouncementTape::dropAfterChime() {
 QString AnnouncementTape::saying() const {
     if (chiming_) return chimingText_;
     if (afterChimeRow_ > 0) return GetTapeText(afterChimeRow_);
-    if (engine_ && engine_->state() != SpeechEngine::kIdle) return saidText_;
+    if (engine_ && engine_->speaking()) return saidText_;
     return {};
 }
 
 bool AnnouncementTape::announcing() const {
-    return chiming_ || afterChimeRow_ > 0 || (engine_ && engine_->state() != SpeechEngine::kIdle);
-}
-
-void AnnouncementTape::watchSpeech() {
-    emit sayingChanged();
-    if (engine_ && engine_->state() != SpeechEngine::kIdle) speechWatch_->start();
+    return chiming_ || afterChimeRow_ > 0 || (engine_ && engine_->speaking());
 }
 
 void AnnouncementTape::SpeakTapeRow(std::int32_t row) {
     dropAfterChime();
     if (!engine_) return;
-    engine_->stop();
+    engine_->cut();
     saidText_ = GetTapeText(row);
-    engine_->speak(saidText_);
-    if (engine_->state() == SpeechEngine::kIdle) engine_->stop();
-    watchSpeech();
+    engine_->say(speech::Utterance{saidText_, kTapeLanguage, {}});
+    if (!engine_->speaking()) engine_->cut();
+    emit sayingChanged();
 }
 
 void AnnouncementTape::StopTape() {
@@ -208,7 +200,7 @@ void AnnouncementTape::StopTape() {
         dropAfterChime();
         sound_.stopChannel(chimeChannel_);
     }
-    if (engine_) engine_->stop();
+    if (engine_) engine_->cut();
     emit sayingChanged();
 }
 
@@ -218,7 +210,7 @@ void AnnouncementTape::ShowTapeAdjust(QWidget* owner) {
 
 void AnnouncementTape::ReleaseTape() {
     dropAfterChime();
-    if (engine_) engine_->stop();
+    if (engine_) engine_->cut();
     engine_.reset();
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace fb {
 namespace {
@@ -157,14 +158,30 @@ JapaneseSpeech::~JapaneseSpeech() {
     if (playing_ && sink_.stopChannel) sink_.stopChannel(options_.channel);
 }
 
-void JapaneseSpeech::speak(const QString& text) { speakWith(text, voiceSettings()); }
+JapaneseSpeech::Id JapaneseSpeech::say(const speech::Utterance& u) { return enqueue(u, voiceSettings()); }
 
-void JapaneseSpeech::speakWith(const QString& text, const VoiceSettings& voice) {
-    stop();
-    if (text.trimmed().isEmpty()) return;
-    speaking_ = true;
+JapaneseSpeech::Id JapaneseSpeech::sayWith(const QString& text, const VoiceSettings& voice) {
+    cut();
+    return enqueue(speech::Utterance{text, QStringLiteral("ja"), {}}, voice);
+}
+
+JapaneseSpeech::Id JapaneseSpeech::enqueue(const speech::Utterance& u, const VoiceSettings& voice) {
+    if (u.silent()) return 0;
+    const Id id = ++lastId_;
+    queue_.push_back(Queued{id, u, voice.clamped()});
+    busy_ = true;
+    if (current_ == 0 && queue_.size() == 1) {
+        Queued q = std::move(queue_.front());
+        queue_.pop_front();
+        start(std::move(q));
+    }
+    return id;
+}
+
+void JapaneseSpeech::start(Queued q) {
+    current_ = q.id;
     const std::uint64_t g = ++generation_;
-    Job job{g, text, voice.clamped(), {}};
+    Job job{g, q.utterance.text, q.utterance.hasReading() ? q.utterance.reading : QString(), q.voice, {}};
     if (sink_.openStream) job.stream = sink_.openStream(options_.channel, sampleRate_, 1);
     if (job.stream) {
         // The channel plays from now on, silent until the first piece comes.
@@ -179,23 +196,46 @@ void JapaneseSpeech::speakWith(const QString& text, const VoiceSettings& voice) 
     wake_.notify_one();
 }
 
-void JapaneseSpeech::stop() {
+void JapaneseSpeech::advance() {
+    if (current_ == 0 && !queue_.empty()) {
+        Queued q = std::move(queue_.front());
+        queue_.pop_front();
+        start(std::move(q));
+    }
+    settle();
+}
+
+void JapaneseSpeech::settle() {
+    if (busy_ && !speaking()) {
+        busy_ = false;
+        emit idle();
+    }
+}
+
+void JapaneseSpeech::cut() {
     ++generation_;
     {
         const std::lock_guard lock(mutex_);
         pending_.reset();
     }
     if (playing_ && sink_.stopChannel) sink_.stopChannel(options_.channel);
-    end();
+    poll_->stop();
+    playing_ = false;
+    std::vector<Id> ended;
+    if (current_ != 0) ended.push_back(current_);
+    for (const Queued& q : queue_) ended.push_back(q.id);
+    current_ = 0;
+    queue_.clear();
+    for (Id id : ended) emit finished(id);
+    settle();
 }
 
 void JapaneseSpeech::end() {
     poll_->stop();
     playing_ = false;
-    if (speaking_) {
-        speaking_ = false;
-        emit finished();
-    }
+    const Id done = std::exchange(current_, 0);
+    if (done != 0) emit finished(done);
+    advance();
 }
 
 void JapaneseSpeech::run() {
@@ -210,7 +250,7 @@ void JapaneseSpeech::run() {
         }
         if (job.generation != generation_.load()) continue;
         if (job.stream) {
-            const Rendered r = render(job.text, job.voice, job.generation, true, &job.stream);
+            const Rendered r = render(job.text, job.reading, job.voice, job.generation, true, &job.stream);
             job.stream.close();
             if (job.generation != generation_.load()) continue;
             QMetaObject::invokeMethod(
@@ -218,17 +258,18 @@ void JapaneseSpeech::run() {
                 Qt::QueuedConnection);
             continue;
         }
-        auto samples = std::make_shared<std::vector<float>>(render(job.text, job.voice, job.generation, true).samples);
+        auto samples = std::make_shared<std::vector<float>>(render(job.text, job.reading, job.voice, job.generation, true).samples);
         if (job.generation != generation_.load()) continue;
         QMetaObject::invokeMethod(
             this, [this, g = job.generation, samples] { deliver(g, std::move(*samples)); }, Qt::QueuedConnection);
     }
 }
 
-JapaneseSpeech::Rendered JapaneseSpeech::render(const QString& text, const VoiceSettings& voice,
-                                                std::uint64_t generation, bool live, const PcmStreamWriter* stream) {
+JapaneseSpeech::Rendered JapaneseSpeech::render(const QString& text, const QString& reading,
+                                                const VoiceSettings& voice, std::uint64_t generation, bool live,
+                                                const PcmStreamWriter* stream) {
     Rendered out;
-    const QByteArray utf8 = reading_->toKana(text).toUtf8();
+    const QByteArray utf8 = (reading.isEmpty() ? reading_->toKana(text) : reading).toUtf8();
     if (utf8.trimmed().isEmpty()) return out;
     SynthContext ctx;
     ctx.out = &out.samples;
@@ -253,7 +294,7 @@ JapaneseSpeech::Rendered JapaneseSpeech::render(const QString& text, const Voice
 
 void JapaneseSpeech::streamEnded(std::uint64_t generation, std::size_t count,
                                  std::chrono::steady_clock::time_point firstAt) {
-    if (generation != generation_.load() || !speaking_) return;
+    if (generation != generation_.load() || current_ == 0) return;
     if (count == 0) {
         end();
         return;
@@ -266,7 +307,7 @@ void JapaneseSpeech::streamEnded(std::uint64_t generation, std::size_t count,
 }
 
 void JapaneseSpeech::deliver(std::uint64_t generation, std::vector<float> samples) {
-    if (generation != generation_.load() || !speaking_) return;
+    if (generation != generation_.load() || current_ == 0) return;
     if (samples.empty()) {
         end();
         return;
@@ -322,7 +363,7 @@ void JapaneseSpeech::setVoiceSettings(const VoiceSettings& voice) {
 QString JapaneseSpeech::reading(const QString& text) { return reading_->toKana(text); }
 
 std::vector<float> JapaneseSpeech::synthesize(const QString& text, std::optional<VoiceSettings> voice) {
-    return render(text, voice ? voice->clamped() : voiceSettings(), 0, false).samples;
+    return render(text, {}, voice ? voice->clamped() : voiceSettings(), 0, false).samples;
 }
 
 }  // namespace fb

@@ -97,16 +97,16 @@ void SpeechAdjustDialog::setValues(const VoiceSettings& voice) {
     volume_->setValue(v.volume);
 }
 
-void SpeechAdjustDialog::test() { engine_.speakWith(testText(), values()); }
+void SpeechAdjustDialog::test() { engine_.sayWith(testText(), values()); }
 
 void SpeechAdjustDialog::accept() {
-    engine_.stop();
+    engine_.cut();
     engine_.setVoiceSettings(values());
     QDialog::accept();
 }
 
 void SpeechAdjustDialog::reject() {
-    engine_.stop();
+    engine_.cut();
     QDialog::reject();
 }
 

@@ -22,6 +22,7 @@
 #include "route/RouteController.h"
 #include "settings/SettingsSeed.h"
 #include "sound/SoundSystem.h"
+#include "speech/SpeechVoices.h"
 #include "ui/Dialogs.h"
 #include "ui/WindowLock.h"
 #include "ui/WindowPlace.h"
@@ -129,7 +130,7 @@ AppRoot::AppRoot(platform::InstallLayout layout)
 
 AppRoot::~AppRoot() = default;
 
-std::unique_ptr<SpeechEngine> AppRoot::createSpeech() {
+std::unique_ptr<speech::SpeechEngine> AppRoot::createSpeech() {
     PcmSink sink;
     sink.playPcm = [this](const QString& ch, std::vector<float> samples, int rate, int channels) {
         sound_->playPcm(ch, std::move(samples), rate, channels);
@@ -146,7 +147,12 @@ std::unique_ptr<SpeechEngine> AppRoot::createSpeech() {
     };
     JapaneseSpeech::Options o;
     o.channel = SoundSystem::speechChannel();
-    return JapaneseSpeech::create(std::move(sink), o);
+    std::unique_ptr<JapaneseSpeech> japanese = JapaneseSpeech::create(std::move(sink), o);
+    // Without the Japanese voice the tape has no speech at all.
+    if (!japanese) return nullptr;
+    auto voices = std::make_unique<speech::SpeechVoices>();
+    voices->add(QStringLiteral("ja"), std::move(japanese));
+    return voices;
 }
 
 void AppRoot::ModelSetup() {

@@ -11,6 +11,7 @@
 #include "route/FareTable.h"
 #include "route/RouteController.h"
 #include "settings/SettingsRecord.h"
+#include "speech/SpeechEngine.h"
 
 #include <QFileInfo>
 
@@ -44,18 +45,18 @@ ReadingsWiring::ReadingsWiring(platform::UserSettings& settings, ConsoleWiring& 
     voice.dictionary = [dictionary](const QString& text) { return dictionary->toKana(text); };
     // The tape's engine: the panel's ■ cuts a hearing short as it cuts an announcement.
     voice.speak = [&tape](const QString& text) {
-        SpeechEngine* e = tape.engine();
+        speech::SpeechEngine* e = tape.engine();
         if (!e) return false;
-        e->stop();
-        e->speak(text);
+        e->cut();
+        e->say(speech::Utterance{text, QStringLiteral("ja"), {}});
         return true;
     };
     voice.stop = [&tape] {
-        if (SpeechEngine* e = tape.engine()) e->stop();
+        if (speech::SpeechEngine* e = tape.engine()) e->cut();
     };
     voice.speaking = [&tape] {
-        const SpeechEngine* e = tape.engine();
-        return e && e->state() != SpeechEngine::kIdle;
+        const speech::SpeechEngine* e = tape.engine();
+        return e && e->speaking();
     };
     controller_ = std::make_unique<console::ReadingsController>(*page_, std::move(libraryRoot), std::move(voice));
     controller_->preferredFeed = settings.get(console::ConsoleSettings::kReadingsFeed);

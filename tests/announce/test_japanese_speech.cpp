@@ -1,5 +1,5 @@
-// The real speech engine: kana readings, synthesis, the asynchronous speak and stop, the voice
-// settings and the adjustment dialog. Sound goes to a fake sink.
+// The real speech engine: kana readings, synthesis, the asynchronous say, its queue and cut, the
+// voice settings and the adjustment dialog. Sound goes to a fake sink.
 
 #include "announce/AnnouncementTape.h"
 #include "announce/JapaneseSpeech.h"
@@ -7,6 +7,7 @@
 #include "announce/SpeechAdjustDialog.h"
 #include "base/Cp932.h"
 #include "base/SoundPlayer.h"
+#include "speech/SpeechVoices.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -21,11 +22,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FakeSpeech.h"
+
 #include <cmath>
 #include <mutex>
 
 namespace fb {
 namespace {
+
+speech::Utterance japanese(const QString& text) { return speech::Utterance{text, QStringLiteral("ja"), {}}; }
 
 // The tape's chimes are not what these tests hear.
 struct NoSound final : SoundPlayer {
@@ -173,39 +178,41 @@ TEST_F(SpeechTest, KanjiSpeechIsAsLongAsItsKanaReading) {
 
 TEST_F(SpeechTest, SpeakReturnsAtOnceAndPlaysOnItsOwnChannel) {
     QSignalSpy finished(engine.get(), &JapaneseSpeech::finished);
-    engine->speak(QStringLiteral("次は、市役所前です。"));
-    EXPECT_EQ(engine->state(), SpeechEngine::kSpeaking);
+    engine->say(japanese(QStringLiteral("次は、市役所前です。")));
+    EXPECT_TRUE(engine->speaking());
     ASSERT_TRUE(waitFor([&] { return fake.plays == 1; }));
     EXPECT_EQ(fake.channel, QStringLiteral("TTS"));
     EXPECT_EQ(fake.rate, engine->sampleRate());
     EXPECT_GT(fake.samples, static_cast<size_t>(fake.rate));
-    EXPECT_EQ(engine->state(), SpeechEngine::kSpeaking);
+    EXPECT_TRUE(engine->speaking());
 
     // The end of the sound ends the announcement.
     fake.playing = false;
-    ASSERT_TRUE(waitFor([&] { return engine->state() == SpeechEngine::kIdle; }));
+    ASSERT_TRUE(waitFor([&] { return !engine->speaking(); }));
     EXPECT_EQ(finished.count(), 1);
 }
 
 TEST_F(SpeechTest, StopCutsItOff) {
-    engine->speak(QStringLiteral("ご乗車ありがとうございます。"));
+    engine->say(japanese(QStringLiteral("ご乗車ありがとうございます。")));
     ASSERT_TRUE(waitFor([&] { return fake.plays == 1; }));
-    engine->stop();
-    EXPECT_EQ(engine->state(), SpeechEngine::kIdle);
+    engine->cut();
+    EXPECT_FALSE(engine->speaking());
     EXPECT_FALSE(fake.playing);
     EXPECT_EQ(fake.stops, 1);
 
     // Stopped before the synthesis is back: nothing is played later.
-    engine->speak(QStringLiteral("次は、駅前です。"));
-    engine->stop();
-    EXPECT_EQ(engine->state(), SpeechEngine::kIdle);
+    engine->say(japanese(QStringLiteral("次は、駅前です。")));
+    engine->cut();
+    EXPECT_FALSE(engine->speaking());
     waitFor([] { return false; }, 300);
     EXPECT_EQ(fake.plays, 1);
 }
 
+// The tape cuts before it says a row: the new announcement replaces the running one.
 TEST_F(SpeechTest, ANewAnnouncementReplacesTheRunningOne) {
-    engine->speak(QStringLiteral("一つ目です。"));
-    engine->speak(QStringLiteral("二つ目の、少し長いお知らせです。"));
+    engine->say(japanese(QStringLiteral("一つ目です。")));
+    engine->cut();
+    engine->say(japanese(QStringLiteral("二つ目の、少し長いお知らせです。")));
     ASSERT_TRUE(waitFor([&] { return fake.plays >= 1; }));
     waitFor([] { return false; }, 200);
     EXPECT_EQ(fake.plays, 1);
@@ -213,9 +220,86 @@ TEST_F(SpeechTest, ANewAnnouncementReplacesTheRunningOne) {
     EXPECT_GT(static_cast<double>(fake.samples), 1.5 * static_cast<double>(engine->synthesize(QStringLiteral("一つ目です。")).size()));
 }
 
+// Said one after another: the second waits until the first has played out, and each tells its end.
+TEST_F(SpeechTest, ItsQueueIsSaidInOrderAndCutEmptiesIt) {
+    QSignalSpy finished(engine.get(), &JapaneseSpeech::finished);
+    QSignalSpy idle(engine.get(), &JapaneseSpeech::idle);
+    const QString first = QStringLiteral("一つ目です。");
+    const QString second = QStringLiteral("二つ目の、少し長いお知らせです。");
+    const auto a = engine->say(japanese(first));
+    const auto b = engine->say(japanese(second));
+    // The voice varies by a few samples from one run to the next; the second text is twice as long.
+    const auto near = [](std::size_t played, std::size_t whole) {
+        return std::fabs(static_cast<double>(played) - static_cast<double>(whole)) < 0.05 * static_cast<double>(whole);
+    };
+    ASSERT_TRUE(waitFor([&] { return fake.plays == 1; }));
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(fake.plays, 1) << "the second waits for the first";
+    EXPECT_TRUE(near(fake.samples, engine->synthesize(first).size())) << fake.samples;
+    fake.playing = false;
+    ASSERT_TRUE(waitFor([&] { return fake.plays == 2; }));
+    EXPECT_TRUE(near(fake.samples, engine->synthesize(second).size())) << fake.samples;
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.at(0).at(0).value<speech::SpeechEngine::Id>(), a);
+    EXPECT_EQ(idle.count(), 0);
+    fake.playing = false;
+    ASSERT_TRUE(waitFor([&] { return !engine->speaking(); }));
+    ASSERT_EQ(finished.count(), 2);
+    EXPECT_EQ(finished.at(1).at(0).value<speech::SpeechEngine::Id>(), b);
+    EXPECT_EQ(idle.count(), 1);
+
+    // ■ with one said and one waiting: both end at once, and the waiting one is never played.
+    engine->say(japanese(first));
+    engine->say(japanese(second));
+    ASSERT_TRUE(waitFor([&] { return fake.plays == 3; }));
+    engine->cut();
+    EXPECT_FALSE(engine->speaking());
+    EXPECT_EQ(finished.count(), 4);
+    EXPECT_EQ(idle.count(), 2);
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(fake.plays, 3);
+}
+
+// An utterance that brings its reading is said as that reading, not as its text.
+TEST_F(SpeechTest, AReadingGivenIsWhatIsSaid) {
+    const QString reading = QStringLiteral("ツギワ、ミナトマチエキマエデス。");
+    engine->say(speech::Utterance{QStringLiteral("次は、港町駅前です。お降りの方はお知らせください。"), QStringLiteral("ja"), reading});
+    ASSERT_TRUE(waitFor([&] { return fake.plays == 1; }));
+    const double said = static_cast<double>(engine->synthesize(reading).size());
+    EXPECT_NEAR(static_cast<double>(fake.samples), said, 0.05 * said);
+}
+
+// The Japanese engine on the program's voices beside a second engine for English: one queue, and
+// ■ cuts both.
+TEST_F(SpeechTest, OnTheVoicesAnEnglishLineFollowsTheJapaneseOne) {
+    QStringList log;
+    speech::SpeechVoices voices;
+    JapaneseSpeech* ja = engine.get();
+    voices.add(QStringLiteral("ja"), std::move(engine));
+    auto english = std::make_unique<fbtest::FakeSpeech>(QStringLiteral("en"), log);
+    fbtest::FakeSpeech* en = english.get();
+    voices.add(QStringLiteral("en"), std::move(english));
+
+    voices.say(japanese(QStringLiteral("次は、市役所前です。")));
+    voices.say(speech::Utterance{QStringLiteral("Next, City Hall."), QStringLiteral("en"), {}});
+    ASSERT_TRUE(waitFor([&] { return fake.plays == 1; }));
+    EXPECT_TRUE(log.isEmpty()) << "English waits while Japanese plays";
+    fake.playing = false;
+    ASSERT_TRUE(waitFor([&] { return en->speaking(); }));
+    EXPECT_FALSE(ja->speaking());
+    EXPECT_EQ(log, QStringList{"en: Next, City Hall."});
+
+    voices.say(japanese(QStringLiteral("お降りの方はお知らせください。")));
+    voices.cut();
+    EXPECT_FALSE(voices.speaking());
+    EXPECT_EQ(log.last(), QStringLiteral("en: cut"));
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(fake.plays, 1) << "the Japanese line after the English one was cut with it";
+}
+
 TEST_F(SpeechTest, NothingToSayStaysIdle) {
-    engine->speak(QStringLiteral("  "));
-    EXPECT_EQ(engine->state(), SpeechEngine::kIdle);
+    engine->say(japanese(QStringLiteral("  ")));
+    EXPECT_FALSE(engine->speaking());
 }
 
 TEST_F(SpeechTest, TheTapeKeepsWhatItJustAskedFor) {
@@ -230,17 +314,17 @@ TEST_F(SpeechTest, TheTapeKeepsWhatItJustAskedFor) {
     settings.select(OptionButton::PreAnnounceByFlag);
     NoSound sound;
     AnnouncementTape tape(settings, sound);
-    tape.InitTape(std::unique_ptr<SpeechEngine>(engine.release()));
+    tape.InitTape(std::unique_ptr<speech::SpeechEngine>(engine.release()));
     ASSERT_TRUE(tape.TapeAvailable());
     tape.LoadTapeData(dir.path(), QStringLiteral("35"));
     // SpeakTapeRow stops again when the state reads idle right after speaking: it must not.
     tape.cmdTapeNextClick();
-    EXPECT_EQ(tape.engine()->state(), SpeechEngine::kSpeaking);
+    EXPECT_TRUE(tape.engine()->speaking());
     ASSERT_TRUE(waitFor([&] { return fake.plays == 1; }));
     EXPECT_EQ(fake.stops, 0);
     tape.StopTape();
     EXPECT_EQ(fake.stops, 1);
-    EXPECT_EQ(tape.engine()->state(), SpeechEngine::kIdle);
+    EXPECT_FALSE(tape.engine()->speaking());
 }
 
 TEST_F(SpeechTest, VoiceSettingsAreKeptPerUser) {
@@ -292,10 +376,10 @@ TEST_F(SpeechTest, AdjustDialogTestButtonSpeaks) {
     auto* test = dialog.findChild<QPushButton*>(QStringLiteral("cmdTest"));
     ASSERT_TRUE(test);
     test->click();
-    EXPECT_EQ(engine->state(), SpeechEngine::kSpeaking);
+    EXPECT_TRUE(engine->speaking());
     ASSERT_TRUE(waitFor([&] { return fake.plays == 1; }));
     dialog.reject();
-    EXPECT_EQ(engine->state(), SpeechEngine::kIdle);
+    EXPECT_FALSE(engine->speaking());
 }
 
 class StreamedSpeech : public ::testing::Test {
@@ -321,8 +405,8 @@ protected:
 // soon as a short one, and what is played is the whole announcement.
 TEST_F(StreamedSpeech, PlaysWhileItIsMade) {
     QSignalSpy finished(engine.get(), &JapaneseSpeech::finished);
-    engine->speak(longText());
-    EXPECT_EQ(engine->state(), SpeechEngine::kSpeaking);
+    engine->say(japanese(longText()));
+    EXPECT_TRUE(engine->speaking());
     EXPECT_EQ(fake.with([&] { return fake.opened; }), 1) << "the channel is opened at the press";
     EXPECT_EQ(fake.with([&] { return fake.channel; }), QStringLiteral("TTS"));
     ASSERT_TRUE(waitFor([&] { return fake.with([&] { return !fake.open; }); }, 20000));
@@ -331,10 +415,10 @@ TEST_F(StreamedSpeech, PlaysWhileItIsMade) {
     EXPECT_NEAR(static_cast<double>(fake.with([&] { return fake.samples; })),
                 static_cast<double>(engine->synthesize(longText()).size()), 0.01 * fake.with([&] { return fake.samples; }));
     EXPECT_EQ(fake.with([&] { return fake.rate; }), engine->sampleRate());
-    EXPECT_EQ(engine->state(), SpeechEngine::kSpeaking) << "until the channel has played it out";
+    EXPECT_TRUE(engine->speaking()) << "until the channel has played it out";
 
     fake.with([&] { return fake.playing = false; });
-    ASSERT_TRUE(waitFor([&] { return engine->state() == SpeechEngine::kIdle; }));
+    ASSERT_TRUE(waitFor([&] { return !engine->speaking(); }));
     EXPECT_EQ(finished.count(), 1);
 }
 
@@ -345,7 +429,7 @@ TEST_F(StreamedSpeech, StartsWithSoundNotSilence) {
         ASSERT_FALSE(whole.empty());
         EXPECT_GT(std::fabs(whole.front()), 0.001f) << t.toStdString();
     }
-    engine->speak(QStringLiteral("このバスは、港町駅ゆきです。"));
+    engine->say(japanese(QStringLiteral("このバスは、港町駅ゆきです。")));
     ASSERT_TRUE(waitFor([&] { return fake.with([&] { return fake.samples > 0; }); }));
     EXPECT_GT(std::fabs(fake.with([&] { return fake.firstSample; })), 0.001f);
 }
@@ -354,10 +438,10 @@ TEST_F(StreamedSpeech, StartsWithSoundNotSilence) {
 // is made or played.
 TEST_F(StreamedSpeech, StopCutsTheStreamOff) {
     const size_t whole = engine->synthesize(longText()).size();
-    engine->speak(longText());
+    engine->say(japanese(longText()));
     ASSERT_TRUE(waitFor([&] { return fake.with([&] { return fake.pieces > 0; }); }));
-    engine->stop();
-    EXPECT_EQ(engine->state(), SpeechEngine::kIdle);
+    engine->cut();
+    EXPECT_FALSE(engine->speaking());
     EXPECT_EQ(fake.with([&] { return fake.stops; }), 1);
     const size_t atStop = fake.with([&] { return fake.samples; });
     waitFor([] { return false; }, 300);
@@ -365,7 +449,7 @@ TEST_F(StreamedSpeech, StopCutsTheStreamOff) {
     EXPECT_LT(atStop, whole);
 
     // The next press speaks from its start on a stream of its own.
-    engine->speak(QStringLiteral("次は、駅前です。"));
+    engine->say(japanese(QStringLiteral("次は、駅前です。")));
     EXPECT_EQ(fake.with([&] { return fake.opened; }), 2);
     ASSERT_TRUE(waitFor([&] { return fake.with([&] { return !fake.open; }); }));
     EXPECT_NEAR(static_cast<double>(fake.with([&] { return fake.samples; })),
@@ -381,9 +465,9 @@ TEST_F(StreamedSpeech, WithoutAskingTheChannelItEndsByItsLength) {
     ASSERT_TRUE(engine);
     QElapsedTimer t;
     t.start();
-    engine->speak(QStringLiteral("次は、駅前です。"));
+    engine->say(japanese(QStringLiteral("次は、駅前です。")));
     const double seconds = static_cast<double>(engine->synthesize(QStringLiteral("次は、駅前です。")).size()) / engine->sampleRate();
-    ASSERT_TRUE(waitFor([&] { return engine->state() == SpeechEngine::kIdle; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !engine->speaking(); }, 10000));
     EXPECT_GE(t.elapsed(), static_cast<qint64>(seconds * 1000) - 50);
     EXPECT_LT(t.elapsed(), static_cast<qint64>(seconds * 1000) + 2000);
 }

@@ -16,6 +16,8 @@
 
 #include <set>
 
+#include "support/FakeSpeech.h"
+
 namespace fb {
 namespace {
 
@@ -25,18 +27,27 @@ struct Log {
     void add(const QString& s) { lines.push_back(s.toStdString()); }
 };
 
-class FakeEngine final : public SpeechEngine {
+// An utterance is logged as "speak" with its text, a cut as "stop"; every row is said in Japanese.
+class FakeEngine final : public speech::SpeechEngine {
 public:
     explicit FakeEngine(Log& log) : log_(log) {}
-    void speak(const QString& text) override {
-        log_.add(QStringLiteral("speak ") + text);
-        speaking_ = !text.isEmpty();
+    Id say(const speech::Utterance& u) override {
+        log_.add(QStringLiteral("speak ") + u.text);
+        EXPECT_EQ(u.language, QStringLiteral("ja"));
+        EXPECT_TRUE(u.reading.isEmpty()) << "read from its text";
+        speaking_ = !u.text.isEmpty();
+        return speaking_ ? ++lastId_ : 0;
     }
-    void stop() override {
+    void cut() override {
         log_.add(QStringLiteral("stop"));
+        const bool was = speaking_;
         speaking_ = false;
+        if (was) {
+            emit finished(lastId_);
+            emit idle();
+        }
     }
-    std::int32_t state() const override { return speaking_ ? kSpeaking : kIdle; }
+    bool speaking() const override { return speaking_; }
     void showAdjustDialog(QWidget* owner, const QString& title) override {
         log_.add(QStringLiteral("dialog ") + title + (owner ? QStringLiteral(" owned") : QString()));
     }
@@ -44,6 +55,7 @@ public:
 private:
     Log& log_;
     bool speaking_ = false;
+    Id lastId_ = 0;
 };
 
 class FakeSound final : public SoundPlayer {
@@ -80,7 +92,7 @@ protected:
         settings.select(OptionButton::PreAnnounceSync);
     }
 
-    std::unique_ptr<SpeechEngine> engine() { return std::make_unique<FakeEngine>(log); }
+    std::unique_ptr<speech::SpeechEngine> engine() { return std::make_unique<FakeEngine>(log); }
 
     // The tape buttons, with the fare step they ask for logged after them.
     void next(AnnouncementTape& t) {
@@ -152,6 +164,26 @@ TEST_F(TapeTest, ARowWhoseChimeSoundsOnIsSaidWhenItEndsAndIsCutAsAWhole) {
     sound.sounding.clear();
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.back() == "speak 二"; }, 2000));
     for (const std::string& l : log.lines) EXPECT_NE(l, "speak 一");
+}
+
+// The tape is saying its row until the engine has said it: then it tells that it is silent.
+TEST_F(TapeTest, TheEndOfTheSpeechEndsWhatTheTapeSays) {
+    QStringList said;
+    auto speech = std::make_unique<fbtest::FakeSpeech>(QStringLiteral("ja"), said);
+    fbtest::FakeSpeech* engine = speech.get();
+    AnnouncementTape t(settings, sound);
+    t.InitTape(std::move(speech));
+    writeTape(QStringLiteral("35"), QStringLiteral("一,0,0\r\n"));
+    t.LoadTapeData(dir.path(), QStringLiteral("35"));
+    t.TapeForward();
+    EXPECT_EQ(said, (QStringList{"ja: cut", "ja: 一"}));
+    EXPECT_EQ(t.saying(), QStringLiteral("一"));
+    EXPECT_TRUE(t.announcing());
+    QSignalSpy told(&t, &AnnouncementTape::sayingChanged);
+    engine->endCurrent();
+    EXPECT_EQ(told.count(), 1);
+    EXPECT_TRUE(t.saying().isEmpty());
+    EXPECT_FALSE(t.announcing());
 }
 
 TEST_F(TapeTest, ForwardOnTheLastRowSpeaksNothingButStillSteps) {

@@ -1,8 +1,8 @@
 // The door for programmatic presses: refused where the control cannot be used, put off during the
 // program's waits, and the same sounds and board as the mouse.
 
-#include "announce/SpeechEngine.h"
 #include "panel/PanelDoor.h"
+#include "speech/SpeechEngine.h"
 #include "ui/WindowLock.h"
 
 #include <QDialog>
@@ -23,11 +23,11 @@ using fbtest::button;
 using panel::PanelControl;
 
 // Speaks into nothing, so that the tape buttons are usable.
-class QuietEngine final : public SpeechEngine {
+class QuietEngine final : public speech::SpeechEngine {
 public:
-    void speak(const QString&) override {}
-    void stop() override {}
-    std::int32_t state() const override { return kSpeaking; }
+    Id say(const speech::Utterance&) override { return 1; }
+    void cut() override {}
+    bool speaking() const override { return true; }
     void showAdjustDialog(QWidget*, const QString&) override {}
 };
 

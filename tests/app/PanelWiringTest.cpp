@@ -2,9 +2,9 @@
 // display clear, scroll bars and the tape group, wired as the program wires them.
 
 #include "app/PanelWiring.h"
-#include "announce/SpeechEngine.h"
 #include "base/Cp932.h"
 #include "options/OptionsDialog.h"
+#include "speech/SpeechEngine.h"
 #include "views/Backlight.h"
 
 #include <QCheckBox>
@@ -296,12 +296,15 @@ TEST_F(OperationFixture, PreviewIsDrawnOnlyWhenInUse) {
         for (int x = 0; x < blank.width(); ++x) ASSERT_EQ(blank.pixel(x, y), qRgb(255, 255, 255));
 }
 
-class SpokenEngine final : public SpeechEngine {
+class SpokenEngine final : public speech::SpeechEngine {
 public:
     explicit SpokenEngine(QStringList& said) : said_(said) {}
-    void speak(const QString& text) override { said_ << text; }
-    void stop() override {}
-    std::int32_t state() const override { return kSpeaking; }
+    Id say(const speech::Utterance& u) override {
+        said_ << u.text;
+        return 1;
+    }
+    void cut() override {}
+    bool speaking() const override { return true; }
     void showAdjustDialog(QWidget*, const QString&) override {}
 
 private:

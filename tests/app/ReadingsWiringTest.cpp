@@ -184,16 +184,16 @@ TEST_F(ReadingsInProgram, ListeningSpeaksThroughTheTapesEngineAndThePanelsStopCu
     auto* listen = page.findChild<QAbstractButton*>(QStringLiteral("readingListen"));
     listen->click();
     EXPECT_EQ(pageMessage(root), QStringLiteral("試聴: 次は、シヤクショマエです。"));
-    EXPECT_NE(root.tape().engine()->state(), SpeechEngine::kIdle);
+    EXPECT_TRUE(root.tape().engine()->speaking());
     auto* stop = root.panel().findChild<QAbstractButton*>(QStringLiteral("cmdTapeStop"));
     ASSERT_TRUE(stop && stop->isEnabled());
     stop->click();
-    EXPECT_EQ(root.tape().engine()->state(), SpeechEngine::kIdle);
+    EXPECT_FALSE(root.tape().engine()->speaking());
     // Once stopped, 試聴 speaks again; pressed while speaking, it stops.
     listen->click();
-    EXPECT_NE(root.tape().engine()->state(), SpeechEngine::kIdle);
+    EXPECT_TRUE(root.tape().engine()->speaking());
     listen->click();
-    EXPECT_EQ(root.tape().engine()->state(), SpeechEngine::kIdle);
+    EXPECT_FALSE(root.tape().engine()->speaking());
     quit(root);
 }
 

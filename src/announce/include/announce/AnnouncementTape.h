@@ -5,12 +5,12 @@
 //
 // A synchronous chime is said before its row. Should its wait not be made (a timetable run's
 // press) or be cut, the row is said once the chime has ended, or at once when it was cut; 「■」
-// cuts the announcement, chime and all.
+// cuts the announcement, chime and all. A row is said in Japanese, read from its text.
 
-#include "announce/SpeechEngine.h"
 #include "route/AnnouncementFile.h"
 #include "route/TapeControl.h"
 #include "settings/SettingsRecord.h"
+#include "speech/SpeechEngine.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -43,7 +43,7 @@ public:
 
     // Takes the speech engine (null when none could be made) and sets up the group; once, when the
     // control panel loads.
-    void InitTape(std::unique_ptr<SpeechEngine> engine);
+    void InitTape(std::unique_ptr<speech::SpeechEngine> engine);
     // Loads Folder + RouteNumber + "tp.csv" whenever a route is set.
     void LoadTapeData(const QString& folder, const QString& routeNumber) override;
     void TapeForward();
@@ -73,7 +73,7 @@ public:
     // The display-clear switch locks the group and, on release, unlocks it only with speech.
     void setGroupEnabled(bool enabled) override;
 
-    SpeechEngine* engine() const { return engine_.get(); }
+    speech::SpeechEngine* engine() const { return engine_.get(); }
 
 signals:
     void groupStateChanged();
@@ -86,12 +86,11 @@ private:
     // the chime has ended when it still sounds.
     void speakAfterChime(const QString& channel, std::int32_t row);
     void dropAfterChime();
-    void watchSpeech();
     void setGroup(const TapeGroupState& s);
 
     const SettingsRecord& settings_;
     SoundPlayer& sound_;
-    std::unique_ptr<SpeechEngine> engine_;
+    std::unique_ptr<speech::SpeechEngine> engine_;
     std::vector<TapeRow> rows_;  // rows_[0] is row 1
     std::int32_t tapePos_ = 0;
     bool available_ = false;
@@ -104,7 +103,6 @@ private:
     QString saidText_;  // the text last given to the engine
     bool chiming_ = false;  // inside a synchronous chime's wait
     QString chimingText_;
-    QTimer* speechWatch_ = nullptr;  // tells when the speech has ended
 };
 
 }  // namespace fb

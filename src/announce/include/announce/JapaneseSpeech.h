@@ -1,10 +1,12 @@
 #pragma once
-// The speech engine of the tape: MeCab turns the text into its kana reading, espeak-ng's Japanese
-// voice synthesises it on a worker thread, and the samples are played on a sound channel of their
-// own (so that they mix with the chimes) through an injected PCM sink, piece by piece as they are
-// made, so that a long announcement starts as soon as a short one. The UI thread never waits.
+// The Japanese voice: MeCab turns the text into its kana reading (unless the utterance brings its
+// own), espeak-ng's Japanese voice synthesises it on a worker thread, and the samples are played
+// on a sound channel of their own (so that they mix with the chimes) through an injected PCM sink,
+// piece by piece as they are made, so that a long announcement starts as soon as a short one. The
+// UI thread never waits. Utterances are said one after another in the order given; each is said
+// as Japanese, whatever its language (the voices choose the engine).
 
-#include "announce/SpeechEngine.h"
+#include "speech/SpeechEngine.h"
 
 #include <QDeadlineTimer>
 #include <QObject>
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -54,7 +57,7 @@ struct VoiceSettings {
     VoiceSettings clamped() const;
 };
 
-class JapaneseSpeech final : public QObject, public SpeechEngine {
+class JapaneseSpeech final : public speech::SpeechEngine {
     Q_OBJECT
 public:
     struct Options {
@@ -69,20 +72,21 @@ public:
     };
 
     // Null, with the reason in *error, when the speech library, the voice or the dictionary is
-    // missing. One engine at a time per process: the speech library keeps global state.
+    // missing. Engines on the speech library take turns on it: it has one synthesiser per process.
     static std::unique_ptr<JapaneseSpeech> create(PcmSink sink, Options options, QString* error = nullptr);
     static std::unique_ptr<JapaneseSpeech> create(PcmSink sink, QString* error = nullptr) {
         return create(std::move(sink), Options(), error);
     }
     ~JapaneseSpeech() override;
 
-    void speak(const QString& text) override;
-    void stop() override;
-    std::int32_t state() const override { return speaking_ ? kSpeaking : kIdle; }
+    Id say(const speech::Utterance& u) override;
+    void cut() override;
+    bool speaking() const override { return current_ != 0 || !queue_.empty(); }
     void showAdjustDialog(QWidget* owner, const QString& title) override;
 
-    // Speaks with the given voice instead of the stored one (the dialog's test button).
-    void speakWith(const QString& text, const VoiceSettings& voice);
+    // Cuts what is being said and says text with the given voice instead of the stored one (the
+    // dialog's test button).
+    Id sayWith(const QString& text, const VoiceSettings& voice);
 
     VoiceSettings voiceSettings() const;
     void setVoiceSettings(const VoiceSettings& v);  // stored at once
@@ -93,14 +97,16 @@ public:
     int sampleRate() const { return sampleRate_; }
     QString channel() const { return options_.channel; }
 
-signals:
-    // The announcement has ended or was cut off.
-    void finished();
-
 private:
+    struct Queued {
+        Id id = 0;
+        speech::Utterance utterance;
+        VoiceSettings voice;
+    };
     struct Job {
         std::uint64_t generation = 0;
         QString text;
+        QString reading;  // empty: from the text
         VoiceSettings voice;
         PcmStreamWriter stream;  // empty: whole, through playPcm
     };
@@ -114,13 +120,19 @@ private:
     void run();
     // live: cut off by stop() and reported to onFirstSamples. With a stream, every piece goes
     // there as it is made instead of being collected.
-    Rendered render(const QString& text, const VoiceSettings& voice, std::uint64_t generation, bool live,
-                    const PcmStreamWriter* stream = nullptr);
+    Rendered render(const QString& text, const QString& reading, const VoiceSettings& voice, std::uint64_t generation,
+                    bool live, const PcmStreamWriter* stream = nullptr);
+    Id enqueue(const speech::Utterance& u, const VoiceSettings& voice);
+    // Starts the head of the queue when nothing is being said; idle() once everything is said.
+    void advance();
+    void start(Queued q);
     void deliver(std::uint64_t generation, std::vector<float> samples);
     // The stream of this announcement is complete: count samples, the first of them made at firstAt.
     void streamEnded(std::uint64_t generation, std::size_t count, std::chrono::steady_clock::time_point firstAt);
     void poll();
+    // What is being said has ended (played out, or nothing to play).
     void end();
+    void settle();
     std::unique_ptr<QSettings> store() const;
 
     PcmSink sink_;
@@ -129,7 +141,10 @@ private:
     // What was set when the store could not take it: the voice still holds for this run.
     std::optional<VoiceSettings> unstored_;
     int sampleRate_;
-    bool speaking_ = false;
+    std::deque<Queued> queue_;
+    Id lastId_ = 0;
+    Id current_ = 0;  // being said
+    bool busy_ = false;  // idle() is owed once nothing is being said
     bool playing_ = false;
     QTimer* poll_ = nullptr;
     QDeadlineTimer ends_;

@@ -38,7 +38,9 @@ class RemoteWiring;
 class RouteController;
 class SettingsStore;
 class SoundSystem;
+namespace speech {
 class SpeechEngine;
+}
 
 class AppRoot : public QObject {
     Q_OBJECT
@@ -82,7 +84,7 @@ signals:
 
 private:
     void ModelSetup();
-    std::unique_ptr<SpeechEngine> createSpeech();
+    std::unique_ptr<speech::SpeechEngine> createSpeech();
     // 「設定...」: both windows locked while the options dialog is open, then the stop name
     // restarts under the options just set.
     void showOptions();

@@ -1,0 +1,123 @@
+#include "speech/SpeechVoices.h"
+
+namespace fb::speech {
+
+SpeechVoices::SpeechVoices(QObject* parent) : SpeechEngine(parent) {}
+
+SpeechVoices::~SpeechVoices() {
+    // An engine going away must not call back into voices half gone.
+    for (Voice& v : voices_) v.engine->disconnect(this);
+}
+
+void SpeechVoices::add(const QString& language, std::unique_ptr<SpeechEngine> engine) {
+    cut();
+    for (auto it = voices_.begin(); it != voices_.end(); ++it) {
+        if (it->language.compare(language, Qt::CaseInsensitive) != 0) continue;
+        it->engine->disconnect(this);
+        if (engine) {
+            it->engine = std::move(engine);
+        } else {
+            voices_.erase(it);
+            return;
+        }
+        break;
+    }
+    if (engine) voices_.push_back(Voice{language, std::move(engine)});
+    for (Voice& v : voices_) {
+        SpeechEngine* e = v.engine.get();
+        e->disconnect(this);
+        connect(e, &SpeechEngine::finished, this, [this, e](Id inner) { engineFinished(e, inner); });
+    }
+}
+
+SpeechEngine* SpeechVoices::engineFor(const QString& language) const {
+    QString tag = language;
+    if (tag.isEmpty() && !voices_.empty()) tag = voices_.front().language;
+    while (!tag.isEmpty()) {
+        for (const Voice& v : voices_)
+            if (v.language.compare(tag, Qt::CaseInsensitive) == 0) return v.engine.get();
+        const qsizetype dash = tag.lastIndexOf(QLatin1Char('-'));
+        if (dash < 0) break;
+        tag.truncate(dash);
+    }
+    return nullptr;
+}
+
+QStringList SpeechVoices::languages() const {
+    QStringList out;
+    for (const Voice& v : voices_) out << v.language;
+    return out;
+}
+
+SpeechEngine::Id SpeechVoices::say(const Utterance& u) {
+    if (u.silent()) return 0;
+    SpeechEngine* engine = engineFor(u.language);
+    if (!engine) return 0;
+    const Id id = ++lastId_;
+    queue_.push_back(Queued{id, u, engine});
+    // Something is said, or the queue is being worked through (a finished() handler saying more):
+    // it waits its turn.
+    if (current_ != 0 || queue_.size() > 1) return id;
+    queue_.pop_front();
+    const Id inner = engine->say(u);
+    if (inner == 0) return 0;  // the engine could not say it: as if never asked
+    current_ = id;
+    currentEngine_ = engine;
+    currentInner_ = inner;
+    busy_ = true;
+    return id;
+}
+
+void SpeechVoices::advance() {
+    while (current_ == 0 && !queue_.empty()) {
+        Queued q = std::move(queue_.front());
+        queue_.pop_front();
+        const Id inner = q.engine->say(q.utterance);
+        if (inner != 0) {
+            current_ = q.id;
+            currentEngine_ = q.engine;
+            currentInner_ = inner;
+            busy_ = true;
+            break;
+        }
+        emit finished(q.id);  // its engine could not say it
+    }
+    if (busy_ && !speaking()) {
+        busy_ = false;
+        emit idle();
+    }
+}
+
+void SpeechVoices::engineFinished(SpeechEngine* engine, Id inner) {
+    if (current_ == 0 || engine != currentEngine_ || inner != currentInner_) return;
+    const Id done = current_;
+    current_ = 0;
+    currentEngine_ = nullptr;
+    currentInner_ = 0;
+    emit finished(done);
+    advance();
+}
+
+void SpeechVoices::cut() {
+    std::vector<Id> ended;
+    if (current_ != 0) ended.push_back(current_);
+    for (const Queued& q : queue_) ended.push_back(q.id);
+    current_ = 0;
+    currentEngine_ = nullptr;
+    currentInner_ = 0;
+    queue_.clear();
+    // Every voice, also one speaking on its own (its dialog's test): ■ silences them all.
+    for (Voice& v : voices_)
+        if (v.engine->speaking()) v.engine->cut();
+    for (Id id : ended) emit finished(id);
+    if (busy_ && !speaking()) {
+        busy_ = false;
+        emit idle();
+    }
+}
+
+void SpeechVoices::showAdjustDialog(QWidget* owner, const QString& title) {
+    if (!voices_.empty()) voices_.front().engine->showAdjustDialog(owner, title);
+}
+
+}  // namespace fb::speech
