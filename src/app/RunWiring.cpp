@@ -89,7 +89,7 @@ public:
 
 private:
     struct Own {
-        explicit Own(Door& d) : d(d) { ++d.own_; }
+        explicit Own(Door& door) : d(door) { ++door.own_; }
         ~Own() { --d.own_; }
         Door& d;
     };

@@ -67,13 +67,13 @@ void FareBook::addContains(int fare, int route, int zone) {
 void FareBook::finishUnordered() {
     // Feeds list rules route by route: each route's rules are then sorted on their own, which is
     // quicker than sorting all of them together.
-    const auto route = [](const std::pair<std::uint64_t, std::int16_t>& e) { return e.first >> 42; };
+    const auto routeOf = [](const std::pair<std::uint64_t, std::int16_t>& e) { return e.first >> 42; };
     bool byRoute = true;
-    for (size_t i = 1; i < pending_.size() && byRoute; ++i) byRoute = route(pending_[i - 1]) <= route(pending_[i]);
+    for (size_t i = 1; i < pending_.size() && byRoute; ++i) byRoute = routeOf(pending_[i - 1]) <= routeOf(pending_[i]);
     if (byRoute) {
         for (size_t i = 0; i < pending_.size();) {
             size_t j = i + 1;
-            while (j < pending_.size() && route(pending_[j]) == route(pending_[i])) ++j;
+            while (j < pending_.size() && routeOf(pending_[j]) == routeOf(pending_[i])) ++j;
             std::sort(pending_.begin() + static_cast<std::ptrdiff_t>(i), pending_.begin() + static_cast<std::ptrdiff_t>(j));
             i = j;
         }

@@ -106,7 +106,7 @@ struct FakeStreamSink {
             PcmStreamWriter w;
             const int mine = opened;
             w.append = [this, mine](std::vector<float> v) {
-                const std::lock_guard lock(mutex);
+                const std::lock_guard streamLock(mutex);
                 if (mine != opened || cut || !open) return false;
                 if (samples == 0 && !v.empty()) firstSample = v.front();
                 samples += v.size();
@@ -114,7 +114,7 @@ struct FakeStreamSink {
                 return true;
             };
             w.close = [this, mine] {
-                const std::lock_guard lock(mutex);
+                const std::lock_guard streamLock(mutex);
                 if (mine != opened) return;
                 open = false;
                 piecesWhenClosed = pieces;

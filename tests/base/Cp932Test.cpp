@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"bad trail byte", QByteArray("\x81\x20Z"), QString(kBad) + QStringLiteral(" Z")},
         DecodeCase{"undefined byte then text", QByteArray("\xff\x8e\x73"), QString(kBad) + QStringLiteral("市")},
         DecodeCase{"empty", QByteArray(), QString()}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& tc) { return "case" + std::to_string(tc.index); });
 
 TEST(Cp932Encode, RoundTripsJapanese) {
     const QString s = QStringLiteral("県立美術館・文学館前ｱ1");

@@ -36,7 +36,9 @@ TEST(BoardLayout, EveryCaptionSitsAboveItsCellWithoutOverlap) {
         SCOPED_TRACE(t);
         EXPECT_EQ(captionRect(t).left(), degitRect(t).left());
         EXPECT_LE(captionRect(t).bottom(), degitRect(t).top());
-        if (t + 10 <= kCellCount) EXPECT_LT(degitRect(t).bottom(), captionRect(t + 10).top());
+        if (t + 10 <= kCellCount) {
+            EXPECT_LT(degitRect(t).bottom(), captionRect(t + 10).top());
+        }
     }
     EXPECT_EQ(chimeiRect(), QRect(81, 21, 432, 56));
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(imgResRect(i).intersects(QRect(0, 0, kBoardWidth, kBoardHeight))) << i;

@@ -116,7 +116,7 @@ const FormatCase kFormatCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, DegitShows, ::testing::ValuesIn(kFormatCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(Degit, OneSpaceIsUnlitInEveryMode) {
     for (int mode = -1; mode <= 4; ++mode) {

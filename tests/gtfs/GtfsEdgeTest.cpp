@@ -532,10 +532,10 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"fare_attributes.txt", "fare_id,price\nA,abc\n", "fare_attributes.txt 2 行目"},
         Broken{"trips.txt", nullptr, "trips.txt がありません"},
         Broken{"stop_times.txt", nullptr, "stop_times.txt がありません"}),
-    [](const ::testing::TestParamInfo<Broken>& info) {
-        QString n = QString::fromLatin1(info.param.file).section(QLatin1Char('.'), 0, 0);
+    [](const ::testing::TestParamInfo<Broken>& tc) {
+        QString n = QString::fromLatin1(tc.param.file).section(QLatin1Char('.'), 0, 0);
         n.remove(QLatin1Char('_'));
-        return QStringLiteral("%1_%2").arg(n).arg(info.index).toStdString();
+        return QStringLiteral("%1_%2").arg(n).arg(tc.index).toStdString();
     });
 
 QString hy3Program() { return QStringLiteral(FB_BINARY_DIR "/tools/hy3/hy3"); }

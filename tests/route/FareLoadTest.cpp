@@ -207,8 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"count -32768", Bytes().i16(-32768).b, 1, LoadResult::Failed, msg::kOverflow},
         RefusalCase{"count 302", route(302).b, 1, LoadResult::TooManyRows, msg::kTooManyRows},
         RefusalCase{"count 30000", Bytes().i16(30000).rows(1, 3).b, 2, LoadResult::TooManyRows, msg::kTooManyRows}),
-    [](const auto& info) {
-        std::string s = info.param.label;
+    [](const auto& tc) {
+        std::string s = tc.param.label;
         for (char& ch : s)
             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return s;

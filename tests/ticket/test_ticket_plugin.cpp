@@ -254,9 +254,9 @@ TEST_P(InvalidPluginTest, GivesZeroAndLeavesEverythingAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, InvalidPluginTest, ::testing::ValuesIn(kInvalid),
-                         [](const auto& info) {
+                         [](const auto& tc) {
                              std::string n;
-                             for (char c : std::string(info.param.what)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             for (char c : std::string(tc.param.what)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return n;
                          });
 

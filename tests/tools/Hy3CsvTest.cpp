@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCsv{"columns out of order", QStringLiteral("row,name,ticket,c2\n"), QStringLiteral("c1")},
         BadCsv{"more fields than header", QStringLiteral("row,name,ticket\n1,a,1,5\n"), QStringLiteral("2 行目")},
         BadCsv{"open quote", QStringLiteral("row,name,ticket\n1,\"a,1\n"), QStringLiteral("2 行目")}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& tc) { return "case" + std::to_string(tc.index); });
 
 // What a spreadsheet leaves in a CSV it saves: empty columns after the last one used, and lines of
 // empty cells where rows were deleted. Neither is a stop or a fault; a value under no header is.

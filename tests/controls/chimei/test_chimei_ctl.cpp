@@ -282,8 +282,9 @@ TEST(ChimeiDots, AnOverlongNameIsDrawnUpToTheLimit) {
         EXPECT_EQ(cellDots(d.canvas(), c.lastDrawn, kFore), glyph);
         // Nothing past the last drawn cell.
         const int after = c.lastDrawn + 54;
-        if (after < d.canvasWidth())
+        if (after < d.canvasWidth()) {
             EXPECT_EQ(lit(d.canvas(), kFore, QRect(after, 0, d.canvasWidth() - after, 56)), 0);
+        }
     }
 }
 

@@ -100,7 +100,11 @@
 
 namespace fb {
 
+// GCC 12 takes a scoped enumerator for a shadow of the Colour type beside it; nothing is shadowed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class SettingKind : std::uint8_t { Text, Date, Check, Option, Index, Colour };
+#pragma GCC diagnostic pop
 
 enum class OptionGroup : std::uint8_t {
     None,
