@@ -134,7 +134,7 @@ BoardWindow::BoardWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Fra
     // moves, sizes, showing and hiding.
     for (SegmentDisplay* c : degit_) connect(c, &SegmentDisplay::pictureChanged, this, [this, c] { touchPart(c); });
     for (SegmentDisplay* c : time_) connect(c, &SegmentDisplay::pictureChanged, this, [this, c] { touchPart(c); });
-    connect(chimei_, &ChimeiCtl_D::pictureChanged, this, [this] { touchPart(chimei_); });
+    connect(chimei_, &PlainStopNameDisplay::pictureChanged, this, [this] { touchPart(chimei_); });
     for (QObject* child : surface_->children()) child->installEventFilter(this);
     shown_ = QImage(kBoardWidth, kBoardHeight, QImage::Format_RGB32);
     shown_.fill(Qt::black);

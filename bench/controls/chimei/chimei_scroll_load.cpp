@@ -39,7 +39,7 @@ int demo(QApplication& app) {
     w.setWindowTitle(QStringLiteral("chimei demo"));
     w.setStyleSheet(QStringLiteral("background: #202020"));
     auto* lay = new QVBoxLayout(&w);
-    auto add = [&](fb::ChimeiCtl_D* c, quint32 back, quint32 fore, const char* name) {
+    auto add = [&](fb::PlainStopNameDisplay* c, quint32 back, quint32 fore, const char* name) {
         c->setFixedSize(432, 56);
         c->setBackColor(back);
         c->setForeColor(fore);
@@ -48,7 +48,7 @@ int demo(QApplication& app) {
         lay->addWidget(c);
         c->SetChimei(QString::fromUtf8(name));
     };
-    add(new fb::ChimeiCtl_D, 0x404040, 0x80C0FF, "市役所前");
+    add(new fb::PlainStopNameDisplay, 0x404040, 0x80C0FF, "市役所前");
     auto* a = new fb::StopNameDisplay;
     a->setTsugiwaMode(1);
     add(a, 0x404040, 0x80C0FF, "中央病院");
@@ -72,7 +72,7 @@ int demo(QApplication& app) {
 // last one.
 class FrameCounter : public QObject {
 public:
-    explicit FrameCounter(fb::ChimeiCtl_D& d) : d_(d), last_(d.canvasLeft()) { d.installEventFilter(this); }
+    explicit FrameCounter(fb::PlainStopNameDisplay& d) : d_(d), last_(d.canvasLeft()) { d.installEventFilter(this); }
     void reset() {
         frames = 0;
         pixels = 0;
@@ -97,7 +97,7 @@ protected:
     }
 
 private:
-    fb::ChimeiCtl_D& d_;
+    fb::PlainStopNameDisplay& d_;
     int last_;
 };
 

@@ -15,9 +15,9 @@ namespace fb {
 using namespace chimei;
 
 // The display as the scroll sequence sees it.
-class ChimeiCtl_D::Target final : public ScrollTarget {
+class PlainStopNameDisplay::Target final : public ScrollTarget {
 public:
-    explicit Target(ChimeiCtl_D& c) : c_(c) {}
+    explicit Target(PlainStopNameDisplay& c) : c_(c) {}
     qint16 speed() const override { return c_.Speed(); }
     void setSpeed(qint16 s) override { c_.storeSpeed(s); }
     qint32 scrollStartWait() const override { return c_.ScrollStartWait(); }
@@ -26,7 +26,7 @@ public:
     void setCanvasLeft(int left) override { c_.setCanvasLeftInternal(left); }
 
 private:
-    ChimeiCtl_D& c_;
+    PlainStopNameDisplay& c_;
 };
 
 namespace {
@@ -57,7 +57,7 @@ qint64 monotonicMicros() {
 
 }  // namespace
 
-ChimeiCtl_D::ChimeiCtl_D(QWidget* parent)
+PlainStopNameDisplay::PlainStopNameDisplay(QWidget* parent)
     : QWidget(parent),
       canvas_(kFrameWidth, kCanvasHeight, QImage::Format_RGB32),
       target_(std::make_unique<Target>(*this)),
@@ -67,16 +67,16 @@ ChimeiCtl_D::ChimeiCtl_D(QWidget* parent)
     clearCanvas();
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &ChimeiCtl_D::runDueSteps);
+    connect(&timer_, &QTimer::timeout, this, &PlainStopNameDisplay::runDueSteps);
 }
 
-ChimeiCtl_D::~ChimeiCtl_D() = default;
+PlainStopNameDisplay::~PlainStopNameDisplay() = default;
 
-void ChimeiCtl_D::clearCanvas() {
+void PlainStopNameDisplay::clearCanvas() {
     if (!canvas_.isNull()) canvas_.fill(toQRgb(backColor_));
 }
 
-void ChimeiCtl_D::setCanvasLeftInternal(int left) {
+void PlainStopNameDisplay::setCanvasLeftInternal(int left) {
     if (left == canvasLeft_) return;
     canvasLeft_ = left;
     // A scroll step paints at its end, at once, instead of going round the event loop again.
@@ -86,7 +86,7 @@ void ChimeiCtl_D::setCanvasLeftInternal(int left) {
         repaintShown();
 }
 
-void ChimeiCtl_D::SetChimei(const QString& text) {
+void PlainStopNameDisplay::SetChimei(const QString& text) {
     // Steps that fell due before this call belong to the name shown until now.
     catchUp();
     clearCanvas();
@@ -120,7 +120,7 @@ void ChimeiCtl_D::SetChimei(const QString& text) {
     scheduleTimer();
 }
 
-void ChimeiCtl_D::DrawDot54(qint32 x, qint32 y, const QString& piece) {
+void PlainStopNameDisplay::DrawDot54(qint32 x, qint32 y, const QString& piece) {
     glyph_.clear();
     // A double-byte character cut in half by the byte pairs draws nothing of itself.
     QString p = piece;
@@ -134,18 +134,18 @@ void ChimeiCtl_D::DrawDot54(qint32 x, qint32 y, const QString& piece) {
     repaintShown();
 }
 
-void ChimeiCtl_D::Refresh() { repaintShown(); }
+void PlainStopNameDisplay::Refresh() { repaintShown(); }
 
-void ChimeiCtl_D::repaintShown() {
+void PlainStopNameDisplay::repaintShown() {
     update();
     emit pictureChanged();
 }
 
-void ChimeiCtl_D::setClock(Clock clock) {
+void PlainStopNameDisplay::setClock(Clock clock) {
     clock_ = clock ? std::move(clock) : Clock(&monotonicMicros);
 }
 
-void ChimeiCtl_D::runDueSteps() {
+void PlainStopNameDisplay::runDueSteps() {
     stepping_ = true;
     moved_ = false;
     scroll_.advanceTo(clock_(), *target_);
@@ -159,7 +159,7 @@ void ChimeiCtl_D::runDueSteps() {
 
 // Steps that move the canvas by less than a pixel change nothing on the screen; the timer sleeps
 // through them and the catch-up runs them when it wakes, at their own times and speeds.
-qint64 ChimeiCtl_D::nextVisibleStepUs() const {
+qint64 PlainStopNameDisplay::nextVisibleStepUs() const {
     Snapshot snap(speed_, scrollStartWait_, canvas_.width(), canvasLeft_);
     ScrollSequence ahead = scroll_;
     qint64 due = ahead.nextDueUs();
@@ -172,7 +172,7 @@ qint64 ChimeiCtl_D::nextVisibleStepUs() const {
     return due;
 }
 
-void ChimeiCtl_D::scheduleTimer() {
+void PlainStopNameDisplay::scheduleTimer() {
     if (!scroll_.running()) {
         timer_.stop();
         return;
@@ -183,16 +183,16 @@ void ChimeiCtl_D::scheduleTimer() {
 }
 
 // Steps already due ran with the settings they had; a new speed or pause applies from now on.
-void ChimeiCtl_D::catchUp() {
+void PlainStopNameDisplay::catchUp() {
     if (scroll_.running()) scroll_.advanceTo(clock_(), *target_);
 }
 
-void ChimeiCtl_D::paintEvent(QPaintEvent* event) {
+void PlainStopNameDisplay::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     paintShown(p, event->rect());
 }
 
-void ChimeiCtl_D::paintShown(QPainter& p, const QRect& area) const {
+void PlainStopNameDisplay::paintShown(QPainter& p, const QRect& area) const {
     // The frame is 58 high and shows through below the 56-high canvas, which sits one pixel up.
     const QRect canvasRect(canvasLeft_, -1, canvas_.width(), canvas_.height());
     QRect shown = canvasRect.intersected(area).intersected(QRect(0, 0, kFrameWidth, kFrameHeight));
@@ -205,59 +205,59 @@ void ChimeiCtl_D::paintShown(QPainter& p, const QRect& area) const {
 
 // The painting sets its own colours and draws no text: the widget's palette and font are not
 // looked up for every frame of a scroll.
-void ChimeiCtl_D::initPainter(QPainter*) const {}
+void PlainStopNameDisplay::initPainter(QPainter*) const {}
 
-void ChimeiCtl_D::setBackColor(quint32 colour) {
+void PlainStopNameDisplay::setBackColor(quint32 colour) {
     backColor_ = colour;
     clearCanvas();
     repaintShown();
     changed();
 }
 
-void ChimeiCtl_D::setForeColor(quint32 colour) {
+void PlainStopNameDisplay::setForeColor(quint32 colour) {
     foreColor_ = colour;
     changed();
 }
 
-void ChimeiCtl_D::setSpeed(qint16 speed) {
+void PlainStopNameDisplay::setSpeed(qint16 speed) {
     catchUp();
     storeSpeed(speed);
     scheduleTimer();
 }
 
-void ChimeiCtl_D::storeSpeed(qint16 speed) {
+void PlainStopNameDisplay::storeSpeed(qint16 speed) {
     speed_ = speed;
     changed();
 }
 
-void ChimeiCtl_D::setScrollStartWait(qint32 ms) {
+void PlainStopNameDisplay::setScrollStartWait(qint32 ms) {
     catchUp();
     scrollStartWait_ = ms;
     changed();
     scheduleTimer();
 }
 
-void ChimeiCtl_D::setMode(qint16 mode) {
+void PlainStopNameDisplay::setMode(qint16 mode) {
     mode_ = mode;
     changed();
 }
 
-void ChimeiCtl_D::setAppearance(qint16 appearance) {
+void PlainStopNameDisplay::setAppearance(qint16 appearance) {
     appearance_ = appearance;
     changed();
 }
 
-void ChimeiCtl_D::setFontMode(qint16 mode) {
+void PlainStopNameDisplay::setFontMode(qint16 mode) {
     fontMode_ = mode;
     changed();
 }
 
-void ChimeiCtl_D::setFontBold(bool bold) {
+void PlainStopNameDisplay::setFontBold(bool bold) {
     fontBold_ = bold;
     changed();
 }
 
-std::vector<ChimeiCtl_D::Default> ChimeiCtl_D::defaults() const {
+std::vector<PlainStopNameDisplay::Default> PlainStopNameDisplay::defaults() const {
     return {{"BackColor", QVariant::fromValue<quint32>(0x808080)},
             {"ForeColor", QVariant::fromValue<quint32>(0x00BEFF)},
             {"Speed", QVariant::fromValue<qint16>(5)},
@@ -268,7 +268,7 @@ std::vector<ChimeiCtl_D::Default> ChimeiCtl_D::defaults() const {
             {"FontBold", QVariant::fromValue(false)}};
 }
 
-QVariantMap ChimeiCtl_D::storedProperties() const {
+QVariantMap PlainStopNameDisplay::storedProperties() const {
     QVariantMap out;
     for (const auto& d : defaults()) {
         const QVariant v = property(d.name);
@@ -292,7 +292,7 @@ T storedValue(const QVariantMap& stored, const char* name, T fallback) {
 
 }  // namespace
 
-void ChimeiCtl_D::loadStoredProperties(const QVariantMap& stored) {
+void PlainStopNameDisplay::loadStoredProperties(const QVariantMap& stored) {
     backColor_ = storedValue<quint32>(stored, "BackColor", 0x808080);
     foreColor_ = storedValue<quint32>(stored, "ForeColor", 0x00BEFF);
     speed_ = storedValue<qint16>(stored, "Speed", 5);
@@ -307,7 +307,7 @@ void ChimeiCtl_D::loadStoredProperties(const QVariantMap& stored) {
 
 // ---------------------------------------------------------------------------------------------
 
-StopNameDisplay::StopNameDisplay(QWidget* parent) : ChimeiCtl_D(parent) {}
+StopNameDisplay::StopNameDisplay(QWidget* parent) : PlainStopNameDisplay(parent) {}
 
 void StopNameDisplay::setTsugiwaMode(qint16 mode) {
     tsugiwaMode_ = mode >= 0 && mode <= 2 ? mode : 0;
@@ -360,8 +360,8 @@ void StopNameDisplay::DrawTsugiwa() {
     repaintShown();
 }
 
-std::vector<ChimeiCtl_D::Default> StopNameDisplay::defaults() const {
-    auto d = ChimeiCtl_D::defaults();
+std::vector<PlainStopNameDisplay::Default> StopNameDisplay::defaults() const {
+    auto d = PlainStopNameDisplay::defaults();
     d.push_back({"TsugiwaMode", QVariant::fromValue<qint16>(0)});
     d.push_back({"TsugiwaColor", QVariant::fromValue<quint32>(0x79B9FF)});
     d.push_back({"TsugiwaFontMode", QVariant::fromValue<qint16>(0)});
@@ -370,7 +370,7 @@ std::vector<ChimeiCtl_D::Default> StopNameDisplay::defaults() const {
 }
 
 void StopNameDisplay::loadStoredProperties(const QVariantMap& stored) {
-    ChimeiCtl_D::loadStoredProperties(stored);
+    PlainStopNameDisplay::loadStoredProperties(stored);
     // Stored values are taken as they are, without the check the property applies.
     tsugiwaMode_ = storedValue<qint16>(stored, "TsugiwaMode", 0);
     tsugiwaColor_ = storedValue<quint32>(stored, "TsugiwaColor", 0x79B9FF);

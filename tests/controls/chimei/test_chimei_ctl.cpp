@@ -19,7 +19,7 @@
 #include <map>
 #include <memory>
 
-using fb::ChimeiCtl_D;
+using fb::PlainStopNameDisplay;
 using fb::StopNameDisplay;
 
 namespace {
@@ -123,7 +123,7 @@ TEST(ChimeiDots, DotsAreTheBlackPixelsOfTheGlyph) {
     };
     for (const Case& c : {Case{"駅", U'駅'}, Case{"あ", U'あ'}, Case{"Ｒ", U'Ｒ'}, Case{"次", U'次'}}) {
         SCOPED_TRACE(c.text);
-        ChimeiCtl_D d;
+        PlainStopNameDisplay d;
         d.SetChimei(QString::fromUtf8(c.text));
         const Grid want = ft().render(kGothic, c.ch, 19);
         ASSERT_GT(count(want), 10);
@@ -134,7 +134,7 @@ TEST(ChimeiDots, DotsAreTheBlackPixelsOfTheGlyph) {
 }
 
 TEST(ChimeiDots, DrawDot54AtAnyPlaceAndClipped) {
-    ChimeiCtl_D d;
+    PlainStopNameDisplay d;
     d.DrawDot54(10, 1, QString::fromUtf8("口"));
     const Grid want = ft().render(kGothic, U'口', 19);
     int n = 0;
@@ -158,7 +158,7 @@ TEST(ChimeiDots, ReplacedCharacters) {
     };
     for (const Case& c : {Case{"丨", U'ー'}, Case{"｜", U'－'}, Case{"↓", U'→'}, Case{"↑", U'←'}}) {
         SCOPED_TRACE(c.text);
-        ChimeiCtl_D d;
+        PlainStopNameDisplay d;
         d.SetChimei(QString::fromUtf8(c.text));
         EXPECT_EQ(cellDots(d.canvas(), 188, kFore), ft().render(kGothic, c.drawnAs, 19));
     }
@@ -179,7 +179,7 @@ TEST(ChimeiDots, FaceByFontModeAndCode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << " " << c.text);
-        ChimeiCtl_D d;
+        PlainStopNameDisplay d;
         d.setFontMode(static_cast<qint16>(c.mode));
         d.SetChimei(QString::fromUtf8(c.text));
         const Grid got = cellDots(d.canvas(), 188, kFore);
@@ -190,7 +190,7 @@ TEST(ChimeiDots, FaceByFontModeAndCode) {
 }
 
 TEST(ChimeiDots, BoldThickensTheName) {
-    ChimeiCtl_D plain, bold;
+    PlainStopNameDisplay plain, bold;
     bold.setFontBold(true);
     plain.SetChimei(QString::fromUtf8("市役所前"));
     bold.SetChimei(QString::fromUtf8("市役所前"));
@@ -198,7 +198,7 @@ TEST(ChimeiDots, BoldThickensTheName) {
 }
 
 TEST(ChimeiDots, CellsOfANameFollowTheLayout) {
-    ChimeiCtl_D d;
+    PlainStopNameDisplay d;
     d.SetChimei(QString::fromUtf8("口口"));
     const Grid box = ft().render(kGothic, U'口', 19);
     EXPECT_EQ(cellDots(d.canvas(), 135, kFore), box);
@@ -213,7 +213,7 @@ TEST(ChimeiDots, CellsOfANameFollowTheLayout) {
 
 TEST(ChimeiDots, OddByteCountsAndHalfWidthPairs) {
     // Two half-width characters share the cell at 188.
-    ChimeiCtl_D d;
+    PlainStopNameDisplay d;
     d.SetChimei(QStringLiteral("AB"));
     EXPECT_GT(lit(d.canvas(), kFore, QRect(188, 0, 54, 56)), 0);
     EXPECT_EQ(lit(d.canvas(), kFore), lit(d.canvas(), kFore, QRect(188, 0, 54, 56)));
@@ -289,7 +289,7 @@ TEST(ChimeiDots, AnOverlongNameIsDrawnUpToTheLimit) {
 }
 
 TEST(ChimeiColours, BackColorWipesForeColorOnlyAfterward) {
-    ChimeiCtl_D d;
+    PlainStopNameDisplay d;
     d.SetChimei(QString::fromUtf8("駅"));
     const int dots = lit(d.canvas(), kFore);
     d.setForeColor(0x0000FF);
@@ -301,7 +301,7 @@ TEST(ChimeiColours, BackColorWipesForeColorOnlyAfterward) {
 }
 
 TEST(ChimeiColours, WidgetShowsTheCanvasOnePixelUpOverTheFrame) {
-    ChimeiCtl_D d;
+    PlainStopNameDisplay d;
     d.setBackColor(0x404040);
     d.SetChimei(QString::fromUtf8("口口口口口口口口"));
     QImage shot(432, 56, QImage::Format_RGB32);
@@ -450,7 +450,7 @@ TEST(ChimeiProperties, UnderTheirNamesWithDefaultsAndStored) {
     EXPECT_TRUE(d.storedProperties().isEmpty());
 
     int changes = 0;
-    QObject::connect(&d, &ChimeiCtl_D::propertyChanged, [&changes] { ++changes; });
+    QObject::connect(&d, &PlainStopNameDisplay::propertyChanged, [&changes] { ++changes; });
     EXPECT_TRUE(d.setProperty("Speed", QVariant::fromValue<qint16>(-7)));  // no range check
     EXPECT_TRUE(d.setProperty("BackColor", QVariant::fromValue<quint32>(0x404040)));
     EXPECT_TRUE(d.setProperty("TsugiwaMode", QVariant::fromValue<qint16>(2)));
@@ -463,7 +463,7 @@ TEST(ChimeiProperties, UnderTheirNamesWithDefaultsAndStored) {
     // Loading takes the values as stored, the prefix mode unchecked, and draws nothing.
     StopNameDisplay e;
     int changesE = 0;
-    QObject::connect(&e, &ChimeiCtl_D::propertyChanged, [&changesE] { ++changesE; });
+    QObject::connect(&e, &PlainStopNameDisplay::propertyChanged, [&changesE] { ++changesE; });
     e.loadStoredProperties({{"BackColor", 0x404040u}, {"ForeColor", 0x80C0FFu}, {"TsugiwaMode", 5}});
     EXPECT_EQ(e.BackColor(), 0x404040u);
     EXPECT_EQ(e.ForeColor(), 0x80C0FFu);
@@ -477,7 +477,7 @@ TEST(ChimeiProperties, UnderTheirNamesWithDefaultsAndStored) {
 
 // What the window shows of a display: the canvas one pixel up at its left edge, the frame's
 // colour wherever the canvas does not reach.
-QImage expectedShown(const ChimeiCtl_D& d) {
+QImage expectedShown(const PlainStopNameDisplay& d) {
     QImage img(432, 56, QImage::Format_RGB32);
     img.fill(fb::toQRgb(d.BackColor()));
     for (int y = 0; y < 55; ++y)

@@ -257,7 +257,7 @@ protected:
     qint64 now = 5000000;
     Ctl ctl;
 };
-using Displays = ::testing::Types<fb::ChimeiCtl_D, fb::StopNameDisplay>;
+using Displays = ::testing::Types<fb::PlainStopNameDisplay, fb::StopNameDisplay>;
 TYPED_TEST_SUITE(DisplayScroll, Displays);
 
 bool blank(const QImage& img, quint32 back) {

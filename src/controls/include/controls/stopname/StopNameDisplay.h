@@ -3,7 +3,8 @@
 // and copied as 2 x 2 dots at a 3-pixel pitch into a persistent canvas; a long name then scrolls by
 // moving the canvas inside the frame, driven by a timer, so SetChimei returns at once.
 //
-// ChimeiCtl_D is the plain display; StopNameDisplay, the board's, can put 「次は」 in front of the name.
+// PlainStopNameDisplay is the plain display; StopNameDisplay, the board's, can put 「次は」 in front
+// of the name.
 
 #include "controls/stopname/ChimeiRules.h"
 #include "controls/stopname/ChimeiScroll.h"
@@ -21,7 +22,7 @@
 
 namespace fb {
 
-class ChimeiCtl_D : public QWidget {
+class PlainStopNameDisplay : public QWidget {
     Q_OBJECT
     Q_PROPERTY(quint32 BackColor READ BackColor WRITE setBackColor NOTIFY propertyChanged)
     Q_PROPERTY(quint32 ForeColor READ ForeColor WRITE setForeColor NOTIFY propertyChanged)
@@ -36,8 +37,8 @@ public:
     // Monotonic time in microseconds; tests put a fake one in.
     using Clock = std::function<qint64()>;
 
-    explicit ChimeiCtl_D(QWidget* parent = nullptr);
-    ~ChimeiCtl_D() override;
+    explicit PlainStopNameDisplay(QWidget* parent = nullptr);
+    ~PlainStopNameDisplay() override;
 
     // Shows a stop name in place of whatever is shown; the empty text blanks the display. Returns
     // once the name is drawn; a long name then scrolls until the next non-empty name.
@@ -143,7 +144,7 @@ private:
     Clock clock_;
 };
 
-class StopNameDisplay : public ChimeiCtl_D {
+class StopNameDisplay : public PlainStopNameDisplay {
     Q_OBJECT
     Q_PROPERTY(qint16 TsugiwaMode READ TsugiwaMode WRITE setTsugiwaMode NOTIFY propertyChanged)
     Q_PROPERTY(quint32 TsugiwaColor READ TsugiwaColor WRITE setTsugiwaColor NOTIFY propertyChanged)
