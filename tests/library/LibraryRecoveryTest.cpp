@@ -102,9 +102,9 @@ INSTANTIATE_TEST_SUITE_P(Steps, KilledImport,
                                            Kill{"swapped", false, true, 5}, Kill{"between-renames", true, true, 4},
                                            Kill{"swapped", true, true, 5}, Kill{"importing", false, false, 0},
                                            Kill{"swapping", false, false, 5}),
-                         [](const ::testing::TestParamInfo<Kill>& info) {
-                             QString n = QString::fromLatin1(info.param.step).remove(QLatin1Char('-'));
-                             return QStringLiteral("%1_%2").arg(n).arg(info.index).toStdString();
+                         [](const ::testing::TestParamInfo<Kill>& tc) {
+                             QString n = QString::fromLatin1(tc.param.step).remove(QLatin1Char('-'));
+                             return QStringLiteral("%1_%2").arg(n).arg(tc.index).toStdString();
                          });
 
 TEST(LibraryRecovery, PutsBackWhatAnOlderVersionLeftAndRemovesItsStaging) {
