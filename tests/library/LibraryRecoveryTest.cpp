@@ -71,8 +71,9 @@ TEST_P(KilledImport, LeavesTheFeedOldOrNewAndNoStagingAfterARestart) {
     ASSERT_EQ(said.trimmed(), QByteArray("at ") + k.step);
     p.kill();  // SIGKILL
     ASSERT_TRUE(p.waitForFinished(10000));
-    if (std::string_view(k.step) == "between-renames")
+    if (std::string_view(k.step) == "between-renames") {
         EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/gtfs")));  // the worst moment: only the aside copy
+    }
 
     // The restart.
     const QStringList notes = recoverLibrary(root, now());
