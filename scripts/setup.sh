@@ -3,7 +3,8 @@
 #   scripts/setup.sh start   build and start the simulator on the sample data
 #   scripts/setup.sh test    build and run every test, then the same suite once more under
 #                            AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/;
-#                            FAREBOARD_SANITIZE=0 leaves that out)
+#                            FAREBOARD_SANITIZE=0 leaves that out); both builds turn warnings
+#                            of the project's own code into errors (FAREBOARD_WERROR)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 mode=${1:-start}
@@ -34,6 +35,10 @@ fi
 
 case "$mode" in
   start)
+    # A first start is no test run: a newer compiler's new warning does not stop it.
+    if grep -q '^FAREBOARD_WERROR:BOOL=ON' "$build/CMakeCache.txt"; then
+      cmake -S "$here" -B "$build" -DFAREBOARD_WERROR=OFF >/dev/null
+    fi
     # Only what the program needs: a first start does not wait for the tests, fuzzers and benchmarks.
     cmake --build "$build" --parallel "$jobs" --target program
     # A first start gets settings that show the sample routes off; later starts keep the user's.
@@ -44,6 +49,8 @@ case "$mode" in
     exec "$build/fareboard"
     ;;
   test)
+    # A warning in the project's own code fails the tests' build (FAREBOARD_WERROR).
+    cmake -S "$here" -B "$build" -DFAREBOARD_WERROR=ON >/dev/null
     cmake --build "$build" --parallel "$jobs"
     export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
     ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600
@@ -54,6 +61,7 @@ case "$mode" in
         cmake -S "$here" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
           -DFAREBOARD_SANITIZE=ON -DFAREBOARD_BENCH=OFF
       fi
+      cmake -S "$here" -B "$asan" -DFAREBOARD_WERROR=ON >/dev/null
       cmake --build "$asan" --parallel "$jobs"
       ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1 \
       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
