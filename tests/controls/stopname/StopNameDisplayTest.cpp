@@ -111,7 +111,6 @@ int lit(const QImage& img, quint32 colour, QRect area = {}) {
 }
 
 constexpr quint32 kFore = 0x00BEFF;
-constexpr quint32 kBack = 0x808080;
 const char* const kGothic = "IPAGothic";
 const char* const kMincho = "IPAMincho";
 
