@@ -130,8 +130,8 @@ class Connection : public QObject {
 public:
     enum class Mode { Http, WebSocket, Closing };
 
-    Connection(QTcpSocket* s, QByteArray peer, QObject* parent)
-        : QObject(parent), socket(s), peer(std::move(peer)) {
+    Connection(QTcpSocket* s, QByteArray from, QObject* parent)
+        : QObject(parent), socket(s), peer(std::move(from)) {
         s->setParent(this);
         s->setReadBufferSize(kMaxRequestBytes);
         clock_.start();
@@ -505,12 +505,12 @@ public:
     void adopt(Connection* c) {
         connections_.removeIf([](const QPointer<Connection>& p) { return p.isNull(); });
         connections_ << c;
-        c->onHead = [this](Connection& c, const HttpHead& h) { onHead(c, h); };
-        c->onText = [this](Connection& c, const QByteArray& m) { onText(&c, m); };
-        c->onBinary = [this](Connection& c) {
-            if (admit(&c)) send(&c, errorMessage(binaryError()));
+        c->onHead = [this](Connection& from, const HttpHead& h) { onHead(from, h); };
+        c->onText = [this](Connection& from, const QByteArray& m) { onText(&from, m); };
+        c->onBinary = [this](Connection& from) {
+            if (admit(&from)) send(&from, errorMessage(binaryError()));
         };
-        c->onGone = [this](Connection& c) { gone(&c); };
+        c->onGone = [this](Connection& from) { gone(&from); };
     }
 
     void gone(Connection* c) {

@@ -138,7 +138,9 @@ TEST_F(ConsoleInProgram, ALibraryRoutesCaptionsAreItsTicketNumbersOrItsBoardingS
     ASSERT_LT(tickets, 50);
     for (int t = 1; t <= 50; ++t) {
         EXPECT_EQ(caption(t)->isVisible(), t <= tickets) << t;
-        if (t <= tickets) EXPECT_EQ(caption(t)->text(), board::ticketNumberText(t, false)) << t;
+        if (t <= tickets) {
+            EXPECT_EQ(caption(t)->text(), board::ticketNumberText(t, false)) << t;
+        }
     }
     const QImage shown = onScreen(b);
     for (int t = tickets + 1; t <= 50; ++t) EXPECT_TRUE(plainStrip(shown, t)) << t;

@@ -225,7 +225,9 @@ TEST_F(RemoteDefenceTest, ThePolicyNamesTheSocketAsTheServerWritesItsHost) {
         const qsizetype at = answer.indexOf("Content-Security-Policy: ");
         const QByteArray csp = answer.mid(at, answer.indexOf("\r\n", at) - at);
         EXPECT_TRUE(csp.contains("connect-src 'self' " + c.socket)) << csp.toStdString();
-        if (c.host != c.socket.mid(5, c.host.size())) EXPECT_FALSE(csp.contains(c.host));
+        if (c.host != c.socket.mid(5, c.host.size())) {
+            EXPECT_FALSE(csp.contains(c.host));
+        }
     }
 }
 

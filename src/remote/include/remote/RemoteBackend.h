@@ -50,8 +50,8 @@ struct Command {
     std::optional<bool> on;
     QString route;    // Route, Choose: 1 to 5 ASCII digits
     QString section;  // Route: 1 to 3 ASCII digits
-    QString feed;     // Choose: the feed's folder name in the library; empty when the number is enough
-    QString trip;     // Trip: the trip's id
+    QString feed{};   // Choose: the feed's folder name in the library; empty when the number is enough
+    QString trip{};   // Trip: the trip's id
     bool operator==(const Command&) const = default;
 };
 

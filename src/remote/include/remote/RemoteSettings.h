@@ -18,7 +18,7 @@ struct RemoteConfig {
     quint16 port = kDefaultPort;  // 0: any free port
     bool lan = false;
     QByteArray token;  // a fresh one when none was stored or the stored one is malformed
-    QString address;   // the local network address chosen for the URLs; empty: the first one
+    QString address{};  // the local network address chosen for the URLs; empty: the first one
     bool operator==(const RemoteConfig&) const = default;
 };
 
