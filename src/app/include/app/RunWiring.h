@@ -77,7 +77,7 @@ private:
     void chooseTrip(int listIndex);
     void chooseFixedTrip();
     void showStops();
-    void foreignPress(const QString& control);
+    void foreignPress(panel::PanelControl control);
     void tick();
 
     Parts p_;
