@@ -9,7 +9,6 @@
 #include "route/RouteRules.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QTimer>
