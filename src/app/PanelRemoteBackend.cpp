@@ -11,7 +11,6 @@
 #include "route/RouteRules.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QTimer>
@@ -26,20 +25,16 @@ using panel::PanelControl;
 // The panel's control behind each remote one (the route entry is the keypad's 「リセット」).
 struct Binding {
     Control control;
-    const char* button;
+    PanelControl button;
 };
 constexpr Binding kBindings[] = {
-    {Control::Forward, "Command2_1"},  {Control::Back, "Command2_0"},      {Control::TapeNext, "cmdTapeNext"},
-    {Control::TapeBack, "cmdTapeBack"}, {Control::TapeStop, "cmdTapeStop"}, {Control::Clear, "Check1"},
-    {Control::LateNight, "Check2"},     {Control::Route, "Command1_1"},
+    {Control::Forward, PanelControl::StepForward}, {Control::Back, PanelControl::StepBack},
+    {Control::TapeNext, PanelControl::TapeNext},   {Control::TapeBack, PanelControl::TapeBack},
+    {Control::TapeStop, PanelControl::TapeStop},   {Control::Clear, PanelControl::DisplayClear},
+    {Control::LateNight, PanelControl::LateNight}, {Control::Route, PanelControl::KeypadReset},
 };
-constexpr const char* kRouteKey = "CommandButton1_10";  // 「系統」, in the keypad's frame with its 「リセット」
-
-const char* buttonOf(Control c) {
-    for (const Binding& b : kBindings)
-        if (b.control == c) return b.button;
-    return nullptr;
-}
+// 「系統」, in the keypad's frame with its 「リセット」.
+constexpr PanelControl kRouteKey = PanelControl::KeyRoute;
 
 QString trimmedCell(const QString& places) { return places.trimmed(); }
 
@@ -63,13 +58,8 @@ PanelRemoteBackend::PanelRemoteBackend(panel::PanelDoor& door, panel::ControlPan
 
 PanelRemoteBackend::~PanelRemoteBackend() = default;
 
-QAbstractButton* PanelRemoteBackend::button(const char* name) const {
-    return panel_.findChild<QAbstractButton*>(QLatin1StringView(name));
-}
-
-bool PanelRemoteBackend::usable(const char* name) const {
-    const QAbstractButton* b = button(name);
-    return b && b->isEnabled() && b->isVisibleTo(&panel_) && !QApplication::activeModalWidget();
+QAbstractButton* PanelRemoteBackend::button(PanelControl control) const {
+    return panel_.findChild<QAbstractButton*>(panel::controlName(control));
 }
 
 void PanelRemoteBackend::changedSoon() {
@@ -175,10 +165,11 @@ remote::BoardState PanelRemoteBackend::state() const {
     s.nextShown = r.nextIsShown && !r.stopName.isEmpty();
     for (int t = 0; t < remote::kCellCount && t < kFareCells; ++t)
         s.cells[static_cast<std::size_t>(t)] = trimmedCell(r.cells[static_cast<std::size_t>(t)]);
-    if (const QAbstractButton* b = button("Check1")) s.displayCleared = b->isChecked();
-    if (const QAbstractButton* b = button("Check2")) s.lateNight = b->isChecked();
-    for (const Binding& b : kBindings) s.setEnabled(b.control, usable(b.button));
-    s.setEnabled(Control::Route, usable(buttonOf(Control::Route)) && usable(kRouteKey));
+    s.displayCleared = panel_.isOn(PanelControl::DisplayClear);
+    s.lateNight = panel_.isOn(PanelControl::LateNight);
+    // Waits aside: a press during a wait is put off, not refused.
+    for (const Binding& b : kBindings) s.setEnabled(b.control, door_.reachable(b.button));
+    s.setEnabled(Control::Route, door_.reachable(PanelControl::KeypadReset) && door_.reachable(kRouteKey));
     s.runActive = run_ && run_->active();
     s.setEnabled(Control::RunStart, run_ && !s.runActive);
     s.setEnabled(Control::RunPause, run_ && s.runActive);

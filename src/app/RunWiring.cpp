@@ -143,7 +143,7 @@ RunWiring::RunWiring(Parts parts, QObject* parent)
     });
 
     // The operator's presses; the run's own are known by the door.
-    connect(&p_.panel, &panel::ControlPanel::operatorPressed, this, [this](const QString& c) {
+    connect(&p_.panel, &panel::ControlPanel::pressed, this, [this](panel::PanelControl c) {
         if (!door_->pressing()) foreignPress(c);
     });
     connect(&p_.panel, &panel::ControlPanel::displayClearPressed, this, [this](bool set) {
@@ -216,8 +216,8 @@ void RunWiring::tick() {
     if (s.nextAtMs >= 0) ticker_->start(static_cast<int>((s.nextAtMs - now) % 1000 + 1000) % 1000 + 5);
 }
 
-void RunWiring::foreignPress(const QString& c) {
-    if (c == QStringLiteral("Command1_0") || c == QStringLiteral("Command1_1")) {
+void RunWiring::foreignPress(panel::PanelControl c) {
+    if (panel::setsRoute(c)) {
         // A new route: this trip is no longer the board's, and the route's trips are read again once
         // it is set, even when it is the same route (its times may have changed).
         if (model_->status().phase != run::RunStatus::Phase::Idle) {
@@ -230,9 +230,7 @@ void RunWiring::foreignPress(const QString& c) {
         });
         return;
     }
-    static const QStringList moves{QStringLiteral("Command2_0"), QStringLiteral("Command2_1"), QStringLiteral("cmdTapeNext"),
-                                   QStringLiteral("cmdTapeBack")};
-    if (!moves.contains(c)) return;
+    if (!panel::movesRow(c)) return;
     // Told before the press does its work: the run looks at the board once it has.
     QTimer::singleShot(0, this, [this] {
         door_->whenFree([this] { model_->operatorMoved(); });

@@ -261,7 +261,7 @@ void ControlPanel::build() {
     const int routeLeft[5] = {90, 285, 480, 675, 870};
     for (int i = 0; i < 5; ++i) {
         auto* l = new ThumbwheelList(f0);
-        l->setObjectName(QStringLiteral("List2_%1").arg(i));
+        l->setObjectName(controlName(*routeDigit(i)));
         l->setFont(listFont);
         l->setGeometry(twipsRect(routeLeft[i], 915, 465, 315));
         list2_[i] = l;
@@ -269,7 +269,7 @@ void ControlPanel::build() {
     const int sectionLeft[3] = {1230, 1470, 1710};
     for (int i = 0; i < 3; ++i) {
         auto* l = new ThumbwheelList(f0);
-        l->setObjectName(QStringLiteral("List3_%1").arg(i));
+        l->setObjectName(controlName(*sectionDigit(i)));
         l->setFont(listFont);
         l->setGeometry(twipsRect(sectionLeft[i], 915, 225, 315));
         list3_[i] = l;
@@ -278,7 +278,7 @@ void ControlPanel::build() {
     bar->setObjectName(QStringLiteral("Picture1"));
     bar->setGeometry(px(1065), px(825), 11, 31);
     bar->setStyleSheet(QStringLiteral("QLabel#Picture1 { background-color: #000000; border: 1px solid #606060; }"));
-    command1_[0] = makeButton(f0, QStringLiteral("Command1_0"), QStringLiteral("リセット"), twipsRect(105, 1455, 1845, 315));
+    command1_[0] = makeButton(f0, controlName(PanelControl::ListsReset), QStringLiteral("リセット"), twipsRect(105, 1455, 1845, 315));
 
     // Route entry by keypad, in the same place.
     QFrame* f1 = makeFrame(this, QStringLiteral("Frame1_1"), twipsRect(30, -60, 1995, 2625));
@@ -303,22 +303,22 @@ void ControlPanel::build() {
         const bool digit = i < 10;
         const QString caption = digit ? QString::number(i) : (i == 10 ? QStringLiteral("系統") : QStringLiteral("区間"));
         const QRect r = twipsRect(keyLeft[keyAt[i][1]], keyTop[keyAt[i][0]], 450, i == 0 ? 405 : 390);
-        QPushButton* k = makeButton(f1, QStringLiteral("CommandButton1_%1").arg(i), caption, r,
+        QPushButton* k = makeButton(f1, controlName(*keypadKey(i)), caption, r,
                                     css(digit ? 0x00E0E0E0 : 0x0000FFFF), QStringLiteral("#000000"));
         k->setFont(face(platform::kFacePGothic, digit ? 15.75 : 8.25, true));
         keypad_[i] = k;
     }
-    command1_[1] = makeButton(f1, QStringLiteral("Command1_1"), QStringLiteral("リセット"), twipsRect(330, 2250, 1380, 315));
+    command1_[1] = makeButton(f1, controlName(PanelControl::KeypadReset), QStringLiteral("リセット"), twipsRect(330, 2250, 1380, 315));
     f1->raise();  // the keypad lies on top until a panel is sent behind
 
     // Stepping and display clear.
     const QString yellow = css(0x0000FFFF);
-    command2_[0] = makeButton(this, QStringLiteral("Command2_0"), QStringLiteral("データ戻し"),
+    command2_[0] = makeButton(this, controlName(PanelControl::StepBack), QStringLiteral("データ戻し"),
                               twipsRect(2070, 495, 645, 750), yellow, QStringLiteral("#000000"));
-    command2_[1] = makeButton(this, QStringLiteral("Command2_1"), QStringLiteral("データ送り"),
+    command2_[1] = makeButton(this, controlName(PanelControl::StepForward), QStringLiteral("データ送り"),
                               twipsRect(2730, 495, 690, 750), yellow, QStringLiteral("#000000"));
     for (QPushButton* b : command2_) b->setEnabled(false);
-    check1_ = makeButton(this, QStringLiteral("Check1"), QStringLiteral("表示消去"), twipsRect(2130, 75, 1275, 375),
+    check1_ = makeButton(this, controlName(PanelControl::DisplayClear), QStringLiteral("表示消去"), twipsRect(2130, 75, 1275, 375),
                          QStringLiteral("#F0F0F0"), QStringLiteral("#000000"), true);
     check1_->setEnabled(false);
 
@@ -326,12 +326,12 @@ void ControlPanel::build() {
     grpTape_ = makeGroup(this, QStringLiteral("grpM_Tape"), QStringLiteral("音合使用不可"),
                          twipsRect(2085, 1260, 1290, 1275), css(0x00969696), yellow);
     const QString green = css(0x0000C000);
-    tapeBack_ = makeButton(grpTape_, QStringLiteral("cmdTapeBack"), QStringLiteral("戻し"), twipsRect(75, 225, 585, 690),
+    tapeBack_ = makeButton(grpTape_, controlName(PanelControl::TapeBack), QStringLiteral("戻し"), twipsRect(75, 225, 585, 690),
                            green, QStringLiteral("#000000"));
-    tapeNext_ = makeButton(grpTape_, QStringLiteral("cmdTapeNext"), QStringLiteral("送り"), twipsRect(660, 225, 570, 690),
+    tapeNext_ = makeButton(grpTape_, controlName(PanelControl::TapeNext), QStringLiteral("送り"), twipsRect(660, 225, 570, 690),
                            green, QStringLiteral("#000000"));
-    tapeStop_ = makeButton(grpTape_, QStringLiteral("cmdTapeStop"), QStringLiteral("■"), twipsRect(75, 930, 585, 300));
-    tapeSet_ = makeButton(grpTape_, QStringLiteral("cmdTapeSet"), QStringLiteral("調整"), twipsRect(660, 930, 570, 300));
+    tapeStop_ = makeButton(grpTape_, controlName(PanelControl::TapeStop), QStringLiteral("■"), twipsRect(75, 930, 585, 300));
+    tapeSet_ = makeButton(grpTape_, controlName(PanelControl::TapeAdjust), QStringLiteral("調整"), twipsRect(660, 930, 570, 300));
     for (QPushButton* b : {tapeBack_, tapeNext_, tapeStop_, tapeSet_}) b->setEnabled(false);
     grpTape_->setEnabled(false);
 
@@ -344,7 +344,7 @@ void ControlPanel::build() {
     const char* optText[3] = {"OFF", "ON1", "ON2"};
     const Colour optFore[3] = {0x00000000, 0x000000FF, 0x00FF0000};
     for (int i = 0; i < 3; ++i) {
-        QPushButton* o = makeButton(frame2_, QStringLiteral("Option4_%1").arg(i), QString::fromLatin1(optText[i]),
+        QPushButton* o = makeButton(frame2_, controlName(*backlight(i)), QString::fromLatin1(optText[i]),
                                     twipsRect(optLeft[i], 330, 510, 330), QStringLiteral("#F0F0F0"), css(optFore[i]), true);
         option4Group_->addButton(o, i);
         option4_[i] = o;
@@ -376,7 +376,7 @@ void ControlPanel::build() {
         label1_[i] = v;
     }
     check2_ = new QCheckBox(QStringLiteral("深夜料金"), frame6_);
-    check2_->setObjectName(QStringLiteral("Check2"));
+    check2_->setObjectName(controlName(PanelControl::LateNight));
     check2_->setGeometry(twipsRect(105, 1125, 1515, 270));
     QPalette c2 = check2_->palette();
     c2.setColor(QPalette::Window, QColor(css(0x00800000)));
@@ -386,9 +386,9 @@ void ControlPanel::build() {
     check2_->setAutoFillBackground(true);
 
     // Settings, version, preview pane.
-    command4_ = makeButton(this, QStringLiteral("Command4"), QStringLiteral("設定..."), twipsRect(3450, 2250, 840, 300));
-    command8_ = makeButton(this, QStringLiteral("Command8"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), twipsRect(4290, 2250, 870, 300));
-    check4_ = makeButton(this, QStringLiteral("Check4"), QStringLiteral(">>"), twipsRect(4935, 45, 330, 300),
+    command4_ = makeButton(this, controlName(PanelControl::Options), QStringLiteral("設定..."), twipsRect(3450, 2250, 840, 300));
+    command8_ = makeButton(this, controlName(PanelControl::Version), QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), twipsRect(4290, 2250, 870, 300));
+    check4_ = makeButton(this, controlName(PanelControl::PreviewPane), QStringLiteral(">>"), twipsRect(4935, 45, 330, 300),
                          QStringLiteral("#F0F0F0"), QStringLiteral("#000000"), true);
     check4_->setToolTip(QStringLiteral("整理券プレビューを開きます"));
     check4_->raise();
@@ -429,10 +429,24 @@ void ControlPanel::setPreviewImage(const QImage& img) {
     preview_box_->resize(img.size());
 }
 
+void ControlPanel::tellPressed(const QWidget* control) {
+    const QString name = control->objectName();
+    if (const std::optional<PanelControl> c = controlNamed(name)) emit pressed(*c);
+    emit operatorPressed(name);
+}
+
+bool ControlPanel::isOn(PanelControl control) const {
+    switch (control) {
+    case PanelControl::DisplayClear: return check1_->isChecked();
+    case PanelControl::LateNight: return check2_->isChecked();
+    default: return false;
+    }
+}
+
 template <typename F>
 void ControlPanel::onClick(QAbstractButton* b, F&& does) {
     connect(b, &QAbstractButton::clicked, this, [this, b, does = std::forward<F>(does)](bool checked) {
-        emit operatorPressed(b->objectName());
+        tellPressed(b);
         does(checked);
     });
 }
@@ -447,13 +461,13 @@ void ControlPanel::connectControls() {
     for (int i = 0; i < 12; ++i) onClick(keypad_[i], [this, i](bool) { emit keypadKeyPressed(i); });
     for (ThumbwheelList* l : list2_) {
         connect(l, &QListWidget::itemClicked, this, [this, l] {
-            emit operatorPressed(l->objectName());
+            tellPressed(l);
             emit routeDigitTurned();
         });
     }
     for (ThumbwheelList* l : list3_) {
         connect(l, &QListWidget::itemClicked, this, [this, l] {
-            emit operatorPressed(l->objectName());
+            tellPressed(l);
             emit sectionDigitTurned();
         });
     }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/OperationRig.h"
 #include "support/QtPrint.h"
 #include "support/WindowParts.h"
@@ -43,8 +45,10 @@ struct SampleRig : fbtest::OperationRig {
         settings.NextIsMode = 1;
         tape.InitTape(std::make_unique<QuietEngine>());
         QObject::connect(&panel, &panel::ControlPanel::operatorPressed, [this](const QString& c) { pressed << c; });
+        QObject::connect(&panel, &panel::ControlPanel::pressed, [this](PanelControl c) { typed.push_back(c); });
     }
     QStringList pressed;
+    std::vector<PanelControl> typed;  // the same presses, as the panel's vocabulary tells them
 };
 
 class PanelDoor : public ::testing::Test {
@@ -113,6 +117,46 @@ TEST_F(PanelDoor, RouteEntryIsRefusedForTextsTheKeypadCannotTake) {
     EXPECT_EQ(rig.fares.StartSection, 1);
     EXPECT_EQ(fbtest::label(rig.panel, "Label2_0")->text(), QStringLiteral("00035"));
     EXPECT_TRUE(fbtest::label(rig.panel, "Label2_2")->text().isEmpty());
+}
+
+// A press through the door reaches the panel as its control, in the vocabulary the run and the
+// remote hear, control by control with the names the panel tells.
+TEST_F(PanelDoor, DoorPressesAreToldAsTheirControls) {
+    ASSERT_TRUE(door.enterRoute(QStringLiteral("35"), QStringLiteral("2")));
+    EXPECT_TRUE(door.press(PanelControl::StepForward));
+    EXPECT_TRUE(door.setSwitch(PanelControl::LateNight, true));
+    EXPECT_TRUE(door.setSwitch(PanelControl::DisplayClear, true));
+    const std::vector<PanelControl> expected{PanelControl::KeyRoute,   PanelControl::Key3,        PanelControl::Key5,
+                                             PanelControl::KeySection, PanelControl::Key2,        PanelControl::KeypadReset,
+                                             PanelControl::StepForward, PanelControl::LateNight, PanelControl::DisplayClear};
+    EXPECT_EQ(rig.typed, expected);
+    QStringList named;
+    for (PanelControl c : rig.typed) named << panel::controlName(c);
+    EXPECT_EQ(named, rig.pressed);
+
+    // The switches' states, asked by the control.
+    EXPECT_TRUE(rig.panel.isOn(PanelControl::LateNight));
+    EXPECT_TRUE(rig.panel.isOn(PanelControl::DisplayClear));
+    EXPECT_FALSE(rig.panel.isOn(PanelControl::StepForward));  // no switch
+    EXPECT_TRUE(door.setSwitch(PanelControl::DisplayClear, false));
+    EXPECT_FALSE(rig.panel.isOn(PanelControl::DisplayClear));
+    EXPECT_EQ(rig.panel.isOn(PanelControl::DisplayClear), button(rig.panel, "Check1")->isChecked());
+}
+
+// reachable() counts the control only; usable() counts a running wait as well.
+TEST_F(PanelDoor, AControlIsReachableDuringAWaitThoughNotUsable) {
+    EXPECT_FALSE(door.reachable(PanelControl::StepForward));  // no route yet
+    EXPECT_TRUE(door.reachable(PanelControl::KeypadReset));
+    rig.waits.realMs = 200;
+    bool duringUsable = true, duringReachable = false;
+    QTimer::singleShot(50, [&] {
+        duringUsable = door.usable(PanelControl::KeypadReset);
+        duringReachable = door.reachable(PanelControl::KeypadReset);
+    });
+    ASSERT_TRUE(door.enterRoute(QStringLiteral("35"), QStringLiteral("1")));
+    EXPECT_FALSE(duringUsable);
+    EXPECT_TRUE(duringReachable);
+    EXPECT_TRUE(door.reachable(PanelControl::StepForward));
 }
 
 TEST_F(PanelDoor, SwitchesAreClickedOnlyIntoTheOtherState) {

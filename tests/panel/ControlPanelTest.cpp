@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
@@ -269,6 +270,61 @@ TEST_F(PanelFixture, ButtonsSayWhatTheyAskFor) {
     EXPECT_EQ(said, (QStringList{"Command4", "options", "Command8", "version", "Option4_2", "backlight 2",
                                  "CommandButton1_10", "key 10", "Command1_1", "route 35-2"}));
     EXPECT_EQ(panel.backlightIndex(), 2);
+}
+
+// The press vocabulary: each control names exactly one pressable widget of the panel, each name
+// belongs to one control, and names that are no pressable control have none.
+TEST_F(PanelFixture, EveryControlOfTheVocabularyIsOneWidgetOfThePanel) {
+    QSet<QString> names;
+    for (int i = 0; i < kPanelControlCount; ++i) {
+        const auto c = static_cast<PanelControl>(i);
+        const QString name = controlName(c);
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_FALSE(name.isEmpty());
+        EXPECT_FALSE(names.contains(name));
+        names.insert(name);
+        EXPECT_EQ(controlNamed(name), c);
+        const QList<QWidget*> widgets = panel.findChildren<QWidget*>(name);
+        ASSERT_EQ(widgets.size(), 1);
+        EXPECT_TRUE(qobject_cast<QAbstractButton*>(widgets[0]) || qobject_cast<ThumbwheelList*>(widgets[0]));
+    }
+    for (const char* other : {"", "frmCtl", "Frame1_0", "Label2_0", "HScroll1_0", "Combo1", "Command2_2", "command2_1",
+                              "CommandButton1_12", "List2_5", "Check3"})
+        EXPECT_FALSE(controlNamed(QString::fromLatin1(other)).has_value()) << other;
+
+    const std::pair<std::optional<PanelControl>, const char*> numbered[] = {
+        {keypadKey(0), "CommandButton1_0"},  {keypadKey(9), "CommandButton1_9"}, {keypadKey(10), "CommandButton1_10"},
+        {keypadKey(11), "CommandButton1_11"}, {routeDigit(0), "List2_0"},        {routeDigit(4), "List2_4"},
+        {sectionDigit(2), "List3_2"},         {backlight(0), "Option4_0"},       {backlight(2), "Option4_2"},
+    };
+    for (const auto& [c, name] : numbered) {
+        ASSERT_TRUE(c.has_value()) << name;
+        EXPECT_EQ(controlName(*c), QString::fromLatin1(name));
+    }
+    for (auto none : {keypadKey(-1), keypadKey(12), routeDigit(5), sectionDigit(3), sectionDigit(-1), backlight(3)})
+        EXPECT_FALSE(none.has_value());
+}
+
+// Every press tells its control, just before the name of the same control.
+TEST_F(PanelFixture, EveryPressTellsItsControlThenItsName) {
+    QStringList said;
+    QObject::connect(&panel, &ControlPanel::pressed, [&](PanelControl c) { said << QStringLiteral("=") + controlName(c); });
+    QObject::connect(&panel, &ControlPanel::operatorPressed, [&](const QString& c) { said << c; });
+    part<QWidget>(panel, "grpM_Tape")->setEnabled(true);  // the tape's buttons, usable with a tape
+    QStringList expected;
+    for (int i = 0; i < kPanelControlCount; ++i) {
+        const QString name = controlName(static_cast<PanelControl>(i));
+        if (auto* b = panel.findChild<QAbstractButton*>(name)) {
+            b->setEnabled(true);
+            b->click();
+        } else {
+            auto* l = panel.findChild<ThumbwheelList*>(name);
+            ASSERT_NE(l, nullptr) << name.toStdString();
+            emit l->itemClicked(l->item(0));
+        }
+        expected << QStringLiteral("=") + name << name;
+    }
+    EXPECT_EQ(said, expected);
 }
 
 TEST_F(PanelFixture, PreviewToggleTwiceRestoresWidthCaptionAndToolTip) {

@@ -4,6 +4,7 @@
 // board shows, where the fare table stands and which of the panel's controls would take a press;
 // its picture is the board as its window paints it at its own size, whatever the board's factor.
 
+#include "panel/PanelControl.h"
 #include "remote/RemoteBackend.h"
 
 #include <functional>
@@ -91,9 +92,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QAbstractButton* button(const char* name) const;
-    // Whether the mouse could press it now, waits aside (a press during a wait is put off).
-    bool usable(const char* name) const;
+    // The control's widget, watched for what changes whether it takes a press.
+    QAbstractButton* button(panel::PanelControl control) const;
     void changedSoon();
     // Just before the keypad's first key of a remote's route entry: looked at again (a wait may have
     // come between), and the messages of the setting taken from here on.

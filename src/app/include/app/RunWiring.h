@@ -84,7 +84,7 @@ private:
     void listTrips();
     QDate runDate() const;
     void showStops();
-    void foreignPress(const QString& control);
+    void foreignPress(panel::PanelControl control);
     void tick();
 
     Parts p_;

@@ -5,6 +5,7 @@
 // board, the route and the tape are wired to it by the composition root. Tests find a control by
 // its object name and click it as a person would.
 
+#include "panel/PanelControl.h"
 #include "settings/Records.h"
 #include "views/PanelView.h"
 
@@ -93,12 +94,17 @@ public:
     // The tape group grpM_Tape: its caption, whether it is usable, whether its four buttons are.
     void showTapeGroup(const QString& caption, bool groupEnabled, bool buttonsEnabled);
 
+    // Whether a switch (PanelControl::DisplayClear, LateNight) is on; false for any other control.
+    bool isOn(PanelControl control) const;
+
     // What the ticket preview shows (its persistent picture).
     QImage previewImage() const { return preview_; }
 
 signals:
-    // Every press of a button, a switch or a digit list, by the mouse or programmatically, before
-    // what the press does: the control's object name ("Command2_1", "cmdTapeNext", "List2_3", ...).
+    // Every press of a button, a switch or a digit list, by the mouse or programmatically (the run's,
+    // a remote's, the console's, all through PanelDoor), before what the press does. pressed() comes
+    // first, then operatorPressed() with the same control's object name ("Command2_1", "List2_3", ...).
+    void pressed(fb::panel::PanelControl control);
     void operatorPressed(const QString& control);
 
     // 「リセット」 of the digit lists or of the keypad, with the route and section texts entered there.
@@ -136,7 +142,9 @@ protected:
 private:
     void build();
     void connectControls();
-    // Connects a control's click: operatorPressed with its name, then what the click does.
+    // Tells of a press of the control: pressed(), then operatorPressed().
+    void tellPressed(const QWidget* control);
+    // Connects a control's click: the press told, then what the click does.
     template <typename F>
     void onClick(QAbstractButton* b, F&& does);
     void setOuterWidthTwips(int twips);

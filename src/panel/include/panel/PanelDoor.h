@@ -11,6 +11,8 @@
 //   is held back; it is never run inside the wait. A put-off press returns true; when its turn
 //   comes the control is checked again, and a control unusable by then refuses with pressRefused().
 
+#include "panel/PanelControl.h"
+
 #include <QObject>
 #include <QString>
 
@@ -25,19 +27,6 @@ class WaitGate;
 namespace fb::panel {
 
 class ControlPanel;
-
-enum class PanelControl {
-    StepBack,      // 「データ戻し」 Command2(0)
-    StepForward,   // 「データ送り」 Command2(1)
-    TapeBack,      // 「戻し」 cmdTapeBack
-    TapeNext,      // 「送り」 cmdTapeNext
-    TapeStop,      // 「■」 cmdTapeStop
-    DisplayClear,  // 「表示消去」 Check1, a switch
-    LateNight,     // 「深夜料金」 Check2, a switch
-};
-
-// The object name of the control, as operatorPressed() names it.
-QString controlName(PanelControl control);
 
 class PanelDoor : public QObject {
     Q_OBJECT
@@ -61,19 +50,23 @@ public:
     bool usable(PanelControl control) const;
     // Whether enterRoute would be taken now: no wait running and the keypad usable.
     bool routeEntryUsable() const;
+    // Whether the control takes a press as far as the control itself goes: usable, or usable once
+    // the running wait is over (a press now is put off, not refused).
+    bool reachable(PanelControl control) const;
 
 signals:
-    // A press that was put off found its control unusable when its turn came.
+    // A press that was put off found its control unusable when its turn came: the control's object
+    // name (the keypad's 「リセット」 for a route entry).
     void pressRefused(const QString& control);
 
 private:
-    QAbstractButton* button(const QString& name) const;
+    QAbstractButton* button(PanelControl control) const;
     bool usableNow(const QAbstractButton* b) const;
     bool pressNow(PanelControl control);
     bool setSwitchNow(PanelControl control, bool on);
     bool enterRouteNow(const QString& route, const QString& section, const std::function<bool()>& ready);
     // Runs now, or once the running wait has ended.
-    bool whenFree(const QString& control, std::function<bool()> act);
+    bool whenFree(PanelControl control, std::function<bool()> act);
 
     ControlPanel& panel_;
     platform::WaitGate& waits_;
