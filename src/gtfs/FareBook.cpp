@@ -28,35 +28,64 @@ void FareBook::addOd(int route, int origin, int destination, int price) {
     pending_.emplace_back(k, static_cast<std::int16_t>(price));
 }
 
+void FareBook::reserve(size_t rules) {
+    if (!streaming_) return;  // every rule waits for the sort at the end: nothing to place yet
+    keys_.reserve(rules);
+    price_.reserve(rules);
+}
+
+void FareBook::put(std::uint64_t k, std::int16_t price) {
+    ++priceCount_;
+    if (keys_.empty() || keys_.back() != k) {
+        keys_.push_back(k);
+        price_.push_back(price);
+        return;
+    }
+    // The same key again (several prices, or a run cut at its cap): its prices stay sorted and distinct.
+    const auto i = static_cast<std::uint32_t>(keys_.size() - 1);
+    if (price_[i] != kSeveral) {
+        if (price_[i] == price) {
+            --priceCount_;
+            return;
+        }
+        several_.push_back({i, static_cast<std::uint32_t>(prices_.size()), 2});
+        prices_.push_back(std::min(price_[i], price));
+        prices_.push_back(std::max(price_[i], price));
+        price_[i] = kSeveral;
+        return;
+    }
+    Several& s = several_.back();  // the last key's prices end prices_
+    const auto b = prices_.begin() + s.first, pos = std::lower_bound(b, prices_.end(), price);
+    if (pos != prices_.end() && *pos == price) {
+        --priceCount_;
+        return;
+    }
+    prices_.insert(pos, price);
+    ++s.count;
+}
+
 void FareBook::flushRun() {
     if (!std::is_sorted(pending_.begin(), pending_.end())) std::sort(pending_.begin(), pending_.end());
     pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
     if (!keys_.empty() && pending_.front().first < keys_.back()) {
         // Out of order: from here on every rule waits for the sort at the end, with those kept so far.
         std::vector<std::pair<std::uint64_t, std::int16_t>> all;
-        all.reserve(prices_.size() + pending_.size());
+        all.reserve(priceCount_ + pending_.size());
         for (size_t i = 0; i < keys_.size(); ++i) {
-            const size_t end = i + 1 < first_.size() ? first_[i + 1] : prices_.size();
-            for (size_t j = first_[i]; j < end; ++j) all.emplace_back(keys_[i], prices_[j]);
+            const Match m = at(i, true);
+            for (int j = 0; j < m.count; ++j) all.emplace_back(keys_[i], m.prices[j]);
         }
         all.insert(all.end(), pending_.begin(), pending_.end());
         pending_ = std::move(all);
         keys_ = {};
-        first_ = {};
+        price_ = {};
+        several_ = {};
         prices_ = {};
+        priceCount_ = 0;
         streaming_ = false;
         return;
     }
-    for (const auto& [k, price] : pending_) {
-        if (keys_.empty() || keys_.back() != k) {
-            keys_.push_back(k);
-            first_.push_back(static_cast<std::uint32_t>(prices_.size()));
-            prices_.push_back(price);
-        } else if (std::find(prices_.begin() + first_.back(), prices_.end(), price) == prices_.end()) {
-            // The key went on from the run before (a run cut at its cap): its prices stay sorted.
-            prices_.insert(std::upper_bound(prices_.begin() + first_.back(), prices_.end(), price), price);
-        }
-    }
+    for (const auto& [k, price] : pending_) put(k, price);
     pending_.clear();
 }
 
@@ -82,16 +111,11 @@ void FareBook::finishUnordered() {
     }
     pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
     keys_.clear();
-    first_.clear();
+    price_.clear();
+    several_.clear();
     prices_.clear();
-    for (const auto& [k, price] : pending_) {
-        if (keys_.empty() || keys_.back() != k) {
-            keys_.push_back(k);
-            first_.push_back(static_cast<std::uint32_t>(prices_.size()));
-        }
-        prices_.push_back(price);
-    }
-    first_.push_back(static_cast<std::uint32_t>(prices_.size()));
+    priceCount_ = 0;
+    for (const auto& [k, price] : pending_) put(k, price);
     pending_.clear();
     pending_.shrink_to_fit();
 }
@@ -101,7 +125,6 @@ void FareBook::finish(const std::vector<int>& farePrice) {
         if (!pending_.empty()) flushRun();
     }
     if (streaming_) {
-        first_.push_back(static_cast<std::uint32_t>(prices_.size()));
         pending_ = {};
     } else {
         finishUnordered();
