@@ -29,7 +29,7 @@ public:
     // Ends the reading; farePrice gives each fare's price (negative: unusable).
     void finish(const std::vector<int>& farePrice);
 
-    bool empty() const { return keys_.empty() && contains_.empty(); }
+    bool empty() const { return dest_.empty() && contains_.empty(); }
     bool hasContains() const { return !contains_.empty(); }
     int ruleCount() const { return static_cast<int>(priceCount_ + contains_.size()); }
 
@@ -54,7 +54,7 @@ public:
         Match od(int which, int o, int d, bool exact) const;  // which: 0 the route's, 1 no route's
         const FareBook& book_;
         int route_;
-        size_t from_[2], to_[2];  // ranges of keys_
+        size_t from_[2], to_[2];  // ranges of origins_
     };
 
 private:
@@ -87,8 +87,17 @@ private:
     struct Several {
         std::uint32_t key, first, count;  // prices_[first .. first + count), ascending
     };
-    std::vector<std::uint64_t> keys_;  // sorted and distinct
+    // The keys, sorted and distinct, by route and origin: each run of one origin holds the destinations
+    // dest_[first .. next run's first), ascending (a key is its origin's run and its destination).
+    struct Origin {
+        std::uint64_t routeOrigin;  // key >> 21
+        std::uint32_t first;
+    };
+    std::vector<Origin> origins_;
+    std::vector<std::uint32_t> dest_;  // per key
+    std::uint64_t lastKey_ = 0;        // of the last key, while reading
     std::vector<std::int16_t> price_;  // per key: its price, or kSeveral
+    size_t originEnd(size_t g) const { return g + 1 < origins_.size() ? origins_[g + 1].first : dest_.size(); }
     std::vector<Several> several_;     // sorted by key
     std::vector<std::int16_t> prices_;
     size_t priceCount_ = 0;            // prices of all keys
