@@ -149,7 +149,7 @@ bool TableReader::refill() {
 }
 
 // One pass over the line at pos_: where it ends, where its commas are, and whether it holds a byte
-// of 0x80 or more; 32 bytes at a time where the processor has SSE2. A quote, or a CR anywhere but
+// of 0x80 or more; 16 bytes at a time where the processor has SSE2. A quote, or a CR anywhere but
 // just before the LF, leaves the line to the careful parse (false, nothing consumed), as does a
 // line not yet whole in the buffer. True with error_ set is a fault.
 bool TableReader::splitPlain() {
@@ -169,23 +169,12 @@ bool TableReader::splitPlain() {
     } while (false)
 #if defined(__SSE2__)
     const __m128i comma = _mm_set1_epi8(','), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), quote = _mm_set1_epi8('"');
-    // 32 bytes a step, in two halves: most lines of a large file (a fare rule, a stop time) end
-    // within one step.
-    const auto masks = [&](const char* at, unsigned& mLf, unsigned& mComma, unsigned& mOdd, unsigned& mHigh) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        mLf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
-        mComma = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma)));
-        mOdd = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, quote))));
-        mHigh = static_cast<unsigned>(_mm_movemask_epi8(v));
-    };
-    for (; q + 32 <= end_; q += 32) {
-        unsigned mLf, mComma, mOdd, mHigh, lf2, comma2, odd2, high2;
-        masks(b + q, mLf, mComma, mOdd, mHigh);
-        masks(b + q + 16, lf2, comma2, odd2, high2);
-        mLf |= lf2 << 16;
-        mComma |= comma2 << 16;
-        mOdd |= odd2 << 16;
-        mHigh |= high2 << 16;
+    for (; q + 16 <= end_; q += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + q));
+        const auto mLf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+        auto mComma = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma)));
+        auto mOdd = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, quote))));
+        auto mHigh = static_cast<unsigned>(_mm_movemask_epi8(v));
         if (mLf) {
             const unsigned before = (mLf & (0U - mLf)) - 1;  // the bytes before the first LF
             mComma &= before;
