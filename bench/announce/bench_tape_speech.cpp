@@ -8,6 +8,7 @@
 
 #include "announce/AnnouncementTape.h"
 #include "announce/JapaneseSpeech.h"
+#include "announce/LazySpeech.h"
 #include "base/Cp932.h"
 #include "base/SoundPlayer.h"
 #include "sound/Mixer.h"
@@ -100,7 +101,7 @@ struct Rig {
     std::unique_ptr<FakeDevice> device;
     std::unique_ptr<fb::AnnouncementTape> tape;
 
-    bool make(int characters, bool stream) {
+    bool make(int characters, bool stream, bool lazy = false) {
         if (!dir.isValid() || !home.isValid()) return false;
         QFile f(QDir(dir.path()).filePath(QStringLiteral("35tp.csv")));
         if (!f.open(QIODevice::WriteOnly)) return false;
@@ -130,7 +131,12 @@ struct Rig {
         fb::JapaneseSpeech::Options o;
         o.settingsFile = home.filePath(QStringLiteral("speech.ini"));
         tape = std::make_unique<fb::AnnouncementTape>(settings, sound);
-        tape->InitTape(fb::JapaneseSpeech::create(std::move(sink), o));
+        if (lazy)  // as the program starts it: made by the first announcement
+            tape->InitTape(std::make_unique<fb::LazySpeech>([sink, o](QString* error) -> std::unique_ptr<fb::speech::SpeechEngine> {
+                return fb::JapaneseSpeech::create(sink, o, error);
+            }));
+        else
+            tape->InitTape(fb::JapaneseSpeech::create(std::move(sink), o));
         device = std::make_unique<FakeDevice>(mixer);
         return tape->TapeAvailable();
     }
@@ -138,7 +144,8 @@ struct Rig {
 
 void BM_ForwardToFirstSound(benchmark::State& state) {
     Rig rig;
-    if (!rig.make(static_cast<int>(state.range(0)), state.range(1) != 0)) {
+    const bool lazy = state.range(2) != 0;
+    if (!rig.make(static_cast<int>(state.range(0)), state.range(1) != 0, lazy)) {
         state.SkipWithError("no speech engine");
         return;
     }
@@ -157,12 +164,21 @@ void BM_ForwardToFirstSound(benchmark::State& state) {
         QCoreApplication::processEvents();
     }
 }
+// lazy 1: the first announcement of a program whose speech engine is not yet started, as at every
+// start (one iteration; run alone, --benchmark_filter=lazy:1, so that nothing started the speech
+// library before it).
 BENCHMARK(BM_ForwardToFirstSound)
-    ->ArgNames({"chars", "stream"})
-    ->Args({30, 1})
-    ->Args({400, 1})
-    ->Args({30, 0})
-    ->Args({400, 0})
+    ->ArgNames({"chars", "stream", "lazy"})
+    ->Args({30, 1, 1})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ForwardToFirstSound)
+    ->ArgNames({"chars", "stream", "lazy"})
+    ->Args({30, 1, 0})
+    ->Args({400, 1, 0})
+    ->Args({30, 0, 0})
+    ->Args({400, 0, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -16,6 +16,8 @@ run=$(mktemp -d /tmp/fareboard-startup.XXXXXX)
 # The probe under the program's name, beside its sample settings (the settings file is found by it).
 cp "${FB_PROBE:-$build/bench/app/startup_probe}" "$run/fareboard"
 cp -r "$build/samples" "$run/samples"
+# The modules loaded on first use sit beside the program, as in a build folder.
+cp "$build"/fareboard-*.so "$run/" 2>/dev/null || true
 "$build/tools/sampleini/sampleini" "$run/fareboard.in4" "$run/samples" 150
 export XDG_CONFIG_HOME=$run/config XDG_DATA_HOME=$run/data XDG_CACHE_HOME=$run/cache SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME/fareboard/routes"

@@ -4,6 +4,8 @@
 #include "announce/SpeechAdjustDialog.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTimer>
 
@@ -113,6 +115,26 @@ VoiceSettings VoiceSettings::clamped() const {
     v.pitch = std::clamp(pitch, 0, 100);
     v.volume = std::clamp(volume, 0, 200);
     return v;
+}
+
+bool JapaneseSpeech::present(const Options& options, QString* error) {
+    // Finding the data folder is all the library does before it is started.
+    static const QString data = [] {
+        espeak_ng_InitializePath(nullptr);
+        const char* path = nullptr;
+        espeak_Info(&path);
+        return path ? QString::fromLocal8Bit(path) : QString();
+    }();
+    if (data.isEmpty() || !QFileInfo::exists(QDir(data).filePath(QStringLiteral("phontab")))) {
+        if (error) *error = QStringLiteral("espeak-ng: no data");
+        return false;
+    }
+    const QString dictionary = options.dictionaryDir.isEmpty() ? KanaReading::findDictionary() : options.dictionaryDir;
+    if (dictionary.isEmpty() || !QFileInfo::exists(QDir(dictionary).filePath(QStringLiteral("sys.dic")))) {
+        if (error) *error = QStringLiteral("MeCab dictionary not found");
+        return false;
+    }
+    return true;
 }
 
 std::unique_ptr<JapaneseSpeech> JapaneseSpeech::create(PcmSink sink, Options options, QString* error) {

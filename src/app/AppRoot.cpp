@@ -2,6 +2,7 @@
 
 #include "announce/AnnouncementTape.h"
 #include "announce/JapaneseSpeech.h"
+#include "announce/LazySpeech.h"
 #include "app/ConsoleWiring.h"
 #include "app/PanelRemoteBackend.h"
 #include "app/DisplayWiring.h"
@@ -131,27 +132,39 @@ AppRoot::AppRoot(platform::InstallLayout layout)
 AppRoot::~AppRoot() = default;
 
 std::unique_ptr<speech::SpeechEngine> AppRoot::createSpeech() {
-    PcmSink sink;
-    sink.playPcm = [this](const QString& ch, std::vector<float> samples, int rate, int channels) {
-        sound_->playPcm(ch, std::move(samples), rate, channels);
-    };
-    sink.stopChannel = [this](const QString& ch) { sound_->stopChannel(ch); };
-    sink.isPlaying = [this](const QString& ch) { return sound_->isPlaying(ch); };
-    // Speech plays while it is synthesised, so that a long announcement starts as soon as a short one.
-    sink.openStream = [this](const QString& ch, int rate, int channels) {
-        std::shared_ptr<sound::PcmStream> s = sound_->openStream(ch, rate, channels);
-        PcmStreamWriter w;
-        w.append = [s](std::vector<float> samples) { return s->append(std::move(samples)); };
-        w.close = [s] { s->close(); };
-        return w;
-    };
     JapaneseSpeech::Options o;
     o.channel = SoundSystem::speechChannel();
-    std::unique_ptr<JapaneseSpeech> japanese = JapaneseSpeech::create(std::move(sink), o);
-    // Without the Japanese voice the tape has no speech at all.
-    if (!japanese) return nullptr;
+    QString why;
+    if (!JapaneseSpeech::present(o, &why)) {
+        qWarning("%s", qUtf8Printable(why));
+        return nullptr;
+    }
+    // The engine itself is started by the first announcement: most of a start's loading and memory
+    // otherwise, for a program that may say nothing for a while.
+    auto make = [this, o](QString* error) -> std::unique_ptr<speech::SpeechEngine> {
+        PcmSink sink;
+        sink.playPcm = [this](const QString& ch, std::vector<float> samples, int rate, int channels) {
+            sound_->playPcm(ch, std::move(samples), rate, channels);
+        };
+        sink.stopChannel = [this](const QString& ch) { sound_->stopChannel(ch); };
+        sink.isPlaying = [this](const QString& ch) { return sound_->isPlaying(ch); };
+        // Speech plays while it is synthesised, so that a long announcement starts as soon as a short one.
+        sink.openStream = [this](const QString& ch, int rate, int channels) {
+            std::shared_ptr<sound::PcmStream> s = sound_->openStream(ch, rate, channels);
+            PcmStreamWriter w;
+            w.append = [s](std::vector<float> samples) { return s->append(std::move(samples)); };
+            w.close = [s] { s->close(); };
+            return w;
+        };
+        return JapaneseSpeech::create(std::move(sink), o, error);
+    };
+    // An engine that cannot start after all leaves the tape as a program without speech has it.
+    auto failed = [this](const QString& error) {
+        qWarning("%s", qUtf8Printable(error));
+        QTimer::singleShot(0, this, [this] { tape_->InitTape(nullptr); });
+    };
     auto voices = std::make_unique<speech::SpeechVoices>();
-    voices->add(QStringLiteral("ja"), std::move(japanese));
+    voices->add(QStringLiteral("ja"), std::make_unique<LazySpeech>(std::move(make), std::move(failed)));
     return voices;
 }
 

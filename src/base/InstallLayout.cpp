@@ -23,9 +23,11 @@ InstallLayout layoutOf(const QString& exeDir, const QString& baseName, const QSt
     l.installed = QFileInfo(bin).fileName() == QLatin1String("bin") && QFileInfo(data).isDir();
     if (!l.installed) {
         l.settingsPath = joinFolder(exeDir, settingsName);
+        l.libDir = bin;
         return l;
     }
     l.dataDir = data;
+    l.libDir = QDir::cleanPath(bin + QStringLiteral("/../") + QLatin1String(kLibFolder));
     l.seedPath = data + QLatin1Char('/') + QLatin1String(kSeedFileName);
     QString config = absoluteOrEmpty(xdgConfigHome);
     if (config.isEmpty()) {

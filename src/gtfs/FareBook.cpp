@@ -28,35 +28,69 @@ void FareBook::addOd(int route, int origin, int destination, int price) {
     pending_.emplace_back(k, static_cast<std::int16_t>(price));
 }
 
+void FareBook::reserve(size_t rules) {
+    if (!streaming_) return;  // every rule waits for the sort at the end: nothing to place yet
+    dest_.reserve(rules);
+    price_.reserve(rules);
+}
+
+void FareBook::put(std::uint64_t k, std::int16_t price) {
+    ++priceCount_;
+    if (dest_.empty() || lastKey_ != k) {
+        if (origins_.empty() || origins_.back().routeOrigin != k >> 21)
+            origins_.push_back({k >> 21, static_cast<std::uint32_t>(dest_.size())});
+        dest_.push_back(static_cast<std::uint32_t>(k & kMaxId));
+        price_.push_back(price);
+        lastKey_ = k;
+        return;
+    }
+    // The same key again (several prices, or a run cut at its cap): its prices stay sorted and distinct.
+    const auto i = static_cast<std::uint32_t>(dest_.size() - 1);
+    if (price_[i] != kSeveral) {
+        if (price_[i] == price) {
+            --priceCount_;
+            return;
+        }
+        several_.push_back({i, static_cast<std::uint32_t>(prices_.size()), 2});
+        prices_.push_back(std::min(price_[i], price));
+        prices_.push_back(std::max(price_[i], price));
+        price_[i] = kSeveral;
+        return;
+    }
+    Several& s = several_.back();  // the last key's prices end prices_
+    const auto b = prices_.begin() + s.first, pos = std::lower_bound(b, prices_.end(), price);
+    if (pos != prices_.end() && *pos == price) {
+        --priceCount_;
+        return;
+    }
+    prices_.insert(pos, price);
+    ++s.count;
+}
+
 void FareBook::flushRun() {
     if (!std::is_sorted(pending_.begin(), pending_.end())) std::sort(pending_.begin(), pending_.end());
     pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
-    if (!keys_.empty() && pending_.front().first < keys_.back()) {
+    if (!dest_.empty() && pending_.front().first < lastKey_) {
         // Out of order: from here on every rule waits for the sort at the end, with those kept so far.
         std::vector<std::pair<std::uint64_t, std::int16_t>> all;
-        all.reserve(prices_.size() + pending_.size());
-        for (size_t i = 0; i < keys_.size(); ++i) {
-            const size_t end = i + 1 < first_.size() ? first_[i + 1] : prices_.size();
-            for (size_t j = first_[i]; j < end; ++j) all.emplace_back(keys_[i], prices_[j]);
-        }
+        all.reserve(priceCount_ + pending_.size());
+        for (size_t g = 0; g < origins_.size(); ++g)
+            for (size_t i = origins_[g].first; i < originEnd(g); ++i) {
+                const Match m = at(i, true);
+                for (int j = 0; j < m.count; ++j) all.emplace_back((origins_[g].routeOrigin << 21) | dest_[i], m.prices[j]);
+            }
         all.insert(all.end(), pending_.begin(), pending_.end());
         pending_ = std::move(all);
-        keys_ = {};
-        first_ = {};
+        origins_ = {};
+        dest_ = {};
+        price_ = {};
+        several_ = {};
         prices_ = {};
+        priceCount_ = 0;
         streaming_ = false;
         return;
     }
-    for (const auto& [k, price] : pending_) {
-        if (keys_.empty() || keys_.back() != k) {
-            keys_.push_back(k);
-            first_.push_back(static_cast<std::uint32_t>(prices_.size()));
-            prices_.push_back(price);
-        } else if (std::find(prices_.begin() + first_.back(), prices_.end(), price) == prices_.end()) {
-            // The key went on from the run before (a run cut at its cap): its prices stay sorted.
-            prices_.insert(std::upper_bound(prices_.begin() + first_.back(), prices_.end(), price), price);
-        }
-    }
+    for (const auto& [k, price] : pending_) put(k, price);
     pending_.clear();
 }
 
@@ -81,17 +115,13 @@ void FareBook::finishUnordered() {
         std::sort(pending_.begin(), pending_.end());
     }
     pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
-    keys_.clear();
-    first_.clear();
+    origins_.clear();
+    dest_.clear();
+    price_.clear();
+    several_.clear();
     prices_.clear();
-    for (const auto& [k, price] : pending_) {
-        if (keys_.empty() || keys_.back() != k) {
-            keys_.push_back(k);
-            first_.push_back(static_cast<std::uint32_t>(prices_.size()));
-        }
-        prices_.push_back(price);
-    }
-    first_.push_back(static_cast<std::uint32_t>(prices_.size()));
+    priceCount_ = 0;
+    for (const auto& [k, price] : pending_) put(k, price);
     pending_.clear();
     pending_.shrink_to_fit();
 }
@@ -101,7 +131,6 @@ void FareBook::finish(const std::vector<int>& farePrice) {
         if (!pending_.empty()) flushRun();
     }
     if (streaming_) {
-        first_.push_back(static_cast<std::uint32_t>(prices_.size()));
         pending_ = {};
     } else {
         finishUnordered();
@@ -122,21 +151,26 @@ void FareBook::finish(const std::vector<int>& farePrice) {
 
 FareBook::ForRoute::ForRoute(const FareBook& book, int route) : book_(book), route_(route) {
     const int routes[2] = {route, kAny};
+    const auto byKey = [](const Origin& g, std::uint64_t k) { return g.routeOrigin < k; };
     for (int k = 0; k < 2; ++k) {
-        const std::uint64_t lo = key(routes[k], 0, 0), hi = key(routes[k] + 1, 0, 0);
-        from_[k] = static_cast<size_t>(std::lower_bound(book.keys_.begin(), book.keys_.end(), lo) - book.keys_.begin());
-        to_[k] = static_cast<size_t>(std::lower_bound(book.keys_.begin() + static_cast<std::ptrdiff_t>(from_[k]), book.keys_.end(), hi) -
-                                     book.keys_.begin());
+        const std::uint64_t lo = key(routes[k], 0, 0) >> 21, hi = key(routes[k] + 1, 0, 0) >> 21;
+        const auto b = std::lower_bound(book.origins_.begin(), book.origins_.end(), lo, byKey);
+        from_[k] = static_cast<size_t>(b - book.origins_.begin());
+        to_[k] = static_cast<size_t>(std::lower_bound(b, book.origins_.end(), hi, byKey) - book.origins_.begin());
     }
 }
 
 FareBook::Match FareBook::ForRoute::od(int which, int o, int d, bool exact) const {
     const std::uint64_t k = key(which == 0 ? route_ : kAny, o, d);
-    const auto b = book_.keys_.begin() + static_cast<std::ptrdiff_t>(from_[which]);
-    const auto e = book_.keys_.begin() + static_cast<std::ptrdiff_t>(to_[which]);
-    const auto it = std::lower_bound(b, e, k);
-    if (it == e || *it != k) return {};
-    return book_.at(static_cast<size_t>(it - book_.keys_.begin()), exact);
+    const auto gb = book_.origins_.begin() + static_cast<std::ptrdiff_t>(from_[which]);
+    const auto ge = book_.origins_.begin() + static_cast<std::ptrdiff_t>(to_[which]);
+    const auto g = std::lower_bound(gb, ge, k >> 21, [](const Origin& x, std::uint64_t v) { return x.routeOrigin < v; });
+    if (g == ge || g->routeOrigin != k >> 21) return {};
+    const size_t gi = static_cast<size_t>(g - book_.origins_.begin());
+    const auto b = book_.dest_.begin() + g->first, e = book_.dest_.begin() + static_cast<std::ptrdiff_t>(book_.originEnd(gi));
+    const auto it = std::lower_bound(b, e, static_cast<std::uint32_t>(d));
+    if (it == e || *it != static_cast<std::uint32_t>(d)) return {};
+    return book_.at(static_cast<size_t>(it - book_.dest_.begin()), exact);
 }
 
 FareBook::Match FareBook::ForRoute::find(int o, int d, const std::vector<int>* zonesPassed) const {

@@ -501,12 +501,13 @@ struct Importer {
         const int cO = t.column("origin_id"), cD = t.column("destination_id"), cC = t.column("contains_id");
         LineList unknownFares;
         QStringList unknownNames;
-        // Rules usually stand by route and origin: the last of each is looked up once.
+        // Rules usually stand by route: the last one is looked up once. Fares and zones repeat among
+        // millions of rules and are found through memos of their packed bytes.
         struct Last {
             std::string text;
             int id = -1;
             bool valid = false;
-        } lastRoute, lastOrigin;
+        } lastRoute;
         const auto cached = [](Last& last, std::string_view v, const IdTable& ids) {
             if (!last.valid || v != last.text) {
                 last.text.assign(v);
@@ -515,9 +516,25 @@ struct Importer {
             }
             return last.id;
         };
+        IdMemo fareMemo(fareIds), zoneMemo(zoneIds);
+        // The book is given room once from the file's size and the length of its first lines, rather
+        // than doubling its arrays as it fills; never for more rows than the file may hold.
+        constexpr qint64 kSampleRows = 4096;
+        const qint64 declared = feed.size(QStringLiteral("fare_rules.txt"));
+        const qint64 headerBytes = t.bytesParsed();
+        bool reserved = false;
+        const auto reserveFromSize = [&] {
+            reserved = true;
+            const qint64 rows = t.rows(), bytes = t.bytesParsed() - headerBytes;
+            if (declared <= 0 || rows <= 0 || bytes <= 0) return;
+            const double perRow = static_cast<double>(bytes) / static_cast<double>(rows);
+            const double expected = static_cast<double>(declared - headerBytes) / perRow * 1.03 + 1024;
+            fares.reserve(static_cast<size_t>(std::clamp(expected, 0.0, static_cast<double>(lim.fareRuleRows))));
+        };
         while (t.next()) {
+            if (!reserved && t.rows() >= kSampleRows) reserveFromSize();
             const std::string_view id = t.field(cFare);
-            const int fare = fareIds.find(id);
+            const int fare = fareMemo.find(id);
             const int price = fare >= 0 ? prices[static_cast<size_t>(fare)] : -1;
             if (fare < 0) {
                 unknownFares.add(t.line());
@@ -531,12 +548,12 @@ struct Importer {
             if (r == 0 && !route.empty()) continue;
             const std::string_view c = t.field(cC);
             if (!c.empty()) {
-                const int z = zoneIds.find(c);
+                const int z = zoneMemo.find(c);
                 fares.addContains(fare, r, z >= 0 ? z + 1 : -1);
             } else {
                 const std::string_view o = t.field(cO), d = t.field(cD);
-                const int zo = o.empty() ? FareBook::kAny : cached(lastOrigin, o, zoneIds) + 1;
-                const int zd = d.empty() ? FareBook::kAny : zoneIds.find(d) + 1;
+                const int zo = o.empty() ? FareBook::kAny : zoneMemo.find(o) + 1;
+                const int zd = d.empty() ? FareBook::kAny : zoneMemo.find(d) + 1;
                 if ((!o.empty() && zo == 0) || (!d.empty() && zd == 0)) continue;
                 fares.addOd(r, zo, zd, price);
             }

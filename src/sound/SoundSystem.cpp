@@ -39,6 +39,7 @@ SoundSystem::SoundSystem(Options options)
             using namespace std::chrono;
             return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
         };
+    if (!options_.notice) options_.notice = [](const QString& text) { qWarning("%s", qUtf8Printable(text)); };
     clockLast_ = options_.clock();
 }
 
@@ -62,7 +63,13 @@ void SoundSystem::PlaySnd(const QString& name, const QString& channel, bool sync
     ensureOutput();
     auto pcm = std::make_shared<sound::Pcm>(type == SoundType::Wave ? sound::decodeWaveFile(path)
                                                                     : midi().renderFile(path, outputRate()));
-    if (pcm->empty()) return;  // a file the player cannot open leaves the channel closed
+    if (pcm->empty()) {  // a file the player cannot open leaves the channel closed
+        if (type == SoundType::Midi && !midiProblemTold_ && !midi().problem().isEmpty()) {
+            midiProblemTold_ = true;
+            options_.notice(midi().problem());
+        }
+        return;
+    }
     openFiles_[channel] = path;
     const std::int64_t lengthMs = pcm->durationMs();
     const std::uint64_t serial = start(channel, std::move(pcm));
@@ -121,7 +128,9 @@ bool SoundSystem::hasDevice() const { return device_ != nullptr; }
 bool SoundSystem::deviceSuspended() const { return device_ && device_->suspended(); }
 
 sound::MidiRenderer& SoundSystem::midi() {
-    if (!midi_) midi_ = std::make_unique<sound::MidiRenderer>(options_.soundFont);
+    if (!midi_)
+        midi_ = std::make_unique<sound::MidiRenderer>(
+            options_.soundFont, options_.midiModules.isEmpty() ? sound::midiModuleCandidates() : options_.midiModules);
     return *midi_;
 }
 

@@ -499,6 +499,17 @@ TEST(SpeechCreate, FailsCleanlyWithoutVoiceOrDictionary) {
     EXPECT_TRUE(JapaneseSpeech::create(fake.sink()));
 }
 
+// The cheap look at start: true here, where the engine can be made, and false without a dictionary,
+// without starting the speech library.
+TEST(SpeechCreate, PresentTellsWhetherAnEngineCanBeMade) {
+    QString error;
+    EXPECT_TRUE(JapaneseSpeech::present(JapaneseSpeech::Options{}, &error)) << error.toStdString();
+    JapaneseSpeech::Options noDictionary;
+    noDictionary.dictionaryDir = QStringLiteral("/nonexistent/ipadic");
+    EXPECT_FALSE(JapaneseSpeech::present(noDictionary, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("dictionary"))) << error.toStdString();
+}
+
 TEST(KanaReadingOpen, DictionaryInAFolderWithBlanks) {
     // Such folders are common on Windows ("C:\\Program Files\\..."); the path must reach MeCab whole.
     const QString real = KanaReading::findDictionary();

@@ -7,11 +7,13 @@
 #include "panel/ControlPanel.h"
 #include "route/FareTable.h"
 #include "views/SettingsStore.h"
+#include "sound/MidiRenderer.h"
 #include "sound/SoundSystem.h"
 #include "ui/QtTexts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -59,6 +61,11 @@ int main(int argc, char** argv) {
         report("position", QString::number(root.fares().FarePos));
         report("step", root.sound().openFile(QStringLiteral("S2")));
         report("tape", press(p, "cmdTapeNext") ? root.sound().openFile(QStringLiteral("S3")) : QStringLiteral("-"));
+        // The first MIDI play loads the MIDI module from the layout's private library folder.
+        root.sound().PlaySnd(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/fareboard/samples/sample.mid"),
+                             QStringLiteral("S4"), false);
+        report("midi", QDir::cleanPath(root.sound().openFile(QStringLiteral("S4"))));
+        report("midiProblem", root.sound().midi().problem());
 
         // The close question is answered はい once it is up.
         auto* answer = new QTimer(&app);

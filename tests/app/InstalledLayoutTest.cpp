@@ -99,9 +99,14 @@ TEST_F(Installed, LaysOutTheProgramsDataMenuEntryIconsMetadataAndManualPages) {
                              QStringLiteral("share/doc/fareboard/settings-file.md")})
         EXPECT_TRUE(QFileInfo(usr(f)).isFile()) << f.toStdString();
     EXPECT_TRUE(QFileInfo(usr(QStringLiteral("bin/fareboard"))).isExecutable());
-    // Only the programs and the data: no build folder file, no settings file, nothing of the tests.
+    // The MIDI module in the private library folder, readable and not executable.
+    const QFileInfo midi(usr(QStringLiteral(FB_PRIVATE_LIB_FOLDER "/fareboard-midi.so")));
+    EXPECT_TRUE(midi.isFile());
+    EXPECT_FALSE(midi.isExecutable());
+    // Only the programs, their modules and the data: no build folder file, no settings file, nothing of the tests.
     for (const QString& f : installed_) {
-        EXPECT_TRUE(f.startsWith(QStringLiteral("usr/bin/")) || f.startsWith(QStringLiteral("usr/share/")))
+        EXPECT_TRUE(f.startsWith(QStringLiteral("usr/bin/")) || f.startsWith(QStringLiteral("usr/share/")) ||
+                    f.startsWith(QStringLiteral("usr/" FB_PRIVATE_LIB_FOLDER "/")))
             << f.toStdString();
         EXPECT_FALSE(f.startsWith(QStringLiteral("usr/bin/")) && f.endsWith(QStringLiteral(".in4"))) << f.toStdString();
     }
@@ -257,6 +262,9 @@ TEST_F(Installed, TheSampleRouteRunsAndTheCloseWritesTheUsersSettings) {
     EXPECT_EQ(seen[QStringLiteral("position")], QStringLiteral("8"));
     EXPECT_EQ(seen[QStringLiteral("step")], samples + QStringLiteral("step2.wav"));
     EXPECT_EQ(seen[QStringLiteral("tape")], samples + QStringLiteral("chime.wav"));
+    // A MIDI file plays through the installed module.
+    EXPECT_EQ(seen[QStringLiteral("midi")], samples + QStringLiteral("sample.mid"));
+    EXPECT_EQ(seen[QStringLiteral("midiProblem")], QString());
     // The board's settings file and the console's own, both per user.
     EXPECT_EQ(filesUnder(home.path() + QStringLiteral("/.config/fareboard")),
               (QStringList{QStringLiteral("fareboard.conf"), QStringLiteral("fareboard_drive.in4")}));

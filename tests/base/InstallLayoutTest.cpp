@@ -35,6 +35,7 @@ TEST_F(Layouts, InstalledWhereBinSitsBesideShareFareboard) {
     EXPECT_EQ(l.dataDir, at("usr/share/fareboard"));
     EXPECT_EQ(l.seedPath, at("usr/share/fareboard/sample.in4"));
     EXPECT_EQ(l.settingsPath, QStringLiteral("/cfg/fareboard/fareboard.in4"));
+    EXPECT_EQ(l.libDir, at("usr/") + QLatin1String(fb::platform::kLibFolder));
 
     // The settings file is named after the executable, as beside it.
     const auto renamed = layoutOf(at("usr/bin/"), QStringLiteral("lx742"), QString(), QStringLiteral("/home/u"));
@@ -56,6 +57,7 @@ TEST_F(Layouts, EveryOtherCopyKeepsItsSettingsBesideTheExecutable) {
         EXPECT_EQ(l.settingsPath, at(dir) + QStringLiteral("/fareboard.in4")) << dir;
         EXPECT_TRUE(l.dataDir.isEmpty()) << dir;
         EXPECT_TRUE(l.seedPath.isEmpty()) << dir;
+        EXPECT_EQ(l.libDir, at(dir)) << dir;  // modules beside the executable
     }
 }
 

@@ -254,6 +254,46 @@ TEST(FeedTable, LinesReadTheSameHoweverTheBytesArrive) {
     }
 }
 
+// The quick split looks at many bytes at a step: a line end, a comma, a CR LF, a quote or a byte
+// past ASCII at every place of a step (and across two) is read as a plain split would read it.
+TEST(FeedTable, EveryPlaceInALineIsSplitAlike) {
+    const QByteArray kinds[] = {"", "\r", "\xE5\x85\xA8", "\""};  // nothing, CR LF, a UTF-8 kanji, a quoted field
+    for (int len = 1; len <= 70; ++len)
+        for (const QByteArray& kind : kinds) {
+            // Fields of x with a comma every fifth byte, the third field quoted for "\"".
+            QByteArray line;
+            std::vector<std::string> expected(1);
+            for (int i = 0; i < len; ++i) {
+                if (i % 5 == 4) {
+                    line += ',';
+                    expected.emplace_back();
+                } else {
+                    line += 'x';
+                    expected.back() += 'x';
+                }
+            }
+            if (kind == "\"") {
+                if (expected.size() < 3) continue;
+                const int start = static_cast<int>(line.indexOf(',', line.indexOf(',') + 1)) + 1;
+                line.insert(start, '"');
+                const qsizetype end = line.indexOf(',', start);
+                line.insert(end < 0 ? line.size() : end, '"');
+            } else if (kind == "\r") {
+                line += '\r';
+            } else if (!kind.isEmpty()) {
+                line.insert(len / 2, kind);
+                const int field = (len / 2) / 5;
+                expected[static_cast<size_t>(field)].insert(static_cast<size_t>(len / 2 - field * 5), kind.constData());
+            }
+            expected.resize(3);
+            const QByteArray text = "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o\n" + line + "\n" + line + "\n";
+            QString error;
+            const auto rows = readAll(text, 0, &error);
+            ASSERT_EQ(rows.size(), 2u) << len << " " << kind.toStdString() << ": " << error.toStdString();
+            for (const auto& [n, fields] : rows) EXPECT_EQ(fields, expected) << len << " " << kind.toStdString() << " line " << n;
+        }
+}
+
 TEST(FeedCommand, MessagesNameTheFeedOnce) {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("nonexist.zip"));

@@ -83,6 +83,51 @@ TEST(FareLookup, RouteRuleThenNoRouteThenZoneSetThenWildcards) {
     }
 }
 
+// The book keeps one price beside each key and the few keys of several prices apart: whatever the
+// order the rules come in (route by route, a route's run longer than one sort, routes out of
+// order), with room reserved or not, the same rules give the same prices, ascending and distinct.
+TEST(FareLookup, OneOrSeveralPricesAKeyWhateverTheOrderOfTheRules) {
+    std::vector<Rule> rules;
+    for (int o = 1; o <= 600; ++o)  // 600 * 599 rules of route 3: more than one run of sorting
+        for (int d = 1; d <= 600; ++d)
+            if (o != d) rules.push_back({3, o, d, 100 + (o + d) % 50});
+    rules.push_back({3, 7, 9, 90});    // key 7-9 has a second price, after its first run
+    rules.push_back({3, 7, 9, 90});    // a repeat counts once
+    rules.push_back({3, 7, 9, 500});   // and a third
+    rules.push_back({3, 600, 599, 1});  // the last key of the run takes a second price too
+    for (int d = 2; d <= 40; ++d) rules.push_back({kRoute, 1, d, 10 * d});
+    rules.push_back({kRoute, 1, 5, 45});
+    const auto prices = [](const FareBook& b, int route, int o, int d) {
+        std::vector<int> v;
+        const FareBook::Match m = b.find(route, o, d, nullptr);
+        for (int i = 0; i < m.count; ++i) v.push_back(m.prices[i]);
+        return v;
+    };
+    const auto check = [&](const FareBook& b, const char* order) {
+        SCOPED_TRACE(order);
+        EXPECT_EQ(b.ruleCount(), 600 * 599 + 3 + 39 + 1);
+        EXPECT_EQ(prices(b, 3, 7, 9), (std::vector<int>{90, 100 + 16 % 50, 500}));
+        EXPECT_EQ(prices(b, 3, 9, 7), (std::vector<int>{100 + 16 % 50}));
+        EXPECT_EQ(prices(b, 3, 600, 599), (std::vector<int>{1, 100 + 1199 % 50}));
+        EXPECT_EQ(prices(b, 3, 599, 600), (std::vector<int>{100 + 1199 % 50}));
+        EXPECT_EQ(prices(b, kRoute, 1, 5), (std::vector<int>{45, 50}));
+        EXPECT_EQ(prices(b, kRoute, 1, 40), (std::vector<int>{400}));
+        EXPECT_TRUE(prices(b, kRoute, 2, 1).empty());
+        EXPECT_TRUE(prices(b, 3, 5, 5).empty());
+    };
+    // Route 3, then route 1: out of order.
+    check(book(rules), "routes out of order");
+    // Route 1 first, room reserved.
+    std::vector<Rule> inOrder(rules.end() - 40, rules.end());
+    inOrder.insert(inOrder.end(), rules.begin(), rules.end() - 40);
+    FareBook reserved;
+    reserved.reserve(inOrder.size());
+    for (const Rule& r : inOrder) reserved.addOd(r.route, r.o, r.d, r.price);
+    reserved.finish({});
+    check(reserved, "in order, reserved");
+    check(book(inOrder), "in order");
+}
+
 TEST(PriceAlong, AStopWithoutFaresTakesThoseOfAnotherPoleOfItsStation) {
     // Stop 1 is pole 5 of a station whose pole 6 the rules know; stop 2's zone 7 is known nowhere.
     const FareBook b = book({{kRoute, 1, 6, 200}, {kRoute, 6, 3, 180}, {kRoute, 1, 3, 250}});

@@ -7,6 +7,8 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <sndfile.h>
 
@@ -102,6 +104,41 @@ TEST(MidiRenderer, NoSoundWithoutAFileOrSoundfont) {
     EXPECT_TRUE(midi.render(QByteArray("RIFF\0\0\0\0WAVEfmt ", 16), 48000).empty());
     fb::sound::MidiRenderer none(QStringLiteral("/nonexistent.sf2"));
     EXPECT_TRUE(none.render(fb::sndgen::sampleTune(), 48000).empty());
+}
+
+// FluidSynth is a module loaded at the first render; without it (or with a file that is no module)
+// every tune is silent, and the renderer says which module it looked for.
+TEST(MidiRenderer, WithoutTheModuleTunesAreSilentAndTheProblemIsSaid) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString notModule = dir.filePath(QString::fromLatin1(fb::sound::kMidiModuleName));
+    {
+        QFile f(notModule);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\x7f" "ELF but not really");
+    }
+    const struct {
+        const char* name;
+        QStringList paths;
+        const char* says;
+    } cases[] = {
+        {"missing", {dir.filePath(QStringLiteral("none/fareboard-midi.so"))}, "見つからない"},
+        {"no module", {notModule}, "読み込めない"},
+    };
+    for (const auto& c : cases) {
+        fb::sound::MidiRenderer midi(kSoundFont, c.paths);
+        EXPECT_TRUE(midi.problem().isEmpty()) << c.name << ": nothing is loaded before the first tune";
+        EXPECT_TRUE(midi.render(fb::sndgen::sampleTune(), 48000).empty()) << c.name;
+        EXPECT_FALSE(midi.moduleLoaded()) << c.name;
+        EXPECT_TRUE(midi.problem().contains(c.paths.first())) << c.name << ": " << midi.problem().toStdString();
+        EXPECT_TRUE(midi.problem().contains(QString::fromUtf8(c.says))) << c.name << ": " << midi.problem().toStdString();
+        EXPECT_TRUE(midi.render(fb::sndgen::sampleTune(), 48000).empty()) << c.name << ": and again";
+    }
+    // A missing first place is passed over for the next.
+    fb::sound::MidiRenderer found(kSoundFont, QStringList{dir.filePath(QStringLiteral("none.so"))} + fb::sound::midiModuleCandidates());
+    EXPECT_FALSE(found.render(fb::sndgen::sampleTune(), 48000).empty());
+    EXPECT_TRUE(found.moduleLoaded());
+    EXPECT_TRUE(found.problem().isEmpty());
 }
 
 TEST(SampleSounds, AreWrittenAndAudible) {

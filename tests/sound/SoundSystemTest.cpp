@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <sndfile.h>
 
@@ -162,6 +163,34 @@ TEST_F(ClockedSound, SynchronousMidiLastsTheTune) {
     // Eight beats at 120 per minute and half a beat to the end of the track, then the ring-out.
     EXPECT_GE(now - before, 4250);
     EXPECT_LE(now - before, 8500);
+}
+
+// Without the MIDI module a MIDI file is silent and closes its channel, at once even when synchronous;
+// why is said once, not at every chime.
+TEST(MidiModule, MissingIsSilentAndSaidOnce) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString tune = dir.filePath(QStringLiteral("tune.mid"));
+    ASSERT_TRUE(fbtest::writeBytes(tune, fb::sndgen::sampleTune()));
+    std::int64_t now = 0;
+    QStringList told;
+    SoundSystem::Options o;
+    o.useDevice = false;
+    o.clock = [&] { return now; };
+    o.wait = [&](const std::function<bool()>& done, int maxMs) {
+        for (int spent = 0; !done() && spent <= maxMs; spent += 5) now += 5;
+    };
+    o.midiModules = {dir.filePath(QStringLiteral("lib/fareboard-midi.so"))};
+    o.notice = [&](const QString& text) { told << text; };
+    SoundSystem sys(o);
+    for (int i = 0; i < 3; ++i) {
+        sys.PlaySnd(tune, QStringLiteral("S3"), true);
+        EXPECT_EQ(now, 0);
+        EXPECT_FALSE(sys.isPlaying(QStringLiteral("S3")));
+        EXPECT_TRUE(sys.openFile(QStringLiteral("S3")).isEmpty());
+    }
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().contains(QStringLiteral("lib/fareboard-midi.so"))) << told.first().toStdString();
 }
 
 TEST_F(ClockedSound, CloseAllSndStopsTheFourSoundChannelsButNotSpeech) {

@@ -78,6 +78,9 @@ public:
         return create(std::move(sink), Options(), error);
     }
     ~JapaneseSpeech() override;
+    // Whether create() can be expected to succeed: the speech library's data and the reading
+    // dictionary are there. Cheap: neither is loaded (see LazySpeech).
+    static bool present(const Options& options, QString* error = nullptr);
 
     Id say(const speech::Utterance& u) override;
     void cut() override;

@@ -16,11 +16,15 @@ struct InstallLayout {
     QString dataDir;       // installed: <prefix>/share/fareboard; otherwise empty
     QString settingsPath;  // the settings file; empty when an installed copy finds no home folder
     QString seedPath;      // installed: the settings a user's first start begins with
+    QString libDir;        // the modules loaded on first use: installed <prefix>/<kLibFolder>; otherwise the executable's folder
 };
 
 // The folder of an installed copy's data, under the prefix, and the seed file in it.
 inline constexpr char kDataFolder[] = "share/fareboard";
 inline constexpr char kSeedFileName[] = "sample.in4";
+// The folder of an installed copy's private modules, under the prefix: lib/<architecture>/fareboard
+// (src/base/CMakeLists.txt).
+inline constexpr char kLibFolder[] = FB_PRIVATE_LIB_FOLDER;
 // The per-user folder under the XDG configuration folder.
 inline constexpr char kConfigFolder[] = "fareboard";
 

@@ -56,6 +56,8 @@ public:
     int line() const { return recordLine_; }  // where the current line starts, from 1
     qint64 rows() const { return rows_; }     // data lines handed out so far
     qint64 bytesRead() const { return consumed_; }
+    // Bytes of the file up to the end of the current line (the header and the lines handed out).
+    qint64 bytesParsed() const { return consumed_ - static_cast<qint64>(end_ - pos_); }
     bool cancelled() const { return cancelled_; }
     const QString& error() const { return error_; }
     const QString& warning() const { return warning_; }  // set when the file was read as CP932

@@ -10,6 +10,7 @@
 #include "sound/Mixer.h"
 
 #include <QString>
+#include <QStringList>
 
 class QTimer;
 
@@ -41,6 +42,9 @@ public:
         int rate = 48000;  // wished output format; the device may choose another
         int channels = 2;
         int idleSuspendMs = 2000;  // quiet time before the device is suspended; 0: never
+        QStringList midiModules;  // where the MIDI module may be, first to last; empty: sound::midiModuleCandidates()
+        // Told once why MIDI files cannot sound (the MIDI module is missing); empty: standard error.
+        std::function<void(const QString&)> notice;
     };
 
     enum class SoundType { None, Wave, Midi };
@@ -57,7 +61,8 @@ public:
     // Plays the file at path on channel. An empty path or a missing file does nothing (a sound on
     // the channel plays on); otherwise the channel's sound stops, and a WAV or MID file (by the last
     // three characters of the path, in any case) starts from its beginning. Synchronous returns when
-    // it has ended. Damaged files and a missing device are silent; nothing is ever reported.
+    // it has ended. Damaged files and a missing device are silent and never reported; a missing MIDI
+    // module is silent too, and said once through Options::notice.
     // A relative path names a file of the relative folder first, else one of the working folder.
     void PlaySnd(const QString& path, const QString& channel, bool synchronous) override;
     // The settings file's folder, so that the program may be started from anywhere.
@@ -112,6 +117,7 @@ private:
     std::int64_t clockLast_ = 0;
     std::int64_t clockRemainder_ = 0;
     std::map<QString, QString> openFiles_;
+    bool midiProblemTold_ = false;
 };
 
 }  // namespace fb
