@@ -323,6 +323,42 @@ TEST_F(PanelFixture, ThePositionKeptIsTheCornerAlsoWithThePaneOpen) {
     EXPECT_EQ(next.GetCtrlDataInfo().PanelLeft, corner.x() * 15);
 }
 
+// While a window manager settles the panel after a start, the window may report places asked for
+// earlier (or none yet): the place kept is the one given, pane open or not. Once settled, a place
+// the program never asked for is the operator's, and is kept (as the narrow panel's).
+TEST_F(PanelFixture, ThePlaceKeptWhileSettlingIsTheOneGiven) {
+    const QRect avail = panel.screen()->availableGeometry();
+    CtrlDataRecord d;
+    d.PreviewOpen = 1;
+    const QPoint given(avail.right() - 200, avail.top() + 100);  // the open pane passes the right edge
+    d.PanelLeft = given.x() * 15;
+    d.PanelTop = given.y() * 15;
+    panel.setPlaceSettling(true);
+    const QPoint before(avail.right() + 1 - panel.width(), avail.bottom() + 1 - panel.height());
+    panel.placeHome(before);  // where a start puts it before the file is read
+    panel.SetCtrlDataInfo(d);
+    const QPoint shifted = panel.pos();
+    ASSERT_LT(shifted.x(), given.x());
+    const auto kept = [&] { return QPoint(panel.GetCtrlDataInfo().PanelLeft / 15, panel.GetCtrlDataInfo().PanelTop / 15); };
+    EXPECT_EQ(kept(), given);
+
+    for (const QPoint late : {before, QPoint(0, 0), shifted + QPoint(7, 20)}) {
+        panel.move(late);  // what a window manager's late answer reports
+        EXPECT_EQ(kept(), given) << late.x() << "," << late.y();
+        panel.placeHome(panel.homePlace());  // fitted again: back where it was put
+        EXPECT_EQ(panel.pos(), shifted);
+    }
+
+    panel.setPlaceSettling(false);
+    panel.move(before);  // a place asked for during the start, reported late
+    EXPECT_EQ(kept(), given);
+    panel.move(shifted);
+    EXPECT_EQ(kept(), given);
+    const QPoint dragged(avail.left() + 30, avail.top() + 40);
+    panel.move(dragged);
+    EXPECT_EQ(kept(), dragged + (given - shifted));
+}
+
 TEST_F(PanelFixture, DoubleClickSendsAnEntryPanelBehind) {
     QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
