@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -601,6 +602,14 @@ void ControlPanel::placeHome(QPoint home) {
     placed_ = home - QPoint(previewShift_, 0);
     if (settling_ && !askedWhileSettling_.contains(placed_)) askedWhileSettling_ << placed_;
     placeWindow(*this, placed_);
+}
+
+void ControlPanel::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    // What the window system reports may lag behind; a move by code is meant where it says.
+    if (e->spontaneous() || windowPlace(*this) == placed_) return;
+    home_ = windowPlace(*this) + QPoint(previewShift_, 0);
+    placed_ = windowPlace(*this);
 }
 
 QRect ControlPanel::placedFrame() const { return QRect(placed_, size()).marginsAdded(frameMargins()); }

@@ -131,6 +131,19 @@ public:
         if (!missing_.isEmpty()) return QStringLiteral("missing tools (scripts/setup.sh installs them): ") + missing_;
         return failed_;
     }
+    // What the session looks like now, for a message: who answers the display, what windows it shows.
+    QString state() const {
+        const qint64 answering = serverPid(display_);
+        QString out = QStringLiteral("display ") + display_ +
+                      (server_.state() == QProcess::NotRunning ? QStringLiteral(": Xvfb has ended")
+                       : answering == server_.processId()   ? QStringLiteral(": Xvfb answers")
+                       : answering                          ? QStringLiteral(": another X server (pid %1) answers").arg(answering)
+                                                            : QStringLiteral(": nobody answers"));
+        const QByteArray names = tool({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                       QStringLiteral("--name"), QStringLiteral("."), QStringLiteral("getwindowname"), QStringLiteral("%@")},
+                                      5000);
+        return out + QStringLiteral("; visible windows: ") + QString::fromUtf8(names).replace(QLatin1Char('\n'), QStringLiteral(" | "));
+    }
     const QString& display() const { return display_; }
     const QString& trayWindow() const { return trayWindow_; }
     QProcessEnvironment env() const { return env_; }
@@ -247,7 +260,10 @@ private:
         server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                                QStringLiteral("0"),
                                                QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
-                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                               // no reset when a last client leaves: the next to connect
+                                               // in that moment would be refused
+                                               QStringLiteral("-noreset")});
         if (!server_.waitForStarted(kStartMs)) return QStringLiteral("Xvfb did not start: ") + server_.errorString();
         QByteArray number;
         waitFor([&] {
@@ -356,8 +372,13 @@ public:
         const auto ended = [&] { return p_.state() == QProcess::NotRunning; };
         s.panelWindow = x_.findWindow({QStringLiteral("--name"), kPanelName}, ended);
         s.boardWindow = x_.findWindow({QStringLiteral("--name"), kBoardName}, ended);
-        why_ = ended() ? QStringLiteral("the program ended") : QStringLiteral("a window did not appear");
-        if (s.panelWindow.isEmpty() || s.boardWindow.isEmpty()) return std::nullopt;
+        if (s.panelWindow.isEmpty() || s.boardWindow.isEmpty()) {
+            why_ = ended() ? QStringLiteral("the program ended (exit code %1)").arg(p_.exitCode())
+                           : QStringLiteral("a window did not appear (panel %1, board %2; %3)")
+                                 .arg(s.panelWindow.isEmpty() ? QStringLiteral("missing") : s.panelWindow,
+                                      s.boardWindow.isEmpty() ? QStringLiteral("missing") : s.boardWindow, x_.state());
+            return std::nullopt;
+        }
         if (!settle) {
             why_.clear();
             return s;
@@ -373,8 +394,10 @@ public:
             lastBoard = board;
             return still >= 8;
         });
-        why_ = QStringLiteral("the windows did not stand still");
-        if (!settled) return std::nullopt;
+        if (!settled) {
+            why_ = QStringLiteral("the windows did not stand still; ") + x_.state();
+            return std::nullopt;
+        }
         why_.clear();
         s.panel = *lastPanel;
         s.board = *lastBoard;

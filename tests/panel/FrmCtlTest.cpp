@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QStyleOptionSlider>
+#include <QWindow>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -333,30 +334,43 @@ TEST_F(PanelFixture, ThePlaceKeptWhileSettlingIsTheOneGiven) {
     const QPoint given(avail.right() - 200, avail.top() + 100);  // the open pane passes the right edge
     d.PanelLeft = given.x() * 15;
     d.PanelTop = given.y() * 15;
+    panel.show();  // framed, offscreen too: the client corner is not pos()
+    const auto client = [&] { return panel.geometry().topLeft(); };
     panel.setPlaceSettling(true);
     const QPoint before(avail.right() + 1 - panel.width(), avail.bottom() + 1 - panel.height());
     panel.placeHome(before);  // where a start puts it before the file is read
     panel.SetCtrlDataInfo(d);
-    const QPoint shifted = panel.pos();
+    const QPoint shifted = client();
     ASSERT_LT(shifted.x(), given.x());
     const auto kept = [&] { return QPoint(panel.GetCtrlDataInfo().PanelLeft / 15, panel.GetCtrlDataInfo().PanelTop / 15); };
     EXPECT_EQ(kept(), given);
 
-    for (const QPoint late : {before, QPoint(0, 0), shifted + QPoint(7, 20)}) {
-        panel.move(late);  // what a window manager's late answer reports
+    // What a window manager's late answer reports comes through the window system.
+    const auto reported = [&](QPoint at) {
+        panel.windowHandle()->setGeometry(QRect(at, panel.size()));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(client(), at);
+    };
+    for (const QPoint late : {before, QPoint(100, 100), shifted + QPoint(7, 20)}) {
+        reported(late);
         EXPECT_EQ(kept(), given) << late.x() << "," << late.y();
         panel.placeHome(panel.homePlace());  // fitted again: back where it was put
-        EXPECT_EQ(panel.pos(), shifted);
+        EXPECT_EQ(client(), shifted);
     }
 
     panel.setPlaceSettling(false);
-    panel.move(before);  // a place asked for during the start, reported late
+    reported(before);  // a place asked for during the start, reported late
     EXPECT_EQ(kept(), given);
-    panel.move(shifted);
+    reported(shifted);
     EXPECT_EQ(kept(), given);
     const QPoint dragged(avail.left() + 30, avail.top() + 40);
-    panel.move(dragged);
+    reported(dragged);  // the operator's drag
     EXPECT_EQ(kept(), dragged + (given - shifted));
+    panel.setPlaceSettling(true);
+    const QPoint moved(avail.left() + 50, avail.top() + 60);
+    panel.move(moved);  // by code: meant, even while settling
+    EXPECT_EQ(kept(), client() + (given - shifted));
+    EXPECT_NE(client(), shifted);
 }
 
 TEST_F(PanelFixture, DoubleClickSendsAnEntryPanelBehind) {

@@ -92,7 +92,8 @@ public:
     // corner as the operator left it, without the shift an opened pane makes. A window manager
     // answers a move some time after it is asked for, and meanwhile the window may report a place
     // asked for before; so the panel's home is the one last given to placeHome() unless the window
-    // stands somewhere the program never put it (the operator or the window manager moved it).
+    // stands somewhere the program never put it (the operator or the window manager moved it). A
+    // move made by code (not reported by the window system) is a new home at once.
     QPoint homePlace() const;
     // Puts the panel at home; with the preview pane open it stands left of there as far as its frame
     // (as known now) would pass the right edge of its screen. Computed from home alone, so calling it
@@ -145,6 +146,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
