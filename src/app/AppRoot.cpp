@@ -53,33 +53,49 @@ SoundSystem::Options soundOptions(platform::WaitGate& gate) {
 
 // A window manager frames a window some time after it is shown, and only then is the frame known (a
 // title bar that may stand above the screen, a border that may pass its edge): the window's place is
-// checked once more as soon as it has a frame. Without a window manager none comes, and the check
-// made before showing stands.
-class CheckWhenFramed : public QObject {
+// checked again once it has a frame, and at every look until frame and place have stood still for a
+// while, since a busy window manager may report its frame in steps and answer moves late (each check
+// is computed from the place meant, not from what the window reports, so checking again moves
+// nothing that has settled). Without a window manager no frame comes, and the check made before
+// showing stands. settled runs at the end either way.
+class SettleWhenFramed : public QObject {
 public:
-    CheckWhenFramed(QWidget& w, std::function<void()> check) : QObject(&w), w_(w), check_(std::move(check)) {
+    SettleWhenFramed(QWidget& w, std::function<void()> check, std::function<void()> settled = {})
+        : QObject(&w), w_(w), check_(std::move(check)), settled_(std::move(settled)) {
         timer_.setInterval(kPollMs);
-        connect(&timer_, &QTimer::timeout, this, &CheckWhenFramed::poll);
+        connect(&timer_, &QTimer::timeout, this, &SettleWhenFramed::poll);
         timer_.start();
     }
 
 private:
     static constexpr int kPollMs = 20;
-    static constexpr int kGiveUpMs = 5000;
+    static constexpr int kStillLooks = 10;
+    static constexpr int kGiveUpMs = 10000;
 
     void poll() {
         waited_ += kPollMs;
         const bool framed = w_.isVisible() && w_.frameGeometry() != w_.geometry();
-        if (!framed && waited_ < kGiveUpMs) return;
+        if (framed) {
+            check_();
+            const QRect frame = w_.frameGeometry();
+            still_ = frame == lastFrame_ ? still_ + 1 : 0;
+            lastFrame_ = frame;
+            if (still_ < kStillLooks && waited_ < kGiveUpMs) return;
+        } else if (waited_ < kGiveUpMs) {
+            return;
+        }
         timer_.stop();
-        if (framed) check_();
+        if (settled_) settled_();
         deleteLater();
     }
 
     QWidget& w_;
     std::function<void()> check_;
+    std::function<void()> settled_;
     QTimer timer_;
+    QRect lastFrame_;
     int waited_ = 0;
+    int still_ = 0;
 };
 
 }  // namespace
@@ -218,6 +234,21 @@ void AppRoot::keepReachable(QWidget& w, platform::Reach reach) {
     if (to != frame.topLeft()) placeWindow(w, windowPlace(w) + (to - frame.topLeft()));
 }
 
+void AppRoot::settlePanel(panel::ControlPanel& p, const QRect& area, bool corner) {
+    QPoint home = p.homePlace();
+    if (corner) {
+        // The corner holds the panel's frame, as far as its frame is known now.
+        const QRect frame = p.placedFrame();
+        home += QPoint(area.width(), area.height()) - (frame.topLeft() + QPoint(frame.width(), frame.height()));
+    }
+    p.placeHome(home);
+    QList<QRect> screens;
+    for (const QScreen* sc : QGuiApplication::screens()) screens << sc->availableGeometry();
+    const QRect frame = p.placedFrame();
+    const QPoint to = platform::reachablePosition(frame, screens, QSize(48, 24), platform::Reach::TopEdge);
+    if (to != frame.topLeft()) p.placeHome(home + (to - frame.topLeft()));
+}
+
 bool AppRoot::start() {
     board::BoardWindow& b = *board_;
     panel::ControlPanel& p = *panel_;
@@ -230,14 +261,17 @@ bool AppRoot::start() {
     b.setWindowTitle(QStringLiteral("ルクシアソフト - 型番:") + platform::executableBaseName());
     p.shapeKeypad();
     tape_->InitTape(createSpeech());
-    p.show();
-    p.raise();
 
+    // Until the window manager has settled the panel, its home is the place asked for (the file must
+    // never keep a place half applied). It stands in the corner before it is shown, so that the
+    // window manager never sees a place of its own choosing.
+    p.setPlaceSettling(true);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     b.move(0, 0);
-    const QSize outer = p.frameGeometry().size();
-    p.move(area.width() - outer.width(), area.height() - outer.height());
+    p.placeHome(QPoint(area.width() - p.width(), area.height() - p.height()));
+    p.show();
+    p.raise();
 
     // The factor of the last run, before the settings file puts the board where it stood.
     display_->restore();
@@ -253,18 +287,10 @@ bool AppRoot::start() {
     ini_->LoadSettingsFile();
     // The board is dragged by its body; the panel by its title bar, with its top buttons below it.
     keepReachable(b, platform::Reach::Grip);
-    keepReachable(p, platform::Reach::TopEdge);
-    new CheckWhenFramed(b, [&b] { keepReachable(b, platform::Reach::Grip); });
-    new CheckWhenFramed(p, [&p, area, firstStart] {
-        // The corner holds the panel's frame, now that its size is known.
-        if (firstStart) {
-            const QRect frame = p.frameGeometry();
-            const QPoint corner(area.width() - frame.width(), area.height() - frame.height());
-            placeWindow(p, windowPlace(p) + (corner - frame.topLeft()));
-        }
-        p.keepPaneOnScreen();
-        keepReachable(p, platform::Reach::TopEdge);
-    });
+    settlePanel(p, area, firstStart);
+    new SettleWhenFramed(b, [&b] { keepReachable(b, platform::Reach::Grip); });
+    new SettleWhenFramed(
+        p, [&p, area, firstStart] { settlePanel(p, area, firstStart); }, [&p] { p.setPlaceSettling(false); });
 
     b.show();
     // The panel is the operator's, and the only way to end the program: a board shown larger over

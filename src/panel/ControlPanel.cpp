@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -575,31 +576,57 @@ void ControlPanel::showTapeGroup(const QString& caption, bool groupEnabled, bool
 
 void ControlPanel::Check4_Click() {
     const bool open = check4_->isChecked();
-    setOuterWidthTwips(open ? kPanelOpenWidthTwips : kPanelClosedWidthTwips);
     // The panel sits in the screen's bottom-right corner, so the widened pane would open off
     // screen; it moves left as far as needed and goes back when the pane closes.
-    if (open) {
-        previewShift_ = 0;
-        keepPaneOnScreen();
-    } else if (previewShift_ > 0) {
-        placeWindow(*this, windowPlace(*this) + QPoint(previewShift_, 0));
-        previewShift_ = 0;
-    }
+    const QPoint home = homePlace();
+    shapeForPane(open);
+    placeHome(home);
+}
+
+void ControlPanel::shapeForPane(bool open) {
+    setOuterWidthTwips(open ? kPanelOpenWidthTwips : kPanelClosedWidthTwips);
     check4_->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
     check4_->setToolTip(open ? QStringLiteral("整理券プレビューを隠します") : QStringLiteral("整理券プレビューを開きます"));
 }
 
-void ControlPanel::keepPaneOnScreen() {
-    if (!check4_->isChecked()) return;
-    const QScreen* sc = screen();
-    if (!sc) return;
-    const QRect avail = sc->availableGeometry();
-    const QRect frame = frameGeometry();
-    const int shift = std::min(frame.right() - avail.right(), frame.left() - avail.left());
-    if (shift <= 0) return;
-    placeWindow(*this, windowPlace(*this) - QPoint(shift, 0));
-    previewShift_ += shift;
+QMargins ControlPanel::frameMargins() const {
+    const QRect g = geometry();
+    const QRect f = frameGeometry();
+    return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
 }
+
+int ControlPanel::paneShift(QPoint home) const {
+    if (!check4_->isChecked()) return 0;
+    const QScreen* sc = screen();
+    if (!sc) return 0;
+    const QRect avail = sc->availableGeometry();
+    const QRect frame = QRect(home, size()).marginsAdded(frameMargins());
+    return std::max(0, std::min(frame.right() - avail.right(), frame.left() - avail.left()));
+}
+
+QPoint ControlPanel::homePlace() const {
+    const QPoint at = windowPlace(*this);
+    if (settling_ || at == placed_ || askedWhileSettling_.contains(at)) return home_;
+    return at + QPoint(previewShift_, 0);
+}
+
+void ControlPanel::placeHome(QPoint home) {
+    home_ = home;
+    previewShift_ = paneShift(home);
+    placed_ = home - QPoint(previewShift_, 0);
+    if (settling_ && !askedWhileSettling_.contains(placed_)) askedWhileSettling_ << placed_;
+    placeWindow(*this, placed_);
+}
+
+void ControlPanel::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    // What the window system reports may lag behind; a move by code is meant where it says.
+    if (e->spontaneous() || windowPlace(*this) == placed_) return;
+    home_ = windowPlace(*this) + QPoint(previewShift_, 0);
+    placed_ = windowPlace(*this);
+}
+
+QRect ControlPanel::placedFrame() const { return QRect(placed_, size()).marginsAdded(frameMargins()); }
 
 void ControlPanel::SwitchEntryPanel(int index) {
     if (index != 0 && index != 1) return;
@@ -616,15 +643,13 @@ CtrlDataRecord ControlPanel::GetCtrlDataInfo() const {
     d.PreviewOpen = check4_->isChecked() ? 1 : 0;
     // Where the narrow panel stands: the shift that makes room for the opened pane is the pane's
     // own and is made again when it opens at the next start.
-    const QPoint at = windowPlace(*this);
-    d.PanelLeft = (at.x() + previewShift_) * kTwipsPerPixel;
-    d.PanelTop = at.y() * kTwipsPerPixel;
+    const QPoint home = homePlace();
+    d.PanelLeft = home.x() * kTwipsPerPixel;
+    d.PanelTop = home.y() * kTwipsPerPixel;
     return d;
 }
 
 void ControlPanel::SetCtrlDataInfo(const CtrlDataRecord& d) {
-    placeWindow(*this, QPoint(pixelsFromTwips(d.PanelLeft), pixelsFromTwips(d.PanelTop)));
-    previewShift_ = 0;
     // Setting a value runs the scroll bars' own change behaviour.
     hscroll_[0]->setValue(d.ScrollSpeed);
     hscroll_[1]->setValue(d.ScrollInterval);
@@ -632,8 +657,9 @@ void ControlPanel::SetCtrlDataInfo(const CtrlDataRecord& d) {
     const bool open = d.PreviewOpen != 0;
     if (open != check4_->isChecked()) {
         check4_->setChecked(open);
-        Check4_Click();
+        shapeForPane(open);
     }
+    placeHome(QPoint(pixelsFromTwips(d.PanelLeft), pixelsFromTwips(d.PanelTop)));
     check2_->setChecked(d.LateNightFare != 0);
     SwitchEntryPanel(entryPanel_);
 }

@@ -25,6 +25,8 @@
 
 #include "support/QtPrint.h"
 
+#include <sys/socket.h>
+
 // Last: its macros (None, Bool, Status, ...) would clash with names above.
 #include <X11/Xlib.h>
 
@@ -35,10 +37,15 @@ constexpr int kScreenHeight = 1024;
 const QString kPanelName = QStringLiteral("^集中操作盤$");
 const QString kBoardName = QStringLiteral("^ルクシアソフト - 型番:");
 const QString kQuestionName = QStringLiteral("^ルクシアの終了確認$");
+const QString kConsoleName = QStringLiteral("^運行コンソール$");
+
+// How long a start of the X server, the window manager, the tray or the program may take: generous,
+// as a machine running the whole suite in parallel beside other builds is slow to answer.
+constexpr int kStartMs = 60000;
 
 // Polls until done() holds or ms pass; the X server and the window manager answer on their own time.
 template <typename F>
-bool waitFor(F done, int ms = 15000) {
+bool waitFor(F done, int ms = kStartMs) {
     QElapsedTimer t;
     t.start();
     while (!done()) {
@@ -52,23 +59,19 @@ bool waitFor(F done, int ms = 15000) {
 class XSession {
 public:
     explicit XSession(bool windowManager, bool tray = false) {
+        // Setup installs every one of them: a missing tool is a fault of the machine, not a skip.
         for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "import", "trayer"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 missing_ += QString::fromLatin1(tool) + QLatin1Char(' ');
         if (!missing_.isEmpty()) return;
-        // -displayfd: the server takes a free display number and says which.
-        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                               QStringLiteral("0"),
-                                               QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
-                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QByteArray number;
-        waitFor([&] {
-            server_.waitForReadyRead(50);
-            number += server_.readAllStandardOutput();
-            return number.contains('\n') || server_.state() == QProcess::NotRunning;
-        });
-        if (!number.contains('\n')) return;
-        display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        // Servers started at the same moment by parallel tests can be handed the same number, and then
+        // one answers the other's clients; a server that does not answer its own is started again.
+        for (int attempt = 1; attempt <= kServerAttempts; ++attempt) {
+            failed_ = startServer();
+            if (failed_.isEmpty()) break;
+            failed_ += QStringLiteral(" (attempt %1 of %2)").arg(attempt).arg(kServerAttempts);
+        }
+        if (!failed_.isEmpty()) return;
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert(QStringLiteral("DISPLAY"), display_);
         env_.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
@@ -77,18 +80,39 @@ public:
         env_.insert(QStringLiteral("HOME"), home_.path());
         if (windowManager) {
             start(wm_, QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-            if (!waitFor([&] { return tool({QStringLiteral("xprop"), QStringLiteral("-root"),
-                                             QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                                           .contains("window id"); }))
-                display_.clear();
+            const bool managing = waitFor([&] {
+                return wm_.state() == QProcess::NotRunning ||
+                       tool({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                           .contains("window id");
+            });
+            if (!managing || wm_.state() == QProcess::NotRunning) {
+                failed_ = notUp(wm_, QStringLiteral("openbox"), QStringLiteral("manage the screen"));
+                return;
+            }
         }
-        if (tray && !display_.isEmpty()) {
-            start(tray_, QStringLiteral("trayer"),
-                  {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
-                   QStringLiteral("--widthtype"), QStringLiteral("pixel"), QStringLiteral("--width"), QStringLiteral("64"),
-                   QStringLiteral("--height"), QStringLiteral("32"), QStringLiteral("--SetDockType"), QStringLiteral("true")});
-            trayWindow_ = findWindow({QStringLiteral("--class"), QStringLiteral("^trayer$")});
-            if (trayWindow_.isEmpty()) display_.clear();
+        if (tray) {
+            // A tray that comes up without its window (now and then, on a busy machine) is started again.
+            for (int attempt = 1; attempt <= kTrayAttempts && trayWindow_.isEmpty(); ++attempt) {
+                if (tray_.state() != QProcess::NotRunning) {
+                    tray_.kill();
+                    tray_.waitForFinished();
+                }
+                start(tray_, QStringLiteral("trayer"),
+                      {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
+                       QStringLiteral("--widthtype"), QStringLiteral("pixel"), QStringLiteral("--width"), QStringLiteral("64"),
+                       QStringLiteral("--height"), QStringLiteral("32"), QStringLiteral("--SetDockType"), QStringLiteral("true")});
+                trayWindow_ = findWindow({QStringLiteral("--class"), QStringLiteral("^trayer$")},
+                                         [&] { return tray_.state() == QProcess::NotRunning; }, kStartMs / kTrayAttempts);
+            }
+            if (trayWindow_.isEmpty()) {
+                failed_ = notUp(tray_, QStringLiteral("trayer"), QStringLiteral("show its window"));
+                const QByteArray hidden = tool({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--class"),
+                                                QStringLiteral("^trayer$")});
+                failed_ += hidden.trimmed().isEmpty()
+                               ? QStringLiteral(" (no window of it at all, %1 attempts)").arg(kTrayAttempts)
+                               : QStringLiteral(" (its window exists, unmapped: ") + QString::fromLatin1(hidden.trimmed()) + ')';
+                return;
+            }
         }
     }
     ~XSession() {
@@ -102,10 +126,23 @@ public:
         }
     }
 
-    // Why the session could not start; empty when it runs.
+    // Why the session could not start, naming what did not come up; empty when it runs.
     QString problem() const {
-        if (!missing_.isEmpty()) return QStringLiteral("missing tools: ") + missing_;
-        return display_.isEmpty() ? QStringLiteral("the X server, window manager or tray did not start") : QString();
+        if (!missing_.isEmpty()) return QStringLiteral("missing tools (scripts/setup.sh installs them): ") + missing_;
+        return failed_;
+    }
+    // What the session looks like now, for a message: who answers the display, what windows it shows.
+    QString state() const {
+        const qint64 answering = serverPid(display_);
+        QString out = QStringLiteral("display ") + display_ +
+                      (server_.state() == QProcess::NotRunning ? QStringLiteral(": Xvfb has ended")
+                       : answering == server_.processId()   ? QStringLiteral(": Xvfb answers")
+                       : answering                          ? QStringLiteral(": another X server (pid %1) answers").arg(answering)
+                                                            : QStringLiteral(": nobody answers"));
+        const QByteArray names = tool({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                       QStringLiteral("--name"), QStringLiteral("."), QStringLiteral("getwindowname"), QStringLiteral("%@")},
+                                      5000);
+        return out + QStringLiteral("; visible windows: ") + QString::fromUtf8(names).replace(QLatin1Char('\n'), QStringLiteral(" | "));
     }
     const QString& display() const { return display_; }
     const QString& trayWindow() const { return trayWindow_; }
@@ -123,16 +160,23 @@ public:
         }
         return p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray();
     }
-    // The first visible window that xdotool's search finds, waiting for it to appear.
-    QString findWindow(const QStringList& search) const {
+    // The first visible window that xdotool's search finds, waiting for it to appear (and no longer
+    // once gone() holds: its owner has ended).
+    template <typename Gone>
+    QString findWindow(const QStringList& search, Gone gone, int ms = kStartMs) const {
         QString id;
-        waitFor([&] {
-            const QByteArray out = tool(QStringList{QStringLiteral("xdotool"), QStringLiteral("search"),
-                                                    QStringLiteral("--onlyvisible")} + search, 2000);
-            id = QString::fromLatin1(out.split('\n').front().trimmed());
-            return !id.isEmpty();
-        });
+        waitFor(
+            [&] {
+                const QByteArray out = tool(QStringList{QStringLiteral("xdotool"), QStringLiteral("search"),
+                                                        QStringLiteral("--onlyvisible")} + search, 5000);
+                id = QString::fromLatin1(out.split('\n').front().trimmed());
+                return !id.isEmpty() || gone();
+            },
+            ms);
         return id;
+    }
+    QString findWindow(const QStringList& search) const {
+        return findWindow(search, [] { return false; });
     }
 
     // The window's client area on the screen, and the frame the window manager put around it.
@@ -201,16 +245,84 @@ public:
     }
 
 private:
+    static constexpr int kServerAttempts = 3;
+    static constexpr int kTrayAttempts = 3;
+
+    // Starts Xvfb on a display number of its choosing (-displayfd) and makes sure that a client of
+    // that display reaches this very server; why not, when it fails.
+    QString startServer() {
+        if (server_.state() != QProcess::NotRunning) {
+            server_.kill();
+            server_.waitForFinished();
+        }
+        display_.clear();
+        server_.setProcessChannelMode(QProcess::SeparateChannels);
+        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                               QStringLiteral("0"),
+                                               QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                               // no reset when a last client leaves: the next to connect
+                                               // in that moment would be refused
+                                               QStringLiteral("-noreset")});
+        if (!server_.waitForStarted(kStartMs)) return QStringLiteral("Xvfb did not start: ") + server_.errorString();
+        QByteArray number;
+        waitFor([&] {
+            server_.waitForReadyRead(50);
+            number += server_.readAllStandardOutput();
+            return number.contains('\n') || server_.state() == QProcess::NotRunning;
+        });
+        if (!number.contains('\n'))
+            return server_.state() == QProcess::NotRunning
+                       ? QStringLiteral("Xvfb ended without naming a display: ") + QString::fromLocal8Bit(server_.readAllStandardError())
+                       : QStringLiteral("Xvfb named no display within %1 s").arg(kStartMs / 1000);
+        const QString display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        qint64 answering = 0;
+        waitFor(
+            [&] {
+                answering = serverPid(display);
+                return answering != 0 || server_.state() == QProcess::NotRunning;
+            },
+            kStartMs / 4);
+        if (answering != server_.processId())
+            return QStringLiteral("Xvfb named display ") + display +
+                   (answering ? QStringLiteral(", where another X server (pid %1) answers").arg(answering)
+                              : QStringLiteral(", which nobody answers"));
+        display_ = display;
+        return {};
+    }
+    // The process id of the X server a client of display reaches; 0 when none answers.
+    static qint64 serverPid(const QString& display) {
+        Display* d = XOpenDisplay(display.toLatin1().constData());
+        if (!d) return 0;
+        ucred peer{};
+        socklen_t size = sizeof peer;
+        const bool known = getsockopt(ConnectionNumber(d), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0;
+        XCloseDisplay(d);
+        return known ? peer.pid : 0;
+    }
+
+    // What a helper says goes to a log in the session's home, quoted when it does not come up.
+    QString logOf(const QString& program) const { return home_.filePath(program + QStringLiteral(".log")); }
     void start(QProcess& p, const QString& program, const QStringList& args) {
         p.setProcessEnvironment(env_);
-        p.setStandardOutputFile(QProcess::nullDevice());
-        p.setStandardErrorFile(QProcess::nullDevice());
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.setStandardOutputFile(logOf(program));
         p.start(program, args);
-        p.waitForStarted();
+        p.waitForStarted(kStartMs);
+    }
+    QString notUp(QProcess& p, const QString& name, const QString& what) const {
+        QFile log(logOf(name));
+        const QString said = log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll().right(2000)) : QString();
+        const QString on = QStringLiteral(" (display ") + display_ + QStringLiteral(")");
+        if (p.state() == QProcess::NotRunning)
+            return name + on + QStringLiteral(" ended (exit code %1) before it could ").arg(p.exitCode()) + what +
+                   QStringLiteral("; it said: ") + said;
+        return name + on + QStringLiteral(" did not ") + what + QStringLiteral(" within %1 s; it said: ").arg(kStartMs / 1000) + said;
     }
 
     QTemporaryDir home_;
     QString missing_;
+    QString failed_;
     QString display_;
     QString trayWindow_;
     QProcessEnvironment env_;
@@ -225,8 +337,9 @@ class Program {
 public:
     explicit Program(const XSession& x) : x_(x) {
         exe_ = dir_.filePath(QStringLiteral("fareboard"));
-        QFile::copy(QStringLiteral(FB_FAREBOARD), exe_);
+        copied_ = QFile::copy(QStringLiteral(FB_FAREBOARD), exe_);
     }
+    bool copied() const { return copied_; }
     QString settingsPath() const { return dir_.filePath(QStringLiteral("fareboard.in4")); }
 
     struct Seen {
@@ -236,8 +349,9 @@ public:
         QString boardWindow;
     };
     // Starts it and waits until both windows stand still: framed, when there is a window manager,
-    // and placed once more if the frame put the panel's title bar off the screen.
-    std::optional<Seen> start(bool framed) {
+    // and placed once more if the frame put the panel's title bar off the screen. With settle false
+    // it returns as soon as both windows are there, wherever they stand.
+    std::optional<Seen> start(bool framed, bool settle = true) {
         QProcessEnvironment env = x_.env();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
@@ -252,11 +366,23 @@ public:
         p_.setProcessEnvironment(env);
         p_.setProcessChannelMode(QProcess::MergedChannels);
         p_.start(exe_, {});
-        if (!p_.waitForStarted()) return std::nullopt;
+        why_ = copied_ ? QStringLiteral("the program did not start") : QStringLiteral("the program could not be copied");
+        if (!p_.waitForStarted(kStartMs)) return std::nullopt;
         Seen s;
-        s.panelWindow = x_.findWindow({QStringLiteral("--name"), kPanelName});
-        s.boardWindow = x_.findWindow({QStringLiteral("--name"), kBoardName});
-        if (s.panelWindow.isEmpty() || s.boardWindow.isEmpty()) return std::nullopt;
+        const auto ended = [&] { return p_.state() == QProcess::NotRunning; };
+        s.panelWindow = x_.findWindow({QStringLiteral("--name"), kPanelName}, ended);
+        s.boardWindow = x_.findWindow({QStringLiteral("--name"), kBoardName}, ended);
+        if (s.panelWindow.isEmpty() || s.boardWindow.isEmpty()) {
+            why_ = ended() ? QStringLiteral("the program ended (exit code %1)").arg(p_.exitCode())
+                           : QStringLiteral("a window did not appear (panel %1, board %2; %3)")
+                                 .arg(s.panelWindow.isEmpty() ? QStringLiteral("missing") : s.panelWindow,
+                                      s.boardWindow.isEmpty() ? QStringLiteral("missing") : s.boardWindow, x_.state());
+            return std::nullopt;
+        }
+        if (!settle) {
+            why_.clear();
+            return s;
+        }
         std::optional<XSession::Place> lastPanel, lastBoard;
         int still = 0;
         const bool settled = waitFor([&] {
@@ -268,19 +394,45 @@ public:
             lastBoard = board;
             return still >= 8;
         });
-        if (!settled) return std::nullopt;
+        if (!settled) {
+            why_ = QStringLiteral("the windows did not stand still; ") + x_.state();
+            return std::nullopt;
+        }
+        why_.clear();
         s.panel = *lastPanel;
         s.board = *lastBoard;
         return s;
     }
+    // The console, as Ctrl+K on the panel opens it or as the start reopens it, once it stands still.
+    std::optional<std::pair<QString, XSession::Place>> console(const Seen& s, bool framed, bool press) {
+        if (press) {
+            x_.tool({QStringLiteral("xdotool"), QStringLiteral("windowfocus"), QStringLiteral("--sync"), s.panelWindow});
+            x_.tool({QStringLiteral("xdotool"), QStringLiteral("key"), QStringLiteral("ctrl+k")});
+        }
+        const QString window =
+            x_.findWindow({QStringLiteral("--name"), kConsoleName}, [&] { return p_.state() == QProcess::NotRunning; });
+        if (window.isEmpty()) return std::nullopt;
+        std::optional<XSession::Place> last;
+        int still = 0;
+        const bool settled = waitFor([&] {
+            const auto place = x_.place(window);
+            if (!place || (framed && place->frame.isNull())) return false;
+            still = place == last ? still + 1 : 0;
+            last = place;
+            return still >= 8;
+        });
+        if (!settled) return std::nullopt;
+        return std::make_pair(window, *last);
+    }
     // The panel's close, はい to the question, and the program's end.
     bool quit(const Seen& s) {
         if (!x_.askToClose(s.panelWindow)) return false;
-        const QString question = x_.findWindow({QStringLiteral("--name"), kQuestionName});
+        const QString question =
+            x_.findWindow({QStringLiteral("--name"), kQuestionName}, [&] { return p_.state() == QProcess::NotRunning; });
         if (question.isEmpty()) return false;
         x_.tool({QStringLiteral("xdotool"), QStringLiteral("windowfocus"), QStringLiteral("--sync"), question});
         x_.tool({QStringLiteral("xdotool"), QStringLiteral("key"), QStringLiteral("Return")});
-        if (!p_.waitForFinished(15000)) {
+        if (!p_.waitForFinished(kStartMs)) {
             p_.kill();
             p_.waitForFinished();
             return false;
@@ -312,13 +464,16 @@ public:
         QFile f(settingsPath());
         return f.open(QIODevice::WriteOnly) && f.write(fb::settingsfile::encode(c)) > 0;
     }
-    QByteArray output() { return p_.readAll(); }
+    // Why the last start failed, and what the program said.
+    std::string output() { return (why_ + QStringLiteral("; output: ")).toStdString() + p_.readAll().toStdString(); }
 
 private:
     const XSession& x_;
     QTemporaryDir dir_;
     QString exe_;
     QProcess p_;
+    QString why_;
+    bool copied_ = false;
 };
 
 class WindowPlaces : public ::testing::TestWithParam<bool> {
@@ -335,19 +490,19 @@ TEST_P(WindowPlaces, TenStartsInARowLeaveBothWindowsWhereTheyWere) {
 
     // The first start has no settings file: the board top left, the panel's frame in the bottom-right corner.
     auto first = program.start(framed());
-    ASSERT_TRUE(first) << program.output().toStdString();
+    ASSERT_TRUE(first) << program.output();
     EXPECT_EQ(first->board.frameTopLeft(), QPoint(0, 0));
     EXPECT_EQ(first->panel.frameRect().bottomRight(), QPoint(kScreenWidth - 1, kScreenHeight - 1));
     if (framed()) {
         EXPECT_FALSE(first->panel.frame.isNull());
     }
-    ASSERT_TRUE(program.quit(*first)) << program.output().toStdString();
+    ASSERT_TRUE(program.quit(*first)) << program.output();
     // What the file keeps is the client area's corner.
     EXPECT_EQ(program.storedPlaces(), std::make_pair(first->panel.client, first->board.client));
 
     for (int start = 2; start <= 11; ++start) {
         auto seen = program.start(framed());
-        ASSERT_TRUE(seen) << "start " << start << ": " << program.output().toStdString();
+        ASSERT_TRUE(seen) << "start " << start << ": " << program.output();
         EXPECT_EQ(seen->panel, first->panel) << "start " << start;
         EXPECT_EQ(seen->board, first->board) << "start " << start;
         if (framed()) {
@@ -372,7 +527,7 @@ TEST_P(WindowPlaces, StoredPlacesOpenWhereTheySayAndLostOnesComeBack) {
     ASSERT_TRUE(program.storePlaces(QPoint(400, 300), QPoint(37, 500)));
     for (int start = 1; start <= 2; ++start) {
         auto seen = program.start(framed());
-        ASSERT_TRUE(seen) << program.output().toStdString();
+        ASSERT_TRUE(seen) << program.output();
         EXPECT_EQ(seen->panel.client, QPoint(400, 300)) << "start " << start;
         EXPECT_EQ(seen->board.client, QPoint(37, 500)) << "start " << start;
         ASSERT_TRUE(program.quit(*seen));
@@ -381,7 +536,7 @@ TEST_P(WindowPlaces, StoredPlacesOpenWhereTheySayAndLostOnesComeBack) {
 
     ASSERT_TRUE(program.storePlaces(QPoint(300, -120), QPoint(-9000, 4000)));
     auto back = program.start(framed());
-    ASSERT_TRUE(back) << program.output().toStdString();
+    ASSERT_TRUE(back) << program.output();
     EXPECT_EQ(back->panel.frameTopLeft(), QPoint(300 - back->panel.frame.left(), 0));
     EXPECT_EQ(back->board.client, QPoint(0, kScreenHeight - 347));
     ASSERT_TRUE(program.quit(*back));
@@ -404,13 +559,51 @@ TEST_P(WindowPlaces, AnOpenPreviewPaneStaysOnTheScreenAtEveryStart) {
     std::optional<XSession::Place> first;
     for (int start = 1; start <= 3; ++start) {
         auto seen = program.start(framed());
-        ASSERT_TRUE(seen) << program.output().toStdString();
+        ASSERT_TRUE(seen) << program.output();
         EXPECT_EQ(seen->panel.frameRect().right(), kScreenWidth - 1) << "start " << start;
         EXPECT_EQ(seen->panel.client.y(), 600) << "start " << start;
         if (first) EXPECT_EQ(seen->panel, *first) << "start " << start;
         else first = seen->panel;
         ASSERT_TRUE(program.quit(*seen));
         EXPECT_EQ(program.storedPlaces().first, QPoint(1000, 600)) << "start " << start;
+    }
+}
+
+// A quit as soon as the windows are there, while the window manager may still be framing them and
+// the pane's shift may be half applied, keeps the places the file gave, pane open or not.
+TEST_P(WindowPlaces, AQuitDuringTheStartKeepsThePlaces) {
+    XSession x(framed());
+    ASSERT_TRUE(x.problem().isEmpty()) << x.problem().toStdString();
+    Program program(x);
+    for (const bool pane : {true, false}) {
+        ASSERT_TRUE(program.storePlaces(QPoint(1000, 600), QPoint(37, 500), pane));
+        for (int start = 1; start <= 3; ++start) {
+            auto seen = program.start(framed(), false);
+            ASSERT_TRUE(seen) << program.output();
+            ASSERT_TRUE(program.quit(*seen)) << "start " << start;
+            EXPECT_EQ(program.storedPlaces(), std::make_pair(QPoint(1000, 600), QPoint(37, 500)))
+                << "pane " << pane << ", start " << start;
+        }
+    }
+}
+
+// The console, left open, opens again where it was left, at every start.
+TEST_P(WindowPlaces, TheConsoleOpensWhereItWasLeft) {
+    XSession x(framed());
+    ASSERT_TRUE(x.problem().isEmpty()) << x.problem().toStdString();
+    Program program(x);
+    auto seen = program.start(framed());
+    ASSERT_TRUE(seen) << program.output();
+    const auto first = program.console(*seen, framed(), true);
+    ASSERT_TRUE(first) << "Ctrl+K opened no console";
+    ASSERT_TRUE(program.quit(*seen));
+    for (int start = 2; start <= 11; ++start) {
+        auto again = program.start(framed());
+        ASSERT_TRUE(again) << "start " << start << ": " << program.output();
+        const auto console = program.console(*again, framed(), false);
+        ASSERT_TRUE(console) << "start " << start << ": the console did not open again";
+        EXPECT_EQ(console->second, first->second) << "start " << start;
+        ASSERT_TRUE(program.quit(*again)) << "start " << start;
     }
 }
 
@@ -421,7 +614,7 @@ TEST_P(WindowPlaces, BothWindowsCarryTheProgramsIcon) {
     ASSERT_TRUE(x.problem().isEmpty()) << x.problem().toStdString();
     Program program(x);
     auto seen = program.start(framed());
-    ASSERT_TRUE(seen) << program.output().toStdString();
+    ASSERT_TRUE(seen) << program.output();
     for (const QString& w : {seen->panelWindow, seen->boardWindow}) {
         const QByteArray icon = x.tool({QStringLiteral("xprop"), QStringLiteral("-id"), w, QStringLiteral("_NET_WM_ICON")});
         for (const char* size : {"Icon (16 x 16)", "Icon (32 x 32)", "Icon (48 x 48)", "Icon (128 x 128)"})
@@ -439,7 +632,7 @@ TEST(TrayIcon, TheTraySlotShowsTheProgramsIcon) {
     const int blank = x.coloursOf(x.trayWindow());
     Program program(x);
     auto seen = program.start(true);
-    ASSERT_TRUE(seen) << program.output().toStdString();
+    ASSERT_TRUE(seen) << program.output();
     EXPECT_TRUE(waitFor([&] { return x.coloursOf(x.trayWindow()) > blank + 8; }))
         << "tray colours " << blank << " -> " << x.coloursOf(x.trayWindow());
     ASSERT_TRUE(program.quit(*seen));

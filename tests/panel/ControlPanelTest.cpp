@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QStyleOptionSlider>
+#include <QWindow>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -377,6 +378,55 @@ TEST_F(PanelFixture, ThePositionKeptIsTheCornerAlsoWithThePaneOpen) {
     button(next, "Check4")->click();
     EXPECT_EQ(next.pos(), corner);
     EXPECT_EQ(next.GetCtrlDataInfo().PanelLeft, corner.x() * 15);
+}
+
+// While a window manager settles the panel after a start, the window may report places asked for
+// earlier (or none yet): the place kept is the one given, pane open or not. Once settled, a place
+// the program never asked for is the operator's, and is kept (as the narrow panel's).
+TEST_F(PanelFixture, ThePlaceKeptWhileSettlingIsTheOneGiven) {
+    const QRect avail = panel.screen()->availableGeometry();
+    CtrlDataRecord d;
+    d.PreviewOpen = 1;
+    const QPoint given(avail.right() - 200, avail.top() + 100);  // the open pane passes the right edge
+    d.PanelLeft = given.x() * 15;
+    d.PanelTop = given.y() * 15;
+    panel.show();  // framed, offscreen too: the client corner is not pos()
+    const auto client = [&] { return panel.geometry().topLeft(); };
+    panel.setPlaceSettling(true);
+    const QPoint before(avail.right() + 1 - panel.width(), avail.bottom() + 1 - panel.height());
+    panel.placeHome(before);  // where a start puts it before the file is read
+    panel.SetCtrlDataInfo(d);
+    const QPoint shifted = client();
+    ASSERT_LT(shifted.x(), given.x());
+    const auto kept = [&] { return QPoint(panel.GetCtrlDataInfo().PanelLeft / 15, panel.GetCtrlDataInfo().PanelTop / 15); };
+    EXPECT_EQ(kept(), given);
+
+    // What a window manager's late answer reports comes through the window system.
+    const auto reported = [&](QPoint at) {
+        panel.windowHandle()->setGeometry(QRect(at, panel.size()));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(client(), at);
+    };
+    for (const QPoint late : {before, QPoint(100, 100), shifted + QPoint(7, 20)}) {
+        reported(late);
+        EXPECT_EQ(kept(), given) << late.x() << "," << late.y();
+        panel.placeHome(panel.homePlace());  // fitted again: back where it was put
+        EXPECT_EQ(client(), shifted);
+    }
+
+    panel.setPlaceSettling(false);
+    reported(before);  // a place asked for during the start, reported late
+    EXPECT_EQ(kept(), given);
+    reported(shifted);
+    EXPECT_EQ(kept(), given);
+    const QPoint dragged(avail.left() + 30, avail.top() + 40);
+    reported(dragged);  // the operator's drag
+    EXPECT_EQ(kept(), dragged + (given - shifted));
+    panel.setPlaceSettling(true);
+    const QPoint moved(avail.left() + 50, avail.top() + 60);
+    panel.move(moved);  // by code: meant, even while settling
+    EXPECT_EQ(kept(), client() + (given - shifted));
+    EXPECT_NE(client(), shifted);
 }
 
 TEST_F(PanelFixture, DoubleClickSendsAnEntryPanelBehind) {

@@ -95,6 +95,10 @@ private:
     void shutDown();
     // A window the settings file put out of every screen's reach comes back onto the nearest one.
     static void keepReachable(QWidget& w, platform::Reach reach);
+    // The panel at its home, with its frame as known now: kept reachable, its open pane on the
+    // screen, and at a first start its frame in the corner of area. Computed from the home meant,
+    // so that checking again once a window manager has framed it moves nothing already right.
+    static void settlePanel(panel::ControlPanel& p, const QRect& area, bool corner);
 
     platform::InstallLayout layout_;
     platform::WaitGate waits_;  // before everything that waits

@@ -11,7 +11,10 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QList>
 #include <QListWidget>
+#include <QMargins>
+#include <QPoint>
 #include <QWidget>
 
 #include <array>
@@ -86,10 +89,22 @@ public:
     int backlightIndex() const override;
     CtrlDataRecord GetCtrlDataInfo() const override;
     void SetCtrlDataInfo(const CtrlDataRecord& data) override;
-    // With the preview pane open, moves the panel left as far as its frame passes the right edge of
-    // its screen; the shift counts as the pane's. Called once a window manager's frame is known,
-    // which can be after the pane opened.
-    void keepPaneOnScreen();
+    // Where the panel stands as the settings file keeps it (its home): the narrow panel's client
+    // corner as the operator left it, without the shift an opened pane makes. A window manager
+    // answers a move some time after it is asked for, and meanwhile the window may report a place
+    // asked for before; so the panel's home is the one last given to placeHome() unless the window
+    // stands somewhere the program never put it (the operator or the window manager moved it). A
+    // move made by code (not reported by the window system) is a new home at once.
+    QPoint homePlace() const;
+    // Puts the panel at home; with the preview pane open it stands left of there as far as its frame
+    // (as known now) would pass the right edge of its screen. Computed from home alone, so calling it
+    // again, before or after a frame is known, never moves the home.
+    void placeHome(QPoint home);
+    // The frame around where placeHome() last put the window, with the frame as known now.
+    QRect placedFrame() const;
+    // While the window manager has not yet settled the window after a start, what the window reports
+    // may lag behind what was asked: the home is then the one last given, whatever the window says.
+    void setPlaceSettling(bool settling) { settling_ = settling; }
 
     // The tape group grpM_Tape: its caption, whether it is usable, whether its four buttons are.
     void showTapeGroup(const QString& caption, bool groupEnabled, bool buttonsEnabled);
@@ -137,6 +152,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -188,7 +204,15 @@ private:
     QAction* mnuHideCopy_ = nullptr;
     QImage preview_;
     std::int16_t entryPanel_ = 0;
+    void shapeForPane(bool open);
+    int paneShift(QPoint home) const;
+    QMargins frameMargins() const;
+
     int previewShift_ = 0;  // pixels moved left so that the opened pane stays on screen
+    QPoint home_;           // see homePlace()
+    QPoint placed_;         // the client corner last asked for
+    QList<QPoint> askedWhileSettling_;
+    bool settling_ = false;
     bool closing_ = false;
     bool closeHeld_ = false;
 };
