@@ -2,6 +2,7 @@
 
 #include "base/Cp932.h"
 #include "base/Cp932Text.h"
+#include "gtfs/Sentences.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -185,9 +186,9 @@ std::vector<hy3::Record> fareRecords(const FareMatrix& fares, const PatternPart&
 QStringList announcementTexts(const std::vector<QString>& spoken, const PatternPart& part) {
     QStringList texts;
     const int n = static_cast<int>(spoken.size());
-    texts << QStringLiteral("ご乗車ありがとうございます。このバスは、%1ゆきです。").arg(spoken.back());
+    texts << sentence(Sentence::Greeting, spoken.back());
     for (int i = part.first + 1; i <= part.last; ++i)
-        texts << (i == n - 1 ? QStringLiteral("次は、終点、%1です。") : QStringLiteral("次は、%1です。")).arg(spoken[static_cast<size_t>(i)]);
+        texts << sentence(i == n - 1 ? Sentence::Terminal : Sentence::Next, spoken[static_cast<size_t>(i)]);
     return texts;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/Cp932.h"
 #include "base/Cp932Text.h"
+#include "gtfs/Sentences.h"
 #include "base/Csv.h"
 #include "gtfs/OutputFolder.h"
 #include "gtfs/PatternSteps.h"
@@ -30,10 +31,9 @@ constexpr qint64 kMaxFareBytes = 301LL * (2 + 0xFFFF + 2 + 2 * hy3::kColumns) + 
 // A text as the tape file holds it once written and read back (quotes gone, CP932 substitutes).
 QString onTape(const QString& text) { return cp932::decode(cp932::encodeSubstituting(tapeText(text)).bytes); }
 
-// The texts the importer writes for a stop; the greeting names the pattern's last stop.
-const QString kForms[] = {QStringLiteral("次は、%1です。"), QStringLiteral("次は、終点、%1です。"),
-                          QStringLiteral("ご乗車ありがとうございます。このバスは、%1ゆきです。")};
-constexpr int kGreeting = 2;
+// The texts the importer writes for a stop (its one table of sentences), by number.
+const auto& kForms = kSentences;
+constexpr int kGreeting = static_cast<int>(Sentence::Greeting);
 
 // A line of an announcement file: its text, where the text field ends, and the step flag.
 struct TapeLine {

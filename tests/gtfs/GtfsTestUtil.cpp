@@ -8,6 +8,12 @@
 
 namespace gtfstest {
 
+fb::gtfs::Feed feedOf(const MiniFeed& f) {
+    QHash<QString, QByteArray> files;
+    for (auto it = f.files.begin(); it != f.files.end(); ++it) files.insert(it.key(), it.value().toUtf8());
+    return fb::gtfs::Feed::fromFiles(files);
+}
+
 void MiniFeed::write(const QString& dir) const {
     QDir().mkpath(dir);
     for (auto it = files.begin(); it != files.end(); ++it) {

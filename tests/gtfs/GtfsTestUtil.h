@@ -23,6 +23,9 @@ struct MiniFeed {
 MiniFeed lineFeed(int n, const QStringList& fareRules, const QStringList& fareAttributes,
                   const QStringList& names = {}, const QString& shortName = {});
 
+// The feed of those files, read from memory.
+fb::gtfs::Feed feedOf(const MiniFeed& f);
+
 const fb::gtfs::RouteEntry* findRoute(const fb::gtfs::ImportResult& r, const QString& routeId, int part = 1);
 QByteArray fileBytes(const fb::gtfs::ImportResult& r, const QString& name);
 bool warned(const fb::gtfs::ImportResult& r, const QString& fragment);
