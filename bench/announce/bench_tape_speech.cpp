@@ -39,7 +39,7 @@ QString announcement(int characters) {
 }
 
 // No chime is set; the sound channels are not part of this measurement.
-struct NoSound final : fb::SoundPlayer {
+struct NoSound final : fb::base::SoundPlayer {
     void PlaySnd(const QString&, const QString&, bool) override {}
 };
 
@@ -95,21 +95,21 @@ private:
 struct Rig {
     QTemporaryDir dir;
     QTemporaryDir home;
-    fb::SettingsRecord settings;
+    fb::settings::SettingsRecord settings;
     NoSound sound;
     fb::sound::Mixer mixer{FakeDevice::kRate, 2};
     std::unique_ptr<FakeDevice> device;
-    std::unique_ptr<fb::AnnouncementTape> tape;
+    std::unique_ptr<fb::announce::AnnouncementTape> tape;
 
     bool make(int characters, bool stream, bool lazy = false) {
         if (!dir.isValid() || !home.isValid()) return false;
         QFile f(QDir(dir.path()).filePath(QStringLiteral("35tp.csv")));
         if (!f.open(QIODevice::WriteOnly)) return false;
-        f.write(fb::cp932::encode(QStringLiteral("\"%1\",0,0\r\n").arg(announcement(characters))).bytes);
+        f.write(fb::base::cp932::encode(QStringLiteral("\"%1\",0,0\r\n").arg(announcement(characters))).bytes);
         f.close();
-        settings.select(fb::OptionButton::PreAnnounceByFlag);
+        settings.select(fb::settings::OptionButton::PreAnnounceByFlag);
         // Wired as the program wires it to its sound channels.
-        fb::PcmSink sink;
+        fb::announce::PcmSink sink;
         sink.playPcm = [this](const QString& ch, std::vector<float> samples, int rate, int channels) {
             auto p = std::make_shared<fb::sound::Pcm>();
             p->samples = std::move(samples);
@@ -123,20 +123,20 @@ struct Rig {
             sink.openStream = [this](const QString& ch, int rate, int channels) {
                 auto s = std::make_shared<fb::sound::PcmStream>(rate, channels);
                 mixer.play(ch.toStdString(), s);
-                fb::PcmStreamWriter w;
+                fb::announce::PcmStreamWriter w;
                 w.append = [s](std::vector<float> v) { return s->append(std::move(v)); };
                 w.close = [s] { s->close(); };
                 return w;
             };
-        fb::JapaneseSpeech::Options o;
+        fb::announce::JapaneseSpeech::Options o;
         o.settingsFile = home.filePath(QStringLiteral("speech.ini"));
-        tape = std::make_unique<fb::AnnouncementTape>(settings, sound);
+        tape = std::make_unique<fb::announce::AnnouncementTape>(settings, sound);
         if (lazy)  // as the program starts it: made by the first announcement
-            tape->InitTape(std::make_unique<fb::LazySpeech>([sink, o](QString* error) -> std::unique_ptr<fb::speech::SpeechEngine> {
-                return fb::JapaneseSpeech::create(sink, o, error);
+            tape->InitTape(std::make_unique<fb::announce::LazySpeech>([sink, o](QString* error) -> std::unique_ptr<fb::speech::SpeechEngine> {
+                return fb::announce::JapaneseSpeech::create(sink, o, error);
             }));
         else
-            tape->InitTape(fb::JapaneseSpeech::create(std::move(sink), o));
+            tape->InitTape(fb::announce::JapaneseSpeech::create(std::move(sink), o));
         device = std::make_unique<FakeDevice>(mixer);
         return tape->TapeAvailable();
     }

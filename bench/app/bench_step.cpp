@@ -21,14 +21,14 @@
 namespace {
 
 // No step sound is set; the lamp test of the route setting is not part of a step.
-struct NoSound final : fb::SoundPlayer {
+struct NoSound final : fb::base::SoundPlayer {
     void PlaySnd(const QString&, const QString&, bool) override {}
 };
-struct NoLampWait final : fb::platform::Waits {
-    explicit NoLampWait(fb::platform::WaitGate& g) : gate(g) {}
+struct NoLampWait final : fb::base::Waits {
+    explicit NoLampWait(fb::base::WaitGate& g) : gate(g) {}
     void waitFor(int) override {}
     void letEventsRun() override { gate.letEventsRun(); }
-    fb::platform::WaitGate& gate;
+    fb::base::WaitGate& gate;
 };
 
 }  // namespace
@@ -37,21 +37,21 @@ struct NoLampWait final : fb::platform::Waits {
 // set at its first row.
 struct StepRig {
     QTemporaryDir dir;
-    fb::SettingsRecord settings;
-    fb::FareTable fares;
-    fb::platform::WaitGate gate;
+    fb::settings::SettingsRecord settings;
+    fb::route::FareTable fares;
+    fb::base::WaitGate gate;
     fb::board::BoardWindow board;
     fb::panel::ControlPanel panel{gate};
-    fb::RecordingSink sink;
+    fb::base::RecordingSink sink;
     NoSound sound;
     NoLampWait waits{gate};
-    fb::AnnouncementTape tape{settings, sound};
-    fb::RouteController route{fares, settings, board, panel, tape, sound, waits, sink};
-    fb::PanelWiring wiring{panel, board, route, tape};
+    fb::announce::AnnouncementTape tape{settings, sound};
+    fb::route::RouteController route{fares, settings, board, panel, tape, sound, waits, sink};
+    fb::app::PanelWiring wiring{panel, board, route, tape};
     fb::panel::PanelDoor door{panel, gate};
 
     StepRig() {
-        std::vector<fb::hy3::Record> recs(40);
+        std::vector<fb::route::hy3::Record> recs(40);
         int r = 0;
         for (auto& rec : recs) {
             ++r;
@@ -61,7 +61,7 @@ struct StepRig {
         }
         QFile f(dir.filePath(QStringLiteral("1.hy3")));
         f.open(QIODevice::WriteOnly);
-        f.write(fb::hy3::serialize(recs));
+        f.write(fb::route::hy3::serialize(recs));
         f.close();
         settings.FareDataDir = dir.path();
         settings.NextIsMode = 1;

@@ -99,9 +99,9 @@ int main(int argc, char** argv) {
         panel->show();
         return QApplication::exec();
     }
-    fb::installQtJapanese(app);
+    fb::ui::installQtJapanese(app);
     QApplication::setQuitOnLastWindowClosed(false);
-    fb::AppRoot root;
+    fb::app::AppRoot root;
     root.start();
     return QApplication::exec();
 }

@@ -11,7 +11,7 @@
 
 static void BM_StartBothWindows(benchmark::State& state) {
     for (auto _ : state) {
-        fb::AppRoot root;
+        fb::app::AppRoot root;
         root.start();
         QApplication::processEvents();
     }

@@ -37,7 +37,7 @@ const QString& importedRegion() {
 }
 
 fb::library::DictionaryReading dictionary() {
-    static std::unique_ptr<fb::KanaReading> mecab = fb::KanaReading::open();
+    static std::unique_ptr<fb::announce::KanaReading> mecab = fb::announce::KanaReading::open();
     if (!mecab) return {};
     return [](const QString& text) { return mecab->toKana(text); };
 }

@@ -12,9 +12,9 @@
 
 static void BM_SetValueOnFiftyCells(benchmark::State& state) {
     QWidget board;
-    std::vector<fb::SegmentDisplay*> cells;
+    std::vector<fb::controls::SegmentDisplay*> cells;
     for (int i = 0; i < 50; ++i) {
-        auto* d = new fb::SegmentDisplay(&board);
+        auto* d = new fb::controls::SegmentDisplay(&board);
         d->setDegitStyle(1);
         d->move((i % 10) * 60, (i / 10) * 30);
         cells.push_back(d);
@@ -31,7 +31,7 @@ BENCHMARK(BM_SetValueOnFiftyCells)->Unit(benchmark::kMicrosecond);
 static void BM_CreateFiftyCells(benchmark::State& state) {
     for (auto _ : state) {
         QWidget board;
-        for (int i = 0; i < 50; ++i) new fb::SegmentDisplay(&board);
+        for (int i = 0; i < 50; ++i) new fb::controls::SegmentDisplay(&board);
     }
 }
 BENCHMARK(BM_CreateFiftyCells)->Unit(benchmark::kMicrosecond);

@@ -83,7 +83,7 @@ void BM_CommandToEchoedStateOnTheBoard(benchmark::State& state) {
     rig.settings.FareDataDir = QStringLiteral(FB_BINARY_DIR "/samples");
     rig.board.show();
     rig.panel.show();
-    fb::PanelRemoteBackend backend(rig.door, rig.panel, rig.board, rig.fares);
+    fb::app::PanelRemoteBackend backend(rig.door, rig.panel, rig.board, rig.fares);
     if (!rig.door.enterRoute(QStringLiteral("35"), QStringLiteral("1")) || rig.fares.FareCount < 2) {
         state.SkipWithError("no sample route");
         return;

@@ -39,7 +39,7 @@ public:
     }
     fb::remote::BoardState state() const override { return {}; }
     QSize boardSize() const override { return {fb::board::kBoardWidth, fb::board::kBoardHeight}; }
-    void renderBoard(QImage& target, const QRegion& region) override { fb::renderShownBoard(board_, target, region); }
+    void renderBoard(QImage& target, const QRegion& region) override { fb::app::renderShownBoard(board_, target, region); }
 
 private:
     fb::board::BoardWindow& board_;
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
             }
             std::printf("the mirror costs %.2f %% of a core more than nobody watching (speed %d, %.0f pixels/s)\n",
                         100.0 * (phases[2].cpu / phases[2].wall - phases[1].cpu / phases[1].wall), speed,
-                        (speed / 200.0 + speed / 200) * fb::chimei::kStepsPerSecond);
+                        (speed / 200.0 + speed / 200) * fb::controls::chimei::kStepsPerSecond);
             QMetaObject::invokeMethod(client, [client] { delete client; }, Qt::BlockingQueuedConnection);
             clientThread.quit();
             clientThread.wait();

@@ -10,12 +10,12 @@
 #include <benchmark/benchmark.h>
 
 static void BM_LoadFullRoute(benchmark::State& state) {
-    std::vector<fb::hy3::Record> recs(fb::hy3::kMaxRows);
+    std::vector<fb::route::hy3::Record> recs(fb::route::hy3::kMaxRows);
     int i = 0;
     for (auto& r : recs) {
         r.nameBytes = QByteArray("\x8e\x73\x96\xf0\x8f\x8a\x91\x4f").repeated(2);  // 市役所前 twice
         r.ticket = static_cast<std::int16_t>(++i);
-        for (int k = 0; k < fb::hy3::kColumns; ++k) r.columns[static_cast<size_t>(k)] = static_cast<std::int16_t>(170 + k);
+        for (int k = 0; k < fb::route::hy3::kColumns; ++k) r.columns[static_cast<size_t>(k)] = static_cast<std::int16_t>(170 + k);
     }
     QTemporaryDir dir;
     QFile f(dir.filePath(QStringLiteral("301.hy3")));
@@ -23,12 +23,12 @@ static void BM_LoadFullRoute(benchmark::State& state) {
         state.SkipWithError("cannot write");
         return;
     }
-    f.write(fb::hy3::serialize(recs));
+    f.write(fb::route::hy3::serialize(recs));
     f.close();
-    fb::FareTable table;
-    fb::RecordingSink sink;
+    fb::route::FareTable table;
+    fb::base::RecordingSink sink;
     for (auto _ : state) {
-        const auto r = fb::loadRoute(table, dir.path(), QStringLiteral("301"), 1, sink);
+        const auto r = fb::route::loadRoute(table, dir.path(), QStringLiteral("301"), 1, sink);
         benchmark::DoNotOptimize(r);
     }
 }

@@ -51,19 +51,19 @@ double cpuSeconds() {
 
 struct Program {
     QTemporaryDir dir;
-    fb::AppRoot root;
+    fb::app::AppRoot root;
     Program() {
         root.settingsFile().setFilePath(dir.filePath(QStringLiteral("fareboard.in4")));
         root.start();
         const QString folder = dir.filePath(QStringLiteral("data"));
         QDir().mkpath(folder);
         QFile::copy(QStringLiteral(FB_BINARY_DIR "/samples/35.hy3"), folder + QStringLiteral("/35.hy3"));
-        fb::SettingsRecord s = root.options().GetOptionInfo();
+        fb::settings::SettingsRecord s = root.options().GetOptionInfo();
         s.FareDataDir = folder;
         root.options().SetOptionInfo(s);
     }
     ~Program() {
-        fb::qxp::ScopedDialogAnswer yes([](QDialog& d) {
+        fb::ui::ScopedDialogAnswer yes([](QDialog& d) {
             auto* box = qobject_cast<QMessageBox*>(&d);
             if (box && box->button(QMessageBox::Yes)) box->button(QMessageBox::Yes)->click();
         });
@@ -73,13 +73,13 @@ struct Program {
     void withSounds() {
         const QString folder = dir.filePath(QStringLiteral("data"));
         QFile::copy(QStringLiteral(FB_BINARY_DIR "/samples/35tp.csv"), folder + QStringLiteral("/35tp.csv"));
-        fb::SettingsRecord s = root.options().GetOptionInfo();
+        fb::settings::SettingsRecord s = root.options().GetOptionInfo();
         s.AnnounceDataDir = folder;
-        s.select(fb::OptionButton::PreAnnounceAlways);
-        s.select(fb::OptionButton::PreAnnounceSync);
+        s.select(fb::settings::OptionButton::PreAnnounceAlways);
+        s.select(fb::settings::OptionButton::PreAnnounceSync);
         s.PreAnnounceSound = QStringLiteral(FB_BINARY_DIR "/samples/chime.wav");
-        s.select(fb::OptionButton::StepSoundAlways);
-        s.select(fb::OptionButton::StepSoundSync);
+        s.select(fb::settings::OptionButton::StepSoundAlways);
+        s.select(fb::settings::OptionButton::StepSoundSync);
         s.StepSound = QStringLiteral(FB_BINARY_DIR "/samples/step.wav");
         root.options().SetOptionInfo(s);
     }
@@ -105,7 +105,7 @@ static void BM_StepLateness(benchmark::State& state) {
         const int rows = p.root.fares().FareCount;
         QElapsedTimer clock;
         std::vector<qint64> at;
-        const auto c = QObject::connect(&p.root.route(), &fb::RouteController::positionChanged,
+        const auto c = QObject::connect(&p.root.route(), &fb::route::RouteController::positionChanged,
                                         [&] { at.push_back(clock.nsecsElapsed()); });
         clock.start();
         model.start();

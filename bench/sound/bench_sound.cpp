@@ -34,9 +34,9 @@ QString chimeFile() {
 
 // From the call to the audio callback's first frame of the new sound, on the real (or dummy) device.
 void BM_PlaySndToFirstSample(benchmark::State& state) {
-    fb::SoundSystem sys;
+    fb::sound::SoundSystem sys;
     const QString path = chimeFile();
-    const std::string voice = fb::SoundSystem::alias(QStringLiteral("S1")).toStdString();
+    const std::string voice = fb::sound::SoundSystem::alias(QStringLiteral("S1")).toStdString();
     sys.PlaySnd(path, QStringLiteral("S1"), false);  // opens the device
     if (!sys.hasDevice()) {
         state.SkipWithError("no audio device");
@@ -54,11 +54,11 @@ BENCHMARK(BM_PlaySndToFirstSample)->UseManualTime()->Unit(benchmark::kMillisecon
 
 // The same from a device suspended while nothing sounded: the output is opened again first.
 void BM_SuspendedDeviceToFirstSample(benchmark::State& state) {
-    fb::SoundSystem::Options o;
+    fb::sound::SoundSystem::Options o;
     o.idleSuspendMs = 1;
-    fb::SoundSystem sys(o);
+    fb::sound::SoundSystem sys(o);
     const QString path = chimeFile();
-    const std::string voice = fb::SoundSystem::alias(QStringLiteral("S1")).toStdString();
+    const std::string voice = fb::sound::SoundSystem::alias(QStringLiteral("S1")).toStdString();
     sys.PlaySnd(path, QStringLiteral("S1"), false);
     if (!sys.hasDevice()) {
         state.SkipWithError("no audio device");
@@ -81,9 +81,9 @@ BENCHMARK(BM_SuspendedDeviceToFirstSample)->UseManualTime()->Unit(benchmark::kMi
 
 // The decoding part alone: PlaySnd of a 1.5 s chime without a device.
 void BM_PlaySndDecode(benchmark::State& state) {
-    fb::SoundSystem::Options o;
+    fb::sound::SoundSystem::Options o;
     o.useDevice = false;
-    fb::SoundSystem sys(o);
+    fb::sound::SoundSystem sys(o);
     const QString path = chimeFile();
     for (auto _ : state) sys.PlaySnd(path, QStringLiteral("S1"), false);
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-struct NoSound final : fb::SoundPlayer {
+struct NoSound final : fb::base::SoundPlayer {
     void PlaySnd(const QString&, const QString&, bool) override {}
 };
 
@@ -20,7 +20,7 @@ struct NoSound final : fb::SoundPlayer {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const std::vector<fb::TapeRow> rows = fb::tapefile::parse(bytes);
+    const std::vector<fb::route::TapeRow> rows = fb::route::tapefile::parse(bytes);
     // One row per line; a last line without its end counts too.
     const qsizetype lines = bytes.count('\n') + (!bytes.isEmpty() && !bytes.endsWith('\n') ? 1 : 0);
     if (static_cast<qsizetype>(rows.size()) != lines) __builtin_trap();
@@ -32,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!f.open(QIODevice::WriteOnly)) return 0;
         f.write(bytes);
     }
-    fb::SettingsRecord settings;
-    settings.select(fb::OptionButton::PreAnnounceByFlag);
+    fb::settings::SettingsRecord settings;
+    settings.select(fb::settings::OptionButton::PreAnnounceByFlag);
     NoSound sound;
-    fb::AnnouncementTape tape(settings, sound);
+    fb::announce::AnnouncementTape tape(settings, sound);
     tape.InitTape(nullptr);
     tape.LoadTapeData(dir.path(), QStringLiteral("1"));
     if (tape.GetTapeCount() != lines || tape.GetTapePos() != 0) __builtin_trap();

@@ -15,7 +15,7 @@
 namespace {
 
 template <typename T>
-void within(const fb::platform::UserSettings& s, const fb::platform::Setting<T>& key) {
+void within(const fb::base::UserSettings& s, const fb::base::Setting<T>& key) {
     const T v = s.get(key);
     if (v != key.fallback() && !key.accepts(v)) __builtin_trap();
 }
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     }
     {
-        fb::platform::IniUserSettings s(path);
+        fb::base::IniUserSettings s(path);
         using fb::console::ConsoleSettings;
         within(s, ConsoleSettings::kOpen);
         within(s, ConsoleSettings::kGeometry);

@@ -33,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int code = fb::board::loadPanelPicture(path, img);
     if (code == 0 && img.isNull()) __builtin_trap();
     if (code != 0 && code != 481 && code != 7 && code != 57) __builtin_trap();
-    (void)fb::backlightErrorText(code);
+    (void)fb::views::backlightErrorText(code);
     return 0;
 }

@@ -86,10 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const fb::gtfs::RouteEntry& e : r.routes) {
         if (e.number < 0 || e.number > fb::gtfs::kMaxRouteNumber || numbers.contains(e.number)) __builtin_trap();
         numbers.insert(e.number);
-        if (e.stops < 2 || e.stops > fb::hy3::kMaxRows || e.tickets < 1 || e.tickets > fb::gtfs::kMaxTickets) __builtin_trap();
+        if (e.stops < 2 || e.stops > fb::route::hy3::kMaxRows || e.tickets < 1 || e.tickets > fb::gtfs::kMaxTickets) __builtin_trap();
         if (static_cast<int>(e.records.size()) != e.stops || e.announcements.size() != e.stops) __builtin_trap();
         for (const auto& rec : e.records) {
-            if (rec.ticket < 1 || rec.ticket > e.tickets || rec.nameBytes.size() > fb::hy3::kMaxNameBytes) __builtin_trap();
+            if (rec.ticket < 1 || rec.ticket > e.tickets || rec.nameBytes.size() > fb::route::hy3::kMaxNameBytes) __builtin_trap();
             for (const auto c : rec.columns)
                 if (c < 0) __builtin_trap();  // a missing fare is a blank cell, never -1
         }
@@ -100,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const auto& f : r.files)
         if (f.name.endsWith(QLatin1String(".hy3"))) {
-            const fb::hy3::Parsed p = fb::hy3::parse(f.bytes);
-            if (p.count < 2 || p.count > fb::hy3::kMaxRows || p.completeRecords != p.count) __builtin_trap();
+            const fb::route::hy3::Parsed p = fb::route::hy3::parse(f.bytes);
+            if (p.count < 2 || p.count > fb::route::hy3::kMaxRows || p.completeRecords != p.count) __builtin_trap();
         }
     const QByteArray* services = file(r, fb::gtfs::kServicesFile);
     const QByteArray* readings = file(r, fb::gtfs::kReadingsFile);

@@ -28,21 +28,21 @@ QByteArray baseReadings() {
 }
 
 QByteArray baseTape() {
-    return fb::cp932::encode(QStringLiteral("\"ご乗車ありがとうございます。このバスは、ミドリゆきです。\",0,0\r\n"
+    return fb::base::cp932::encode(QStringLiteral("\"ご乗車ありがとうございます。このバスは、ミドリゆきです。\",0,0\r\n"
                                             "\"次は、ミドリです。\",1,1\r\n\"次は、丙です。\",1,1\r\n"
                                             "\"次は、終点、ミドリです。\",1,1\r\n"))
         .bytes;
 }
 
 QByteArray baseFare() {
-    std::vector<fb::hy3::Record> records;
+    std::vector<fb::route::hy3::Record> records;
     for (const QString& s : kStops) {
-        fb::hy3::Record r;
+        fb::route::hy3::Record r;
         r.nameBytes = fb::gtfs::boardName(s).bytes;
         r.ticket = 1;
         records.push_back(r);
     }
-    return fb::hy3::serialize(records);
+    return fb::route::hy3::serialize(records);
 }
 
 QByteArray baseStops() {

@@ -13,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const fb::hy3::Parsed p = fb::hy3::parse(bytes);
+    const fb::route::hy3::Parsed p = fb::route::hy3::parse(bytes);
     for (const auto& r : p.records) (void)r.name();
 
     // The whole loading path, through a real file.
@@ -24,10 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!f.open(QIODevice::WriteOnly)) return 0;
         f.write(bytes);
     }
-    fb::FareTable table;
-    fb::RecordingSink sink;
+    fb::route::FareTable table;
+    fb::base::RecordingSink sink;
     const std::int16_t section = size > 0 ? static_cast<std::int16_t>(1 + data[0] % 300) : 1;
-    fb::loadRoute(table, dir.path(), QStringLiteral("1"), section, sink);
+    fb::route::loadRoute(table, dir.path(), QStringLiteral("1"), section, sink);
     // A committed route always starts inside the rows it holds.
     if (table.loadedRows() > 0 && (table.FarePos < 0 || table.FarePos >= table.loadedRows())) __builtin_trap();
     return 0;

@@ -17,7 +17,7 @@
 
 namespace {
 
-struct NullBoard : fb::BoardView {
+struct NullBoard : fb::views::BoardView {
     void writeCell(int t, const QVariant&) override { check(t); }
     void lampTestCell(int t, bool) override { check(t); }
     void showStopName(const QString&) override {}
@@ -27,54 +27,54 @@ struct NullBoard : fb::BoardView {
     void restartClockIfShown() override {}
     void setCaptionsVisible(bool) override {}
     void SeirikenNumSet(std::int16_t, std::int16_t) override {}
-    void setCaptionColour(fb::Colour) override {}
-    void setDigitColours(fb::Colour, fb::Colour, fb::Colour) override {}
-    void setStopNameBackColor(fb::Colour) override {}
-    void setStopNameForeColor(fb::Colour) override {}
+    void setCaptionColour(fb::base::Colour) override {}
+    void setDigitColours(fb::base::Colour, fb::base::Colour, fb::base::Colour) override {}
+    void setStopNameBackColor(fb::base::Colour) override {}
+    void setStopNameForeColor(fb::base::Colour) override {}
     void setStopNameFontMode(std::int16_t) override {}
     void setStopNameBold(bool) override {}
-    void setNextIsColor(fb::Colour) override {}
+    void setNextIsColor(fb::base::Colour) override {}
     void setNextIsFontMode(std::int16_t) override {}
     void setNextIsBold(bool) override {}
     void showBuiltInPanel(int i) override { if (i < 0 || i > 2) __builtin_trap(); }
     int showPanelPicture(const QString&) override { return 0; }
-    fb::FormInfoRecord GetFormInfo() const override { return {}; }
-    void SetFormInfo(const fb::FormInfoRecord&) override {}
-    fb::DigitFormat digitFormat(int t) const override { check(t); return {}; }
-    void setDigitFormat(int t, const fb::DigitFormat&) override { check(t); ++formats; }
+    fb::settings::FormInfoRecord GetFormInfo() const override { return {}; }
+    void SetFormInfo(const fb::settings::FormInfoRecord&) override {}
+    fb::settings::DigitFormat digitFormat(int t) const override { check(t); return {}; }
+    void setDigitFormat(int t, const fb::settings::DigitFormat&) override { check(t); ++formats; }
     static void check(int t) { if (t < 1 || t > 50) __builtin_trap(); }
     int formats = 0;
 };
 
-struct NullPanel : fb::PanelView {
+struct NullPanel : fb::views::PanelView {
     bool lateNight() const override { return false; }
     std::int16_t companyIndex() const override { return -1; }
     void showKeypadEntry(const QString&, const QString&) override {}
     void enableStepping() override {}
     void lockForDisplayClear(bool) override {}
     void clearPreview() override {}
-    void drawPreview(const fb::TicketDrawArgs&) override {}
+    void drawPreview(const fb::views::TicketDrawArgs&) override {}
     void setPreviewSize(int, int) override {}
     void clearCompanies() override {}
     void addCompanies(const QString&) override {}
     int backlightIndex() const override { return -1; }
-    fb::CtrlDataRecord GetCtrlDataInfo() const override { return {}; }
-    void SetCtrlDataInfo(const fb::CtrlDataRecord&) override {}
+    fb::settings::CtrlDataRecord GetCtrlDataInfo() const override { return {}; }
+    void SetCtrlDataInfo(const fb::settings::CtrlDataRecord&) override {}
 };
 
-struct NullOptions : fb::OptionsPort {
-    fb::SettingsRecord GetOptionInfo() override { return s; }
-    void SetOptionInfo(const fb::SettingsRecord& r) override { s = r; }
+struct NullOptions : fb::views::OptionsPort {
+    fb::settings::SettingsRecord GetOptionInfo() override { return s; }
+    void SetOptionInfo(const fb::settings::SettingsRecord& r) override { s = r; }
     void SetProp() override {}
-    fb::CustomColorTable& CustomColors() override { return c; }
-    fb::SettingsRecord s;
-    fb::CustomColorTable c{};
+    fb::base::CustomColorTable& CustomColors() override { return c; }
+    fb::settings::SettingsRecord s;
+    fb::base::CustomColorTable c{};
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    namespace sf = fb::settingsfile;
+    namespace sf = fb::settings::settingsfile;
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const sf::Decoded d = sf::decode(bytes);
 
@@ -96,9 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NullBoard board;
     NullPanel panel;
     NullOptions options;
-    fb::RecordingSink sink;
-    fb::Backlight backlight(options.s, board, panel, sink);
-    fb::SettingsStore io(options, board, panel, backlight, sink);
+    fb::base::RecordingSink sink;
+    fb::views::Backlight backlight(options.s, board, panel, sink);
+    fb::views::SettingsStore io(options, board, panel, backlight, sink);
     io.setFilePath(path);
     if (!io.LoadSettingsFile()) __builtin_trap();
     // A file of any content loads silently with all fifty digit records.

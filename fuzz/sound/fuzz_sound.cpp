@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The whole path, as a .wav and as a .mid, without a device.
     static QTemporaryDir dir;
     if (!dir.isValid()) return 0;
-    static fb::SoundSystem sound([] {
-        fb::SoundSystem::Options o;
+    static fb::sound::SoundSystem sound([] {
+        fb::sound::SoundSystem::Options o;
         o.useDevice = false;
         o.rate = 8000;
         return o;

@@ -35,18 +35,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static QGuiApplication* keep = app();
     (void)keep;
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const fb::qxp::ParseResult r = fb::qxp::parsePlugin(bytes);
+    const fb::ticket::ParseResult r = fb::ticket::parsePlugin(bytes);
     if (r.plugin) {
-        const fb::qxp::PluginDef& def = *r.plugin;
-        if (def.size.width() < fb::qxp::kMinPreviewSide || def.size.width() > fb::qxp::kMaxPreviewSide ||
-            def.size.height() < fb::qxp::kMinPreviewSide || def.size.height() > fb::qxp::kMaxPreviewSide ||
-            def.items.empty() || static_cast<int>(def.items.size()) > fb::qxp::kMaxItems ||
-            def.companies.size() > fb::qxp::kMaxCompanies)
+        const fb::ticket::PluginDef& def = *r.plugin;
+        if (def.size.width() < fb::ticket::kMinPreviewSide || def.size.width() > fb::ticket::kMaxPreviewSide ||
+            def.size.height() < fb::ticket::kMinPreviewSide || def.size.height() > fb::ticket::kMaxPreviewSide ||
+            def.items.empty() || static_cast<int>(def.items.size()) > fb::ticket::kMaxItems ||
+            def.companies.size() > fb::ticket::kMaxCompanies)
             __builtin_trap();
     }
 
     // The inputs of the drawing, from the last bytes when there are enough.
-    fb::qxp::TicketInputs in;
+    fb::ticket::TicketInputs in;
     in.stop = QStringLiteral("総合運動公園体育館前");
     in.date = size % 3 == 0 ? QStringLiteral("02-29-2024") : size % 3 == 1 ? QStringLiteral("1999/12/31") : QStringLiteral("x");
     in.time = QStringLiteral("23:59:59");
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         in.company = static_cast<std::int16_t>(static_cast<std::int8_t>(t[7]));
     }
     if (r.plugin) {
-        const QImage img = fb::qxp::renderTicket(*r.plugin, in);
+        const QImage img = fb::ticket::renderTicket(*r.plugin, in);
         if (img.size() != r.plugin->size) __builtin_trap();
     }
 
@@ -71,16 +71,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!f.open(QIODevice::WriteOnly)) return 0;
         f.write(bytes);
     }
-    fb::qxp::TicketPluginInfo info;
-    const std::int32_t ok = fb::qxp::QX4_GetPlgInfo(path, info);
+    fb::ticket::TicketPluginInfo info;
+    const std::int32_t ok = fb::ticket::QX4_GetPlgInfo(path, info);
     if ((ok != 0) != r.plugin.has_value()) __builtin_trap();
-    if (!ok && !(info == fb::qxp::TicketPluginInfo{})) __builtin_trap();
-    const QStringList lines = fb::qxp::capabilityLines(info);
+    if (!ok && !(info == fb::ticket::TicketPluginInfo{})) __builtin_trap();
+    const QStringList lines = fb::ticket::capabilityLines(info);
     if (lines.size() != (info.CanPrintBarcode == 1 ? 10 : 6)) __builtin_trap();
-    (void)fb::qxp::pluginNotes(path);
-    (void)fb::qxp::pluginCompanies(path);
+    (void)fb::ticket::pluginNotes(path);
+    (void)fb::ticket::pluginCompanies(path);
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(Qt::white);
-    fb::qxp::QX4_DrawSeiriken(path, &picture, in.stop, in.date, in.time, in.route, in.ticket, in.row, in.company);
+    fb::ticket::QX4_DrawSeiriken(path, &picture, in.stop, in.date, in.time, in.route, in.ticket, in.row, in.company);
     return 0;
 }

@@ -13,10 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (b.records.empty()) return 0;
-    const QByteArray file = fb::hy3::serialize(b.records);
+    const QByteArray file = fb::route::hy3::serialize(b.records);
     const fb::hy3tool::DumpResult d = fb::hy3tool::dump(file);
     if (!d.error.isEmpty()) __builtin_trap();
     const fb::hy3tool::BuildResult again = fb::hy3tool::build(d.csv);
-    if (!again.error.isEmpty() || fb::hy3::serialize(again.records) != file) __builtin_trap();
+    if (!again.error.isEmpty() || fb::route::hy3::serialize(again.records) != file) __builtin_trap();
     return 0;
 }

@@ -5,7 +5,7 @@
 
 #include <QTimer>
 
-namespace fb {
+namespace fb::announce {
 namespace {
 
 const QString kCaptionAvailable = QStringLiteral("音合使用可");
@@ -22,7 +22,7 @@ constexpr qint64 kChimeWaitMaxMs = 60000;
 const QString kTapeLanguage = QStringLiteral("ja");
 
 // The flag-chosen pre-announcement sound; false for a flag other than 1..3.
-bool soundForFlag(const SettingsRecord& s, std::int16_t flag, QString* path) {
+bool soundForFlag(const settings::SettingsRecord& s, std::int16_t flag, QString* path) {
     switch (flag) {
     case 1: *path = s.PreAnnounceSound1; return true;
     case 2: *path = s.PreAnnounceSound2; return true;
@@ -33,7 +33,7 @@ bool soundForFlag(const SettingsRecord& s, std::int16_t flag, QString* path) {
 
 }  // namespace
 
-AnnouncementTape::AnnouncementTape(const SettingsRecord& settings, SoundPlayer& sound, QObject* parent)
+AnnouncementTape::AnnouncementTape(const settings::SettingsRecord& settings, base::SoundPlayer& sound, QObject* parent)
     : QObject(parent), settings_(settings), sound_(sound) {
     chimeWatch_ = new QTimer(this);
     chimeWatch_->setInterval(kChimeLookMs);
@@ -50,7 +50,7 @@ AnnouncementTape::~AnnouncementTape() = default;
 
 bool AnnouncementTape::onVista() const {
     // The speech object of that system could not be used.
-    return qxp::GetOsInfo() == QStringLiteral("Windows Vista");
+    return ui::GetOsInfo() == QStringLiteral("Windows Vista");
 }
 
 void AnnouncementTape::setGroup(const TapeGroupState& s) {
@@ -79,7 +79,7 @@ void AnnouncementTape::InitTape(std::unique_ptr<speech::SpeechEngine> engine) {
 void AnnouncementTape::LoadTapeData(const QString& folder, const QString& routeNumber) {
     if (onVista()) return;
     dropAfterChime();
-    tapefile::ReadResult r = tapefile::read(tapefile::pathFor(folder, routeNumber));
+    route::tapefile::ReadResult r = route::tapefile::read(route::tapefile::pathFor(folder, routeNumber));
     TapeGroupState s = group_;
     if (!r.opened) {
         // Table, count and position stay as they were.
@@ -103,7 +103,7 @@ void AnnouncementTape::LoadTapeData(const QString& folder, const QString& routeN
 }
 
 void AnnouncementTape::TapeForward() {
-    const SettingsRecord& s = settings_;
+    const settings::SettingsRecord& s = settings_;
     ++tapePos_;
     if (tapePos_ > GetTapeCount()) {
         tapePos_ = GetTapeCount();
@@ -111,12 +111,12 @@ void AnnouncementTape::TapeForward() {
     }
     QString path;
     bool play = true;
-    if (s.isSelected(OptionButton::PreAnnounceAlways)) {
+    if (s.isSelected(settings::OptionButton::PreAnnounceAlways)) {
         path = s.PreAnnounceSound;
     } else {
         play = soundForFlag(s, GetTapeSoundFlag(tapePos_), &path);
     }
-    const bool sync = s.isSelected(OptionButton::PreAnnounceSync);
+    const bool sync = s.isSelected(settings::OptionButton::PreAnnounceSync);
     if (!play || !sync || path.isEmpty() || !engine_) {
         if (play) sound_.PlaySnd(path, kForwardChannel, sync);
         SpeakTapeRow(tapePos_);
@@ -132,7 +132,7 @@ void AnnouncementTape::TapeForward() {
 }
 
 void AnnouncementTape::TapeBackward() {
-    const SettingsRecord& s = settings_;
+    const settings::SettingsRecord& s = settings_;
     --tapePos_;
     if (tapePos_ < 1) {
         tapePos_ = 1;
@@ -140,7 +140,7 @@ void AnnouncementTape::TapeBackward() {
     }
     // Back always goes by the row's flag, whichever choice the options hold.
     QString path;
-    const bool sync = s.isSelected(OptionButton::PreAnnounceSync);
+    const bool sync = s.isSelected(settings::OptionButton::PreAnnounceSync);
     if (!soundForFlag(s, GetTapeSoundFlag(tapePos_), &path) || !sync || path.isEmpty() || !engine_) {
         if (!path.isEmpty()) sound_.PlaySnd(path, kBackChannel, sync);
         SpeakTapeRow(tapePos_);
@@ -246,4 +246,4 @@ void AnnouncementTape::setGroupEnabled(bool enabled) {
     setGroup(s);
 }
 
-}  // namespace fb
+}  // namespace fb::announce

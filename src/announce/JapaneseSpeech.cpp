@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <utility>
 
-namespace fb {
+namespace fb::announce {
 namespace {
 
 // Longer than any announcement; keeps a runaway row from filling memory.
@@ -388,4 +388,4 @@ std::vector<float> JapaneseSpeech::synthesize(const QString& text, std::optional
     return render(text, {}, voice ? voice->clamped() : voiceSettings(), 0, false).samples;
 }
 
-}  // namespace fb
+}  // namespace fb::announce

@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace fb {
+namespace fb::announce {
 namespace {
 
 // The pronunciation is the ninth feature of the IPA dictionary ("は" as "ワ").
@@ -91,4 +91,4 @@ QString KanaReading::toKana(const QString& text) {
     return QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
 }
 
-}  // namespace fb
+}  // namespace fb::announce

@@ -1,6 +1,6 @@
 #include "announce/LazySpeech.h"
 
-namespace fb {
+namespace fb::announce {
 
 LazySpeech::LazySpeech(Factory make, std::function<void(const QString&)> failed)
     : factory_(std::move(make)), failed_(std::move(failed)) {}
@@ -37,4 +37,4 @@ void LazySpeech::showAdjustDialog(QWidget* owner, const QString& title) {
     if (make()) engine_->showAdjustDialog(owner, title);
 }
 
-}  // namespace fb
+}  // namespace fb::announce

@@ -10,7 +10,7 @@
 
 #include <espeak-ng/speak_lib.h>
 
-namespace fb {
+namespace fb::announce {
 namespace {
 
 QSlider* makeSlider(QWidget* parent, const char* name, int lo, int hi, QLabel** shown) {
@@ -110,4 +110,4 @@ void SpeechAdjustDialog::reject() {
     QDialog::reject();
 }
 
-}  // namespace fb
+}  // namespace fb::announce

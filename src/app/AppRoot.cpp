@@ -38,15 +38,15 @@
 
 #include <functional>
 
-namespace fb {
+namespace fb::app {
 
 namespace {
 
 // Synchronous sounds wait through the gate, as the lamp test does, as waits a run may cut.
-SoundSystem::Options soundOptions(platform::WaitGate& gate) {
-    SoundSystem::Options o;
+sound::SoundSystem::Options soundOptions(base::WaitGate& gate) {
+    sound::SoundSystem::Options o;
     o.wait = [&gate](const std::function<bool()>& done, int maxMs) {
-        gate.runSound([&](const std::function<bool()>& cut) { platform::waitUntil([&] { return cut() || done(); }, maxMs); });
+        gate.runSound([&](const std::function<bool()>& cut) { base::waitUntil([&] { return cut() || done(); }, maxMs); });
     };
     return o;
 }
@@ -100,21 +100,21 @@ private:
 
 }  // namespace
 
-AppRoot::AppRoot() : AppRoot(platform::currentLayout()) {}
+AppRoot::AppRoot() : AppRoot(base::currentLayout()) {}
 
-AppRoot::AppRoot(platform::InstallLayout layout)
+AppRoot::AppRoot(base::InstallLayout layout)
     : layout_(std::move(layout)),
-      sound_(std::make_unique<SoundSystem>(soundOptions(waits_))),
+      sound_(std::make_unique<sound::SoundSystem>(soundOptions(waits_))),
       board_(std::make_unique<board::BoardWindow>()),
       panel_(std::make_unique<panel::ControlPanel>(waits_)),
       messages_(panel_.get()) {
     // Every window without an icon of its own shows the program's, and so does the tray.
     QGuiApplication::setWindowIcon(programIcon());
-    backlight_ = std::make_unique<Backlight>(settings_, *board_, *panel_, messages_);
-    tape_ = std::make_unique<AnnouncementTape>(settings_, *sound_);
-    route_ = std::make_unique<RouteController>(fares_, settings_, *board_, *panel_, *tape_, *sound_, waits_, messages_);
-    options_ = std::make_unique<OptionsDialog>(settings_, *board_, *panel_, *backlight_, panel_.get());
-    ini_ = std::make_unique<SettingsStore>(*options_, *board_, *panel_, *backlight_, messages_);
+    backlight_ = std::make_unique<views::Backlight>(settings_, *board_, *panel_, messages_);
+    tape_ = std::make_unique<announce::AnnouncementTape>(settings_, *sound_);
+    route_ = std::make_unique<route::RouteController>(fares_, settings_, *board_, *panel_, *tape_, *sound_, waits_, messages_);
+    options_ = std::make_unique<options::OptionsDialog>(settings_, *board_, *panel_, *backlight_, panel_.get());
+    ini_ = std::make_unique<views::SettingsStore>(*options_, *board_, *panel_, *backlight_, messages_);
     ini_->setFilePath(layout_.settingsPath);
     wiring_ = std::make_unique<PanelWiring>(*panel_, *board_, *route_, *tape_);
     door_ = std::make_unique<panel::PanelDoor>(*panel_, waits_);
@@ -148,17 +148,17 @@ AppRoot::AppRoot(platform::InstallLayout layout)
 AppRoot::~AppRoot() = default;
 
 std::unique_ptr<speech::SpeechEngine> AppRoot::createSpeech() {
-    JapaneseSpeech::Options o;
-    o.channel = SoundSystem::speechChannel();
+    announce::JapaneseSpeech::Options o;
+    o.channel = sound::SoundSystem::speechChannel();
     QString why;
-    if (!JapaneseSpeech::present(o, &why)) {
+    if (!announce::JapaneseSpeech::present(o, &why)) {
         qWarning("%s", qUtf8Printable(why));
         return nullptr;
     }
     // The engine itself is started by the first announcement: most of a start's loading and memory
     // otherwise, for a program that may say nothing for a while.
     auto make = [this, o](QString* error) -> std::unique_ptr<speech::SpeechEngine> {
-        PcmSink sink;
+        announce::PcmSink sink;
         sink.playPcm = [this](const QString& ch, std::vector<float> samples, int rate, int channels) {
             sound_->playPcm(ch, std::move(samples), rate, channels);
         };
@@ -167,12 +167,12 @@ std::unique_ptr<speech::SpeechEngine> AppRoot::createSpeech() {
         // Speech plays while it is synthesised, so that a long announcement starts as soon as a short one.
         sink.openStream = [this](const QString& ch, int rate, int channels) {
             std::shared_ptr<sound::PcmStream> s = sound_->openStream(ch, rate, channels);
-            PcmStreamWriter w;
+            announce::PcmStreamWriter w;
             w.append = [s](std::vector<float> samples) { return s->append(std::move(samples)); };
             w.close = [s] { s->close(); };
             return w;
         };
-        return JapaneseSpeech::create(std::move(sink), o, error);
+        return announce::JapaneseSpeech::create(std::move(sink), o, error);
     };
     // An engine that cannot start after all leaves the tape as a program without speech has it.
     auto failed = [this](const QString& error) {
@@ -180,7 +180,7 @@ std::unique_ptr<speech::SpeechEngine> AppRoot::createSpeech() {
         QTimer::singleShot(0, this, [this] { tape_->InitTape(nullptr); });
     };
     auto voices = std::make_unique<speech::SpeechVoices>();
-    voices->add(QStringLiteral("ja"), std::make_unique<LazySpeech>(std::move(make), std::move(failed)));
+    voices->add(QStringLiteral("ja"), std::make_unique<announce::LazySpeech>(std::move(make), std::move(failed)));
     return voices;
 }
 
@@ -196,21 +196,21 @@ void AppRoot::ModelSetup() {
 void AppRoot::showOptions() {
     // A timetable run waits while the options are open.
     run_->model().hold(run::RunModel::Hold::Options);
-    lockWindow(board_.get(), true);
-    lockWindow(panel_.get(), true);
-    qxp::runDialog(*options_);
-    lockWindow(board_.get(), false);
-    lockWindow(panel_.get(), false);
+    ui::lockWindow(board_.get(), true);
+    ui::lockWindow(panel_.get(), true);
+    ui::runDialog(*options_);
+    ui::lockWindow(board_.get(), false);
+    ui::lockWindow(panel_.get(), false);
     route_->showCurrentStop();
     run_->model().release(run::RunModel::Hold::Options);
 }
 
 void AppRoot::showVersion() {
-    const QString text = panel::versionText(platform::executableBaseName(), QDate::currentDate().year());
+    const QString text = panel::versionText(base::executableBaseName(), QDate::currentDate().year());
     run_->model().hold(run::RunModel::Hold::Options);
-    lockWindow(board_.get(), true);
-    qxp::Call_dlg110(panel_.get(), 1, text);
-    lockWindow(board_.get(), false);
+    ui::lockWindow(board_.get(), true);
+    ui::Call_dlg110(panel_.get(), 1, text);
+    ui::lockWindow(board_.get(), false);
     run_->model().release(run::RunModel::Hold::Options);
 }
 
@@ -226,12 +226,12 @@ void AppRoot::shutDown() {
     emit finished();
 }
 
-void AppRoot::keepReachable(QWidget& w, platform::Reach reach) {
+void AppRoot::keepReachable(QWidget& w, base::Reach reach) {
     QList<QRect> screens;
     for (const QScreen* sc : QGuiApplication::screens()) screens << sc->availableGeometry();
     const QRect frame = w.frameGeometry();
-    const QPoint to = platform::reachablePosition(frame, screens, QSize(48, 24), reach);
-    if (to != frame.topLeft()) placeWindow(w, windowPlace(w) + (to - frame.topLeft()));
+    const QPoint to = base::reachablePosition(frame, screens, QSize(48, 24), reach);
+    if (to != frame.topLeft()) ui::placeWindow(w, ui::windowPlace(w) + (to - frame.topLeft()));
 }
 
 void AppRoot::settlePanel(panel::ControlPanel& p, const QRect& area, bool corner) {
@@ -245,7 +245,7 @@ void AppRoot::settlePanel(panel::ControlPanel& p, const QRect& area, bool corner
     QList<QRect> screens;
     for (const QScreen* sc : QGuiApplication::screens()) screens << sc->availableGeometry();
     const QRect frame = p.placedFrame();
-    const QPoint to = platform::reachablePosition(frame, screens, QSize(48, 24), platform::Reach::TopEdge);
+    const QPoint to = base::reachablePosition(frame, screens, QSize(48, 24), base::Reach::TopEdge);
     if (to != frame.topLeft()) p.placeHome(home + (to - frame.topLeft()));
 }
 
@@ -258,7 +258,7 @@ bool AppRoot::start() {
     ModelSetup();
 
     // The panel's Load: the board's caption, the keypad's shape, the speech engine.
-    b.setWindowTitle(QStringLiteral("ルクシアソフト - 型番:") + platform::executableBaseName());
+    b.setWindowTitle(QStringLiteral("ルクシアソフト - 型番:") + base::executableBaseName());
     p.shapeKeypad();
     tape_->InitTape(createSpeech());
 
@@ -282,13 +282,13 @@ bool AppRoot::start() {
     // names are then looked for beside that file first.
     const bool firstStart = ini_->filePath().isEmpty() || !QFileInfo::exists(ini_->filePath());
     if (layout_.installed)
-        settingsfile::seedSettingsFile(layout_.seedPath, ini_->filePath(), b.GetFormInfo(), p.GetCtrlDataInfo());
+        settings::settingsfile::seedSettingsFile(layout_.seedPath, ini_->filePath(), b.GetFormInfo(), p.GetCtrlDataInfo());
     if (!ini_->filePath().isEmpty()) sound_->setRelativeFolder(QFileInfo(ini_->filePath()).absolutePath());
     ini_->LoadSettingsFile();
     // The board is dragged by its body; the panel by its title bar, with its top buttons below it.
-    keepReachable(b, platform::Reach::Grip);
+    keepReachable(b, base::Reach::Grip);
     settlePanel(p, area, firstStart);
-    new SettleWhenFramed(b, [&b] { keepReachable(b, platform::Reach::Grip); });
+    new SettleWhenFramed(b, [&b] { keepReachable(b, base::Reach::Grip); });
     new SettleWhenFramed(
         p, [&p, area, firstStart] { settlePanel(p, area, firstStart); }, [&p] { p.setPlaceSettling(false); });
 
@@ -302,4 +302,4 @@ bool AppRoot::start() {
     return true;
 }
 
-}  // namespace fb
+}  // namespace fb::app

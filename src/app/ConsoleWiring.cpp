@@ -18,9 +18,9 @@
 #include <QShortcut>
 #include <QSystemTrayIcon>
 
-namespace fb {
+namespace fb::app {
 
-ConsoleWiring::ConsoleWiring(platform::UserSettings& settings, OptionsDialog& options, panel::ControlPanel& panel,
+ConsoleWiring::ConsoleWiring(base::UserSettings& settings, options::OptionsDialog& options, panel::ControlPanel& panel,
                              panel::PanelDoor& door, QWidget& board, QString libraryRoot, QObject* parent)
     : QObject(parent), settings_(settings), options_(options), panel_(panel), door_(door),
       window_(std::make_unique<console::ConsoleWindow>()) {
@@ -114,7 +114,7 @@ bool ConsoleWiring::chooseRoute(const library::LibraryRoute& route, std::functio
         routePage_->showMessage(problem, true);
         return false;
     }
-    SettingsRecord s = options_.GetOptionInfo();
+    settings::SettingsRecord s = options_.GetOptionInfo();
     s.FareDataDir = route.folder;
     s.AnnounceDataDir = route.folder;
     const QString plugin = route.folder + QLatin1Char('/') + gtfs::kTicketPluginFile;
@@ -130,4 +130,4 @@ bool ConsoleWiring::chooseRoute(const library::LibraryRoute& route, std::functio
     return true;
 }
 
-}  // namespace fb
+}  // namespace fb::app

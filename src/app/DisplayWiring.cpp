@@ -16,11 +16,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace fb {
+namespace fb::app {
 
 static_assert(console::DisplayPage::kMinZoom == board::kMinZoom && console::DisplayPage::kMaxZoom == board::kMaxZoom);
 
-DisplayWiring::DisplayWiring(platform::UserSettings& settings, board::BoardWindow& board,
+DisplayWiring::DisplayWiring(base::UserSettings& settings, board::BoardWindow& board,
                              console::ConsoleWindow& console, QObject* parent)
     : QObject(parent), settings_(settings), board_(board),
       page_(new console::DisplayPage(QSize(board::kBoardWidth, board::kBoardHeight))) {
@@ -64,18 +64,18 @@ void DisplayWiring::restore() {
     page_->showScreen(screen);
 }
 
-void DisplayWiring::followRoute(const RouteController& route, const FareTable& fares, const SettingsRecord& options) {
+void DisplayWiring::followRoute(const route::RouteController& route, const route::FareTable& fares, const settings::SettingsRecord& options) {
     route_ = &route;
     fares_ = &fares;
     options_ = &options;
-    connect(&route, &RouteController::positionChanged, this, &DisplayWiring::showRouteCaptions);
+    connect(&route, &route::RouteController::positionChanged, this, &DisplayWiring::showRouteCaptions);
     showRouteCaptions();
 }
 
 void DisplayWiring::showRouteCaptions() {
     if (!route_) return;
     const bool imported = route_->routeSet() && fares_->FareCount > 0 &&
-                          QFileInfo(platform::findInFolder(options_->FareDataDir, QStringLiteral("routes.csv"))).isFile();
+                          QFileInfo(base::findInFolder(options_->FareDataDir, QStringLiteral("routes.csv"))).isFile();
     if (!imported) {
         board_.showRouteCaptions({});
         return;
@@ -95,4 +95,4 @@ void DisplayWiring::listScreens() {
     page_->setScreens(screens);
 }
 
-}  // namespace fb
+}  // namespace fb::app

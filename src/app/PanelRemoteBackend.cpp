@@ -15,7 +15,7 @@
 #include <QPainter>
 #include <QTimer>
 
-namespace fb {
+namespace fb::app {
 
 namespace {
 
@@ -41,7 +41,7 @@ QString trimmedCell(const QString& places) { return places.trimmed(); }
 }  // namespace
 
 PanelRemoteBackend::PanelRemoteBackend(panel::PanelDoor& door, panel::ControlPanel& panel, board::BoardWindow& board,
-                                       const FareTable& fares, QObject* parent)
+                                       const route::FareTable& fares, QObject* parent)
     : RemoteBackend(parent), door_(door), panel_(panel), board_(board), fares_(fares) {
     connect(&board_, &board::BoardWindow::shownPictureChanged, this, &RemoteBackend::boardChanged);
     connect(&board_, &board::BoardWindow::readingChanged, this, &RemoteBackend::stateChanged);
@@ -110,7 +110,7 @@ remote::Outcome PanelRemoteBackend::perform(const remote::Command& c) {
         if (!taken_.isEmpty())
             return remote::Outcome::refused(
                 QStringLiteral("bad_route"),
-                QStringLiteral("系統 %1 は設定できません：%2").arg(routeNumberText(c.route), taken_.trimmed()));
+                QStringLiteral("系統 %1 は設定できません：%2").arg(route::routeNumberText(c.route), taken_.trimmed()));
         break;
     }
     case Control::RunStart:
@@ -160,10 +160,10 @@ remote::BoardState PanelRemoteBackend::state() const {
         s.row = fares_.FarePos + 1;
         s.rows = fares_.FareCount;
     }
-    const BoardReading r = board_.reading();
+    const views::BoardReading r = board_.reading();
     s.stopName = r.stopName;
     s.nextShown = r.nextIsShown && !r.stopName.isEmpty();
-    for (int t = 0; t < remote::kCellCount && t < kFareCells; ++t)
+    for (int t = 0; t < remote::kCellCount && t < settings::kFareCells; ++t)
         s.cells[static_cast<std::size_t>(t)] = trimmedCell(r.cells[static_cast<std::size_t>(t)]);
     s.displayCleared = panel_.isOn(PanelControl::DisplayClear);
     s.lateNight = panel_.isOn(PanelControl::LateNight);
@@ -182,10 +182,10 @@ remote::BoardState PanelRemoteBackend::state() const {
     return s;
 }
 
-void PanelRemoteBackend::setTape(const AnnouncementTape* tape) {
+void PanelRemoteBackend::setTape(const announce::AnnouncementTape* tape) {
     if (tape_) disconnect(tape_, nullptr, this, nullptr);
     tape_ = tape;
-    if (tape_) connect(tape_, &AnnouncementTape::sayingChanged, this, &PanelRemoteBackend::changedSoon);
+    if (tape_) connect(tape_, &announce::AnnouncementTape::sayingChanged, this, &PanelRemoteBackend::changedSoon);
     changedSoon();
 }
 
@@ -231,12 +231,12 @@ bool PanelRemoteBackend::takeMessage(const QString& text) {
 }
 
 std::optional<remote::Outcome> routeRefusal(const QString& folder, const QString& route, const QString& section) {
-    auto scratch = std::make_unique<FareTable>();
-    RecordingSink said;
-    const LoadResult r = loadRoute(*scratch, folder, route, sectionFromText(section), said);
-    if (r == LoadResult::Loaded) return std::nullopt;
-    const QString number = routeNumberText(route);
-    if (r == LoadResult::Missing || said.messages.value(0) == fare_messages::kPathNotFound)
+    auto scratch = std::make_unique<route::FareTable>();
+    base::RecordingSink said;
+    const route::LoadResult r = route::loadRoute(*scratch, folder, route, route::sectionFromText(section), said);
+    if (r == route::LoadResult::Loaded) return std::nullopt;
+    const QString number = route::routeNumberText(route);
+    if (r == route::LoadResult::Missing || said.messages.value(0) == route::fare_messages::kPathNotFound)
         return remote::Outcome::refused(
             QStringLiteral("no_route"),
             QStringLiteral("系統 %1 のデータがありません（フォルダー %2 に %1.hy3 がありません）。").arg(number, folder));
@@ -265,4 +265,4 @@ void renderShownBoard(board::BoardWindow& board, QImage& target, const QRegion& 
     }
 }
 
-}  // namespace fb
+}  // namespace fb::app

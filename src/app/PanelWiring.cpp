@@ -5,10 +5,10 @@
 #include "panel/ControlPanel.h"
 #include "route/RouteController.h"
 
-namespace fb {
+namespace fb::app {
 
-PanelWiring::PanelWiring(panel::ControlPanel& panel, board::BoardWindow& board, RouteController& route,
-                         AnnouncementTape& tape, QObject* parent)
+PanelWiring::PanelWiring(panel::ControlPanel& panel, board::BoardWindow& board, route::RouteController& route,
+                         announce::AnnouncementTape& tape, QObject* parent)
     : QObject(parent), panel_(panel), tape_(tape) {
     using panel::ControlPanel;
     connect(&panel, &ControlPanel::routeEntered, this,
@@ -32,13 +32,13 @@ PanelWiring::PanelWiring(panel::ControlPanel& panel, board::BoardWindow& board, 
     });
     connect(&panel, &ControlPanel::tapeStopPressed, this, [&tape] { tape.StopTape(); });
     connect(&panel, &ControlPanel::tapeAdjustPressed, this, [&panel, &tape] { tape.ShowTapeAdjust(&panel); });
-    connect(&tape, &AnnouncementTape::groupStateChanged, this, &PanelWiring::showTapeGroup);
+    connect(&tape, &announce::AnnouncementTape::groupStateChanged, this, &PanelWiring::showTapeGroup);
     showTapeGroup();
 }
 
 void PanelWiring::showTapeGroup() {
-    const TapeGroupState s = tape_.groupState();
+    const announce::TapeGroupState s = tape_.groupState();
     panel_.showTapeGroup(s.caption, s.groupEnabled, s.buttonsEnabled);
 }
 
-}  // namespace fb
+}  // namespace fb::app

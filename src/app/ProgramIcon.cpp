@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-namespace fb {
+namespace fb::app {
 
 QIcon programIcon() {
     QIcon icon;
@@ -13,4 +13,4 @@ QIcon programIcon() {
     return icon;
 }
 
-}  // namespace fb
+}  // namespace fb::app

@@ -17,7 +17,7 @@
 
 #include <mutex>
 
-namespace fb {
+namespace fb::app {
 
 namespace {
 
@@ -25,17 +25,17 @@ namespace {
 // reading, and kept by whoever still reads with it.
 struct SharedDictionary {
     std::once_flag opened;
-    std::unique_ptr<KanaReading> reading;
+    std::unique_ptr<announce::KanaReading> reading;
     QString toKana(const QString& text) {
-        std::call_once(opened, [this] { reading = KanaReading::open(); });
+        std::call_once(opened, [this] { reading = announce::KanaReading::open(); });
         return reading ? reading->toKana(text) : QString();
     }
 };
 
 }  // namespace
 
-ReadingsWiring::ReadingsWiring(platform::UserSettings& settings, ConsoleWiring& console, AnnouncementTape& tape,
-                               const RouteController& route, const SettingsRecord& options, const FareTable& fares,
+ReadingsWiring::ReadingsWiring(base::UserSettings& settings, ConsoleWiring& console, announce::AnnouncementTape& tape,
+                               const route::RouteController& route, const settings::SettingsRecord& options, const route::FareTable& fares,
                                QString libraryRoot, QObject* parent)
     : QObject(parent), console_(console), page_(new console::ReadingsPage) {
     console.window().addPage(page_, QStringLiteral("読み"));
@@ -64,7 +64,7 @@ ReadingsWiring::ReadingsWiring(platform::UserSettings& settings, ConsoleWiring& 
         console::BoardRoute b;
         if (!route.routeSet()) return b;
         b.folder = options.AnnounceDataDir;
-        b.number = routeNumberText(fares.RouteText).toInt();
+        b.number = route::routeNumberText(fares.RouteText).toInt();
         return b;
     };
 
@@ -100,4 +100,4 @@ void ReadingsWiring::start() {
             Qt::SingleShotConnection);
 }
 
-}  // namespace fb
+}  // namespace fb::app

@@ -10,7 +10,7 @@
 #include "settings/SettingsRecord.h"
 #include "ui/MessageBox.h"
 
-namespace fb {
+namespace fb::app {
 
 namespace {
 
@@ -76,9 +76,9 @@ private:
 
 }  // namespace
 
-RemoteWiring::RemoteWiring(platform::UserSettings& settings, console::ConsoleWindow& console, panel::PanelDoor& door,
-                           panel::ControlPanel& panel, board::BoardWindow& board, const FareTable& fares,
-                           const SettingsRecord& options, MessageBoxSink& messages, QObject* parent)
+RemoteWiring::RemoteWiring(base::UserSettings& settings, console::ConsoleWindow& console, panel::PanelDoor& door,
+                           panel::ControlPanel& panel, board::BoardWindow& board, const route::FareTable& fares,
+                           const settings::SettingsRecord& options, ui::MessageBoxSink& messages, QObject* parent)
     : QObject(parent),
       messages_(messages),
       backend_(std::make_unique<PanelRemoteBackend>(door, panel, board, fares)),
@@ -109,4 +109,4 @@ void RemoteWiring::start() { page_->restore(); }
 
 void RemoteWiring::stop() { server_->stop(); }
 
-}  // namespace fb
+}  // namespace fb::app

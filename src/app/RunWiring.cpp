@@ -20,7 +20,7 @@
 
 #include <algorithm>
 
-namespace fb {
+namespace fb::app {
 
 namespace {
 
@@ -57,7 +57,7 @@ public:
     bool press(run::RunPress press) override {
         Own own(*this);
         // The board steps at the run's time; a synchronous sound plays on meanwhile.
-        platform::WaitGate::SoundsPlayOn playOn(p_.waits);
+        base::WaitGate::SoundsPlayOn playOn(p_.waits);
         return p_.door.press(control(press));
     }
     void cutSounds() override {
@@ -74,7 +74,7 @@ public:
         // The digits as entered, when they are keys the keypad has; else the route's number.
         QString digits = p_.fares.RouteText;
         if (digits.isEmpty() || digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; }))
-            digits = routeNumberText(p_.fares.RouteText);
+            digits = route::routeNumberText(p_.fares.RouteText);
         if (digits.size() > 5) return false;
         Own own(*this);
         return p_.door.enterRoute(digits, QStringLiteral("1")) && p_.fares.FarePos == 0;
@@ -152,7 +152,7 @@ RunWiring::RunWiring(Parts parts, QObject* parent)
         else
             model_->release(run::RunModel::Hold::DisplayClear);
     });
-    connect(&p_.route, &RouteController::positionChanged, this, &RunWiring::reloadTrips);
+    connect(&p_.route, &route::RouteController::positionChanged, this, &RunWiring::reloadTrips);
 
     // F5 starts or resumes, F6 pauses, Shift+F5 stops: on the console and where the operator's hands are.
     for (QWidget* w : {static_cast<QWidget*>(&p_.console), &p_.board, static_cast<QWidget*>(&p_.panel)}) {
@@ -267,7 +267,7 @@ void RunWiring::reloadTrips() {
     times_ = run::loadRouteTimes(p_.options.FareDataDir, p_.fares.RouteText, rows);
     QStringList boardNames;
     for (int r = 1; r <= rows; ++r) boardNames << p_.fares.FareRows(r).StopName;
-    stops_ = stops::loadRouteStops(p_.options.FareDataDir, routeNumberText(p_.fares.RouteText).toInt(), boardNames);
+    stops_ = stops::loadRouteStops(p_.options.FareDataDir, route::routeNumberText(p_.fares.RouteText).toInt(), boardNames);
     const QString first = stops_.firstBoardName(), last = stops_.lastBoardName();
     routeTitle_ = QStringLiteral("系統 %1 %2 → %3").arg(p_.fares.RouteText, first, last);
     page_->showRoute(routeTitle_);
@@ -362,4 +362,4 @@ void RunWiring::showStops() {
     page_->showStatus(model_->status(), clock_->monotonicMs());
 }
 
-}  // namespace fb
+}  // namespace fb::app

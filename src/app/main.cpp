@@ -13,11 +13,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("fareboard"));
     // The menu entry's name (cmake/Install.cmake), by which a Wayland desktop finds its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(FAREBOARD_DESKTOP_ID));
-    fb::installQtJapanese(app);
+    fb::ui::installQtJapanese(app);
     // The program ends only through the control panel's close question, and then at once.
     QApplication::setQuitOnLastWindowClosed(false);
-    fb::AppRoot root;
-    QObject::connect(&root, &fb::AppRoot::finished, &app, [] { QCoreApplication::exit(0); });
+    fb::app::AppRoot root;
+    QObject::connect(&root, &fb::app::AppRoot::finished, &app, [] { QCoreApplication::exit(0); });
     root.start();
     return QApplication::exec();
 }

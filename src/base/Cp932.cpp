@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <vector>
 
-namespace fb::cp932 {
+namespace fb::base::cp932 {
 namespace {
 
 // One converter per direction and thread; iconv descriptors carry shift state and are not shareable.
@@ -155,4 +155,4 @@ QString midBytes(const QString& text, qsizetype start, qsizetype length) {
     return decode(b.mid(from, length < 0 ? -1 : length));
 }
 
-}  // namespace fb::cp932
+}  // namespace fb::base::cp932

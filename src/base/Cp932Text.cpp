@@ -2,7 +2,7 @@
 
 #include "base/Cp932.h"
 
-namespace fb::cp932 {
+namespace fb::base::cp932 {
 
 QChar lookAlike(QChar c) {
     switch (c.unicode()) {
@@ -75,4 +75,4 @@ QString toFullWidth(const QString& text) {
     return out;
 }
 
-}  // namespace fb::cp932
+}  // namespace fb::base::cp932

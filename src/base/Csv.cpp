@@ -1,6 +1,6 @@
 #include "base/Csv.h"
 
-namespace fb::csv {
+namespace fb::base::csv {
 
 Table parse(const QString& input) {
     std::vector<Line> lines;
@@ -149,4 +149,4 @@ QString joinSpreadsheetLine(const QStringList& fields) {
     return joinLine(safe);
 }
 
-}  // namespace fb::csv
+}  // namespace fb::base::csv

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace fb::platform {
+namespace fb::base {
 
 namespace {
 
@@ -63,4 +63,4 @@ QVariant IniUserSettings::value(const QString& key, const QVariant& fallback) co
 
 bool IniUserSettings::sync() { return syncWhole(*settings_); }
 
-}  // namespace fb::platform
+}  // namespace fb::base

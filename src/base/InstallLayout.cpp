@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace fb::platform {
+namespace fb::base {
 namespace {
 
 QString absoluteOrEmpty(const QString& path) {
@@ -50,4 +50,4 @@ QString besideOrAsIs(const QString& baseFolder, const QString& name) {
     return QFileInfo(beside).isFile() ? beside : name;
 }
 
-}  // namespace fb::platform
+}  // namespace fb::base

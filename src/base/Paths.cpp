@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace fb::platform {
+namespace fb::base {
 
 QString joinFolder(const QString& folder, const QString& fileName) {
     if (folder.isEmpty()) return fileName;
@@ -34,4 +34,4 @@ QString executableDir() {
     return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
 }
 
-}  // namespace fb::platform
+}  // namespace fb::base

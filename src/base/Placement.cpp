@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace fb::platform {
+namespace fb::base {
 
 namespace {
 
@@ -59,4 +59,4 @@ QPoint reachablePosition(const QRect& frame, const QList<QRect>& screens, QSize 
     return {x, y};
 }
 
-}  // namespace fb::platform
+}  // namespace fb::base

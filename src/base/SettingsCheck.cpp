@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace fb::platform {
+namespace fb::base {
 
 bool writtenWhole(const QSettings& s) {
     const QStringList keys = s.allKeys();
@@ -30,4 +30,4 @@ bool syncWhole(QSettings& s) {
     return false;
 }
 
-}  // namespace fb::platform
+}  // namespace fb::base

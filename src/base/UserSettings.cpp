@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace fb::platform {
+namespace fb::base {
 
 namespace {
 
@@ -75,4 +75,4 @@ QVariant MemoryUserSettings::value(const QString& key, const QVariant& fallback)
     return it == values_.end() ? fallback : it->second;
 }
 
-}  // namespace fb::platform
+}  // namespace fb::base

@@ -5,7 +5,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-namespace fb::platform {
+namespace fb::base {
 
 void waitFor(int ms) {
     if (!QCoreApplication::instance()) return;
@@ -30,7 +30,7 @@ void waitUntil(const std::function<bool()>& done, int maxMs) {
 }
 
 void WaitGate::waitFor(int ms) {
-    run([ms] { platform::waitFor(ms); });
+    run([ms] { base::waitFor(ms); });
 }
 
 void WaitGate::letEventsRun() {
@@ -80,4 +80,4 @@ void WaitGate::release() {
     }
 }
 
-}  // namespace fb::platform
+}  // namespace fb::base

@@ -40,8 +40,8 @@ QRect imgResRect(int i) {
     }
 }
 
-QRegion headerRgn() { return roundRectRegion(48, 0, 546, 105, 5, 5); }
-QRegion bodyRgn() { return roundRectRegion(0, 106, 611, 346, 3, 3); }
+QRegion headerRgn() { return ui::roundRectRegion(48, 0, 546, 105, 5, 5); }
+QRegion bodyRgn() { return ui::roundRectRegion(0, 106, 611, 346, 3, 3); }
 QRegion boardShape() { return headerRgn().united(bodyRgn()); }
 
 }  // namespace fb::board

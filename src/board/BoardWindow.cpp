@@ -68,7 +68,7 @@ BoardWindow::BoardWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Fra
     setAttribute(Qt::WA_OpaquePaintEvent);
     surface_ = new Surface(*this);
 
-    const QFont captionFont = platform::fontFor(QString::fromUtf8(platform::kFacePGothic), 16, true);
+    const QFont captionFont = ui::fontFor(QString::fromUtf8(ui::kFacePGothic), 16, true);
     for (int t = 0; t <= kCellCount; ++t) {
         auto* cap = new SeiriLabel(surface_);
         cap->setObjectName(QStringLiteral("lblSeiriNum_%1").arg(t));
@@ -83,7 +83,7 @@ BoardWindow::BoardWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Fra
         cap->hide();
         caption_[t] = cap;
 
-        auto* cell = new SegmentDisplay(surface_);
+        auto* cell = new controls::SegmentDisplay(surface_);
         cell->setObjectName(QStringLiteral("Degit_%1").arg(t));
         cell->setGeometry(degitRect(t));
         cell->setProperty("DegitStyle", 1);
@@ -91,19 +91,19 @@ BoardWindow::BoardWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Fra
             cell->setProperty("DegitStyle", 0);
             cell->hide();
         } else {
-            connect(cell, &SegmentDisplay::DblClick, this, [this, t] { DegitDblClick(t); });
+            connect(cell, &controls::SegmentDisplay::DblClick, this, [this, t] { DegitDblClick(t); });
         }
         degit_[t] = cell;
     }
 
-    chimei_ = new StopNameDisplay(surface_);
+    chimei_ = new controls::StopNameDisplay(surface_);
     chimei_->setObjectName(QStringLiteral("ChimeiCtl"));
     chimei_->setGeometry(chimeiRect());
     chimei_->setProperty("BackColor", 0x00404040u);
     chimei_->setProperty("ForeColor", 0x0080C0FFu);
 
     for (int i = 0; i < 2; ++i) {
-        auto* cell = new SegmentDisplay(surface_);
+        auto* cell = new controls::SegmentDisplay(surface_);
         cell->setObjectName(QStringLiteral("TimeDegit_%1").arg(i));
         cell->setGeometry(timeDegitRect(i));
         cell->setProperty("Keta", 2);
@@ -132,9 +132,9 @@ BoardWindow::BoardWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Fra
 
     // Everything the board shows comes from the surface's parts: their own repaints, and their
     // moves, sizes, showing and hiding.
-    for (SegmentDisplay* c : degit_) connect(c, &SegmentDisplay::pictureChanged, this, [this, c] { touchPart(c); });
-    for (SegmentDisplay* c : time_) connect(c, &SegmentDisplay::pictureChanged, this, [this, c] { touchPart(c); });
-    connect(chimei_, &PlainStopNameDisplay::pictureChanged, this, [this] { touchPart(chimei_); });
+    for (controls::SegmentDisplay* c : degit_) connect(c, &controls::SegmentDisplay::pictureChanged, this, [this, c] { touchPart(c); });
+    for (controls::SegmentDisplay* c : time_) connect(c, &controls::SegmentDisplay::pictureChanged, this, [this, c] { touchPart(c); });
+    connect(chimei_, &controls::PlainStopNameDisplay::pictureChanged, this, [this] { touchPart(chimei_); });
     for (QObject* child : surface_->children()) child->installEventFilter(this);
     shown_ = QImage(kBoardWidth, kBoardHeight, QImage::Format_RGB32);
     shown_.fill(Qt::black);
@@ -161,7 +161,7 @@ void BoardWindow::setPicture(const QImage& img) {
 
 void BoardWindow::showCritical(const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, this);
-    qxp::runDialog(box);
+    ui::runDialog(box);
 }
 
 void BoardWindow::ZeroFareCells() {
@@ -196,7 +196,7 @@ void BoardWindow::setNextIsMode(std::int16_t mode) { chimei_->setTsugiwaMode(mod
 
 void BoardWindow::stopClock() {
     timer_->stop();
-    for (SegmentDisplay* cell : time_) cell->setValue(QString());
+    for (controls::SegmentDisplay* cell : time_) cell->setValue(QString());
 }
 
 void BoardWindow::restartClockIfShown() {
@@ -209,24 +209,24 @@ void BoardWindow::setScrollStartWait(qint32 ms) { chimei_->setScrollStartWait(ms
 
 // Look ---------------------------------------------------------------------------------------------
 
-void BoardWindow::setDigitColours(Colour back, Colour unlit, Colour lit) {
+void BoardWindow::setDigitColours(base::Colour back, base::Colour unlit, base::Colour lit) {
     for (int t = 1; t <= kCellCount; ++t) {
         degit_[t]->setBackColor(back);
         degit_[t]->setBaseForeColor(unlit);
         degit_[t]->setDegitForeColor(lit);
     }
-    for (SegmentDisplay* cell : time_) {
+    for (controls::SegmentDisplay* cell : time_) {
         cell->setBackColor(back);
         cell->setBaseForeColor(unlit);
         cell->setDegitForeColor(lit);
     }
 }
 
-void BoardWindow::setStopNameBackColor(Colour colour) { chimei_->setBackColor(colour); }
-void BoardWindow::setStopNameForeColor(Colour colour) { chimei_->setForeColor(colour); }
+void BoardWindow::setStopNameBackColor(base::Colour colour) { chimei_->setBackColor(colour); }
+void BoardWindow::setStopNameForeColor(base::Colour colour) { chimei_->setForeColor(colour); }
 void BoardWindow::setStopNameFontMode(std::int16_t mode) { chimei_->setFontMode(mode); }
 void BoardWindow::setStopNameBold(bool bold) { chimei_->setFontBold(bold); }
-void BoardWindow::setNextIsColor(Colour colour) { chimei_->setTsugiwaColor(colour); }
+void BoardWindow::setNextIsColor(base::Colour colour) { chimei_->setTsugiwaColor(colour); }
 void BoardWindow::setNextIsFontMode(std::int16_t mode) { chimei_->setTsugiwaFontMode(mode); }
 void BoardWindow::setNextIsBold(bool bold) { chimei_->setTsugiwaBold(bold); }
 
@@ -243,8 +243,8 @@ int BoardWindow::showPanelPicture(const QString& path) {
 
 // Read-back ----------------------------------------------------------------------------------------
 
-BoardReading BoardWindow::reading() const {
-    BoardReading r;
+views::BoardReading BoardWindow::reading() const {
+    views::BoardReading r;
     r.stopName = shownName_;
     r.nextIsShown = nextIsShown_;
     for (int t = 1; t <= kCellCount; ++t) r.cells[static_cast<size_t>(t - 1)] = degit_[t]->shownText();
@@ -259,7 +259,7 @@ void BoardWindow::noteChange() {
 
 void BoardWindow::sendReadingIfChanged() {
     readingPending_ = false;
-    BoardReading now = reading();
+    views::BoardReading now = reading();
     if (now == sentReading_) return;
     sentReading_ = std::move(now);
     emit readingChanged();
@@ -298,8 +298,8 @@ void BoardWindow::showRouteCaptions(const QStringList& texts) {
 }
 
 void BoardWindow::applyCaptions() {
-    const QString gothic = QString::fromUtf8(platform::kFacePGothic);
-    const QFont numbers = platform::fontFor(gothic, 16, true);
+    const QString gothic = QString::fromUtf8(ui::kFacePGothic);
+    const QFont numbers = ui::fontFor(gothic, 16, true);
     const bool route = !routeCaptions_.isEmpty();
     for (int t = 1; t <= kCellCount; ++t) {
         QLabel* cap = caption_[t];
@@ -310,7 +310,7 @@ void BoardWindow::applyCaptions() {
         if (name) {
             const int room = captionRect(t).width() - 2;
             for (int pt = 10; pt >= 5; --pt) {
-                font = platform::fontFor(gothic, pt, pt >= 8);
+                font = ui::fontFor(gothic, pt, pt >= 8);
                 if (QFontMetrics(font).horizontalAdvance(text) <= room) break;
             }
             text = QFontMetrics(font).elidedText(text, Qt::ElideRight, room);
@@ -325,8 +325,8 @@ void BoardWindow::applyCaptions() {
     touch(strips);
 }
 
-void BoardWindow::setCaptionColour(Colour bgr) {
-    const QColor c = toQColor(bgr);
+void BoardWindow::setCaptionColour(base::Colour bgr) {
+    const QColor c = ui::toQColor(bgr);
     for (int t = 1; t <= kCellCount; ++t) {
         QPalette pal = caption_[t]->palette();
         pal.setColor(QPalette::WindowText, c);
@@ -353,36 +353,36 @@ void BoardWindow::DeleteRgn() {
 }
 
 // The window's top-left corner whatever the factor; during full screen, the place it goes back to.
-FormInfoRecord BoardWindow::GetFormInfo() const {
-    const QPoint at = fullScreen_ ? windowedPos_ : windowPlace(*this);
-    FormInfoRecord info;
-    info.BoardLeft = at.x() * kTwipsPerPixel;
-    info.BoardTop = at.y() * kTwipsPerPixel;
+settings::FormInfoRecord BoardWindow::GetFormInfo() const {
+    const QPoint at = fullScreen_ ? windowedPos_ : ui::windowPlace(*this);
+    settings::FormInfoRecord info;
+    info.BoardLeft = at.x() * base::kTwipsPerPixel;
+    info.BoardTop = at.y() * base::kTwipsPerPixel;
     return info;
 }
 
-void BoardWindow::SetFormInfo(const FormInfoRecord& info) {
-    const QPoint at(pixelsFromTwips(info.BoardLeft), pixelsFromTwips(info.BoardTop));
+void BoardWindow::SetFormInfo(const settings::FormInfoRecord& info) {
+    const QPoint at(base::pixelsFromTwips(info.BoardLeft), base::pixelsFromTwips(info.BoardTop));
     if (fullScreen_) windowedPos_ = at;
-    else placeWindow(*this, at);
+    else ui::placeWindow(*this, at);
 }
 
-DigitFormat BoardWindow::digitFormat(int cell) const {
+settings::DigitFormat BoardWindow::digitFormat(int cell) const {
     if (cell < 1 || cell > kCellCount) return {};
-    const SegmentDisplay* d = degit_[cell];
+    const controls::SegmentDisplay* d = degit_[cell];
     return {d->Shift(), d->ZeroMode(), d->FillZero()};
 }
 
-void BoardWindow::setDigitFormat(int cell, const DigitFormat& f) {
+void BoardWindow::setDigitFormat(int cell, const settings::DigitFormat& f) {
     if (cell < 1 || cell > kCellCount) return;
-    SegmentDisplay* d = degit_[cell];
+    controls::SegmentDisplay* d = degit_[cell];
     d->setZeroMode(f.ZeroMode);
     d->setShift(f.Shift);
     d->setFillZero(f.FillZero);
 }
 
 void BoardWindow::DegitDblClick(int i) {
-    SegmentDisplay* cell = degit_.at(i);
+    controls::SegmentDisplay* cell = degit_.at(i);
     if (!cell->property("UserSet").toBool()) return;
     emit cellSettingsShown(true);
     if (cell->ShowSetDlg() == 1) {
@@ -633,7 +633,7 @@ void BoardWindow::setFullScreenBoard(bool on) {
     pressedPart_.clear();
     if (on) {
         QScreen* target = fullScreenTarget();
-        windowedPos_ = windowPlace(*this);
+        windowedPos_ = ui::windowPlace(*this);
         fullScreen_ = true;
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -645,7 +645,7 @@ void BoardWindow::setFullScreenBoard(bool on) {
         fullScreen_ = false;
         setWindowState(windowState() & ~Qt::WindowFullScreen);
         applyPlacement();
-        placeWindow(*this, windowedPos_);
+        ui::placeWindow(*this, windowedPos_);
     }
     emit fullScreenChanged(fullScreen_);
 }

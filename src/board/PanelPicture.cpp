@@ -83,14 +83,14 @@ void paintCaptionStrip(QPainter& p, int t, bool withStopName) {
     const QRect strip = captionRect(t).adjusted(0, 0, 0, -1);
     p.fillRect(strip, kStrip);
     if (!withStopName) return;
-    p.setFont(fb::platform::fontFor(QString::fromUtf8(fb::platform::kFacePGothic), 9, false));
+    p.setFont(fb::ui::fontFor(QString::fromUtf8(fb::ui::kFacePGothic), 9, false));
     p.setPen(QColor(0x78, 0x78, 0x7C));
     p.drawText(strip, Qt::AlignCenter, sampleStops().at(t - 1));
 }
 
 QImage makePanelPicture() {
-    using fb::platform::fontFor;
-    const QString gothic = QString::fromUtf8(fb::platform::kFacePGothic);
+    using fb::ui::fontFor;
+    const QString gothic = QString::fromUtf8(fb::ui::kFacePGothic);
 
     QImage img(kBoardWidth, kBoardHeight, QImage::Format_RGB32);
     img.fill(kHousing);

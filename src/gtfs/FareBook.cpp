@@ -4,7 +4,6 @@
 
 namespace fb::gtfs {
 
-
 void FareBook::addOd(int route, int origin, int destination, int price) {
     if (price < 0) return;
     const std::uint64_t k = key(route, origin, destination);

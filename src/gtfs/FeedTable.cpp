@@ -380,7 +380,7 @@ bool TableReader::decodeRecord() {
     converted_.clear();
     for (const std::string_view& f : fields_) {
         QString text;
-        if (!cp932::decodeStrict(f.data(), static_cast<qsizetype>(f.size()), &text)) {
+        if (!base::cp932::decodeStrict(f.data(), static_cast<qsizetype>(f.size()), &text)) {
             error_ = lineError(encoding_ == Encoding::Cp932
                                    ? QStringLiteral("シフトJIS として読めないバイトがあります")
                                    : QStringLiteral("UTF-8 でもシフトJIS でもない文字があります (UTF-8 で保存し直してください)"));

@@ -35,7 +35,7 @@ private:
 struct PartMade {
     PatternPart part;
     int tickets = 0;
-    std::vector<hy3::Record> records;
+    std::vector<route::hy3::Record> records;
     PartFiles files;
     QStringList texts, lost;
 };
@@ -72,7 +72,7 @@ PatternMade makePattern(const FeedModel& model, const StopTexts& texts, const Fa
         pm.part = bp.part;
         pm.tickets = bp.tickets.count();
         pm.records = fareRecords(m.fares.fares, bp.part, bp.tickets, names);
-        pm.files.fareData = hy3::serialize(pm.records);
+        pm.files.fareData = route::hy3::serialize(pm.records);
         pm.texts = announcementTexts(said, bp.part);
         pm.files.tape = tapeFile(pm.texts, &pm.lost);
         pm.files.stops = stopsFile(stopRows, bp.part);

@@ -11,7 +11,7 @@ namespace fb::gtfs {
 
 FareMatrix::FareMatrix(int stops)
     : n_(std::max(stops, 0)),
-      w_(std::min(n_, hy3::kMaxRows)),
+      w_(std::min(n_, route::hy3::kMaxRows)),
       cells_(static_cast<size_t>(n_) * static_cast<size_t>(w_), kNoFare) {}
 
 ZoneVisits zoneVisits(const std::vector<int>& zones) {
@@ -166,12 +166,12 @@ PartTickets numberTickets(const FareMatrix& fares, const PatternPart& part) {
     return t;
 }
 
-std::vector<hy3::Record> fareRecords(const FareMatrix& fares, const PatternPart& part, const PartTickets& tickets,
+std::vector<route::hy3::Record> fareRecords(const FareMatrix& fares, const PatternPart& part, const PartTickets& tickets,
                                      const std::vector<QByteArray>& boardNames) {
-    std::vector<hy3::Record> records;
+    std::vector<route::hy3::Record> records;
     records.reserve(static_cast<size_t>(part.last - part.first + 1));
     for (int i = part.first; i <= part.last; ++i) {
-        hy3::Record rec;
+        route::hy3::Record rec;
         rec.nameBytes = boardNames[static_cast<size_t>(i)];
         rec.ticket = static_cast<std::int16_t>(tickets.ticket[static_cast<size_t>(i - part.first)]);
         for (int t = 1; t <= tickets.count(); ++t) {
@@ -203,10 +203,10 @@ QString tapeText(QString text) {
 
 BoardName boardName(const QString& stopName) {
     BoardName b;
-    cp932::Substituted c = cp932::encodeSubstituting(stopName);
+    base::cp932::Substituted c = base::cp932::encodeSubstituting(stopName);
     b.replaced = std::move(c.replaced);
     b.lost = std::move(c.lost);
-    const hy3::FittedName fit = hy3::fitName(cp932::encode(cp932::toFullWidth(cp932::decode(c.bytes))).bytes);
+    const route::hy3::FittedName fit = route::hy3::fitName(base::cp932::encode(base::cp932::toFullWidth(base::cp932::decode(c.bytes))).bytes);
     b.bytes = fit.bytes;
     b.cut = fit.cut;
     return b;
@@ -219,7 +219,7 @@ QByteArray tapeFile(const QStringList& texts, QStringList* lost) {
         const QString f = QString::number(flag);
         tape += QLatin1Char('"') + tapeText(texts.at(k)) + QStringLiteral("\",") + f + QLatin1Char(',') + f + QStringLiteral("\r\n");
     }
-    cp932::Substituted s = cp932::encodeSubstituting(tape);
+    base::cp932::Substituted s = base::cp932::encodeSubstituting(tape);
     if (lost) *lost << s.lost;
     return std::move(s.bytes);
 }

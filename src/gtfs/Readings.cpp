@@ -26,10 +26,10 @@ const QStringList kColumns{QStringLiteral("stop_name"), QStringLiteral("reading"
 
 constexpr qint64 kMaxTapeBytes = 1024 * 1024;  // an announcement file of 301 rows is a few KiB
 // A fare data file of 301 rows with the longest names the format allows.
-constexpr qint64 kMaxFareBytes = 301LL * (2 + 0xFFFF + 2 + 2 * hy3::kColumns) + 2;
+constexpr qint64 kMaxFareBytes = 301LL * (2 + 0xFFFF + 2 + 2 * route::hy3::kColumns) + 2;
 
 // A text as the tape file holds it once written and read back (quotes gone, CP932 substitutes).
-QString onTape(const QString& text) { return cp932::decode(cp932::encodeSubstituting(tapeText(text)).bytes); }
+QString onTape(const QString& text) { return base::cp932::decode(base::cp932::encodeSubstituting(tapeText(text)).bytes); }
 
 // The texts the importer writes for a stop (its one table of sentences), by number.
 const auto& kForms = kSentences;
@@ -212,7 +212,7 @@ QByteArray writeReadings(const std::vector<ReadingRow>& rows) {
     for (const ReadingRow& r : rows) {
         QStringList numbers;
         for (const int n : r.routes) numbers << QString::number(n);
-        out += csv::joinLine({r.stopName, r.reading, sourceName(r.source), r.feedReading, numbers.join(QLatin1Char(' '))}) +
+        out += base::csv::joinLine({r.stopName, r.reading, sourceName(r.source), r.feedReading, numbers.join(QLatin1Char(' '))}) +
                QStringLiteral("\r\n");
     }
     return "\xEF\xBB\xBF" + out.toUtf8();
@@ -236,7 +236,7 @@ ReadingsRead readReadings(const QByteArray& bytes) {
         r.error = QStringLiteral("%1 %2 行目: %3").arg(kReadingsFile).arg(line).arg(what);
         return false;
     };
-    const csv::Table t = csv::parse(text, [&](csv::Line& l) {
+    const base::csv::Table t = base::csv::parse(text, [&](base::csv::Line& l) {
         QStringList f;
         for (const QString& s : l.fields) f << s.trimmed();
         if (!header) {
@@ -291,7 +291,7 @@ QString announcementOf(const QString& outDir, const ReadingRow& row) {
         QString error;
         const QByteArray bytes = readSmall(QDir(outDir).filePath(QStringLiteral("%1tp.csv").arg(n)), kMaxTapeBytes, &error);
         if (!error.isEmpty()) continue;
-        const QStringList lines = cp932::decode(bytes).split(QStringLiteral("\r\n"));
+        const QStringList lines = base::cp932::decode(bytes).split(QStringLiteral("\r\n"));
         // The route's stops say which rows are this stop: the importer's line for row r is line r.
         const QString stopsPath = QDir(outDir).filePath(stops::stopsFileName(n));
         if (QFileInfo::exists(stopsPath)) {
@@ -372,7 +372,7 @@ ReadingChange changeReading(const QString& outDir, const QString& stopName, cons
             if (shared) {
                 QString hy3Error;
                 const QByteArray fare = readSmall(QDir(outDir).filePath(QStringLiteral("%1.hy3").arg(n)), kMaxFareBytes, &hy3Error);
-                for (const hy3::Record& r : hy3::parse(fare).records) names.push_back(r.nameBytes);
+                for (const route::hy3::Record& r : route::hy3::parse(fare).records) names.push_back(r.nameBytes);
                 // The route's stops by the feed's names, where it has them: two stops the board
                 // shows alike are still two.
                 const QString stopsPath = QDir(outDir).filePath(stops::stopsFileName(n));
@@ -382,9 +382,9 @@ ReadingChange changeReading(const QString& outDir, const QString& stopName, cons
                         names[k] = model.rows[k].name == stopName ? board : QByteArrayLiteral("\x01") + model.rows[k].name.toUtf8();
                 }
             }
-            QStringList lines = cp932::decode(bytes).split(QStringLiteral("\r\n"));
+            QStringList lines = base::cp932::decode(bytes).split(QStringLiteral("\r\n"));
             if (!rewriteTape(lines, before, after, board, names.empty() ? nullptr : &names)) continue;
-            cp932::Substituted s = cp932::encodeSubstituting(lines.join(QStringLiteral("\r\n")));
+            base::cp932::Substituted s = base::cp932::encodeSubstituting(lines.join(QStringLiteral("\r\n")));
             if (!out.put(name, s.bytes)) {
                 c.error = out.error();
                 return c;

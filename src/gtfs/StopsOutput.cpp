@@ -9,7 +9,7 @@
 
 namespace fb::gtfs {
 
-static_assert(stops::kMaxRows == hy3::kMaxRows, "a stops file has a line for every row a fare data file can hold");
+static_assert(stops::kMaxRows == route::hy3::kMaxRows, "a stops file has a line for every row a fare data file can hold");
 
 QByteArray stopsFile(const std::vector<stops::StopRow>& pattern, const PatternPart& part) {
     const int first = std::max(part.first, 0);
@@ -24,7 +24,7 @@ void applyReadings(stops::RouteStops& stops, const std::vector<ReadingRow>& read
     QHash<QString, const ReadingRow*> byName, byBoard;
     for (const ReadingRow& r : readings) byName.insert(r.stopName, &r);
     if (!stops.fromFile)
-        for (const ReadingRow& r : readings) byBoard.insert(cp932::decode(boardName(r.stopName).bytes), &r);
+        for (const ReadingRow& r : readings) byBoard.insert(base::cp932::decode(boardName(r.stopName).bytes), &r);
     for (stops::RouteStop& s : stops.rows) {
         const ReadingRow* r = byName.value(s.name);
         if (!r && !stops.fromFile) r = byBoard.value(s.boardName);

@@ -29,7 +29,7 @@ bool Writing::writeIndex(const std::vector<RouteEntry>& routes) {
                                  e.parts > 1 ? QStringLiteral("%1/%2").arg(e.part).arg(e.parts) : QString(),
                                  e.agency, e.headsign, e.routeReading, e.firstStopReading, e.lastStopReading,
                                  e.routeShortName, QString::number(e.trips)};
-        index += csv::joinSpreadsheetLine(fields) + QStringLiteral("\r\n");
+        index += base::csv::joinSpreadsheetLine(fields) + QStringLiteral("\r\n");
     }
     return put(kIndexFile, QByteArray("\xEF\xBB\xBF") + index.toUtf8());
 }

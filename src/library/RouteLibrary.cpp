@@ -21,7 +21,7 @@ namespace {
 // Far above what an import writes for the largest region; a bigger file is not one of ours.
 constexpr qint64 kMaxIndexBytes = 64LL * 1024 * 1024;
 // A fare file of 301 rows with the longest names the format allows.
-constexpr qint64 kMaxFareFileBytes = 301LL * (2 + 0xFFFF + 2 + 2 * hy3::kColumns) + 2;
+constexpr qint64 kMaxFareFileBytes = 301LL * (2 + 0xFFFF + 2 + 2 * route::hy3::kColumns) + 2;
 
 // The bytes of a regular file of at most maxBytes; nothing for anything else (a FIFO would block).
 bool readRegular(const QString& path, qint64 maxBytes, QByteArray& bytes) {
@@ -40,7 +40,7 @@ struct Columns {
     // The cell as the feed wrote it: the writers guard cells a spreadsheet would run as formulas.
     QString at(const QStringList& fields, const char* name) const {
         const int i = index.value(QString::fromLatin1(name), -1);
-        return i >= 0 && i < fields.size() ? csv::restoreFormulaText(fields.at(i)) : QString();
+        return i >= 0 && i < fields.size() ? base::csv::restoreFormulaText(fields.at(i)) : QString();
     }
 };
 
@@ -51,7 +51,7 @@ QHash<QString, QString> readReadings(const QString& folder) {
     for (const gtfs::ReadingRow& row : gtfs::loadReadings(folder).rows) {
         if (row.stopName.isEmpty() || row.reading.isEmpty()) continue;
         readings.insert(row.stopName, row.reading);
-        const QString board = cp932::decode(gtfs::boardName(row.stopName).bytes);
+        const QString board = base::cp932::decode(gtfs::boardName(row.stopName).bytes);
         if (!readings.contains(board)) readings.insert(board, row.reading);
     }
     return readings;
@@ -89,7 +89,7 @@ bool scanFeed(const QString& folder, std::vector<LibraryRoute>& out, QString* pr
     QByteArray bytes;
     if (!readRegular(folder + QStringLiteral("/routes.csv"), kMaxIndexBytes, bytes))
         return fail(QStringLiteral("routes.csv を読めません"));
-    const csv::Table t = csv::parse(text(bytes));
+    const base::csv::Table t = base::csv::parse(text(bytes));
     if (!t.error.isEmpty() || t.lines.empty()) return fail(QStringLiteral("routes.csv が壊れています"));
     Columns c;
     for (int i = 0; i < t.lines.front().fields.size(); ++i) c.index.insert(t.lines.front().fields.at(i), i);
@@ -127,7 +127,7 @@ bool scanFeed(const QString& folder, std::vector<LibraryRoute>& out, QString* pr
         r.part = c.at(f, "part");
         QByteArray fare;
         if (readRegular(QStringLiteral("%1/%2.hy3").arg(folder).arg(r.number), kMaxFareFileBytes, fare)) {
-            for (const hy3::Record& rec : hy3::parse(fare).records) {
+            for (const route::hy3::Record& rec : route::hy3::parse(fare).records) {
                 const QString name = rec.name();
                 r.stopNames << name;
                 r.stopReadings << readings.value(name);
@@ -153,7 +153,7 @@ QString fareFileProblem(const LibraryRoute& route) {
     QByteArray bytes;
     if (!readRegular(path, kMaxFareFileBytes, bytes))
         return QStringLiteral("系統 %1 の運賃データ %2 を読めないため設定できません。%3").arg(QString::number(route.number), path, fix);
-    const hy3::Parsed parsed = hy3::parse(bytes);
+    const route::hy3::Parsed parsed = route::hy3::parse(bytes);
     if (parsed.records.empty() || parsed.completeRecords < static_cast<int>(parsed.records.size()))
         return QStringLiteral("系統 %1 の運賃データ %2 が壊れているため設定できません。%3").arg(QString::number(route.number), path, fix);
     return {};

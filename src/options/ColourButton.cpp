@@ -2,16 +2,16 @@
 
 #include "ui/QtColour.h"
 
-namespace fb {
+namespace fb::options {
 
 ColourButton::ColourButton(QWidget* parent) : QPushButton(parent) { setColour(0); }
 
-void ColourButton::setColour(Colour c) {
+void ColourButton::setColour(base::Colour c) {
     const bool changed = c != colour_;
     colour_ = c;
     setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid #404040; }")
-                      .arg(toQColor(c).name()));
+                      .arg(ui::toQColor(c).name()));
     if (changed) emit colourChanged(c);
 }
 
-}  // namespace fb
+}  // namespace fb::options

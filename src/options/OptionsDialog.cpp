@@ -21,7 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace fb {
+namespace fb::options {
 
 using namespace layout;
 
@@ -48,31 +48,31 @@ private:
     OptionsDialog& d_;
 };
 
-OptionsDialog::OptionsDialog(SettingsRecord& live, BoardView& board, PanelView& panel, Backlight& backlight,
+OptionsDialog::OptionsDialog(settings::SettingsRecord& live, views::BoardView& board, views::PanelView& panel, views::Backlight& backlight,
                              QWidget* parent, OptionPickers pickers)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       s_(live), board_(board), panel_(panel), backlight_(backlight), pickers_(std::move(pickers)),
       host_(std::make_unique<Host>(*this)) {
     // Filling the lists below moves their choices, and the bound record with them: keep what it held.
-    const SettingsRecord initial = s_;
+    const settings::SettingsRecord initial = s_;
     setObjectName(QStringLiteral("frmOption"));
     setWindowTitle(QStringLiteral("オプション"));
     setFixedSize(px(9570), px(5610));
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, toQColor(0x00C0C0C0));
+    pal.setColor(QPalette::Window, ui::toQColor(0x00C0C0C0));
     // Disabled captions must stay readable on the grey face.
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         pal.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
     setPalette(pal);
     setAutoFillBackground(true);
-    setFont(platform::fontFor(QString::fromUtf8(platform::kFacePGothic), 11));
+    setFont(ui::fontFor(QString::fromUtf8(ui::kFacePGothic), 11));
 
     // The page selector first, then the pages: the tab order runs down the selector into page 0.
-    const char* selectorCaptions[kOptionPages] = {"運賃データと　放送用データ", "パネルと整理券番号表示",
+    const char* selectorCaptions[settings::kOptionPages] = {"運賃データと　放送用データ", "パネルと整理券番号表示",
                                                   "デジタル部品と情報用数字", "停名の設定", "サウンド",
                                                   "　　整理券　　　プレビュー"};
-    const int selectorTops[kOptionPages] = {45, 900, 1740, 2580, 3420, 4260};
-    for (int i = 0; i < kOptionPages; ++i) {
+    const int selectorTops[settings::kOptionPages] = {45, 900, 1740, 2580, 3420, 4260};
+    for (int i = 0; i < settings::kOptionPages; ++i) {
         auto* b = button(this, idx("Option1", i), QString(), 90, selectorTops[i], 1250, 833);
         // A caption that wraps inside the push button, as the page names are long.
         auto* text = new QLabel(QString::fromUtf8(selectorCaptions[i]), b);
@@ -96,7 +96,7 @@ OptionsDialog::OptionsDialog(SettingsRecord& live, BoardView& board, PanelView& 
     Frame1_[5] = ticketPage_ = new TicketPreviewPage(this, *host_);
     connect(ticketPage_, &TicketPreviewPage::fixedDateChosen, this, [this] {
         for (const auto& row : rows_)
-            if (row && row->row().kind == SettingKind::Date) row->fromControl();
+            if (row && row->row().kind == settings::SettingKind::Date) row->fromControl();
     });
 
     auto* ok = button(this, QStringLiteral("Command4"), QStringLiteral("OK"), 7995, 5145, 1380, 375);
@@ -115,7 +115,7 @@ OptionsDialog::OptionsDialog(SettingsRecord& live, BoardView& board, PanelView& 
     AddComboItem();
 
     // The controls start from the live record; the click rules follow from the values.
-    loadRows(initial, 1, SettingsRecord::kRowCount);
+    loadRows(initial, 1, settings::SettingsRecord::kRowCount);
     digitsPage_->showDigitColours();
     Option1_[0]->setChecked(true);
     showPage(0);
@@ -134,16 +134,16 @@ void OptionsDialog::showEvent(QShowEvent* e) {
 }
 
 void OptionsDialog::showPage(int i) {
-    for (int k = 0; k < kOptionPages; ++k) Frame1_[static_cast<size_t>(k)]->setVisible(k == i);
+    for (int k = 0; k < settings::kOptionPages; ++k) Frame1_[static_cast<size_t>(k)]->setVisible(k == i);
     Frame1_[static_cast<size_t>(i)]->raise();
 }
 
-SegmentDisplay* OptionsDialog::previewDigit() const { return digitsPage_->previewDigit(); }
+controls::SegmentDisplay* OptionsDialog::previewDigit() const { return digitsPage_->previewDigit(); }
 
 // --- the rows --------------------------------------------------------------------------------
 
 void OptionsDialog::bindRows() {
-    for (const SettingRow& row : kSettingsCatalog) {
+    for (const settings::SettingRow& row : settings::kSettingsCatalog) {
         const QString name = QString::fromLatin1(row.control.data(), static_cast<qsizetype>(row.control.size()));
         auto& binding = rows_[static_cast<size_t>(row.row - 1)];
         binding = RowBinding::bind(row, Frame1_[static_cast<size_t>(row.page)]->findChild<QWidget*>(name), s_);
@@ -151,9 +151,9 @@ void OptionsDialog::bindRows() {
     }
 }
 
-void OptionsDialog::loadRows(const SettingsRecord& from, int first, int last) {
+void OptionsDialog::loadRows(const settings::SettingsRecord& from, int first, int last) {
     // Copy the whole block first: the controls' own change handlers write back into the record.
-    const SettingsRecord source = from;
+    const settings::SettingsRecord source = from;
     auto each = [&](auto&& step) {
         for (int r = first; r <= last; ++r)
             if (const auto& b = rows_[static_cast<size_t>(r - 1)]) step(*b);
@@ -164,18 +164,18 @@ void OptionsDialog::loadRows(const SettingsRecord& from, int first, int last) {
     each([](RowBinding& b) { b.fromControl(); });
 }
 
-void OptionsDialog::loadPages(const SettingsRecord& from, int firstPage, int lastPage) {
-    loadRows(from, firstRowOfPage(firstPage), lastRowOfPage(lastPage));
+void OptionsDialog::loadPages(const settings::SettingsRecord& from, int firstPage, int lastPage) {
+    loadRows(from, settings::firstRowOfPage(firstPage), settings::lastRowOfPage(lastPage));
 }
 
-SettingsRecord OptionsDialog::GetOptionInfo() {
+settings::SettingsRecord OptionsDialog::GetOptionInfo() {
     for (const auto& b : rows_)
         if (b) b->fromControl();
     return s_;
 }
 
-void OptionsDialog::SetOptionInfo(const SettingsRecord& in) {
-    const SettingsRecord s = in;  // in may be the live record itself
+void OptionsDialog::SetOptionInfo(const settings::SettingsRecord& in) {
+    const settings::SettingsRecord s = in;  // in may be the live record itself
     loadPages(s, 0, 1);
     backlight_.applyPressed();
     loadPages(s, 2, 2);
@@ -186,7 +186,7 @@ void OptionsDialog::SetOptionInfo(const SettingsRecord& in) {
     if (SetPlgin) SetPlgin(s_.TicketPluginPath);
 }
 
-void OptionsDialog::SetProp() { fb::SetProp(s_, board_, backlight_); }
+void OptionsDialog::SetProp() { fb::views::SetProp(s_, board_, backlight_); }
 
 // --- pickers ---------------------------------------------------------------------------------
 
@@ -197,8 +197,8 @@ QString OptionsDialog::GetPathString() {
 }
 
 void OptionsDialog::GetBtnColor(ColourButton* button) {
-    Colour c = button->colour();
-    CustomColorTable custom = customColors_;
+    base::Colour c = button->colour();
+    base::CustomColorTable custom = customColors_;
     if (!pickers_.chooseColor || !pickers_.chooseColor(this, c, custom)) return;
     customColors_ = custom;
     button->setColour(c);
@@ -232,10 +232,10 @@ void OptionsDialog::choosePlugin() {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("プラグインロードエラー"),
                         QStringLiteral("指定したファイルはプラグインでないか、内容が不正です"), QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("msgPluginLoadError"));
-        qxp::runDialog(box);
+        ui::runDialog(box);
         return;
     }
     ticketPage_->showChosenPlugin(path);
 }
 
-}  // namespace fb
+}  // namespace fb::options

@@ -38,8 +38,8 @@ namespace fb::panel {
 namespace {
 
 // The layout is kept in twips as the panel was designed.
-int px(int twips) { return pixelsFromTwips(twips); }
-QRect twipsRect(int left, int top, int width, int height) { return pixelRectFromTwips(left, top, width, height); }
+int px(int twips) { return base::pixelsFromTwips(twips); }
+QRect twipsRect(int left, int top, int width, int height) { return base::pixelRectFromTwips(left, top, width, height); }
 
 // A scroll bar with its largest value at the left end. Qt draws such a bar reversed but leaves
 // its arrows and trough clicks stepping the plain way, so the left arrow would move the thumb
@@ -98,15 +98,15 @@ protected:
     }
 };
 
-QString css(Colour bgr) {
+QString css(base::Colour bgr) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF).name();
 }
 
 QFont face(const char* name, double points, bool bold = false) {
-    return platform::fontFor(QString::fromUtf8(name), static_cast<int>(points * 96.0 / 72.0 + 0.5), bold);
+    return ui::fontFor(QString::fromUtf8(name), static_cast<int>(points * 96.0 / 72.0 + 0.5), bold);
 }
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& r, Colour fore,
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& r, base::Colour fore,
                   bool transparent, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
@@ -224,13 +224,13 @@ void PreviewBox::mousePressEvent(QMouseEvent* e) {
 QString versionText(const QString& modelName, int year) {
     const QString crlf = QStringLiteral("\r\n");
     return QStringLiteral("機種：") + modelName + crlf + QStringLiteral("バージョン：") +
-           QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionPatch) +
+           QStringLiteral("%1.%2.%3").arg(base::kVersionMajor).arg(base::kVersionMinor).arg(base::kVersionPatch) +
            QStringLiteral("  ServiceRelease 1") + crlf + crlf +
            QStringLiteral("頒布：fareboard プロジェクト") + crlf +
            QStringLiteral("開発：fareboard 開発チーム　(C) 2003-") + QString::number(year) + crlf;
 }
 
-ControlPanel::ControlPanel(platform::WaitGate& waits, QWidget* parent)
+ControlPanel::ControlPanel(base::WaitGate& waits, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       waits_(waits) {
@@ -240,23 +240,23 @@ ControlPanel::ControlPanel(platform::WaitGate& waits, QWidget* parent)
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
     setAutoFillBackground(true);
-    setFont(face(platform::kFacePGothic, 9));
+    setFont(face(ui::kFacePGothic, 9));
     build();
     connectControls();
-    setOuterWidthTwips(kPanelClosedWidthTwips);
+    setOuterWidthTwips(settings::kPanelClosedWidthTwips);
 }
 
 ControlPanel::~ControlPanel() = default;
 
 void ControlPanel::build() {
-    const QFont listFont = face(platform::kFaceGothic, 12.75);
+    const QFont listFont = face(ui::kFaceGothic, 12.75);
 
     // Route entry by digit lists.
     QFrame* f0 = makeFrame(this, QStringLiteral("Frame1_0"), twipsRect(30, -60, 1995, 2625));
     frame1_[0] = f0;
     makeLabel(f0, QStringLiteral("Label5"), QStringLiteral("系統設定"), twipsRect(225, 255, 1530, 375), 0xFFFFFF, true,
               Qt::AlignHCenter | Qt::AlignTop)
-        ->setFont(face(platform::kFacePGothic, 14.25));
+        ->setFont(face(ui::kFacePGothic, 14.25));
     makeLabel(f0, QStringLiteral("Label6"), QStringLiteral("系　統"), twipsRect(240, 705, 705, 240), 0xFFFFFF, false);
     makeLabel(f0, QStringLiteral("Label7"), QStringLiteral("区間"), twipsRect(1425, 705, 360, 240), 0xFFFFFF, false);
     const int routeLeft[5] = {90, 285, 480, 675, 870};
@@ -288,7 +288,7 @@ void ControlPanel::build() {
     entry->setObjectName(QStringLiteral("Label9"));
     entry->setGeometry(px(255), px(180) - 1, px(1545), px(330));
     entry->setStyleSheet(QStringLiteral("QLabel#Label9 { border: 1px solid #C0C0C0; background: transparent; }"));
-    const QFont entryFont = face(platform::kFaceGothic, 14.25);
+    const QFont entryFont = face(ui::kFaceGothic, 14.25);
     label2_[0] = makeLabel(f1, QStringLiteral("Label2_0"), QString(), twipsRect(225, 180, 810, 315), 0x000080FF, true,
                            Qt::AlignRight | Qt::AlignVCenter);
     label2_[1] = makeLabel(f1, QStringLiteral("Label2_1"), QStringLiteral("-"), twipsRect(1125, 180, 150, 150),
@@ -306,7 +306,7 @@ void ControlPanel::build() {
         const QRect r = twipsRect(keyLeft[keyAt[i][1]], keyTop[keyAt[i][0]], 450, i == 0 ? 405 : 390);
         QPushButton* k = makeButton(f1, controlName(*keypadKey(i)), caption, r,
                                     css(digit ? 0x00E0E0E0 : 0x0000FFFF), QStringLiteral("#000000"));
-        k->setFont(face(platform::kFacePGothic, digit ? 15.75 : 8.25, true));
+        k->setFont(face(ui::kFacePGothic, digit ? 15.75 : 8.25, true));
         keypad_[i] = k;
     }
     command1_[1] = makeButton(f1, controlName(PanelControl::KeypadReset), QStringLiteral("リセット"), twipsRect(330, 2250, 1380, 315));
@@ -343,7 +343,7 @@ void ControlPanel::build() {
     option4Group_->setExclusive(true);
     const int optLeft[3] = {75, 615, 1140};
     const char* optText[3] = {"OFF", "ON1", "ON2"};
-    const Colour optFore[3] = {0x00000000, 0x000000FF, 0x00FF0000};
+    const base::Colour optFore[3] = {0x00000000, 0x000000FF, 0x00FF0000};
     for (int i = 0; i < 3; ++i) {
         QPushButton* o = makeButton(frame2_, controlName(*backlight(i)), QString::fromLatin1(optText[i]),
                                     twipsRect(optLeft[i], 330, 510, 330), QStringLiteral("#F0F0F0"), css(optFore[i]), true);
@@ -420,8 +420,8 @@ void ControlPanel::build() {
 }
 
 void ControlPanel::setOuterWidthTwips(int twips) {
-    const int border = kPanelClosedWidthTwips - kPanelClientWidthTwips;
-    setFixedSize(px(twips - border), px(kPanelClientHeightTwips));
+    const int border = settings::kPanelClosedWidthTwips - settings::kPanelClientWidthTwips;
+    setFixedSize(px(twips - border), px(settings::kPanelClientHeightTwips));
 }
 
 void ControlPanel::setPreviewImage(const QImage& img) {
@@ -495,7 +495,7 @@ bool ControlPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ControlPanel::shapeKeypad() {
-    const QRegion outline = roundRectRegion(2, 2, 28, 25, 2, 2);
+    const QRegion outline = ui::roundRectRegion(2, 2, 28, 25, 2, 2);
     for (QPushButton* k : keypad_) k->setMask(outline);
 }
 
@@ -547,10 +547,10 @@ void ControlPanel::clearPreview() {
     setPreviewImage(img);
 }
 
-void ControlPanel::drawPreview(const TicketDrawArgs& a) {
+void ControlPanel::drawPreview(const views::TicketDrawArgs& a) {
     if (preview_.isNull()) return;
     QImage img = preview_;
-    qxp::QX4_DrawSeiriken(a.pluginPath, &img, a.stopName, a.dateText, a.timeText, a.routeNumber, a.ticketNumber, a.row,
+    ticket::QX4_DrawSeiriken(a.pluginPath, &img, a.stopName, a.dateText, a.timeText, a.routeNumber, a.ticketNumber, a.row,
                           a.companyIndex);
     setPreviewImage(img);
 }
@@ -564,7 +564,7 @@ void ControlPanel::setPreviewSize(int width, int height) {
 
 void ControlPanel::clearCompanies() { combo1_->clear(); }
 
-void ControlPanel::addCompanies(const QString& pluginPath) { qxp::QX4_SetCorpAddList(pluginPath, combo1_); }
+void ControlPanel::addCompanies(const QString& pluginPath) { ticket::QX4_SetCorpAddList(pluginPath, combo1_); }
 
 int ControlPanel::backlightIndex() const { return option4Group_->checkedId(); }
 
@@ -584,7 +584,7 @@ void ControlPanel::Check4_Click() {
 }
 
 void ControlPanel::shapeForPane(bool open) {
-    setOuterWidthTwips(open ? kPanelOpenWidthTwips : kPanelClosedWidthTwips);
+    setOuterWidthTwips(open ? settings::kPanelOpenWidthTwips : settings::kPanelClosedWidthTwips);
     check4_->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
     check4_->setToolTip(open ? QStringLiteral("整理券プレビューを隠します") : QStringLiteral("整理券プレビューを開きます"));
 }
@@ -605,7 +605,7 @@ int ControlPanel::paneShift(QPoint home) const {
 }
 
 QPoint ControlPanel::homePlace() const {
-    const QPoint at = windowPlace(*this);
+    const QPoint at = ui::windowPlace(*this);
     if (settling_ || at == placed_ || askedWhileSettling_.contains(at)) return home_;
     return at + QPoint(previewShift_, 0);
 }
@@ -615,15 +615,15 @@ void ControlPanel::placeHome(QPoint home) {
     previewShift_ = paneShift(home);
     placed_ = home - QPoint(previewShift_, 0);
     if (settling_ && !askedWhileSettling_.contains(placed_)) askedWhileSettling_ << placed_;
-    placeWindow(*this, placed_);
+    ui::placeWindow(*this, placed_);
 }
 
 void ControlPanel::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
     // What the window system reports may lag behind; a move by code is meant where it says.
-    if (e->spontaneous() || windowPlace(*this) == placed_) return;
-    home_ = windowPlace(*this) + QPoint(previewShift_, 0);
-    placed_ = windowPlace(*this);
+    if (e->spontaneous() || ui::windowPlace(*this) == placed_) return;
+    home_ = ui::windowPlace(*this) + QPoint(previewShift_, 0);
+    placed_ = ui::windowPlace(*this);
 }
 
 QRect ControlPanel::placedFrame() const { return QRect(placed_, size()).marginsAdded(frameMargins()); }
@@ -634,8 +634,8 @@ void ControlPanel::SwitchEntryPanel(int index) {
     frame1_[index]->lower();
 }
 
-CtrlDataRecord ControlPanel::GetCtrlDataInfo() const {
-    CtrlDataRecord d;
+settings::CtrlDataRecord ControlPanel::GetCtrlDataInfo() const {
+    settings::CtrlDataRecord d;
     d.EntryPanel = entryPanel_;
     d.ScrollSpeed = hscroll_[0]->value();
     d.ScrollInterval = hscroll_[1]->value();
@@ -644,12 +644,12 @@ CtrlDataRecord ControlPanel::GetCtrlDataInfo() const {
     // Where the narrow panel stands: the shift that makes room for the opened pane is the pane's
     // own and is made again when it opens at the next start.
     const QPoint home = homePlace();
-    d.PanelLeft = home.x() * kTwipsPerPixel;
-    d.PanelTop = home.y() * kTwipsPerPixel;
+    d.PanelLeft = home.x() * base::kTwipsPerPixel;
+    d.PanelTop = home.y() * base::kTwipsPerPixel;
     return d;
 }
 
-void ControlPanel::SetCtrlDataInfo(const CtrlDataRecord& d) {
+void ControlPanel::SetCtrlDataInfo(const settings::CtrlDataRecord& d) {
     // Setting a value runs the scroll bars' own change behaviour.
     hscroll_[0]->setValue(d.ScrollSpeed);
     hscroll_[1]->setValue(d.ScrollInterval);
@@ -659,7 +659,7 @@ void ControlPanel::SetCtrlDataInfo(const CtrlDataRecord& d) {
         check4_->setChecked(open);
         shapeForPane(open);
     }
-    placeHome(QPoint(pixelsFromTwips(d.PanelLeft), pixelsFromTwips(d.PanelTop)));
+    placeHome(QPoint(base::pixelsFromTwips(d.PanelLeft), base::pixelsFromTwips(d.PanelTop)));
     check2_->setChecked(d.LateNightFare != 0);
     SwitchEntryPanel(entryPanel_);
 }
@@ -674,7 +674,7 @@ bool ControlPanel::QueryUnload() {
     QMessageBox box(QMessageBox::Question, QStringLiteral("ルクシアの終了確認"), QStringLiteral("ルクシアを終了しますか？"),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName(QStringLiteral("msgExitQuestion"));
-    if (qxp::runDialog(box) != QMessageBox::Yes) return false;
+    if (ui::runDialog(box) != QMessageBox::Yes) return false;
     closing_ = true;
     emit exitConfirmed();
     return true;

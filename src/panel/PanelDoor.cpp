@@ -22,7 +22,7 @@ bool digitsOnly(const QString& text) {
 
 }  // namespace
 
-PanelDoor::PanelDoor(ControlPanel& panel, platform::WaitGate& waits, QObject* parent)
+PanelDoor::PanelDoor(ControlPanel& panel, base::WaitGate& waits, QObject* parent)
     : QObject(parent), panel_(panel), waits_(waits) {}
 
 QAbstractButton* PanelDoor::button(PanelControl control) const {

@@ -20,7 +20,7 @@ QString tr8(const char* utf8) { return QString::fromUtf8(utf8); }
 
 }  // namespace
 
-RemotePage::RemotePage(RemoteServer& server, platform::UserSettings& settings, QWidget* parent)
+RemotePage::RemotePage(RemoteServer& server, base::UserSettings& settings, QWidget* parent)
     : QWidget(parent), server_(server), settings_(settings) {
     setObjectName(QStringLiteral("RemotePage"));
     enabled_ = new QCheckBox(tr8("スマートフォンやタブレットから操作する（リモート操作）"), this);

@@ -5,7 +5,7 @@
 
 namespace fb::remote {
 
-RemoteConfig loadRemoteConfig(const platform::UserSettings& store) {
+RemoteConfig loadRemoteConfig(const base::UserSettings& store) {
     RemoteConfig c;
     c.enabled = store.get(keys::kEnabled);
     c.port = static_cast<quint16>(store.get(keys::kPort));
@@ -19,7 +19,7 @@ RemoteConfig loadRemoteConfig(const platform::UserSettings& store) {
     return c;
 }
 
-bool saveRemoteConfig(platform::UserSettings& store, const RemoteConfig& c) {
+bool saveRemoteConfig(base::UserSettings& store, const RemoteConfig& c) {
     store.set(keys::kEnabled, c.enabled);
     store.set(keys::kPort, int(c.port));
     store.set(keys::kLan, c.lan);

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace fb::tapefile {
+namespace fb::route::tapefile {
 namespace {
 
 bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
@@ -19,7 +19,7 @@ std::int16_t flagOf(const QString& field) {
 }
 
 TapeRow rowOf(const QByteArray& line) {
-    const std::vector<QString> f = splitFields(cp932::decode(line));
+    const std::vector<QString> f = splitFields(base::cp932::decode(line));
     TapeRow row;
     if (f.size() > 0) row.Text = f[0];
     if (f.size() > 1) row.StepFlag = flagOf(f[1]);
@@ -84,7 +84,7 @@ std::vector<TapeRow> parse(const QByteArray& bytes) {
 }
 
 QString pathFor(const QString& folder, const QString& routeNumber) {
-    return platform::findInFolder(folder, routeNumber + QStringLiteral("tp.csv"));
+    return base::findInFolder(folder, routeNumber + QStringLiteral("tp.csv"));
 }
 
 ReadResult read(const QString& path) {
@@ -104,4 +104,4 @@ ReadResult read(const QString& path) {
     return r;
 }
 
-}  // namespace fb::tapefile
+}  // namespace fb::route::tapefile

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace fb {
+namespace fb::route {
 
 const FareRow& FareTable::FareRows(int r) const {
     static const FareRow empty;
@@ -65,11 +65,11 @@ qlonglong leadingNumber(const QString& text, qlonglong cap) {
 QString routeNumberText(const QString& routeText) { return QString::number(leadingNumber(routeText, 999999999)); }
 
 QString fareFileName(const QString& fareDataDir, const QString& routeText) {
-    return platform::findInFolder(fareDataDir, routeNumberText(routeText) + QStringLiteral(".hy3"));
+    return base::findInFolder(fareDataDir, routeNumberText(routeText) + QStringLiteral(".hy3"));
 }
 
 LoadResult loadRoute(FareTable& table, const QString& fareDataDir, const QString& routeText,
-                     std::int16_t startSection, MessageSink& messages) {
+                     std::int16_t startSection, base::MessageSink& messages) {
     namespace m = fare_messages;
     const QString path = fareFileName(fareDataDir, routeText);
     const QFileInfo info(path);
@@ -125,4 +125,4 @@ LoadResult loadRoute(FareTable& table, const QString& fareDataDir, const QString
     return LoadResult::Loaded;
 }
 
-}  // namespace fb
+}  // namespace fb::route

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace fb::hy3 {
+namespace fb::route::hy3 {
 namespace {
 
 // Reads little-endian values; past the end everything reads as zero, as a short file does.
@@ -35,7 +35,7 @@ private:
 
 }  // namespace
 
-QString Record::name() const { return cp932::decode(nameBytes); }
+QString Record::name() const { return base::cp932::decode(nameBytes); }
 
 Parsed parse(const QByteArray& bytes) {
     Parsed p;
@@ -57,7 +57,7 @@ FittedName fitName(const QByteArray& nameBytes) {
     if (nameBytes.size() <= kMaxNameBytes) return {nameBytes, false};
     qsizetype end = 0;
     while (end < nameBytes.size()) {
-        const qsizetype len = cp932::isLeadByte(static_cast<unsigned char>(nameBytes.at(end))) ? 2 : 1;
+        const qsizetype len = base::cp932::isLeadByte(static_cast<unsigned char>(nameBytes.at(end))) ? 2 : 1;
         if (end + len > kMaxNameBytes) break;
         end += len;
     }
@@ -91,4 +91,4 @@ QByteArray serialize(const std::vector<Record>& records) {
     return out;
 }
 
-}  // namespace fb::hy3
+}  // namespace fb::route::hy3

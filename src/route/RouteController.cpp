@@ -7,10 +7,10 @@
 #include "views/BoardView.h"
 #include "views/PanelView.h"
 
-namespace fb {
+namespace fb::route {
 
-RouteController::RouteController(FareTable& fares, const SettingsRecord& settings, BoardView& board, PanelView& panel,
-                                 TapeControl& tape, SoundPlayer& sound, platform::Waits& waits, MessageSink& messages,
+RouteController::RouteController(FareTable& fares, const settings::SettingsRecord& settings, views::BoardView& board, views::PanelView& panel,
+                                 TapeControl& tape, base::SoundPlayer& sound, base::Waits& waits, base::MessageSink& messages,
                                  QObject* parent)
     : QObject(parent), fares_(fares), settings_(settings), board_(board), panel_(panel), tape_(tape), sound_(sound),
       waits_(waits), messages_(messages) {}
@@ -23,7 +23,7 @@ bool RouteController::setRoute(const QString& routeText, const QString& sectionT
     if (loadRoute(fares_, settings_.FareDataDir, routeText, section, messages_) != LoadResult::Loaded) return false;
     // The folder rule puts the separator on; the tape adds its own file name.
     const QString folder =
-        settings_.AnnounceDataDir.isEmpty() ? QString() : platform::joinFolder(settings_.AnnounceDataDir, QString());
+        settings_.AnnounceDataDir.isEmpty() ? QString() : base::joinFolder(settings_.AnnounceDataDir, QString());
     tape_.LoadTapeData(folder, routeNumber);
 
     savedNextIsMode_ = board_.nextIsMode();
@@ -31,10 +31,10 @@ bool RouteController::setRoute(const QString& routeText, const QString& sectionT
     board_.showStopName(QStringLiteral("系統選別中"));
     board_.setNextIsMode(savedNextIsMode_);
 
-    for (int t = 1; t <= kFareCells; ++t) board_.lampTestCell(t, true);
+    for (int t = 1; t <= settings::kFareCells; ++t) board_.lampTestCell(t, true);
     waits_.letEventsRun();
     waits_.waitFor(kLampTestMs);
-    for (int t = 1; t <= kFareCells; ++t) board_.writeCell(t, QVariant(0));
+    for (int t = 1; t <= settings::kFareCells; ++t) board_.writeCell(t, QVariant(0));
 
     panel_.enableStepping();
     routeSet_ = true;
@@ -52,7 +52,7 @@ void RouteController::DispData(int n) {
     const FareRow& row = fares_.FareRows(n);
     panel_.clearPreview();
     if (settings_.UseTicketPreview) {
-        TicketDrawArgs a;
+        views::TicketDrawArgs a;
         a.pluginPath = settings_.TicketPluginPath;
         a.stopName = row.StopName;
         a.dateText = ticketDateText(settings_, at.date(), heldTicketDate_);
@@ -92,7 +92,7 @@ void RouteController::setDisplayClear(bool set) {
     displayCleared_ = set;
     if (set) {
         board_.showStopName(QString());
-        for (int t = 1; t <= kFareCells; ++t) board_.lampTestCell(t, false);
+        for (int t = 1; t <= settings::kFareCells; ++t) board_.lampTestCell(t, false);
         board_.stopClock();
         panel_.lockForDisplayClear(true);
         tape_.setGroupEnabled(false);
@@ -122,4 +122,4 @@ void RouteController::routeListClicked() { sound_.PlaySnd(settings_.ResetSound, 
 
 void RouteController::sectionListClicked() { sound_.PlaySnd(settings_.RouteSetSound, QStringLiteral("S1"), false); }
 
-}  // namespace fb
+}  // namespace fb::route

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace fb {
+namespace fb::route {
 
 std::int16_t sectionFromText(const QString& text) {
     return static_cast<std::int16_t>(std::clamp<qlonglong>(leadingNumber(text, kMaxSection), 1, kMaxSection));
@@ -10,11 +10,11 @@ std::int16_t sectionFromText(const QString& text) {
 
 QString ticketDateOf(const QDate& day) { return day.toString(QStringLiteral("MM-dd-yyyy")); }
 
-QString heldTicketDate(const SettingsRecord& s, const QDate& today) {
+QString heldTicketDate(const settings::SettingsRecord& s, const QDate& today) {
     return s.ticketDateMode() == 2 ? s.TicketFixedDate : ticketDateOf(today);
 }
 
-QString ticketDateText(const SettingsRecord& s, const QDate& today, const QString& held) {
+QString ticketDateText(const settings::SettingsRecord& s, const QDate& today, const QString& held) {
     switch (s.ticketDateMode()) {
     case 1: return held;
     case 2: return s.TicketFixedDate;
@@ -30,15 +30,15 @@ std::int16_t lateNightFare(std::int16_t fare, bool lateNight) {
     return static_cast<std::int16_t>(std::clamp(d, -32768, 32767));
 }
 
-std::vector<CellWrite> fareCellWrites(const FareTable& fares, int n, const SettingsRecord& s, bool lateNight) {
+std::vector<CellWrite> fareCellWrites(const FareTable& fares, int n, const settings::SettingsRecord& s, bool lateNight) {
     std::vector<CellWrite> out;
     const FareRow& row = fares.FareRows(n);  // an empty row outside the table
-    for (int t = std::max<int>(1, fares.StartSection); t <= kFareCells; ++t)
+    for (int t = std::max<int>(1, fares.StartSection); t <= settings::kFareCells; ++t)
         out.push_back({t, QVariant(static_cast<int>(lateNightFare(row.Columns(t), lateNight)))});
     // A cell choice names cell index + 1; no choice (or a stray value) names no cell.
     auto put = [&out](std::int16_t cellIndex, QVariant v) {
         const int cell = cellIndex + 1;
-        if (cell >= 1 && cell <= kFareCells) out.push_back({cell, std::move(v)});
+        if (cell >= 1 && cell <= settings::kFareCells) out.push_back({cell, std::move(v)});
     };
     if (s.InfoStopOrderOn) put(s.InfoStopOrderCell, QVariant(s.InfoCountFromZero ? n - 1 : n));
     if (s.InfoTicketNumOn) put(s.InfoTicketNumCell, QVariant(static_cast<int>(row.TicketNumber)));
@@ -61,7 +61,7 @@ void Keypad::press(int key) {
     }
 }
 
-StepOutcome stepPosition(FareTable& fares, int index, const SettingsRecord& s) {
+StepOutcome stepPosition(FareTable& fares, int index, const settings::SettingsRecord& s) {
     StepOutcome o;
     // Never past the rows actually held, whatever count the last file declared.
     const int last = std::min<int>(fares.FareCount, fares.loadedRows()) - 1;
@@ -89,4 +89,4 @@ StepOutcome stepPosition(FareTable& fares, int index, const SettingsRecord& s) {
     return o;
 }
 
-}  // namespace fb
+}  // namespace fb::route

@@ -20,7 +20,7 @@ int routeNumber(const QString& routeText) {
 
 RouteTimes loadRouteTimes(const QString& fareDataDir, const QString& routeText, int rows) {
     RouteTimes out;
-    out.timesPath = platform::findInFolder(fareDataDir, timetable::tripFileName(routeNumber(routeText)));
+    out.timesPath = base::findInFolder(fareDataDir, timetable::tripFileName(routeNumber(routeText)));
     if (!QFileInfo(out.timesPath).isFile()) return out;
     out.hasTimes = true;
     out.table = timetable::loadTrips(out.timesPath, rows);
@@ -28,7 +28,7 @@ RouteTimes loadRouteTimes(const QString& fareDataDir, const QString& routeText, 
     const QString file = QFileInfo(out.timesPath).fileName();
     for (const QString& p : out.table.problems)
         out.problems << file + (!p.isEmpty() && p.front().isDigit() ? QStringLiteral(" ") : QStringLiteral(": ")) + p;
-    const QString services = platform::findInFolder(fareDataDir, QStringLiteral("services.csv"));
+    const QString services = base::findInFolder(fareDataDir, QStringLiteral("services.csv"));
     if (QFileInfo(services).isFile()) {
         timetable::CalendarRead cal = timetable::loadServices(services);
         out.calendar = std::move(cal.calendar);

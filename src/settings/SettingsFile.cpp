@@ -7,7 +7,7 @@
 
 #include <variant>
 
-namespace fb::settingsfile {
+namespace fb::settings::settingsfile {
 namespace {
 
 // Rows 1 to 70 in file order; the same walk writes and reads, so the two cannot drift apart. Rows
@@ -29,7 +29,7 @@ void visitRows(V& v, Contents& c) {
     v.i32(c.form.BoardLeft);
     v.i32(c.form.BoardTop);
 
-    for (Colour& col : c.customColors) v.colour(col);
+    for (base::Colour& col : c.customColors) v.colour(col);
     v.i16(c.digitCount);
     for (DigitFormat& d : c.digits) {
         v.i16(d.Shift);
@@ -48,17 +48,17 @@ struct Writer {
     }
     void i16(std::int16_t& v) { put(v); }
     void i32(std::int32_t& v) { put(v); }
-    void colour(Colour& v) { put(v); }
+    void colour(base::Colour& v) { put(v); }
     void value(std::int16_t& v) { i16(v); }
-    void value(Colour& v) { colour(v); }
+    void value(base::Colour& v) { colour(v); }
     void value(QString& t) { text(t); }
     void text(QString& t) {
-        QByteArray bytes = cp932::encode(t).bytes;
+        QByteArray bytes = base::cp932::encode(t).bytes;
         if (bytes.size() > kMaxTextBytes) {
             // Cut at a character boundary so that the stored text stays whole characters.
             qsizetype end = 0;
             while (end < bytes.size()) {
-                const qsizetype step = cp932::isLeadByte(static_cast<unsigned char>(bytes[end])) ? 2 : 1;
+                const qsizetype step = base::cp932::isLeadByte(static_cast<unsigned char>(bytes[end])) ? 2 : 1;
                 if (end + step > kMaxTextBytes) break;
                 end += step;
             }
@@ -91,14 +91,14 @@ struct Reader {
     }
     void i16(std::int16_t& v) { v = get<std::int16_t>(); }
     void i32(std::int32_t& v) { v = get<std::int32_t>(); }
-    void colour(Colour& v) { v = get<Colour>(); }
+    void colour(base::Colour& v) { v = get<base::Colour>(); }
     void value(std::int16_t& v) { i16(v); }
-    void value(Colour& v) { colour(v); }
+    void value(base::Colour& v) { colour(v); }
     void value(QString& t) { text(t); }
     void text(QString& t) {
         const auto n = get<std::uint16_t>();
         const char* p = ended ? nullptr : take(n);
-        t = p ? cp932::decode(p, n) : QString();
+        t = p ? base::cp932::decode(p, n) : QString();
     }
 };
 
@@ -121,6 +121,6 @@ Decoded decode(const QByteArray& bytes) {
     return d;
 }
 
-QString defaultPath() { return platform::currentLayout().settingsPath; }
+QString defaultPath() { return base::currentLayout().settingsPath; }
 
-}  // namespace fb::settingsfile
+}  // namespace fb::settings::settingsfile

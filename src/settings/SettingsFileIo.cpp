@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace fb {
+namespace fb::settings {
 namespace {
 
 // Error numbers in the style the operator knows from the old program's file layer.
@@ -85,4 +85,4 @@ SettingsRead readSettingsBytes(const QString& path, QByteArray& bytes, QString* 
     return SettingsRead::Read;
 }
 
-}  // namespace fb
+}  // namespace fb::settings

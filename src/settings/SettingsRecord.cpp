@@ -2,7 +2,7 @@
 
 #include <QDate>
 
-namespace fb {
+namespace fb::settings {
 namespace {
 
 std::int16_t SettingsRecord::*flagOf(const SettingRow& r) { return std::get<std::int16_t SettingsRecord::*>(r.member); }
@@ -28,4 +28,4 @@ int SettingsRecord::ticketDateMode() const {
 
 QString SettingsRecord::todayText() { return QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")); }
 
-}  // namespace fb
+}  // namespace fb::settings

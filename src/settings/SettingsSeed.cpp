@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace fb::settingsfile {
+namespace fb::settings::settingsfile {
 
 std::array<QString*, kFileNameRows> fileNames(SettingsRecord& s) {
     return {&s.FareDataDir,       &s.AnnounceDataDir,   &s.PanelImageOff,     &s.PanelImageOn1,
@@ -21,7 +21,7 @@ Contents fromSeed(Contents seed, const QString& seedDir) {
     for (QString* name : fileNames(seed.settings)) {
         if (name->isEmpty() || QDir::isAbsolutePath(*name)) continue;
         const QString absolute = QDir::cleanPath(dir.filePath(*name));
-        if (cp932::representable(absolute)) *name = absolute;
+        if (base::cp932::representable(absolute)) *name = absolute;
     }
     return seed;
 }
@@ -41,4 +41,4 @@ bool seedSettingsFile(const QString& seedPath, const QString& path, const FormIn
     return writeSettingsBytes(path, encode(c), nullptr);
 }
 
-}  // namespace fb::settingsfile
+}  // namespace fb::settings::settingsfile

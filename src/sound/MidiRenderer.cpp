@@ -29,7 +29,7 @@ float* growSamples(void* context, size_t samples) {
 }  // namespace
 
 QStringList midiModuleCandidates() {
-    const platform::InstallLayout layout = platform::currentLayout();
+    const base::InstallLayout layout = base::currentLayout();
     QStringList paths{QDir(layout.libDir).filePath(QLatin1String(kMidiModuleName))};
 #ifdef FB_MODULE_BUILD_DIR
     // A copy run from the build tree but not from its top folder (a test, a benchmark).

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace fb {
+namespace fb::sound {
 namespace {
 
 // A synchronous wait gives up this long after the sound should have ended, should the device stall.
@@ -33,7 +33,7 @@ SoundSystem::SoundSystem() : SoundSystem(Options{}) {}
 SoundSystem::SoundSystem(Options options)
     : options_(std::move(options)), mixer_(options_.rate, options_.channels) {
     if (!options_.wait)
-        options_.wait = [](const std::function<bool()>& done, int maxMs) { platform::waitUntil(done, maxMs); };
+        options_.wait = [](const std::function<bool()>& done, int maxMs) { base::waitUntil(done, maxMs); };
     if (!options_.clock)
         options_.clock = [] {
             using namespace std::chrono;
@@ -45,7 +45,7 @@ SoundSystem::SoundSystem(Options options)
 
 SoundSystem::~SoundSystem() = default;
 
-QString SoundSystem::alias(const QString& channel) { return platform::executableBaseName() + channel; }
+QString SoundSystem::alias(const QString& channel) { return base::executableBaseName() + channel; }
 
 SoundSystem::SoundType SoundSystem::soundType(const QString& path) {
     const QString ext = path.right(3).toUpper().trimmed();
@@ -55,7 +55,7 @@ SoundSystem::SoundType SoundSystem::soundType(const QString& path) {
 }
 
 void SoundSystem::PlaySnd(const QString& name, const QString& channel, bool synchronous) {
-    const QString path = relativeFolder_.isEmpty() ? name : platform::besideOrAsIs(relativeFolder_, name);
+    const QString path = relativeFolder_.isEmpty() ? name : base::besideOrAsIs(relativeFolder_, name);
     if (path.isEmpty() || !QFileInfo(path).isFile()) return;
     stopChannel(channel);
     const SoundType type = soundType(path);
@@ -150,7 +150,7 @@ void SoundSystem::ensureOutput() {
     triedDevice_ = true;
     if (options_.useDevice) {
         pumpClock();
-        device_ = sound::AudioDevice::open(mixer_, options_.rate, options_.channels, platform::executableBaseName());
+        device_ = sound::AudioDevice::open(mixer_, options_.rate, options_.channels, base::executableBaseName());
     }
     clockLast_ = options_.clock();
     clockRemainder_ = 0;
@@ -216,4 +216,4 @@ void SoundSystem::waitFor(std::uint64_t serial, std::int64_t lengthMs) {
         maxMs);
 }
 
-}  // namespace fb
+}  // namespace fb::sound

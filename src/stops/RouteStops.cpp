@@ -51,7 +51,7 @@ RouteStops mergeRouteStops(const QStringList& boardNames, const StopsRead& file,
 }
 
 RouteStops loadRouteStops(const QString& folder, int routeNumber, const QStringList& boardNames) {
-    const QString path = platform::findInFolder(folder, stopsFileName(routeNumber));
+    const QString path = base::findInFolder(folder, stopsFileName(routeNumber));
     if (routeNumber <= 0 || !QFileInfo::exists(path)) return fromFareData(boardNames);
     return mergeRouteStops(boardNames, loadStops(path, static_cast<int>(boardNames.size())), QFileInfo(path).fileName());
 }

@@ -81,7 +81,7 @@ QByteArray writeStops(const std::vector<StopRow>& rows) {
                             cut(s.nameZhHans),
                             cut(s.nameZhHant),
                             cut(s.nameKo)};
-        out += csv::joinLine(f) + QStringLiteral("\r\n");
+        out += base::csv::joinLine(f) + QStringLiteral("\r\n");
     }
     return "\xEF\xBB\xBF" + out.toUtf8();
 }
@@ -105,7 +105,7 @@ StopsRead readStops(const QByteArray& bytes, int expectedRows) {
         r.error = QStringLiteral("%1 行目: %2").arg(line).arg(what);
         return false;
     };
-    const csv::Table t = csv::parse(text, [&](csv::Line& l) {
+    const base::csv::Table t = base::csv::parse(text, [&](base::csv::Line& l) {
         if (l.fields.size() > kMaxColumns) return bad(l.number, QStringLiteral("列が多すぎます"));
         if (!header) {
             header = true;

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <map>
 
-namespace fb::qxp {
+namespace fb::ticket {
 
 namespace {
 
@@ -196,12 +196,12 @@ std::pair<QString, std::map<QString, Attr>> tokenize(const QString& s, int line)
 
 QString faceFor(const QString& v) {
     const QString l = v.toLower();
-    if (l == u"gothic") return QString::fromUtf8(platform::kFaceGothic);
-    if (l == u"mincho") return QString::fromUtf8(platform::kFaceMincho);
-    if (l == u"pgothic") return QString::fromUtf8(platform::kFacePGothic);
-    if (l == u"degita") return QString::fromLatin1(platform::kFaceDegitA);
-    if (l == u"degitb") return QString::fromLatin1(platform::kFaceDegitB);
-    if (l == u"degitc") return QString::fromLatin1(platform::kFaceDegitC);
+    if (l == u"gothic") return QString::fromUtf8(ui::kFaceGothic);
+    if (l == u"mincho") return QString::fromUtf8(ui::kFaceMincho);
+    if (l == u"pgothic") return QString::fromUtf8(ui::kFacePGothic);
+    if (l == u"degita") return QString::fromLatin1(ui::kFaceDegitA);
+    if (l == u"degitb") return QString::fromLatin1(ui::kFaceDegitB);
+    if (l == u"degitc") return QString::fromLatin1(ui::kFaceDegitC);
     return v;
 }
 
@@ -255,7 +255,7 @@ Item parseItem(const QString& text, int line) {
     case ItemKind::Text: {
         item.rect = rect();
         item.content = parseTemplate(need("text"), line);
-        item.face = QString::fromUtf8(platform::kFaceGothic);
+        item.face = QString::fromUtf8(ui::kFaceGothic);
         if (has("font")) {
             const QString f = val("font");
             if (f.isEmpty() || f.size() > 64) fail(line, QStringLiteral("font が不正です"));
@@ -496,4 +496,4 @@ ParseResult loadPlugin(const QString& path) {
     return parsePlugin(bytes);
 }
 
-}  // namespace fb::qxp
+}  // namespace fb::ticket

@@ -6,14 +6,14 @@
 
 #include <QPainter>
 
-namespace fb::qxp {
+namespace fb::ticket {
 
 namespace {
 
 // What a text becomes on its way through a NUL-terminated code-page-932 argument.
 QString acrossLibrary(const QString& s) {
     const qsizetype nul = s.indexOf(QChar(0));
-    return cp932::decode(cp932::encode(nul < 0 ? s : s.left(nul)).bytes);
+    return base::cp932::decode(base::cp932::encode(nul < 0 ? s : s.left(nul)).bytes);
 }
 
 QString yesNo(bool yes) { return yes ? QStringLiteral("---> 可能") : QStringLiteral("---> 不可"); }
@@ -93,4 +93,4 @@ QStringList capabilityLines(const TicketPluginInfo& info) {
     return l;
 }
 
-}  // namespace fb::qxp
+}  // namespace fb::ticket

@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-namespace fb::qxp {
+namespace fb::ticket {
 
 std::int32_t QX4_SetPlgComment(const QString& path, QWidget* textBox) {
     auto* plain = qobject_cast<QPlainTextEdit*>(textBox);
@@ -34,4 +34,4 @@ std::int32_t QX4_SetCorpAddList(const QString& path, QWidget* list) {
     return 1;
 }
 
-}  // namespace fb::qxp
+}  // namespace fb::ticket

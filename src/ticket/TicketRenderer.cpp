@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-namespace fb::qxp {
+namespace fb::ticket {
 
 namespace {
 
@@ -130,7 +130,7 @@ ZXing::BarcodeFormat zxingFormat(BarcodeType t) {
 }
 
 QFont itemFont(const Item& item, int px, int stretch) {
-    QFont f = platform::fontFor(item.face, px, item.bold);
+    QFont f = ui::fontFor(item.face, px, item.bold);
     // Strokes on whole pixels, as a printer's dots fall, not smeared over two columns.
     f.setHintingPreference(QFont::PreferFullHinting);
     f.setStretch(stretch);
@@ -298,4 +298,4 @@ QImage renderTicket(const PluginDef& def, const TicketInputs& in) {
     return img;
 }
 
-}  // namespace fb::qxp
+}  // namespace fb::ticket

@@ -57,7 +57,7 @@ FeedValidity calendarRange(const ServiceCalendar& calendar) {
 }
 
 QByteArray writeFeedInfo(const FeedValidity& v) {
-    const QString line = csv::joinLine({v.from.isValid() ? v.from.toString(QStringLiteral("yyyyMMdd")) : QString(),
+    const QString line = base::csv::joinLine({v.from.isValid() ? v.from.toString(QStringLiteral("yyyyMMdd")) : QString(),
                                         v.to.isValid() ? v.to.toString(QStringLiteral("yyyyMMdd")) : QString(), v.version});
     return "\xEF\xBB\xBF" + (kHeader + QStringLiteral("\r\n") + line + QStringLiteral("\r\n")).toUtf8();
 }
@@ -65,7 +65,7 @@ QByteArray writeFeedInfo(const FeedValidity& v) {
 FeedValidity readFeedInfo(const QByteArray& bytes) {
     FeedValidity v;
     if (bytes.size() > kMaxFeedInfoBytes) return v;
-    const csv::Table t = csv::parse(QString::fromUtf8(bytes));
+    const base::csv::Table t = base::csv::parse(QString::fromUtf8(bytes));
     if (!t.error.isEmpty() || t.lines.size() < 2) return v;
     const QStringList& head = t.lines[0].fields;
     const QStringList& row = t.lines[1].fields;

@@ -102,7 +102,7 @@ QByteArray writeServices(const std::vector<Service>& services) {
         QStringList added, removed;
         for (const QDate d : s.added) added << dateText(d);
         for (const QDate d : s.removed) removed << dateText(d);
-        out += csv::joinLine({s.id, days, s.start.isValid() ? dateText(s.start) : QString(), s.end.isValid() ? dateText(s.end) : QString(),
+        out += base::csv::joinLine({s.id, days, s.start.isValid() ? dateText(s.start) : QString(), s.end.isValid() ? dateText(s.end) : QString(),
                               added.join(QLatin1Char(' ')), removed.join(QLatin1Char(' '))}) +
                QStringLiteral("\r\n");
     }
@@ -118,7 +118,7 @@ CalendarRead readServices(const QByteArray& bytes) {
     std::vector<Service> services;
     QSet<QString> ids;
     bool headerSeen = false;
-    const csv::Table parsed = csv::parse(QString::fromUtf8(bytes), [&](csv::Line& l) {
+    const base::csv::Table parsed = base::csv::parse(QString::fromUtf8(bytes), [&](base::csv::Line& l) {
         if (!headerSeen) {
             headerSeen = true;
             QStringList names;

@@ -78,7 +78,7 @@ TripFileWriter::TripFileWriter(int rows) : rows_(rows) {
 
 void TripFileWriter::add(const QString& tripId, const QString& serviceId, const QString& headsign, const QString& direction,
                          const int* arrivals, const int* departures) {
-    out_ += csv::joinLine({tripId, serviceId, headsign, direction}).toUtf8();
+    out_ += base::csv::joinLine({tripId, serviceId, headsign, direction}).toUtf8();
     // Times are digits and colons: written straight into the file's bytes.
     const qsizetype at = out_.size();
     out_.resize(at + static_cast<qsizetype>(rows_) * 22 + 2);
@@ -103,7 +103,7 @@ TripTable readTrips(const QByteArray& bytes, int expectedRows) {
     }
     bool headerSeen = false;
     QSet<QString> ids;
-    const csv::Table parsed = csv::parse(QString::fromUtf8(bytes), [&](csv::Line& l) {
+    const base::csv::Table parsed = base::csv::parse(QString::fromUtf8(bytes), [&](base::csv::Line& l) {
         if (!headerSeen) {
             headerSeen = true;
             QStringList names;

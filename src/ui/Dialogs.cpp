@@ -14,7 +14,7 @@
 #include <QSysInfo>
 #include <QVBoxLayout>
 
-namespace fb::qxp {
+namespace fb::ui {
 namespace {
 
 // Only tests install an answer; the program never does.
@@ -90,11 +90,11 @@ QString GetOsInfo() {
     return QSysInfo::prettyProductName();
 }
 
-std::int32_t LenB_ASCII(const QString& text) { return static_cast<std::int32_t>(cp932::byteLength(text)); }
+std::int32_t LenB_ASCII(const QString& text) { return static_cast<std::int32_t>(base::cp932::byteLength(text)); }
 
 QString MidB_ASCII(const QString& text, std::int32_t start, std::int32_t count) {
     if (count <= 0) return {};
-    return cp932::midBytes(text, start < 1 ? 1 : start, count);
+    return base::cp932::midBytes(text, start < 1 ? 1 : start, count);
 }
 
 QString qtFilterFromPairs(const QString& filter) {
@@ -152,7 +152,7 @@ QString Qx3FolderDlg(QWidget* owner, const QString& title) {
     return dirs.isEmpty() ? QString() : QDir::toNativeSeparators(dirs.front());
 }
 
-std::int32_t Qx3ChooseColor(QWidget* owner, Colour& colour, CustomColorTable& customColors) {
+std::int32_t Qx3ChooseColor(QWidget* owner, base::Colour& colour, base::CustomColorTable& customColors) {
     for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, toQColor(customColors[static_cast<size_t>(i)]));
     QColorDialog dlg(toQColor(colour), owner);
     dlg.setObjectName(QStringLiteral("Qx3ChooseColor"));
@@ -164,4 +164,4 @@ std::int32_t Qx3ChooseColor(QWidget* owner, Colour& colour, CustomColorTable& cu
     return 1;
 }
 
-}  // namespace fb::qxp
+}  // namespace fb::ui

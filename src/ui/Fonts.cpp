@@ -1,6 +1,6 @@
 #include "ui/Fonts.h"
 
-namespace fb::platform {
+namespace fb::ui {
 
 QString familyFor(const QString& face) {
     if (face.compare(QLatin1String(kFaceDegitA), Qt::CaseInsensitive) == 0) return QStringLiteral("DSEG7 Classic");
@@ -20,4 +20,4 @@ QFont fontFor(const QString& face, int pixelSize, bool bold) {
     return f;
 }
 
-}  // namespace fb::platform
+}  // namespace fb::ui

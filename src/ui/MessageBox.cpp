@@ -5,18 +5,18 @@
 #include <QApplication>
 #include <QMessageBox>
 
-namespace fb {
+namespace fb::ui {
 
 void MessageBoxSink::showMessage(const QString& text) {
     if (instead && instead(text)) return;
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, owner_);
-    qxp::runDialog(box);
+    ui::runDialog(box);
 }
 
 void MessageBoxSink::showError(const QString& title, const QString& text) {
     if (instead && instead(text)) return;
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, owner_);
-    qxp::runDialog(box);
+    ui::runDialog(box);
 }
 
-}  // namespace fb
+}  // namespace fb::ui

@@ -8,14 +8,14 @@
 #include <QLocale>
 #include <QTranslator>
 
-namespace fb {
+namespace fb::ui {
 
 bool installQtJapanese(QCoreApplication& app) {
     // Month and day names of the calendars and date fields, too.
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     // Qt's own folder first; a deployed copy keeps its translations beside the executable.
     const QString folders[] = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
-                               QDir(platform::executableDir()).filePath(QStringLiteral("translations"))};
+                               QDir(base::executableDir()).filePath(QStringLiteral("translations"))};
     for (const QString& folder : folders) {
         auto* t = new QTranslator(&app);
         if (t->load(QStringLiteral("qtbase_ja"), folder) && QCoreApplication::installTranslator(t)) return true;
@@ -24,4 +24,4 @@ bool installQtJapanese(QCoreApplication& app) {
     return false;
 }
 
-}  // namespace fb
+}  // namespace fb::ui

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace fb {
+namespace fb::ui {
 
 QRegion roundRectRegion(int x1, int y1, int x2, int y2, int ew, int eh) {
     QRegion r;
@@ -26,4 +26,4 @@ QRegion roundRectRegion(int x1, int y1, int x2, int y2, int ew, int eh) {
     return r;
 }
 
-}  // namespace fb
+}  // namespace fb::ui

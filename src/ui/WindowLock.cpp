@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-namespace fb {
+namespace fb::ui {
 
 void lockWindow(QWidget* w, bool locked) {
     w->setEnabled(!locked);
@@ -13,4 +13,4 @@ void lockWindow(QWidget* w, bool locked) {
     }
 }
 
-}  // namespace fb
+}  // namespace fb::ui

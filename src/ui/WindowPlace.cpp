@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-namespace fb {
+namespace fb::ui {
 
 QPoint windowPlace(const QWidget& w) { return w.geometry().topLeft(); }
 
@@ -12,4 +12,4 @@ void placeWindow(QWidget& w, QPoint place) {
     w.setGeometry(QRect(place, w.size()));
 }
 
-}  // namespace fb
+}  // namespace fb::ui

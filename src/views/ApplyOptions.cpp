@@ -3,14 +3,14 @@
 #include "views/Backlight.h"
 #include "views/BoardView.h"
 
-namespace fb {
+namespace fb::views {
 
-void SetProp(const SettingsRecord& s, BoardView& board, Backlight& backlight) {
+void SetProp(const settings::SettingsRecord& s, BoardView& board, Backlight& backlight) {
     board.setCaptionsVisible(s.AutoTicketNumbers != 0);
     board.SeirikenNumSet(s.TicketNumStyle, s.TicketNumPadZero);
 
     // Black unless a backlight button is pressed, tested OFF, ON1, ON2.
-    Colour caption = 0;
+    base::Colour caption = 0;
     switch (backlight.pressedButton()) {
     case 0: caption = s.TicketNumColorOff; break;
     case 1: caption = s.TicketNumColorOn1; break;
@@ -33,4 +33,4 @@ void SetProp(const SettingsRecord& s, BoardView& board, Backlight& backlight) {
     backlight.applyPressed();
 }
 
-}  // namespace fb
+}  // namespace fb::views

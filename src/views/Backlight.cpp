@@ -6,7 +6,7 @@
 
 #include <QFileInfo>
 
-namespace fb {
+namespace fb::views {
 
 bool FileExists(const QString& path) {
     if (path.isEmpty()) return false;
@@ -34,7 +34,7 @@ QString backlightErrorText(int code) {
     return QStringLiteral("エラーです。\r\n\r\nエラーコード：") + QString::number(code) + detail;
 }
 
-BacklightChoice backlightChoice(const SettingsRecord& s, int index) {
+BacklightChoice backlightChoice(const settings::SettingsRecord& s, int index) {
     BacklightChoice c;
     const bool individual = s.PanelIndividual != 0;
     switch (index) {
@@ -57,7 +57,7 @@ BacklightChoice backlightChoice(const SettingsRecord& s, int index) {
     return c;
 }
 
-Backlight::Backlight(const SettingsRecord& settings, BoardView& board, const PanelView& panel, MessageSink& messages)
+Backlight::Backlight(const settings::SettingsRecord& settings, BoardView& board, const PanelView& panel, base::MessageSink& messages)
     : settings_(settings), board_(board), panel_(panel), messages_(messages) {}
 
 int Backlight::pressedButton() const { return panel_.backlightIndex(); }
@@ -97,4 +97,4 @@ void Backlight::asOneOperation(const std::function<void()>& steps) {
     steps();
 }
 
-}  // namespace fb
+}  // namespace fb::views

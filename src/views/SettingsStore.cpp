@@ -7,24 +7,24 @@
 #include "views/BoardView.h"
 #include "views/PanelView.h"
 
-namespace fb {
+namespace fb::views {
 
 SettingsStore::SettingsStore(OptionsPort& options, BoardView& board, PanelView& panel, Backlight& backlight,
-                             MessageSink& messages)
+                             base::MessageSink& messages)
     : options_(options), board_(board), panel_(panel), backlight_(backlight), messages_(messages),
-      path_(settingsfile::defaultPath()) {}
+      path_(settings::settingsfile::defaultPath()) {}
 
 bool SettingsStore::SaveSettingsFile() {
-    settingsfile::Contents c;
-    for (int t = 1; t <= kFareCells; ++t) c.digits[static_cast<size_t>(t - 1)] = board_.digitFormat(t);
+    settings::settingsfile::Contents c;
+    for (int t = 1; t <= settings::kFareCells; ++t) c.digits[static_cast<size_t>(t - 1)] = board_.digitFormat(t);
     c.settings = options_.GetOptionInfo();
     c.ctrl = panel_.GetCtrlDataInfo();
     c.form = board_.GetFormInfo();
     c.customColors = options_.CustomColors();
-    const QByteArray bytes = settingsfile::encode(c);
+    const QByteArray bytes = settings::settingsfile::encode(c);
 
     QString error;
-    if (writeSettingsBytes(path_, bytes, &error)) return true;
+    if (settings::writeSettingsBytes(path_, bytes, &error)) return true;
     messages_.showMessage(error);
     return false;
 }
@@ -32,17 +32,17 @@ bool SettingsStore::SaveSettingsFile() {
 bool SettingsStore::LoadSettingsFile() {
     QByteArray bytes;
     QString error;
-    switch (readSettingsBytes(path_, bytes, &error)) {
-    case SettingsRead::Missing: return false;
-    case SettingsRead::Failed: messages_.showMessage(error); return false;
-    case SettingsRead::Read: break;
+    switch (settings::readSettingsBytes(path_, bytes, &error)) {
+    case settings::SettingsRead::Missing: return false;
+    case settings::SettingsRead::Failed: messages_.showMessage(error); return false;
+    case settings::SettingsRead::Read: break;
     }
-    const settingsfile::Contents c = settingsfile::decode(bytes).contents;
+    const settings::settingsfile::Contents c = settings::settingsfile::decode(bytes).contents;
     options_.CustomColors() = c.customColors;
 
-    const SettingsRecord& s = c.settings;
+    const settings::SettingsRecord& s = c.settings;
     // Value " ": the cells show nothing until a route is set.
-    for (int t = 1; t <= kFareCells; ++t) {
+    for (int t = 1; t <= settings::kFareCells; ++t) {
         board_.setDigitFormat(t, c.digits[static_cast<size_t>(t - 1)]);
         board_.writeCell(t, QStringLiteral(" "));
     }
@@ -65,4 +65,4 @@ bool SettingsStore::LoadSettingsFile() {
     return true;
 }
 
-}  // namespace fb
+}  // namespace fb::views

@@ -9,15 +9,15 @@
 
 #include <gtest/gtest.h>
 
-namespace fb {
+namespace fb::announce {
 namespace {
 
-QByteArray sjis(const QString& s) { return cp932::encode(s).bytes; }
+QByteArray sjis(const QString& s) { return base::cp932::encode(s).bytes; }
 
 struct ParseCase {
     const char* name;
     QByteArray bytes;
-    std::vector<TapeRow> rows;
+    std::vector<route::TapeRow> rows;
 };
 
 void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
@@ -26,7 +26,7 @@ class ParseTable : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseTable, GivesTheRows) {
     const ParseCase& c = GetParam();
-    const std::vector<TapeRow> rows = tapefile::parse(c.bytes);
+    const std::vector<route::TapeRow> rows = route::tapefile::parse(c.bytes);
     ASSERT_EQ(rows.size(), c.rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].Text, c.rows[i].Text) << "row " << i + 1;
@@ -68,9 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"bad bytes decode", QByteArray("\x81,1,2\r\n"), {{QString(QChar::ReplacementCharacter), 1, 2}}}));
 
 TEST(TapeFileSplit, KeepsFieldsApart) {
-    EXPECT_EQ(tapefile::splitFields(QStringLiteral("a,b,c")), (std::vector<QString>{"a", "b", "c"}));
-    EXPECT_EQ(tapefile::splitFields(QString()), (std::vector<QString>{""}));
-    EXPECT_EQ(tapefile::splitFields(QStringLiteral("a,")), (std::vector<QString>{"a", ""}));
+    EXPECT_EQ(route::tapefile::splitFields(QStringLiteral("a,b,c")), (std::vector<QString>{"a", "b", "c"}));
+    EXPECT_EQ(route::tapefile::splitFields(QString()), (std::vector<QString>{""}));
+    EXPECT_EQ(route::tapefile::splitFields(QStringLiteral("a,")), (std::vector<QString>{"a", ""}));
 }
 
 class TapeFilePath : public ::testing::Test {
@@ -86,25 +86,25 @@ protected:
 
 TEST_F(TapeFilePath, FolderRule) {
     const QString sep = QDir::separator();
-    EXPECT_EQ(tapefile::pathFor(QStringLiteral("/nowhere/tape"), QStringLiteral("123")),
+    EXPECT_EQ(route::tapefile::pathFor(QStringLiteral("/nowhere/tape"), QStringLiteral("123")),
               QStringLiteral("/nowhere/tape") + sep + QStringLiteral("123tp.csv"));
-    EXPECT_EQ(tapefile::pathFor(QStringLiteral("/nowhere/tape") + sep, QStringLiteral("123")),
+    EXPECT_EQ(route::tapefile::pathFor(QStringLiteral("/nowhere/tape") + sep, QStringLiteral("123")),
               QStringLiteral("/nowhere/tape") + sep + QStringLiteral("123tp.csv"));
-    EXPECT_EQ(tapefile::pathFor(QString(), QStringLiteral("0")), QStringLiteral("0tp.csv"));
+    EXPECT_EQ(route::tapefile::pathFor(QString(), QStringLiteral("0")), QStringLiteral("0tp.csv"));
 }
 
 TEST_F(TapeFilePath, TakesAFileThatDiffersOnlyInCase) {
     write(QStringLiteral("35Tp.CSV"), "a,1,1\r\n");
-    EXPECT_EQ(tapefile::pathFor(dir.path(), QStringLiteral("35")), QDir(dir.path()).filePath(QStringLiteral("35Tp.CSV")));
+    EXPECT_EQ(route::tapefile::pathFor(dir.path(), QStringLiteral("35")), QDir(dir.path()).filePath(QStringLiteral("35Tp.CSV")));
     write(QStringLiteral("35tp.csv"), "b,1,1\r\n");
-    EXPECT_EQ(tapefile::pathFor(dir.path(), QStringLiteral("35")), QDir(dir.path()).filePath(QStringLiteral("35tp.csv")));
+    EXPECT_EQ(route::tapefile::pathFor(dir.path(), QStringLiteral("35")), QDir(dir.path()).filePath(QStringLiteral("35tp.csv")));
 }
 
 TEST_F(TapeFilePath, ReadReportsAMissingFile) {
-    const tapefile::ReadResult missing = tapefile::read(QDir(dir.path()).filePath(QStringLiteral("9tp.csv")));
+    const route::tapefile::ReadResult missing = route::tapefile::read(QDir(dir.path()).filePath(QStringLiteral("9tp.csv")));
     EXPECT_FALSE(missing.opened);
     write(QStringLiteral("9tp.csv"), QByteArray());
-    const tapefile::ReadResult empty = tapefile::read(QDir(dir.path()).filePath(QStringLiteral("9tp.csv")));
+    const route::tapefile::ReadResult empty = route::tapefile::read(QDir(dir.path()).filePath(QStringLiteral("9tp.csv")));
     EXPECT_TRUE(empty.opened);
     EXPECT_TRUE(empty.ok);
     EXPECT_TRUE(empty.rows.empty());
@@ -116,11 +116,11 @@ TEST(TapeFileSamples, EveryRowOfTheSampleRoutesReads) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << route;
         const QByteArray bytes = f.readAll();
-        EXPECT_TRUE(cp932::decode(bytes).indexOf(QChar::ReplacementCharacter) < 0) << route;
-        const std::vector<TapeRow> rows = tapefile::parse(bytes);
+        EXPECT_TRUE(base::cp932::decode(bytes).indexOf(QChar::ReplacementCharacter) < 0) << route;
+        const std::vector<route::TapeRow> rows = route::tapefile::parse(bytes);
         ASSERT_GT(rows.size(), 3u) << route;
         int steps = 0;
-        for (const TapeRow& r : rows) {
+        for (const route::TapeRow& r : rows) {
             EXPECT_FALSE(r.Text.isEmpty()) << route;
             EXPECT_TRUE(r.SoundFlag >= 0 && r.SoundFlag <= 3) << route;
             steps += r.StepFlag == 1;
@@ -137,11 +137,11 @@ TEST(TapeFileSamples, EveryRowOfTheSampleRoutesReads) {
             if (name.isEmpty()) continue;
             const QString next = QStringLiteral("次は、") + name;
             bool found = false;
-            for (const TapeRow& r : rows) found = found || r.Text.contains(next);
+            for (const route::TapeRow& r : rows) found = found || r.Text.contains(next);
             EXPECT_TRUE(found) << route << " " << name.toStdString();
         }
     }
 }
 
 }  // namespace
-}  // namespace fb
+}  // namespace fb::announce

@@ -18,7 +18,7 @@
 
 #include "support/FakeSpeech.h"
 
-namespace fb {
+namespace fb::announce {
 namespace {
 
 // Records every call as one line, in order, into a log shared with the sound player.
@@ -58,7 +58,7 @@ private:
     Id lastId_ = 0;
 };
 
-class FakeSound final : public SoundPlayer {
+class FakeSound final : public base::SoundPlayer {
 public:
     explicit FakeSound(Log& log) : log_(log) {}
     void PlaySnd(const QString& path, const QString& channel, bool sync) override {
@@ -88,29 +88,29 @@ protected:
         settings.PreAnnounceSound1 = QStringLiteral("pre1.wav");
         settings.PreAnnounceSound2 = QStringLiteral("pre2.wav");
         settings.PreAnnounceSound3 = QStringLiteral("pre3.wav");
-        settings.select(OptionButton::PreAnnounceByFlag);
-        settings.select(OptionButton::PreAnnounceSync);
+        settings.select(settings::OptionButton::PreAnnounceByFlag);
+        settings.select(settings::OptionButton::PreAnnounceSync);
     }
 
     std::unique_ptr<speech::SpeechEngine> engine() { return std::make_unique<FakeEngine>(log); }
 
     // The tape buttons, with the fare step they ask for logged after them.
-    void next(AnnouncementTape& t) {
+    void next(announce::AnnouncementTape& t) {
         if (t.cmdTapeNextClick()) log.add(QStringLiteral("step forward"));
     }
-    void back(AnnouncementTape& t) {
+    void back(announce::AnnouncementTape& t) {
         if (t.cmdTapeBackClick()) log.add(QStringLiteral("step back"));
     }
 
     void writeTape(const QString& route, const QString& text) {
         QFile f(QDir(dir.path()).filePath(route + QStringLiteral("tp.csv")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(cp932::encode(text).bytes);
+        f.write(base::cp932::encode(text).bytes);
     }
 
     // A tape ready to press: engine made, a three-row file loaded, the log cleared.
-    std::unique_ptr<AnnouncementTape> loaded(const QString& text = QStringLiteral("一,1,1\r\n二,0,2\r\n三,1,3\r\n")) {
-        auto t = std::make_unique<AnnouncementTape>(settings, sound);
+    std::unique_ptr<announce::AnnouncementTape> loaded(const QString& text = QStringLiteral("一,1,1\r\n二,0,2\r\n三,1,3\r\n")) {
+        auto t = std::make_unique<announce::AnnouncementTape>(settings, sound);
         t->InitTape(engine());
         writeTape(QStringLiteral("35"), text);
         t->LoadTapeData(dir.path(), QStringLiteral("35"));
@@ -119,7 +119,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    SettingsRecord settings;
+    settings::SettingsRecord settings;
     Log log;
     FakeSound sound{log};
 };
@@ -137,7 +137,7 @@ TEST_F(TapeTest, FirstForwardSpeaksRowOne) {
 TEST_F(TapeTest, ARowWhoseChimeSoundsOnIsSaidWhenItEndsAndIsCutAsAWhole) {
     auto t = loaded();
     sound.playsOn = true;
-    QSignalSpy told(t.get(), &AnnouncementTape::sayingChanged);
+    QSignalSpy told(t.get(), &announce::AnnouncementTape::sayingChanged);
     next(*t);
     EXPECT_EQ(log.lines, (Lines{"play pre1.wav S3 sync", "stop", "step forward"}));
     EXPECT_TRUE(t->announcing());
@@ -171,7 +171,7 @@ TEST_F(TapeTest, TheEndOfTheSpeechEndsWhatTheTapeSays) {
     QStringList said;
     auto speech = std::make_unique<fbtest::FakeSpeech>(QStringLiteral("ja"), said);
     fbtest::FakeSpeech* engine = speech.get();
-    AnnouncementTape t(settings, sound);
+    announce::AnnouncementTape t(settings, sound);
     t.InitTape(std::move(speech));
     writeTape(QStringLiteral("35"), QStringLiteral("一,0,0\r\n"));
     t.LoadTapeData(dir.path(), QStringLiteral("35"));
@@ -179,7 +179,7 @@ TEST_F(TapeTest, TheEndOfTheSpeechEndsWhatTheTapeSays) {
     EXPECT_EQ(said, (QStringList{"ja: cut", "ja: 一"}));
     EXPECT_EQ(t.saying(), QStringLiteral("一"));
     EXPECT_TRUE(t.announcing());
-    QSignalSpy told(&t, &AnnouncementTape::sayingChanged);
+    QSignalSpy told(&t, &announce::AnnouncementTape::sayingChanged);
     engine->endCurrent();
     EXPECT_EQ(told.count(), 1);
     EXPECT_TRUE(t.saying().isEmpty());
@@ -237,8 +237,8 @@ class PreAnnounceChoice : public TapeTest, public ::testing::WithParamInterface<
 
 TEST_P(PreAnnounceChoice, PlaysTheChosenSoundOnItsChannel) {
     const PreCase& c = GetParam();
-    settings.select(c.always ? OptionButton::PreAnnounceAlways : OptionButton::PreAnnounceByFlag);
-    settings.select(OptionButton::PreAnnounceAsync);
+    settings.select(c.always ? settings::OptionButton::PreAnnounceAlways : settings::OptionButton::PreAnnounceByFlag);
+    settings.select(settings::OptionButton::PreAnnounceAsync);
     // Row 2 carries the flag under test; back presses arrive on it from row 3.
     auto t = loaded(QStringLiteral("一,0,0\r\n二,0,%1\r\n三,0,0\r\n").arg(c.flag));
     t->TapeForward();
@@ -320,13 +320,13 @@ TEST_F(TapeTest, AnEmptyFileLoadsAsAnEmptyTape) {
     EXPECT_TRUE(log.lines.empty());
 }
 
-const TapeGroupState kInitial{QStringLiteral("音合使用不可"), false, false};
-const TapeGroupState kReady{QStringLiteral("音合使用可"), true, false};
-const TapeGroupState kLoaded{QStringLiteral("音合使用可"), true, true};
+const announce::TapeGroupState kInitial{QStringLiteral("音合使用不可"), false, false};
+const announce::TapeGroupState kReady{QStringLiteral("音合使用可"), true, false};
+const announce::TapeGroupState kLoaded{QStringLiteral("音合使用可"), true, true};
 
 TEST_F(TapeTest, GroupWithAnEngine) {
-    AnnouncementTape t(settings, sound);
-    QSignalSpy changed(&t, &AnnouncementTape::groupStateChanged);
+    announce::AnnouncementTape t(settings, sound);
+    QSignalSpy changed(&t, &announce::AnnouncementTape::groupStateChanged);
     EXPECT_EQ(t.groupState(), kInitial);
     t.InitTape(engine());
     EXPECT_TRUE(t.TapeAvailable());
@@ -339,7 +339,7 @@ TEST_F(TapeTest, GroupWithAnEngine) {
 
     // A failed load disables the group, not the buttons, and keeps table, count and position.
     t.LoadTapeData(dir.path(), QStringLiteral("36"));
-    EXPECT_EQ(t.groupState(), (TapeGroupState{QStringLiteral("音合使用可"), false, true}));
+    EXPECT_EQ(t.groupState(), (announce::TapeGroupState{QStringLiteral("音合使用可"), false, true}));
     EXPECT_EQ(t.GetTapeCount(), 2);
     EXPECT_EQ(t.GetTapePos(), 1);
     EXPECT_EQ(t.GetTapeText(2), QStringLiteral("b"));
@@ -354,7 +354,7 @@ TEST_F(TapeTest, GroupWithAnEngine) {
 
 TEST_F(TapeTest, GroupWithoutAnEngine) {
     {
-        AnnouncementTape t(settings, sound);
+        announce::AnnouncementTape t(settings, sound);
         t.InitTape(nullptr);
         EXPECT_FALSE(t.TapeAvailable());
         EXPECT_EQ(t.groupState(), kInitial);
@@ -376,4 +376,4 @@ TEST_F(TapeTest, LoadsFromTheSampleFolderShape) {
 }
 
 }  // namespace
-}  // namespace fb
+}  // namespace fb::announce

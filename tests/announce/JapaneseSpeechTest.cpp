@@ -27,13 +27,13 @@
 #include <cmath>
 #include <mutex>
 
-namespace fb {
+namespace fb::announce {
 namespace {
 
 speech::Utterance japanese(const QString& text) { return speech::Utterance{text, QStringLiteral("ja"), {}}; }
 
 // The tape's chimes are not what these tests hear.
-struct NoSound final : SoundPlayer {
+struct NoSound final : base::SoundPlayer {
     void PlaySnd(const QString&, const QString&, bool) override {}
 };
 
@@ -45,8 +45,8 @@ struct FakeSink {
     QString channel;
     bool playing = false;
 
-    PcmSink sink() {
-        PcmSink s;
+    announce::PcmSink sink() {
+        announce::PcmSink s;
         s.playPcm = [this](const QString& ch, std::vector<float> pcm, int r, int channels) {
             ++plays;
             channel = ch;
@@ -79,8 +79,8 @@ struct FakeStreamSink {
     bool playing = false;
     float firstSample = 0;
 
-    PcmSink sink() {
-        PcmSink s;
+    announce::PcmSink sink() {
+        announce::PcmSink s;
         s.playPcm = [](const QString&, std::vector<float>, int, int) { ADD_FAILURE() << "whole sound handed over"; };
         s.stopChannel = [this](const QString&) {
             const std::lock_guard lock(mutex);
@@ -103,7 +103,7 @@ struct FakeStreamSink {
             open = true;
             cut = false;
             playing = true;
-            PcmStreamWriter w;
+            announce::PcmStreamWriter w;
             const int mine = opened;
             w.append = [this, mine](std::vector<float> v) {
                 const std::lock_guard streamLock(mutex);
@@ -148,15 +148,15 @@ protected:
         ASSERT_TRUE(home.isValid());
         options.settingsFile = home.filePath(QStringLiteral("speech.ini"));
         QString error;
-        engine = JapaneseSpeech::create(fake.sink(), options, &error);
+        engine = announce::JapaneseSpeech::create(fake.sink(), options, &error);
         ASSERT_TRUE(engine) << error.toStdString();
     }
     void TearDown() override { engine.reset(); }
 
     QTemporaryDir home;
     FakeSink fake;
-    JapaneseSpeech::Options options;
-    std::unique_ptr<JapaneseSpeech> engine;
+    announce::JapaneseSpeech::Options options;
+    std::unique_ptr<announce::JapaneseSpeech> engine;
 };
 
 TEST_F(SpeechTest, ReadsKanjiAsKana) {
@@ -177,7 +177,7 @@ TEST_F(SpeechTest, KanjiSpeechIsAsLongAsItsKanaReading) {
 }
 
 TEST_F(SpeechTest, SpeakReturnsAtOnceAndPlaysOnItsOwnChannel) {
-    QSignalSpy finished(engine.get(), &JapaneseSpeech::finished);
+    QSignalSpy finished(engine.get(), &announce::JapaneseSpeech::finished);
     engine->say(japanese(QStringLiteral("次は、市役所前です。")));
     EXPECT_TRUE(engine->speaking());
     ASSERT_TRUE(waitFor([&] { return fake.plays == 1; }));
@@ -222,8 +222,8 @@ TEST_F(SpeechTest, ANewAnnouncementReplacesTheRunningOne) {
 
 // Said one after another: the second waits until the first has played out, and each tells its end.
 TEST_F(SpeechTest, ItsQueueIsSaidInOrderAndCutEmptiesIt) {
-    QSignalSpy finished(engine.get(), &JapaneseSpeech::finished);
-    QSignalSpy idle(engine.get(), &JapaneseSpeech::idle);
+    QSignalSpy finished(engine.get(), &announce::JapaneseSpeech::finished);
+    QSignalSpy idle(engine.get(), &announce::JapaneseSpeech::idle);
     const QString first = QStringLiteral("一つ目です。");
     const QString second = QStringLiteral("二つ目の、少し長いお知らせです。");
     const auto a = engine->say(japanese(first));
@@ -274,7 +274,7 @@ TEST_F(SpeechTest, AReadingGivenIsWhatIsSaid) {
 TEST_F(SpeechTest, OnTheVoicesAnEnglishLineFollowsTheJapaneseOne) {
     QStringList log;
     speech::SpeechVoices voices;
-    JapaneseSpeech* ja = engine.get();
+    announce::JapaneseSpeech* ja = engine.get();
     voices.add(QStringLiteral("ja"), std::move(engine));
     auto english = std::make_unique<fbtest::FakeSpeech>(QStringLiteral("en"), log);
     fbtest::FakeSpeech* en = english.get();
@@ -308,12 +308,12 @@ TEST_F(SpeechTest, TheTapeKeepsWhatItJustAskedFor) {
     {
         QFile f(QDir(dir.path()).filePath(QStringLiteral("35tp.csv")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(cp932::encode(QStringLiteral("次は、市役所前です。,0,0\r\n")).bytes);
+        f.write(base::cp932::encode(QStringLiteral("次は、市役所前です。,0,0\r\n")).bytes);
     }
-    SettingsRecord settings;
-    settings.select(OptionButton::PreAnnounceByFlag);
+    settings::SettingsRecord settings;
+    settings.select(settings::OptionButton::PreAnnounceByFlag);
     NoSound sound;
-    AnnouncementTape tape(settings, sound);
+    announce::AnnouncementTape tape(settings, sound);
     tape.InitTape(std::unique_ptr<speech::SpeechEngine>(engine.release()));
     ASSERT_TRUE(tape.TapeAvailable());
     tape.LoadTapeData(dir.path(), QStringLiteral("35"));
@@ -328,19 +328,19 @@ TEST_F(SpeechTest, TheTapeKeepsWhatItJustAskedFor) {
 }
 
 TEST_F(SpeechTest, VoiceSettingsAreKeptPerUser) {
-    EXPECT_EQ(engine->voiceSettings(), VoiceSettings());
-    engine->setVoiceSettings(VoiceSettings{300, 70, 500});
-    EXPECT_EQ(engine->voiceSettings(), (VoiceSettings{300, 70, 200}));
+    EXPECT_EQ(engine->voiceSettings(), announce::VoiceSettings());
+    engine->setVoiceSettings(announce::VoiceSettings{300, 70, 500});
+    EXPECT_EQ(engine->voiceSettings(), (announce::VoiceSettings{300, 70, 200}));
     // A faster voice gives shorter speech.
     const size_t fast = engine->synthesize(QStringLiteral("次は、市役所前です。")).size();
-    const size_t normal = engine->synthesize(QStringLiteral("次は、市役所前です。"), VoiceSettings()).size();
+    const size_t normal = engine->synthesize(QStringLiteral("次は、市役所前です。"), announce::VoiceSettings()).size();
     EXPECT_LT(fast, normal);
 
     // A second engine on the same store starts with the stored voice.
     engine.reset();
-    engine = JapaneseSpeech::create(fake.sink(), options);
+    engine = announce::JapaneseSpeech::create(fake.sink(), options);
     ASSERT_TRUE(engine);
-    EXPECT_EQ(engine->voiceSettings(), (VoiceSettings{300, 70, 200}));
+    EXPECT_EQ(engine->voiceSettings(), (announce::VoiceSettings{300, 70, 200}));
 }
 
 TEST_F(SpeechTest, AVoiceThatCannotBeStoredStillHoldsForTheRun) {
@@ -349,30 +349,30 @@ TEST_F(SpeechTest, AVoiceThatCannotBeStoredStillHoldsForTheRun) {
     blocker.close();
     engine.reset();
     options.settingsFile = home.filePath(QStringLiteral("file/speech.ini"));
-    engine = JapaneseSpeech::create(fake.sink(), options);
+    engine = announce::JapaneseSpeech::create(fake.sink(), options);
     ASSERT_TRUE(engine);
-    engine->setVoiceSettings(VoiceSettings{250, 40, 80});
-    EXPECT_EQ(engine->voiceSettings(), (VoiceSettings{250, 40, 80}));
+    engine->setVoiceSettings(announce::VoiceSettings{250, 40, 80});
+    EXPECT_EQ(engine->voiceSettings(), (announce::VoiceSettings{250, 40, 80}));
 }
 
 TEST_F(SpeechTest, AdjustDialogStoresOnOkOnly) {
     {
-        SpeechAdjustDialog dialog(*engine);
-        EXPECT_EQ(dialog.values(), VoiceSettings());
-        dialog.setValues(VoiceSettings{250, 40, 80});
+        announce::SpeechAdjustDialog dialog(*engine);
+        EXPECT_EQ(dialog.values(), announce::VoiceSettings());
+        dialog.setValues(announce::VoiceSettings{250, 40, 80});
         dialog.reject();
     }
-    EXPECT_EQ(engine->voiceSettings(), VoiceSettings());
+    EXPECT_EQ(engine->voiceSettings(), announce::VoiceSettings());
     {
-        SpeechAdjustDialog dialog(*engine);
-        dialog.setValues(VoiceSettings{250, 40, 80});
+        announce::SpeechAdjustDialog dialog(*engine);
+        dialog.setValues(announce::VoiceSettings{250, 40, 80});
         dialog.accept();
     }
-    EXPECT_EQ(engine->voiceSettings(), (VoiceSettings{250, 40, 80}));
+    EXPECT_EQ(engine->voiceSettings(), (announce::VoiceSettings{250, 40, 80}));
 }
 
 TEST_F(SpeechTest, AdjustDialogTestButtonSpeaks) {
-    SpeechAdjustDialog dialog(*engine);
+    announce::SpeechAdjustDialog dialog(*engine);
     auto* test = dialog.findChild<QPushButton*>(QStringLiteral("cmdTest"));
     ASSERT_TRUE(test);
     test->click();
@@ -387,7 +387,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
         options.settingsFile = home.filePath(QStringLiteral("speech.ini"));
-        engine = JapaneseSpeech::create(fake.sink(), options);
+        engine = announce::JapaneseSpeech::create(fake.sink(), options);
         ASSERT_TRUE(engine);
     }
     static QString longText() {
@@ -397,14 +397,14 @@ protected:
     }
     QTemporaryDir home;
     FakeStreamSink fake;
-    JapaneseSpeech::Options options;
-    std::unique_ptr<JapaneseSpeech> engine;
+    announce::JapaneseSpeech::Options options;
+    std::unique_ptr<announce::JapaneseSpeech> engine;
 };
 
 // The sound goes to the channel piece by piece while it is made: a long announcement starts as
 // soon as a short one, and what is played is the whole announcement.
 TEST_F(StreamedSpeech, PlaysWhileItIsMade) {
-    QSignalSpy finished(engine.get(), &JapaneseSpeech::finished);
+    QSignalSpy finished(engine.get(), &announce::JapaneseSpeech::finished);
     engine->say(japanese(longText()));
     EXPECT_TRUE(engine->speaking());
     EXPECT_EQ(fake.with([&] { return fake.opened; }), 1) << "the channel is opened at the press";
@@ -458,10 +458,10 @@ TEST_F(StreamedSpeech, StopCutsTheStreamOff) {
 
 // Without a way to ask the channel, the announcement ends when its sound has had time to play.
 TEST_F(StreamedSpeech, WithoutAskingTheChannelItEndsByItsLength) {
-    PcmSink sink = fake.sink();
+    announce::PcmSink sink = fake.sink();
     sink.isPlaying = nullptr;
     engine.reset();
-    engine = JapaneseSpeech::create(std::move(sink), options);
+    engine = announce::JapaneseSpeech::create(std::move(sink), options);
     ASSERT_TRUE(engine);
     QElapsedTimer t;
     t.start();
@@ -475,44 +475,44 @@ TEST_F(StreamedSpeech, WithoutAskingTheChannelItEndsByItsLength) {
 TEST(SpeechCreate, FailsCleanlyWithoutVoiceOrDictionary) {
     FakeSink fake;
     QString error;
-    JapaneseSpeech::Options noVoice;
+    announce::JapaneseSpeech::Options noVoice;
     noVoice.voice = QStringLiteral("no-such-voice");
-    EXPECT_FALSE(JapaneseSpeech::create(fake.sink(), noVoice, &error));
+    EXPECT_FALSE(announce::JapaneseSpeech::create(fake.sink(), noVoice, &error));
     EXPECT_FALSE(error.isEmpty());
 
     error.clear();
-    JapaneseSpeech::Options noDictionary;
+    announce::JapaneseSpeech::Options noDictionary;
     noDictionary.dictionaryDir = QStringLiteral("/nonexistent/ipadic");
-    EXPECT_FALSE(JapaneseSpeech::create(fake.sink(), noDictionary, &error));
+    EXPECT_FALSE(announce::JapaneseSpeech::create(fake.sink(), noDictionary, &error));
     EXPECT_FALSE(error.isEmpty());
 
     // The tape then reads unavailable.
-    SettingsRecord settings;
+    settings::SettingsRecord settings;
     NoSound sound;
-    AnnouncementTape tape(settings, sound);
-    tape.InitTape(JapaneseSpeech::create(fake.sink(), noDictionary));
+    announce::AnnouncementTape tape(settings, sound);
+    tape.InitTape(announce::JapaneseSpeech::create(fake.sink(), noDictionary));
     EXPECT_FALSE(tape.TapeAvailable());
     EXPECT_EQ(tape.groupState().caption, QStringLiteral("音合使用不可"));
     EXPECT_FALSE(tape.groupState().groupEnabled);
 
     // And a good engine can still be made afterwards.
-    EXPECT_TRUE(JapaneseSpeech::create(fake.sink()));
+    EXPECT_TRUE(announce::JapaneseSpeech::create(fake.sink()));
 }
 
 // The cheap look at start: true here, where the engine can be made, and false without a dictionary,
 // without starting the speech library.
 TEST(SpeechCreate, PresentTellsWhetherAnEngineCanBeMade) {
     QString error;
-    EXPECT_TRUE(JapaneseSpeech::present(JapaneseSpeech::Options{}, &error)) << error.toStdString();
-    JapaneseSpeech::Options noDictionary;
+    EXPECT_TRUE(announce::JapaneseSpeech::present(announce::JapaneseSpeech::Options{}, &error)) << error.toStdString();
+    announce::JapaneseSpeech::Options noDictionary;
     noDictionary.dictionaryDir = QStringLiteral("/nonexistent/ipadic");
-    EXPECT_FALSE(JapaneseSpeech::present(noDictionary, &error));
+    EXPECT_FALSE(announce::JapaneseSpeech::present(noDictionary, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("dictionary"))) << error.toStdString();
 }
 
 TEST(KanaReadingOpen, DictionaryInAFolderWithBlanks) {
     // Such folders are common on Windows ("C:\\Program Files\\..."); the path must reach MeCab whole.
-    const QString real = KanaReading::findDictionary();
+    const QString real = announce::KanaReading::findDictionary();
     ASSERT_FALSE(real.isEmpty());
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
@@ -521,10 +521,10 @@ TEST(KanaReadingOpen, DictionaryInAFolderWithBlanks) {
     for (const QString& f : QDir(real).entryList(QDir::Files))
         ASSERT_TRUE(QFile::link(QDir(real).filePath(f), QDir(dir).filePath(f))) << f.toStdString();
     QString error;
-    const auto reading = KanaReading::open(dir, &error);
+    const auto reading = announce::KanaReading::open(dir, &error);
     ASSERT_TRUE(reading) << error.toStdString();
     EXPECT_EQ(reading->toKana(QString::fromUtf8("東京")), QString::fromUtf8("トーキョー"));
 }
 
 }  // namespace
-}  // namespace fb
+}  // namespace fb::announce

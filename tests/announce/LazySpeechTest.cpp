@@ -12,7 +12,7 @@
 
 namespace {
 
-using fb::LazySpeech;
+using fb::announce::LazySpeech;
 using fb::speech::SpeechEngine;
 using fb::speech::Utterance;
 

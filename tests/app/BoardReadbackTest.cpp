@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace fb {
+namespace fb::app {
 namespace {
 
 std::vector<QStringList> sampleRows() {
@@ -29,16 +29,16 @@ TEST(BoardReadback, EveryRowOfTheSampleRouteReadsBackFromTheCells) {
     ASSERT_EQ(rows.size(), 28u);
     fbtest::OperationRig rig;
     rig.settings.FareDataDir = QStringLiteral(FB_BINARY_DIR "/samples");
-    const FareTable& fares = rig.fares;
-    const RecordingSink& sink = rig.sink;
+    const route::FareTable& fares = rig.fares;
+    const base::RecordingSink& sink = rig.sink;
     for (int key : {10, 3, 5, 11, 1}) fbtest::key(rig.panel, key)->click();
     fbtest::button(rig.panel, "Command1_1")->click();
     ASSERT_TRUE(sink.messages.isEmpty()) << sink.messages.join('|').toStdString();
 
     for (size_t r = 0; r < rows.size(); ++r) {
         ASSERT_EQ(fares.FarePos, static_cast<int>(r));
-        for (int t = 1; t <= kFareCells; ++t) {
-            SegmentDisplay* cell = fbtest::cell(rig.board, t);
+        for (int t = 1; t <= settings::kFareCells; ++t) {
+            controls::SegmentDisplay* cell = fbtest::cell(rig.board, t);
             const QImage seen = cell->grab().toImage().convertToFormat(QImage::Format_RGB32);
             const auto reading = fbtest::readCell(seen, cell->Keta(), 13, rgbOf(cell->BackColor()),
                                                   rgbOf(cell->BaseForeColor()), rgbOf(cell->DegitForeColor()));
@@ -55,4 +55,4 @@ TEST(BoardReadback, EveryRowOfTheSampleRouteReadsBackFromTheCells) {
 }
 
 }  // namespace
-}  // namespace fb
+}  // namespace fb::app

@@ -40,7 +40,7 @@
 #include "support/ProgramFixture.h"
 #include "support/QtPrint.h"
 
-namespace fb {
+namespace fb::app {
 namespace {
 
 bool copyFile(const QString& from, const QString& to) {
@@ -67,7 +67,7 @@ protected:
 };
 
 TEST_F(ConsoleInProgram, CtrlKOnTheBoardOrThePanelOpensIt) {
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     console::ConsoleWindow& console = root.console().window();
     EXPECT_FALSE(console.isVisible());
@@ -83,7 +83,7 @@ TEST_F(ConsoleInProgram, CtrlKOnTheBoardOrThePanelOpensIt) {
 
 TEST_F(ConsoleInProgram, AChosenRouteRunsAsTheKeypadsResetWouldWithTheFeedsFolders) {
     const QString feed = sampleFeed();
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     root.console().open();
     auto* filter = root.console().routePage().findChild<QLineEdit*>(QStringLiteral("routeFilter"));
@@ -121,7 +121,7 @@ QImage onScreen(QWidget& w) {
 
 TEST_F(ConsoleInProgram, ALibraryRoutesCaptionsAreItsTicketNumbersOrItsBoardingStopsNeverTheSamples) {
     sampleFeed();
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     board::BoardWindow& b = root.board();
     const auto caption = [&](int t) { return b.findChild<QLabel*>(QStringLiteral("lblSeiriNum_%1").arg(t)); };
@@ -164,7 +164,7 @@ TEST_F(ConsoleInProgram, ALibraryRoutesCaptionsAreItsTicketNumbersOrItsBoardingS
 }
 
 TEST_F(ConsoleInProgram, CtrlOOnAnyPageBringsTheRoutesAndAsksForAFeed) {
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     root.console().open();
     console::ConsoleWindow& window = root.console().window();
@@ -189,7 +189,7 @@ TEST_F(ConsoleInProgram, CtrlOOnAnyPageBringsTheRoutesAndAsksForAFeed) {
 
 TEST_F(ConsoleInProgram, ALockedPanelRefusesTheRouteAndKeepsTheFolders) {
     sampleFeed();
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     const library::LibraryRoute* r = root.console().routePage().highlightedRoute();
     ASSERT_NE(r, nullptr);
@@ -204,7 +204,7 @@ TEST_F(ConsoleInProgram, ALockedPanelRefusesTheRouteAndKeepsTheFolders) {
 
 TEST_F(ConsoleInProgram, AMissingOrDamagedFareFileIsSaidOnTheConsoleAndSetsNothing) {
     const QString feed = sampleFeed();
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     const library::LibraryRoute* listed = root.console().routePage().highlightedRoute();
     ASSERT_NE(listed, nullptr);
@@ -234,19 +234,19 @@ TEST_F(ConsoleInProgram, AMissingOrDamagedFareFileIsSaidOnTheConsoleAndSetsNothi
 
 TEST_F(ConsoleInProgram, ItComesBackAtTheNextStartWhenItWasOpenAtTheExit) {
     {
-        AppRoot root;
+        app::AppRoot root;
         start(root);
         root.console().open();
         quit(root);
     }
     {
-        AppRoot root;
+        app::AppRoot root;
         start(root);
         EXPECT_TRUE(root.console().window().isVisible());
         root.console().window().close();
         quit(root);
     }
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     EXPECT_FALSE(root.console().window().isVisible());
     quit(root);
@@ -256,7 +256,7 @@ TEST_F(ConsoleInProgram, ItComesBackAtTheNextStartWhenItWasOpenAtTheExit) {
 // the console's first showing reads both.
 TEST_F(ConsoleInProgram, TheLibraryIsReadWhenTheConsoleFirstOpens) {
     sampleFeed();
-    AppRoot root;
+    app::AppRoot root;
     root.settingsFile().setFilePath(settingsPath());
     QSignalSpy scanned(&root.console().library(), &console::RouteLibraryController::scanned);
     QSignalSpy readings(&root.readings().controller(), &console::ReadingsController::readingsShown);
@@ -278,4 +278,4 @@ TEST_F(ConsoleInProgram, TheLibraryIsReadWhenTheConsoleFirstOpens) {
 }
 
 }  // namespace
-}  // namespace fb
+}  // namespace fb::app

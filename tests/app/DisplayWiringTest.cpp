@@ -36,14 +36,14 @@
 #include "support/QtPrint.h"
 #include "support/TestFiles.h"
 
-namespace fb {
+namespace fb::app {
 namespace {
 
 using fbtest::readFile;
 
 class DisplayInProgram : public fbtest::ProgramTest {
 protected:
-    void start(AppRoot& root) {
+    void start(app::AppRoot& root) {
         ProgramTest::start(root);
         QApplication::setActiveWindow(&root.board());
     }
@@ -55,14 +55,14 @@ protected:
         QSettings s(console::ConsoleSettings::defaultPath(), QSettings::IniFormat);
         s.setValue(key, v);
     }
-    static QAbstractButton* factor(AppRoot& root, int f) {
+    static QAbstractButton* factor(app::AppRoot& root, int f) {
         return root.display().page().findChild<QAbstractButton*>(QStringLiteral("zoom_%1").arg(f));
     }
     const QString file = settingsPath();
 };
 
 TEST_F(DisplayInProgram, TheBoardsKeysAndThePageShowTheSame) {
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     board::BoardWindow& b = root.board();
     console::DisplayPage& page = root.display().page();
@@ -96,7 +96,7 @@ TEST_F(DisplayInProgram, TheBoardsKeysAndThePageShowTheSame) {
 TEST_F(DisplayInProgram, TheFactorAndTheScreenComeBackAtTheNextStart) {
     const QString screen = QGuiApplication::primaryScreen()->name();
     {
-        AppRoot root;
+        app::AppRoot root;
         start(root);
         QTest::keyClick(&root.board(), Qt::Key_Plus, Qt::ControlModifier);
         QTest::keyClick(&root.board(), Qt::Key_Plus, Qt::ControlModifier);
@@ -110,7 +110,7 @@ TEST_F(DisplayInProgram, TheFactorAndTheScreenComeBackAtTheNextStart) {
     EXPECT_EQ(stored(board::keys::kZoom.key()).toInt(), 3);
     EXPECT_EQ(stored(board::keys::kScreen.key()).toString(), screen);
 
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     EXPECT_EQ(root.board().zoom(), 3);
     EXPECT_EQ(root.board().size(), QSize(1836, 1041));
@@ -128,7 +128,7 @@ TEST_F(DisplayInProgram, StoredFactorsOutOfRangeComeIntoIt) {
     };
     for (const Case& c : {Case{7, 4}, Case{0, 1}, Case{QStringLiteral("abc"), 1}, Case{2, 2}}) {
         store(board::keys::kZoom.key(), c.stored);
-        AppRoot root;
+        app::AppRoot root;
         start(root);
         EXPECT_EQ(root.board().zoom(), c.factor) << c.stored.toString().toStdString();
         quit(root);
@@ -140,7 +140,7 @@ TEST_F(DisplayInProgram, StoredFactorsOutOfRangeComeIntoIt) {
 TEST_F(DisplayInProgram, TheSettingsFileIsTheSameAtEveryFactor) {
     QByteArray atOne;
     {
-        AppRoot root;
+        app::AppRoot root;
         start(root);
         root.board().move(150, 60);
         quit(root);
@@ -148,7 +148,7 @@ TEST_F(DisplayInProgram, TheSettingsFileIsTheSameAtEveryFactor) {
     }
     ASSERT_FALSE(atOne.isEmpty());
     auto again = [&](const std::function<void(board::BoardWindow&)>& change) {
-        AppRoot root;
+        app::AppRoot root;
         start(root);
         change(root.board());
         quit(root);
@@ -159,7 +159,7 @@ TEST_F(DisplayInProgram, TheSettingsFileIsTheSameAtEveryFactor) {
     }
     EXPECT_EQ(again([](board::BoardWindow& b) { b.setFullScreenBoard(true); }), atOne);
     // The file of a zoomed run puts the board back where it stood, at the stored factor.
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     EXPECT_EQ(root.board().pos(), QPoint(150, 60));
     quit(root);
@@ -170,13 +170,13 @@ TEST_F(DisplayInProgram, TheSettingsFileIsTheSameAtEveryFactor) {
 TEST_F(DisplayInProgram, AZoomedBoardTheFilePutOutOfReachComesBack) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     {
-        AppRoot root;
+        app::AppRoot root;
         start(root);
         root.board().move(screen.right() + 2000, 40);
         quit(root);
     }
     store(board::keys::kZoom.key(), 4);
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     const QRect frame = root.board().frameGeometry();
     EXPECT_EQ(frame.size(), QSize(2448, 1388));
@@ -185,4 +185,4 @@ TEST_F(DisplayInProgram, AZoomedBoardTheFilePutOutOfReachComesBack) {
 }
 
 }  // namespace
-}  // namespace fb
+}  // namespace fb::app

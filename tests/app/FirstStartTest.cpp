@@ -23,7 +23,7 @@
 #include "support/QtPrint.h"
 #include "support/TestFiles.h"
 
-namespace fb {
+namespace fb::app {
 namespace {
 
 void clickKey(panel::ControlPanel& p, const char* name) {
@@ -54,8 +54,8 @@ protected:
         config = root.filePath(QStringLiteral("cfg"));
         userFile = config + QStringLiteral("/fareboard/fareboard.in4");
     }
-    platform::InstallLayout layout() const {
-        return platform::layoutOf(prefix + QStringLiteral("/bin"), QStringLiteral("fareboard"), config, QString());
+    base::InstallLayout layout() const {
+        return base::layoutOf(prefix + QStringLiteral("/bin"), QStringLiteral("fareboard"), config, QString());
     }
 
     QTemporaryDir root;
@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(InstalledCopy, TheFirstStartBeginsTheUsersFileFromTheSeed) {
-    AppRoot app(layout());
+    app::AppRoot app(layout());
     ASSERT_TRUE(app.layout().installed);
     EXPECT_EQ(app.settingsFile().filePath(), userFile);
     ASSERT_TRUE(app.start());
@@ -71,7 +71,7 @@ TEST_F(InstalledCopy, TheFirstStartBeginsTheUsersFileFromTheSeed) {
 
     // The samples under this prefix, named absolutely, and applied to this start.
     const QString samples = data + QStringLiteral("/samples");
-    const settingsfile::Contents c = settingsfile::decode(readFile(userFile)).contents;
+    const settings::settingsfile::Contents c = settings::settingsfile::decode(readFile(userFile)).contents;
     EXPECT_EQ(c.settings.FareDataDir, samples);
     EXPECT_EQ(c.settings.RouteSetSound, samples + QStringLiteral("/route-set.wav"));
     EXPECT_EQ(app.settings().FareDataDir, samples);
@@ -85,21 +85,21 @@ TEST_F(InstalledCopy, TheFirstStartBeginsTheUsersFileFromTheSeed) {
     EXPECT_EQ(app.sound().openFile(QStringLiteral("S1")), samples + QStringLiteral("/key.wav"));
 
     // The close writes the user's file, and nothing beside the executable.
-    qxp::ScopedDialogAnswer yes([](QDialog& d) {
+    ui::ScopedDialogAnswer yes([](QDialog& d) {
         if (auto* box = qobject_cast<QMessageBox*>(&d)) box->button(QMessageBox::Yes)->click();
     });
     EXPECT_TRUE(app.panel().close());
     EXPECT_TRUE(QDir(prefix + QStringLiteral("/bin")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
-    EXPECT_EQ(settingsfile::decode(readFile(userFile)).contents.settings.FareDataDir, samples);
+    EXPECT_EQ(settings::settingsfile::decode(readFile(userFile)).contents.settings.FareDataDir, samples);
 }
 
 TEST_F(InstalledCopy, AUsersOwnFileIsReadAsItIs) {
-    settingsfile::Contents mine;
+    settings::settingsfile::Contents mine;
     mine.settings.FareDataDir = QStringLiteral("/srv/routes");
-    const QByteArray bytes = settingsfile::encode(mine);
+    const QByteArray bytes = settings::settingsfile::encode(mine);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(userFile).absolutePath()));
-    ASSERT_TRUE(writeSettingsBytes(userFile, bytes, nullptr));
-    AppRoot app(layout());
+    ASSERT_TRUE(settings::writeSettingsBytes(userFile, bytes, nullptr));
+    app::AppRoot app(layout());
     ASSERT_TRUE(app.start());
     EXPECT_EQ(app.settings().FareDataDir, QStringLiteral("/srv/routes"));
     EXPECT_EQ(readFile(userFile), bytes);
@@ -121,7 +121,7 @@ TEST_F(InstalledCopy, WithoutASeedOrAWritableFolderTheStartGoesOnWithTheDefaults
         {prefix + QStringLiteral("/bin"), root.filePath(QStringLiteral("file/cfg"))},
     };
     for (const auto& c : cases) {
-        AppRoot app(platform::layoutOf(c.bin, QStringLiteral("fareboard"), c.config, QString()));
+        app::AppRoot app(base::layoutOf(c.bin, QStringLiteral("fareboard"), c.config, QString()));
         ASSERT_TRUE(app.layout().installed);
         ASSERT_TRUE(app.start());
         EXPECT_FALSE(QFileInfo::exists(app.settingsFile().filePath())) << c.bin.toStdString();
@@ -148,7 +148,7 @@ TEST(SoundNames, RelativeNamesAreFoundBesideTheSettingsFileThenInTheWorkingFolde
         ~Restore() { QDir::setCurrent(dir); }
     } restore{before};
 
-    AppRoot app;
+    app::AppRoot app;
     app.settingsFile().setFilePath(settingsDir + QStringLiteral("/fareboard.in4"));
     ASSERT_TRUE(app.start());
     const struct {
@@ -169,4 +169,4 @@ TEST(SoundNames, RelativeNamesAreFoundBesideTheSettingsFileThenInTheWorkingFolde
 }
 
 }  // namespace
-}  // namespace fb
+}  // namespace fb::app

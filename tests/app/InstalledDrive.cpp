@@ -41,10 +41,10 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("fareboard"));
-    fb::installQtJapanese(app);
+    fb::ui::installQtJapanese(app);
     QApplication::setQuitOnLastWindowClosed(false);
-    fb::AppRoot root;
-    QObject::connect(&root, &fb::AppRoot::finished, &app, [] { QCoreApplication::exit(0); });
+    fb::app::AppRoot root;
+    QObject::connect(&root, &fb::app::AppRoot::finished, &app, [] { QCoreApplication::exit(0); });
     root.start();
     report("settings", root.settingsFile().filePath());
 

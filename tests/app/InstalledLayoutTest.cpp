@@ -30,10 +30,10 @@ QStringList filesUnder(const QString& dir) {
     return files;
 }
 
-settingsfile::Contents readSettings(const QString& path) {
+settings::settingsfile::Contents readSettings(const QString& path) {
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    return settingsfile::decode(f.readAll()).contents;
+    return settings::settingsfile::decode(f.readAll()).contents;
 }
 
 class Installed : public ::testing::Test {
@@ -112,7 +112,7 @@ TEST_F(Installed, LaysOutTheProgramsDataMenuEntryIconsMetadataAndManualPages) {
     }
 
     // The seed names the samples from its own folder, so that it holds under any prefix.
-    const SettingsRecord seed = readSettings(usr(QStringLiteral("share/fareboard/sample.in4"))).settings;
+    const settings::SettingsRecord seed = readSettings(usr(QStringLiteral("share/fareboard/sample.in4"))).settings;
     EXPECT_EQ(seed.FareDataDir, QStringLiteral("samples"));
     EXPECT_EQ(seed.PreAnnounceSound, QStringLiteral("samples/chime.wav"));
 }
@@ -223,7 +223,7 @@ TEST_F(Installed, TheFirstStartWritesTheUsersSettingsFromTheSeed) {
     p.kill();
     p.waitForFinished(30000);
     ASSERT_TRUE(QFileInfo::exists(file));
-    const SettingsRecord s = readSettings(file).settings;
+    const settings::SettingsRecord s = readSettings(file).settings;
     const QString samples = usr(QStringLiteral("share/fareboard/samples"));
     EXPECT_EQ(s.FareDataDir, samples);
     EXPECT_EQ(s.AnnounceDataDir, samples);

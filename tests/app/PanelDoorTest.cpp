@@ -18,7 +18,7 @@
 #include "support/QtPrint.h"
 #include "support/WindowParts.h"
 
-namespace fb {
+namespace fb::app {
 namespace {
 
 using fbtest::button;
@@ -82,10 +82,10 @@ TEST_F(PanelDoor, AControlThatCannotBeUsedRefusesAndNothingHappens) {
     ASSERT_TRUE(door.press(PanelControl::DisplayClear));
 
     // A locked panel (a dialog of the program over it) refuses everything, as does any modal dialog.
-    lockWindow(&rig.panel, true);
+    ui::lockWindow(&rig.panel, true);
     EXPECT_FALSE(door.press(PanelControl::StepForward));
     EXPECT_FALSE(door.press(PanelControl::DisplayClear));
-    lockWindow(&rig.panel, false);
+    ui::lockWindow(&rig.panel, false);
     {
         QDialog modal;
         modal.setModal(true);
@@ -240,10 +240,10 @@ TEST_F(PanelDoor, ADoorPressAndAMouseClickGiveTheSameSoundsAndBoard) {
     EXPECT_EQ(rig.board.reading(), mouse.board.reading());
     // What is drawn (a long name's scroll position aside, which goes by the clock).
     EXPECT_EQ(fbtest::chimei(rig.board)->canvas(), fbtest::chimei(mouse.board)->canvas());
-    for (int t = 1; t <= kFareCells; ++t)
+    for (int t = 1; t <= settings::kFareCells; ++t)
         ASSERT_EQ(fbtest::cell(rig.board, t)->face(), fbtest::cell(mouse.board, t)->face()) << t;
     EXPECT_GT(rig.fares.FarePos, 1);  // the tape's step flags moved the fares too
 }
 
 }  // namespace
-}  // namespace fb
+}  // namespace fb::app

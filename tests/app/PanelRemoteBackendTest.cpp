@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-namespace fb {
+namespace fb::app {
 namespace {
 
 using remote::Command;
@@ -31,7 +31,7 @@ struct RemoteRig : fbtest::OperationRig {
         board.show();
         panel.show();
     }
-    PanelRemoteBackend backend{door, panel, board, fares};
+    app::PanelRemoteBackend backend{door, panel, board, fares};
 };
 
 Command press(Control c, std::optional<bool> on = std::nullopt) { return Command{c, on, {}, {}}; }
@@ -117,7 +117,7 @@ TEST(PanelRemoteBackend, CommandsPressThePanelAndTheStateFollowsTheBoard) {
 }
 
 // A run that starts and pauses when it is told to, and refuses a second start.
-class ToyRun final : public RemoteRun {
+class ToyRun final : public app::RemoteRun {
 public:
     bool start() override { return !running && (running = true); }
     bool pause() override { return running && !(running = false); }
@@ -221,7 +221,7 @@ TEST(PanelRemoteBackend, TheBoardsScrollingNameIsFollowedAndRenderedAsTheWindowS
     QObject::connect(&rig.backend, &remote::RemoteBackend::boardChanged, [&](const QRegion& r) { told += r; });
     board.setScrollSpeed(400);
     board.showStopName(QStringLiteral("県立中央病院前・市役所本庁舎"));
-    const StopNameDisplay* name = fbtest::chimei(board);
+    const controls::StopNameDisplay* name = fbtest::chimei(board);
     ASSERT_TRUE(QTest::qWaitFor([&] { return name->canvasLeft() < 400; }));
     told = QRegion();
     QTest::qWait(100);
@@ -276,4 +276,4 @@ TEST(PanelRemoteBackend, ThePictureStaysAtTheBoardsOwnSizeWhenTheBoardIsLarger) 
 }
 
 }  // namespace
-}  // namespace fb
+}  // namespace fb::app

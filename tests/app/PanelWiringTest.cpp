@@ -24,7 +24,7 @@
 #include "support/QtPrint.h"
 #include "support/WindowParts.h"
 
-namespace fb {
+namespace fb::app {
 namespace {
 
 using fbtest::button;
@@ -40,7 +40,7 @@ protected:
         writeRoute(QStringLiteral("0.hy3"), 3);
     }
     void writeRoute(const QString& name, int rows) {
-        std::vector<hy3::Record> recs(static_cast<size_t>(rows));
+        std::vector<route::hy3::Record> recs(static_cast<size_t>(rows));
         int r = 0;
         for (auto& rec : recs) {
             ++r;
@@ -50,7 +50,7 @@ protected:
         }
         QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(hy3::serialize(recs));
+        f.write(route::hy3::serialize(recs));
     }
     void press(int key) { fbtest::key(panel, key)->click(); }
     void click(const char* name) { button(panel, name)->click(); }
@@ -66,11 +66,11 @@ protected:
 
     QTemporaryDir dir;
     fbtest::OperationRig rig;
-    SettingsRecord& settings = rig.settings;
-    FareTable& fares = rig.fares;
+    settings::SettingsRecord& settings = rig.settings;
+    route::FareTable& fares = rig.fares;
     board::BoardWindow& board = rig.board;
     panel::ControlPanel& panel = rig.panel;
-    RecordingSink& sink = rig.sink;
+    base::RecordingSink& sink = rig.sink;
     QStringList& played = rig.sound.played;
     int& waited = rig.waits.asked;
 };
@@ -109,9 +109,9 @@ TEST_F(OperationFixture, KeypadRouteSettingThenSteppingShowsEachRow) {
 // Every part reads its option when it needs it: what the options dialog changes in the middle of a
 // route shows at the next step or route setting, with nothing set up again.
 TEST_F(OperationFixture, OptionsChangedInTheDialogApplyAtTheirNextUse) {
-    RecordingSink errors;
-    Backlight light{settings, board, panel, errors};
-    OptionsDialog dlg{settings, board, panel, light};
+    base::RecordingSink errors;
+    views::Backlight light{settings, board, panel, errors};
+    options::OptionsDialog dlg{settings, board, panel, light};
     auto find = [&](const char* n) { return dlg.findChild<QWidget*>(QString::fromLatin1(n)); };
     setRoute42();
     click("Command2_1");
@@ -125,12 +125,12 @@ TEST_F(OperationFixture, OptionsChangedInTheDialogApplyAtTheirNextUse) {
     QTemporaryDir other;
     ASSERT_TRUE(other.isValid());
     {
-        std::vector<hy3::Record> recs(2);
+        std::vector<route::hy3::Record> recs(2);
         recs[0].nameBytes = "Elsewhere";
         recs[1].columns[0] = 999;
         QFile f(other.filePath(QStringLiteral("42.hy3")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(hy3::serialize(recs));
+        f.write(route::hy3::serialize(recs));
     }
     qobject_cast<QLineEdit*>(find("Text2_0"))->setText(other.path());
     qobject_cast<QPushButton*>(find("Command4"))->click();  // OK
@@ -187,7 +187,7 @@ TEST_F(OperationFixture, RefusedRouteKeepsTheBoardAndTheButtons) {
     press(10);
     press(9);
     click("Command1_1");
-    EXPECT_EQ(sink.messages, QStringList{fare_messages::kMissing});
+    EXPECT_EQ(sink.messages, QStringList{route::fare_messages::kMissing});
     EXPECT_FALSE(enabled("Command2_1"));
     EXPECT_EQ(waited, 0);
 }
@@ -235,7 +235,7 @@ TEST_F(OperationFixture, ScrollBarsSetLabelsAndTheDisplay) {
     fbtest::scrollBar(panel, 1)->setValue(1500);
     EXPECT_EQ(label(panel, "Label1_1")->text(), QStringLiteral("1500"));
     EXPECT_EQ(fbtest::chimei(board)->ScrollStartWait(), 1500);
-    CtrlDataRecord d = panel.GetCtrlDataInfo();
+    settings::CtrlDataRecord d = panel.GetCtrlDataInfo();
     d.ScrollSpeed = 400;
     panel.SetCtrlDataInfo(d);
     EXPECT_EQ(fbtest::scrollBar(panel, 0)->value(), 400);
@@ -316,7 +316,7 @@ private:
 TEST_F(OperationFixture, TapeButtonsSpeakThenStepTheFaresByTheStepFlag) {
     QFile csv(dir.filePath(QStringLiteral("42tp.csv")));
     ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
-    csv.write(cp932::encode(QStringLiteral("ご乗車ありがとうございます,0,0\r\n次は二番,1,2\r\n次は三番,1,3\r\n")).bytes);
+    csv.write(base::cp932::encode(QStringLiteral("ご乗車ありがとうございます,0,0\r\n次は二番,1,2\r\n次は三番,1,3\r\n")).bytes);
     csv.close();
     settings.AnnounceDataDir = dir.path();
     settings.PreAnnounceSound = QStringLiteral("chime.wav");
@@ -360,4 +360,4 @@ TEST_F(OperationFixture, TapeButtonsSpeakThenStepTheFaresByTheStepFlag) {
 }
 
 }  // namespace
-}  // namespace fb
+}  // namespace fb::app

@@ -12,7 +12,7 @@ namespace {
 
 // The folder picker of the options dialog must not greet a Japanese user in English.
 TEST(QtTexts, QtDialogsSpeakJapanese) {
-    ASSERT_TRUE(fb::installQtJapanese(*QCoreApplication::instance()));
+    ASSERT_TRUE(fb::ui::installQtJapanese(*QCoreApplication::instance()));
     EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
 

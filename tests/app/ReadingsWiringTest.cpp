@@ -42,20 +42,20 @@
 #include "support/ProgramFixture.h"
 #include "support/QtPrint.h"
 
-namespace fb {
+namespace fb::app {
 namespace {
 
 const QString kFeed = QStringLiteral(FB_SHARED_DIR "/gtfs/donanbus");
 
 class ReadingsInProgram : public fbtest::ProgramTest {
 protected:
-    void start(AppRoot& root) {
+    void start(app::AppRoot& root) {
         QSignalSpy shown(&root.readings().controller(), &console::ReadingsController::readingsShown);
         ProgramTest::start(root);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
     }
     // The feed through the route page's own import.
-    void importFeed(AppRoot& root) {
+    void importFeed(app::AppRoot& root) {
         QSignalSpy shown(&root.readings().controller(), &console::ReadingsController::readingsShown);
         QSignalSpy ended(&root.console().library(), &console::RouteLibraryController::importEnded);
         root.console().library().startImport(kFeed);
@@ -64,12 +64,12 @@ protected:
         // Both pages read the library again.
         ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty() && root.console().routePage().model().routeCount() > 0; }, 5000));
     }
-    void waitForRewrite(AppRoot& root) {
+    void waitForRewrite(app::AppRoot& root) {
         QSignalSpy shown(&root.readings().controller(), &console::ReadingsController::readingsShown);
         ASSERT_TRUE(shown.wait(5000));
     }
     // A route of the library that speaks the stop, set on the board as the route list sets it.
-    int setRouteSpeaking(AppRoot& root, const QString& stop) {
+    int setRouteSpeaking(app::AppRoot& root, const QString& stop) {
         const library::StopReading* s = root.readings().page().model().readings()->find(stop);
         EXPECT_NE(s, nullptr);
         if (!s || s->row.routes.isEmpty()) return 0;
@@ -80,7 +80,7 @@ protected:
         if (!r || !root.console().chooseRoute(*r)) return 0;
         return number;
     }
-    QString pageMessage(AppRoot& root) {
+    QString pageMessage(app::AppRoot& root) {
         return root.readings().page().findChild<QLabel*>(QStringLiteral("readingMessage"))->text();
     }
 };
@@ -93,7 +93,7 @@ TEST_F(ReadingsInProgram, ThePageSitsBesideTheRoutesAndWaitsForAnImport) {
     ASSERT_TRUE(readings.open(QIODevice::WriteOnly));
     readings.write("stop_name,reading,source,feed_reading,route_numbers\r\n駅前,えきまえ,feed,えきまえ,1\r\n");
     readings.close();
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     auto* tabs = root.console().window().findChild<QTabWidget*>(QStringLiteral("consolePages"));
     ASSERT_NE(tabs, nullptr);
@@ -136,7 +136,7 @@ TEST_F(ReadingsInProgram, ThePageSitsBesideTheRoutesAndWaitsForAnImport) {
 
 TEST_F(ReadingsInProgram, AChangeOfTheBoardsRouteIsHeardAtTheNextRouteSettingAndHoldsImports) {
     if (!QFileInfo::exists(kFeed)) GTEST_SKIP() << "no shared feed";
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     importFeed(root);
     const int number = setRouteSpeaking(root, QStringLiteral("市役所前"));
@@ -171,7 +171,7 @@ TEST_F(ReadingsInProgram, AChangeOfTheBoardsRouteIsHeardAtTheNextRouteSettingAnd
 
 TEST_F(ReadingsInProgram, ListeningSpeaksThroughTheTapesEngineAndThePanelsStopCutsItShort) {
     if (!QFileInfo::exists(kFeed)) GTEST_SKIP() << "no shared feed";
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     if (!root.tape().engine()) {
         quit(root);
@@ -198,4 +198,4 @@ TEST_F(ReadingsInProgram, ListeningSpeaksThroughTheTapesEngineAndThePanelsStopCu
 }
 
 }  // namespace
-}  // namespace fb
+}  // namespace fb::app

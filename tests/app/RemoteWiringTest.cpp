@@ -40,19 +40,19 @@
 #include "../remote/RemoteClient.h"
 #include "support/ProgramFixture.h"
 
-namespace fb {
+namespace fb::app {
 namespace {
 
 class RemoteInProgram : public fbtest::ProgramTest {
 protected:
-    void start(AppRoot& root) {
+    void start(app::AppRoot& root) {
         ProgramTest::start(root);
         root.settings().FareDataDir = QStringLiteral(FB_BINARY_DIR "/samples");
     }
     static remote::RemoteConfig stored() {
         console::ConsoleSettings s;
         QSettings ini(s.filePath(), QSettings::IniFormat);
-        return remote::loadRemoteConfig(platform::IniUserSettings(ini));
+        return remote::loadRemoteConfig(base::IniUserSettings(ini));
     }
 };
 
@@ -65,7 +65,7 @@ TEST_F(RemoteInProgram, LeftOnItStartsWithTheProgramAndAClientStepsTheBoardThrou
         s.setValue(remote::keys::kToken.key(), QString::fromLatin1(token));
         ASSERT_TRUE(s.sync());
     }
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     remote::RemoteServer& server = root.remote().server();
     ASSERT_TRUE(server.isRunning());
@@ -116,7 +116,7 @@ TEST_F(RemoteInProgram, LeftOnItStartsWithTheProgramAndAClientStepsTheBoardThrou
 }
 
 TEST_F(RemoteInProgram, OffUntilSwitchedOnAndTheSwitchIsKeptInTheConsolesSettings) {
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     EXPECT_FALSE(root.remote().server().isRunning());
     auto* on = root.remote().page().findChild<QCheckBox*>(QStringLiteral("remoteEnabled"));
@@ -138,7 +138,7 @@ TEST_F(RemoteInProgram, APortInUseAtStartLeavesTheSwitchOnForTheNextStart) {
         s.setValue(remote::keys::kPort.key(), holder.serverPort());
         ASSERT_TRUE(s.sync());
     }
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     EXPECT_FALSE(root.remote().server().isRunning());
     EXPECT_TRUE(stored().enabled);
@@ -154,12 +154,12 @@ TEST_F(RemoteInProgram, ARouteTheFolderLacksIsAnErrorForTheRemoteAndNoDialogWait
         s.setValue(remote::keys::kPort.key(), 0);
         ASSERT_TRUE(s.sync());
     }
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     ASSERT_TRUE(root.remote().server().isRunning());
     QStringList dialogs;  // every dialog the program opens, answered at once
     {
-        qxp::ScopedDialogAnswer seen([&](QDialog& d) {
+        ui::ScopedDialogAnswer seen([&](QDialog& d) {
             const auto* box = qobject_cast<QMessageBox*>(&d);
             dialogs << (box ? box->text() : d.windowTitle());
         });
@@ -196,7 +196,7 @@ TEST_F(RemoteInProgram, ARouteTheFolderLacksIsAnErrorForTheRemoteAndNoDialogWait
         ASSERT_TRUE(fbtest::spinUntil([&] { return root.door().routeEntryUsable(); }));
         ASSERT_TRUE(root.door().enterRoute(QStringLiteral("99999"), QStringLiteral("1")));
         ASSERT_TRUE(fbtest::spinUntil([&] { return !dialogs.isEmpty(); }));
-        EXPECT_EQ(dialogs.value(0), fare_messages::kMissing);
+        EXPECT_EQ(dialogs.value(0), route::fare_messages::kMissing);
     }
     quit(root);
 }
@@ -221,7 +221,7 @@ TEST_F(RemoteInProgram, AClientFindsALibraryRouteChoosesATripAndStartsTheRun) {
         s.setValue(remote::keys::kPort.key(), 0);
         ASSERT_TRUE(s.sync());
     }
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     ASSERT_TRUE(root.remote().server().isRunning());
     fbtest::SocketClient client;
@@ -336,4 +336,4 @@ TEST_F(RemoteInProgram, AClientFindsALibraryRouteChoosesATripAndStartsTheRun) {
 }
 
 }  // namespace
-}  // namespace fb
+}  // namespace fb::app

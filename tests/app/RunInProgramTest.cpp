@@ -54,7 +54,7 @@
 #include "support/ProgramFixture.h"
 #include "support/QtPrint.h"
 
-namespace fb {
+namespace fb::app {
 namespace {
 
 class RunInProgram : public fbtest::ProgramTest {
@@ -73,7 +73,7 @@ protected:
         ADD_FAILURE() << "no route " << number;
         return {};
     }
-    void press(AppRoot& root, const char* name) {
+    void press(app::AppRoot& root, const char* name) {
         auto* b = root.panel().findChild<QAbstractButton*>(QString::fromLatin1(name));
         ASSERT_NE(b, nullptr);
         b->click();
@@ -83,16 +83,16 @@ protected:
 struct Seen {
     qint64 at;
     int row;
-    BoardReading reading;
+    views::BoardReading reading;
 };
 
 TEST_F(RunInProgram, TheFirstTripOfARealFeedAtSixtyTimesStepsAtItsGapsAndTakesAStepBack) {
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     const library::LibraryRoute route = importedRoute(74);
     ASSERT_TRUE(root.console().chooseRoute(route));  // the lamp test runs inside
     ASSERT_EQ(root.fares().FareCount, 17);
-    RunWiring& run = root.run();
+    app::RunWiring& run = root.run();
     ASSERT_FALSE(run.tripList().empty());
     const timetable::Trip trip = run.times().table.trips[static_cast<size_t>(run.tripList().front().index)];
     EXPECT_EQ(run.model().trip().tripId, trip.tripId);  // the first of the list is the one chosen
@@ -108,9 +108,9 @@ TEST_F(RunInProgram, TheFirstTripOfARealFeedAtSixtyTimesStepsAtItsGapsAndTakesAS
 
     QElapsedTimer clock;
     std::vector<Seen> seen;  // each move of the board, when it came
-    std::map<int, BoardReading> shown;  // what the board showed last on each row
+    std::map<int, views::BoardReading> shown;  // what the board showed last on each row
     qint64 backAt = -1;
-    QObject::connect(&root.route(), &RouteController::positionChanged,
+    QObject::connect(&root.route(), &route::RouteController::positionChanged,
                      [&] { seen.push_back({clock.elapsed(), root.fares().FarePos + 1, {}}); });
     QObject::connect(&root.board(), &board::BoardWindow::readingChanged,
                      [&] { shown[root.fares().FarePos + 1] = root.board().reading(); });
@@ -157,7 +157,7 @@ TEST_F(RunInProgram, TheFirstTripOfARealFeedAtSixtyTimesStepsAtItsGapsAndTakesAS
     for (const auto& [r, reading] : shown) {
         // A row left in the same minute it was reached is passed without standing on it.
         if (r < 17 && plan.timeOf(r) == plan.timeOf(r - 1)) continue;
-        const FareRow& fr = root.fares().FareRows(r);
+        const route::FareRow& fr = root.fares().FareRows(r);
         EXPECT_EQ(reading.stopName, fr.StopName) << r;
         for (int t = 1; t <= 3; ++t) {
             const QString cell = reading.cells[static_cast<size_t>(t - 1)].trimmed();
@@ -172,14 +172,14 @@ TEST_F(RunInProgram, TheFirstTripOfARealFeedAtSixtyTimesStepsAtItsGapsAndTakesAS
 // The shared feed ended in 2021: the page says so for today, marks no trip as running, and lists
 // each trip once with its days; a date of the feed's year marks the trips of that day.
 TEST_F(RunInProgram, TheRunPagesDateDecidesWhichTripsRunAndAnExpiredFeedSaysSo) {
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     // Route 11: seven trips, each written twice (a weekday and a weekend copy at the same times).
     const library::LibraryRoute route = importedRoute(11);
     ASSERT_TRUE(route.validity.fromFeedInfo);
     EXPECT_EQ(route.validity.to, QDate(2021, 4, 1));
     ASSERT_TRUE(root.console().chooseRoute(route));
-    RunWiring& run = root.run();
+    app::RunWiring& run = root.run();
     auto* validity = run.page().findChild<QLabel*>(QStringLiteral("runValidity"));
     auto* trips = run.page().findChild<QTreeWidget*>(QStringLiteral("runTrips"));
     auto* date = run.page().findChild<QDateEdit*>(QStringLiteral("runDate"));
@@ -230,13 +230,13 @@ TEST_F(RunInProgram, TheRunPagesDateDecidesWhichTripsRunAndAnExpiredFeedSaysSo) 
 // The sample route by hand (no times): one stop every five seconds, at ×60 twelve a second.
 class HandRoute : public RunInProgram {
 protected:
-    void setRoute(AppRoot& root) {
+    void setRoute(app::AppRoot& root) {
         const QString folder = dir.filePath(QStringLiteral("data"));
         QDir().mkpath(folder);
         if (!QFileInfo::exists(folder + QStringLiteral("/35.hy3"))) {
             ASSERT_TRUE(QFile::copy(QStringLiteral(FB_BINARY_DIR "/samples/35.hy3"), folder + QStringLiteral("/35.hy3")));
         }
-        SettingsRecord s = root.options().GetOptionInfo();
+        settings::SettingsRecord s = root.options().GetOptionInfo();
         s.FareDataDir = folder;
         root.options().SetOptionInfo(s);
         root.consoleSettings().setValue(QStringLiteral("run/interval"), 5);
@@ -245,10 +245,10 @@ protected:
 };
 
 TEST_F(HandRoute, ARouteWithoutTimesRunsAtTheIntervalAndF5WorksOnTheBoardAndThePanel) {
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     setRoute(root);
-    RunWiring& run = root.run();
+    app::RunWiring& run = root.run();
     EXPECT_FALSE(run.times().hasTimes);
     ASSERT_TRUE(run.model().hasTrip());
     run.model().setSpeed(60);
@@ -268,7 +268,7 @@ TEST_F(HandRoute, ARouteWithoutTimesRunsAtTheIntervalAndF5WorksOnTheBoardAndTheP
 // The sample route with one trip leaving in two hours: 実時刻 stands on the first stop waiting for
 // it, ×60 steps at once.
 TEST_F(HandRoute, RealTimeWaitsForTheFirstDepartureWhileSixtyTimesLeavesAtOnce) {
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     setRoute(root);
     const int rows = root.fares().FareCount;
@@ -282,7 +282,7 @@ TEST_F(HandRoute, RealTimeWaitsForTheFirstDepartureWhileSixtyTimesLeavesAtOnce) 
     f.write(w.bytes());
     f.close();
     ASSERT_TRUE(root.door().enterRoute(QStringLiteral("35"), QStringLiteral("1")));  // read again
-    RunWiring& run = root.run();
+    app::RunWiring& run = root.run();
     ASSERT_TRUE(run.times().hasTimes);
     ASSERT_EQ(run.model().trip().tripId, QStringLiteral("later"));
     auto* speed = run.page().findChild<QComboBox*>(QStringLiteral("runSpeed"));
@@ -315,7 +315,7 @@ TEST_F(HandRoute, RealTimeWaitsForTheFirstDepartureWhileSixtyTimesLeavesAtOnce) 
 // Two rows at the terminal, said one after the other by the tape's own voice: the second waits
 // for the first to be said instead of cutting it.
 TEST_F(HandRoute, TheTerminalsTwoRowsAreBothSaid) {
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     const QString folder = dir.filePath(QStringLiteral("data"));
     QDir().mkpath(folder);
@@ -323,17 +323,17 @@ TEST_F(HandRoute, TheTerminalsTwoRowsAreBothSaid) {
     ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
     QByteArray tape = sample.readAll();
     if (!tape.endsWith("\r\n")) tape += "\r\n";
-    tape += cp932::encode(QStringLiteral("お忘れ物のないよう、ご注意ください。,0,1\r\n")).bytes;
+    tape += base::cp932::encode(QStringLiteral("お忘れ物のないよう、ご注意ください。,0,1\r\n")).bytes;
     QFile copy(folder + QStringLiteral("/35tp.csv"));
     ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
     copy.write(tape);
     copy.close();
-    SettingsRecord s = root.options().GetOptionInfo();
+    settings::SettingsRecord s = root.options().GetOptionInfo();
     s.AnnounceDataDir = folder;
     root.options().SetOptionInfo(s);
     setRoute(root);
     const int count = root.tape().GetTapeCount();
-    RunWiring& run = root.run();
+    app::RunWiring& run = root.run();
     run.model().setSpeed(60);
     run.model().start();
     if (!run.model().status().announcing) GTEST_SKIP() << "no voice here";
@@ -359,18 +359,18 @@ TEST_F(HandRoute, TheTerminalsTwoRowsAreBothSaid) {
 // keeps the timetable: no sound holds a step, two stops of one minute step together, the tape goes
 // with the board, and the remote's state names the line being said after each step.
 TEST_F(HandRoute, AtSixtyTimesSynchronousSoundsNeverHoldTheStepsOfAMinuteApartRoute) {
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     const QString folder = dir.filePath(QStringLiteral("data"));
     QDir().mkpath(folder);
     ASSERT_TRUE(QFile::copy(QStringLiteral(FB_BINARY_DIR "/samples/35tp.csv"), folder + QStringLiteral("/35tp.csv")));
-    SettingsRecord s = root.options().GetOptionInfo();
+    settings::SettingsRecord s = root.options().GetOptionInfo();
     s.AnnounceDataDir = folder;
-    s.select(OptionButton::PreAnnounceAlways);
-    s.select(OptionButton::PreAnnounceSync);
+    s.select(settings::OptionButton::PreAnnounceAlways);
+    s.select(settings::OptionButton::PreAnnounceSync);
     s.PreAnnounceSound = QStringLiteral(FB_BINARY_DIR "/samples/chime.wav");  // 2.6 s
-    s.select(OptionButton::StepSoundAlways);
-    s.select(OptionButton::StepSoundSync);
+    s.select(settings::OptionButton::StepSoundAlways);
+    s.select(settings::OptionButton::StepSoundSync);
     s.StepSound = QStringLiteral(FB_BINARY_DIR "/samples/step.wav");  // 1.5 s
     root.options().SetOptionInfo(s);
     setRoute(root);
@@ -384,10 +384,10 @@ TEST_F(HandRoute, AtSixtyTimesSynchronousSoundsNeverHoldTheStepsOfAMinuteApartRo
     f.write(w.bytes());
     f.close();
     ASSERT_TRUE(root.door().enterRoute(QStringLiteral("35"), QStringLiteral("1")));  // read again
-    RunWiring& run = root.run();
+    app::RunWiring& run = root.run();
     ASSERT_EQ(run.model().trip().tripId, QStringLiteral("regional"));
     const run::TripPlan plan(run.model().trip());
-    PanelRemoteBackend& remote = root.remote().backend();
+    app::PanelRemoteBackend& remote = root.remote().backend();
 
     struct Step {
         qint64 at;
@@ -397,7 +397,7 @@ TEST_F(HandRoute, AtSixtyTimesSynchronousSoundsNeverHoldTheStepsOfAMinuteApartRo
     };
     std::vector<Step> steps;
     QElapsedTimer clock;
-    QObject::connect(&root.route(), &RouteController::positionChanged, [&] {
+    QObject::connect(&root.route(), &route::RouteController::positionChanged, [&] {
         steps.push_back({clock.elapsed(), root.fares().FarePos + 1, run.model().status().announcing, remote.state()});
     });
     if (!root.tape().TapeAvailable()) GTEST_SKIP() << "no voice here";
@@ -427,20 +427,20 @@ TEST_F(HandRoute, AtSixtyTimesSynchronousSoundsNeverHoldTheStepsOfAMinuteApartRo
 // The operator's own 「送り」 waits for its synchronous chime as it always has, but the run's next
 // event does not wait for it: it cuts the chime and goes on.
 TEST_F(HandRoute, TheRunsNextEventCutsTheOperatorsSynchronousChime) {
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     const QString folder = dir.filePath(QStringLiteral("data"));
     QDir().mkpath(folder);
     ASSERT_TRUE(QFile::copy(QStringLiteral(FB_BINARY_DIR "/samples/35tp.csv"), folder + QStringLiteral("/35tp.csv")));
-    SettingsRecord s = root.options().GetOptionInfo();
+    settings::SettingsRecord s = root.options().GetOptionInfo();
     s.AnnounceDataDir = folder;
-    s.select(OptionButton::PreAnnounceAlways);
-    s.select(OptionButton::PreAnnounceSync);
+    s.select(settings::OptionButton::PreAnnounceAlways);
+    s.select(settings::OptionButton::PreAnnounceSync);
     s.PreAnnounceSound = QStringLiteral(FB_BINARY_DIR "/samples/chime.wav");  // 2.6 s
     root.options().SetOptionInfo(s);
     setRoute(root);  // five seconds a stop
     if (!root.tape().TapeAvailable()) GTEST_SKIP() << "no voice here";
-    RunWiring& run = root.run();
+    app::RunWiring& run = root.run();
     run.model().setSpeed(10);  // a stop every half second
     run.model().start();
     ASSERT_EQ(run.model().status().phase, run::RunStatus::Phase::Running);
@@ -455,16 +455,16 @@ TEST_F(HandRoute, TheRunsNextEventCutsTheOperatorsSynchronousChime) {
 }
 
 TEST_F(HandRoute, TheOptionsDialogHoldsTheRunAndANewRouteEndsIt) {
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     setRoute(root);
-    RunWiring& run = root.run();
+    app::RunWiring& run = root.run();
     run.model().setSpeed(60);
     run.model().start();
     ASSERT_EQ(run.model().status().phase, run::RunStatus::Phase::Running);
     run::RunStatus::Phase during = run::RunStatus::Phase::Idle;
     {
-        qxp::ScopedDialogAnswer look([&](QDialog& d) {
+        ui::ScopedDialogAnswer look([&](QDialog& d) {
             during = run.model().status().phase;
             d.reject();
         });
@@ -481,10 +481,10 @@ TEST_F(HandRoute, TheOptionsDialogHoldsTheRunAndANewRouteEndsIt) {
 // A run that came to its terminal, then the route set again: the page starts afresh, with no word
 // of the terminal and only the board's row highlighted.
 TEST_F(HandRoute, ANewRouteAfterTheTerminalLeavesNoEndNoteAndNoOldRow) {
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     setRoute(root);
-    RunWiring& run = root.run();
+    app::RunWiring& run = root.run();
     run.model().setSpeed(60);
     run.model().start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return run.model().status().phase == run::RunStatus::Phase::Ended; }, 60000));
@@ -506,10 +506,10 @@ TEST_F(HandRoute, ANewRouteAfterTheTerminalLeavesNoEndNoteAndNoOldRow) {
 }
 
 TEST_F(HandRoute, TheRemotesRunStartAndPauseDriveTheRunAndItsStateFollows) {
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     setRoute(root);
-    PanelRemoteBackend& remote = root.remote().backend();
+    app::PanelRemoteBackend& remote = root.remote().backend();
     remote::Command c;
     c.control = remote::Control::RunStart;
     ASSERT_TRUE(remote.perform(c).accepted);
@@ -528,7 +528,7 @@ TEST_F(HandRoute, TheRemotesRunStartAndPauseDriveTheRunAndItsStateFollows) {
 TEST_F(HandRoute, TheChosenTripAndSpeedComeBackAndBadLinesAreNamed) {
     const QString folder = dir.filePath(QStringLiteral("data"));
     {
-        AppRoot root;
+        app::AppRoot root;
         start(root);
         setRoute(root);
         const int rows = root.fares().FareCount;
@@ -545,7 +545,7 @@ TEST_F(HandRoute, TheChosenTripAndSpeedComeBackAndBadLinesAreNamed) {
         f.write(w.bytes() + "broken,daily,,0,6:xx\r\n");
         f.close();
         ASSERT_TRUE(root.door().enterRoute(QStringLiteral("35"), QStringLiteral("1")));  // read again
-        RunWiring& run = root.run();
+        app::RunWiring& run = root.run();
         ASSERT_EQ(run.tripList().size(), 2u);
         auto* problems = run.page().findChild<QPlainTextEdit*>(QStringLiteral("runProblems"));
         ASSERT_NE(problems, nullptr);
@@ -564,7 +564,7 @@ TEST_F(HandRoute, TheChosenTripAndSpeedComeBackAndBadLinesAreNamed) {
         EXPECT_EQ(root.fares().FarePos + 1, 4);
         quit(root);
     }
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     EXPECT_EQ(root.run().model().speed(), 10);
     setRoute(root);
@@ -576,12 +576,12 @@ TEST_F(HandRoute, TheChosenTripAndSpeedComeBackAndBadLinesAreNamed) {
 // board's names stay on the list; a file that no longer fits the fare data is named and passed over.
 TEST_F(HandRoute, TheStopListIsTheRoutesStopsWithOrWithoutAStopsFile) {
     const QString folder = dir.filePath(QStringLiteral("data"));
-    AppRoot root;
+    app::AppRoot root;
     start(root);
     setRoute(root);
     const int rows = root.fares().FareCount;
     ASSERT_GT(rows, 2);
-    RunWiring& run = root.run();
+    app::RunWiring& run = root.run();
     auto* stops = run.page().findChild<QTreeWidget*>(QStringLiteral("runStops"));
     auto* problems = run.page().findChild<QPlainTextEdit*>(QStringLiteral("runProblems"));
     ASSERT_TRUE(stops && problems);
@@ -615,4 +615,4 @@ TEST_F(HandRoute, TheStopListIsTheRoutesStopsWithOrWithoutAStopsFile) {
 }
 
 }  // namespace
-}  // namespace fb
+}  // namespace fb::app

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace fb {
+namespace fb::app {
 namespace {
 
 using console::ConsoleSettings;
@@ -77,4 +77,4 @@ TEST(SettingsKeys, WhatAHandGotWrongReadsAsTheDefault) {
 }
 
 }  // namespace
-}  // namespace fb
+}  // namespace fb::app

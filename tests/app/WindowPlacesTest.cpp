@@ -450,19 +450,19 @@ public:
     std::pair<QPoint, QPoint> storedPlaces() const {
         QFile f(settingsPath());
         if (!f.open(QIODevice::ReadOnly)) return {};
-        const auto c = fb::settingsfile::decode(f.readAll()).contents;
+        const auto c = fb::settings::settingsfile::decode(f.readAll()).contents;
         return {QPoint(c.ctrl.PanelLeft / 15, c.ctrl.PanelTop / 15), QPoint(c.form.BoardLeft / 15, c.form.BoardTop / 15)};
     }
     // Puts a settings file of the default options with these places down.
     bool storePlaces(QPoint panel, QPoint board, bool previewOpen = false) const {
-        fb::settingsfile::Contents c;
+        fb::settings::settingsfile::Contents c;
         c.ctrl.PreviewOpen = previewOpen ? 1 : 0;
         c.ctrl.PanelLeft = panel.x() * 15;
         c.ctrl.PanelTop = panel.y() * 15;
         c.form.BoardLeft = board.x() * 15;
         c.form.BoardTop = board.y() * 15;
         QFile f(settingsPath());
-        return f.open(QIODevice::WriteOnly) && f.write(fb::settingsfile::encode(c)) > 0;
+        return f.open(QIODevice::WriteOnly) && f.write(fb::settings::settingsfile::encode(c)) > 0;
     }
     // Why the last start failed, and what the program said.
     std::string output() { return (why_ + QStringLiteral("; output: ")).toStdString() + p_.readAll().toStdString(); }

@@ -6,10 +6,10 @@
 
 namespace {
 
-using fb::cp932::byteLength;
-using fb::cp932::decode;
-using fb::cp932::encode;
-using fb::cp932::midBytes;
+using fb::base::cp932::byteLength;
+using fb::base::cp932::decode;
+using fb::base::cp932::encode;
+using fb::base::cp932::midBytes;
 
 struct DecodeCase {
     const char* label;

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace fb::cp932;
+using namespace fb::base::cp932;
 
 TEST(Cp932Text, WritesWhatCp932LacksAsALookAlikeACompatibilityFormOrAQuestionMark) {
     struct Case {

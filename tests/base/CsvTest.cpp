@@ -18,7 +18,7 @@ TEST(CsvParse, TellsWhetherTheLastRecordHadItsLineEnd) {
                  {"a,b\nc,d", false}, {"a,b\nc,", false},     {"a\n\"c,d\"", false},
                  {"a\n\"c\nd\"\n", true}};
     for (const auto& c : cases) {
-        const csv::Table t = csv::parse(QString::fromUtf8(c.text));
+        const base::csv::Table t = base::csv::parse(QString::fromUtf8(c.text));
         ASSERT_TRUE(t.error.isEmpty()) << c.text;
         ASSERT_EQ(t.lines.size(), 2u) << c.text;
         EXPECT_TRUE(t.lines[0].ended) << c.text;
@@ -54,10 +54,10 @@ TEST(SpreadsheetCells, WhatAFormulaCouldStartWithIsShownAsText) {
     };
     for (const auto& c : cases) {
         const QString cell = QString::fromUtf8(c.cell);
-        EXPECT_EQ(csv::defuseFormula(cell), QString::fromUtf8(c.written)) << c.cell;
-        EXPECT_EQ(csv::restoreFormulaText(csv::defuseFormula(cell)), cell) << c.cell;
+        EXPECT_EQ(base::csv::defuseFormula(cell), QString::fromUtf8(c.written)) << c.cell;
+        EXPECT_EQ(base::csv::restoreFormulaText(base::csv::defuseFormula(cell)), cell) << c.cell;
     }
-    EXPECT_EQ(csv::joinSpreadsheetLine({QStringLiteral("1"), QStringLiteral("=A1,B1"), QStringLiteral("-1")}),
+    EXPECT_EQ(base::csv::joinSpreadsheetLine({QStringLiteral("1"), QStringLiteral("=A1,B1"), QStringLiteral("-1")}),
               QStringLiteral("1,\"'=A1,B1\",-1"));
 }
 
@@ -74,8 +74,8 @@ TEST(SpreadsheetCells, EveryShortTextComesBackWhole) {
         texts.insert(texts.end(), longer.begin(), longer.end());
     }
     for (const QString& t : texts) {
-        const QString w = csv::defuseFormula(t);
-        ASSERT_EQ(csv::restoreFormulaText(w), t) << t.toStdString();
+        const QString w = base::csv::defuseFormula(t);
+        ASSERT_EQ(base::csv::restoreFormulaText(w), t) << t.toStdString();
         if (!w.isEmpty() && (w[0] == QLatin1Char('=') || w[0] == QLatin1Char('-') || w[0] == QLatin1Char('\t'))) {
             bool ok = false;
             w.toDouble(&ok);

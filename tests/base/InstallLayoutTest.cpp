@@ -12,8 +12,8 @@
 
 namespace {
 
-using fb::platform::besideOrAsIs;
-using fb::platform::layoutOf;
+using fb::base::besideOrAsIs;
+using fb::base::layoutOf;
 
 class Layouts : public ::testing::Test {
 protected:
@@ -35,7 +35,7 @@ TEST_F(Layouts, InstalledWhereBinSitsBesideShareFareboard) {
     EXPECT_EQ(l.dataDir, at("usr/share/fareboard"));
     EXPECT_EQ(l.seedPath, at("usr/share/fareboard/sample.in4"));
     EXPECT_EQ(l.settingsPath, QStringLiteral("/cfg/fareboard/fareboard.in4"));
-    EXPECT_EQ(l.libDir, at("usr/") + QLatin1String(fb::platform::kLibFolder));
+    EXPECT_EQ(l.libDir, at("usr/") + QLatin1String(fb::base::kLibFolder));
 
     // The settings file is named after the executable, as beside it.
     const auto renamed = layoutOf(at("usr/bin/"), QStringLiteral("lx742"), QString(), QStringLiteral("/home/u"));

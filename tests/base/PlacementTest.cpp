@@ -6,7 +6,7 @@
 
 namespace {
 
-using fb::platform::reachablePosition;
+using fb::base::reachablePosition;
 
 struct Case {
     const char* what;
@@ -48,7 +48,7 @@ class TopEdgePlacement : public ::testing::TestWithParam<Case> {};
 
 TEST_P(TopEdgePlacement, BringsATopAboveTheScreenDownToIt) {
     const Case& c = GetParam();
-    EXPECT_EQ(reachablePosition(c.frame, c.screens, QSize(48, 24), fb::platform::Reach::TopEdge), c.expected) << c.what;
+    EXPECT_EQ(reachablePosition(c.frame, c.screens, QSize(48, 24), fb::base::Reach::TopEdge), c.expected) << c.what;
 }
 
 const QRect kUpperMonitor(0, -1080, 1920, 1080);

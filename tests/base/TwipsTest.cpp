@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace fb {
+namespace fb::base {
 namespace {
 
 TEST(Twips, RoundToTheNearestPixelOnBothSidesOfZero) {
@@ -20,21 +20,21 @@ TEST(Twips, RoundToTheNearestPixelOnBothSidesOfZero) {
         {std::numeric_limits<std::int32_t>::max(), 143165576},
         {std::numeric_limits<std::int32_t>::min(), -143165577},
     };
-    for (const Case& c : cases) EXPECT_EQ(pixelsFromTwips(c.twips), c.pixels) << c.twips;
+    for (const Case& c : cases) EXPECT_EQ(base::pixelsFromTwips(c.twips), c.pixels) << c.twips;
 }
 
 TEST(Twips, NoTwipLiesMoreThanHalfAPixelFromWhereItGoes) {
     for (std::int32_t t = -3000; t <= 3000; ++t) {
-        const std::int32_t off = t - twipsFromPixels(pixelsFromTwips(t));
+        const std::int32_t off = t - base::twipsFromPixels(base::pixelsFromTwips(t));
         ASSERT_LE(off, 7) << t;
         ASSERT_GE(off, -7) << t;
     }
-    for (int p = -500; p <= 500; ++p) ASSERT_EQ(pixelsFromTwips(twipsFromPixels(p)), p) << p;
+    for (int p = -500; p <= 500; ++p) ASSERT_EQ(base::pixelsFromTwips(base::twipsFromPixels(p)), p) << p;
 }
 
 TEST(Twips, RectanglesConvertEachSide) {
-    EXPECT_EQ(pixelRectFromTwips(-1230, 6240, 9180, 5205), QRect(-82, 416, 612, 347));
+    EXPECT_EQ(base::pixelRectFromTwips(-1230, 6240, 9180, 5205), QRect(-82, 416, 612, 347));
 }
 
 }  // namespace
-}  // namespace fb
+}  // namespace fb::base

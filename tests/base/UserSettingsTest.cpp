@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace fb::platform {
+namespace fb::base {
 namespace {
 
 const Setting<int> kFactor{"display/factor", 1, 1, 4};
@@ -166,4 +166,4 @@ TEST(UserSettings, AWriteThatDoesNotReachTheDiskWholeFails) {
 }
 
 }  // namespace
-}  // namespace fb::platform
+}  // namespace fb::base

@@ -19,7 +19,7 @@ TEST(Wait, TimersRunWhileWaiting) {
     t.start(10);
     QElapsedTimer clock;
     clock.start();
-    fb::platform::waitFor(150);
+    fb::base::waitFor(150);
     EXPECT_GE(clock.elapsed(), 149);
     EXPECT_GE(ticks, 3);
 }
@@ -29,33 +29,33 @@ TEST(Wait, UntilReturnsWhenDoneOrAtTheLimit) {
     QTimer::singleShot(30, [&] { done = true; });
     QElapsedTimer clock;
     clock.start();
-    fb::platform::waitUntil([&] { return done; }, 5000);
+    fb::base::waitUntil([&] { return done; }, 5000);
     EXPECT_TRUE(done);
 
     clock.restart();
-    fb::platform::waitUntil([] { return false; }, 60);
+    fb::base::waitUntil([] { return false; }, 60);
     EXPECT_GE(clock.elapsed(), 59);
 
     int calls = 0;
-    fb::platform::waitUntil([&] { return ++calls > 0; });  // already done: no wait at all
+    fb::base::waitUntil([&] { return ++calls > 0; });  // already done: no wait at all
     EXPECT_EQ(calls, 1);
 }
 
 // A request put off during a wait runs once, from the event loop, after the outermost wait; one
 // made while nothing waits runs at the next turn of the loop.
 TEST(WaitGate, PutsRequestsOffUntilTheOutermostWaitEnds) {
-    fb::platform::WaitGate gate;
+    fb::base::WaitGate gate;
     std::vector<QString> seen;
     gate.run([&] {
         EXPECT_TRUE(gate.busy());
         gate.whenIdle([&] { seen.push_back(QStringLiteral("held")); });
-        gate.run([&] { fb::platform::waitFor(20); });
-        fb::platform::waitFor(20);  // the inner wait's end does not release it
+        gate.run([&] { fb::base::waitFor(20); });
+        fb::base::waitFor(20);  // the inner wait's end does not release it
         EXPECT_TRUE(seen.empty());
     });
     EXPECT_FALSE(gate.busy());
     EXPECT_TRUE(seen.empty());  // not from inside the routine whose wait ended
-    gate.run([&] { fb::platform::waitFor(20); });  // a new wait before the loop turns holds it again
+    gate.run([&] { fb::base::waitFor(20); });  // a new wait before the loop turns holds it again
     EXPECT_TRUE(seen.empty());
     QCoreApplication::processEvents();
     ASSERT_EQ(seen.size(), 1u);
@@ -69,12 +69,12 @@ TEST(WaitGate, PutsRequestsOffUntilTheOutermostWaitEnds) {
 // A wait for a sound ends early when cut, a lamp test around it is not cut, and a run's press
 // (SoundsPlayOn) makes no wait at all.
 TEST(WaitGate, AWaitForASoundIsCutOrNotMadeButALampTestIsKept) {
-    fb::platform::WaitGate gate;
+    fb::base::WaitGate gate;
     const auto soundWait = [&](int ms) {
         gate.runSound([&](const std::function<bool()>& cut) {
             QElapsedTimer t;
             t.start();
-            fb::platform::waitUntil([&] { return cut() || t.elapsed() >= ms; });
+            fb::base::waitUntil([&] { return cut() || t.elapsed() >= ms; });
         });
     };
     QElapsedTimer clock;
@@ -101,7 +101,7 @@ TEST(WaitGate, AWaitForASoundIsCutOrNotMadeButALampTestIsKept) {
 
     clock.restart();
     {
-        fb::platform::WaitGate::SoundsPlayOn playOn(gate);
+        fb::base::WaitGate::SoundsPlayOn playOn(gate);
         soundWait(5000);
     }
     EXPECT_LT(clock.elapsed(), 1000);
@@ -110,7 +110,7 @@ TEST(WaitGate, AWaitForASoundIsCutOrNotMadeButALampTestIsKept) {
 TEST(WaitGate, HeldRequestsDieWithTheGate) {
     bool ran = false;
     {
-        fb::platform::WaitGate gate;
+        fb::base::WaitGate gate;
         gate.whenIdle([&] { ran = true; });
     }
     QCoreApplication::processEvents();

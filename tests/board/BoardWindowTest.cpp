@@ -141,7 +141,7 @@ protected:
     // The cell's settings dialog, answered as a person would: the given settings, then OK or Cancel.
     // Double-clicks the cell.
     void settle(int t, DigitFormat f, bool confirm) {
-        qxp::ScopedDialogAnswer answer([this, f, confirm](QDialog& dlg) {
+        ui::ScopedDialogAnswer answer([this, f, confirm](QDialog& dlg) {
             ++dialogs;
             owner = dlg.parentWidget();
             panelDuringDialog = panelStates;
@@ -256,7 +256,7 @@ TEST_F(Form1Fixture, MaskAndRegions) {
 }
 
 TEST_F(Form1Fixture, PositionRecordInTwips) {
-    struct Case { FormInfoRecord stored; QPoint pos; FormInfoRecord written; };
+    struct Case { settings::FormInfoRecord stored; QPoint pos; settings::FormInfoRecord written; };
     const Case cases[] = {
         {{1507, 2992}, {100, 199}, {1500, 2985}},
         // Stored left of and above the screen: rounded to the nearest pixel there too.
@@ -274,7 +274,7 @@ TEST_F(Form1Fixture, PositionRecordInTwips) {
 // What the board shows, read back as a person reads it, and told once a change is complete.
 TEST_F(Form1Fixture, ReadingFollowsWhatIsShown) {
     QSignalSpy changed(&board, &BoardWindow::readingChanged);
-    BoardReading r = board.reading();
+    views::BoardReading r = board.reading();
     EXPECT_TRUE(r.stopName.isEmpty());
     EXPECT_FALSE(r.nextIsShown);
     EXPECT_EQ(r.cells[0], QStringLiteral("    "));  // 0 in zero mode 0 shows nothing

@@ -47,7 +47,7 @@ void answerYes(QDialog& d) {
 }
 
 TEST(Startup, WithoutSettingsFileBoardTopLeftPanelBottomRightCellsBlank) {
-    AppRoot root;
+    app::AppRoot root;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     root.settingsFile().setFilePath(dir.filePath(QStringLiteral("fareboard.in4")));
@@ -63,7 +63,7 @@ TEST(Startup, WithoutSettingsFileBoardTopLeftPanelBottomRightCellsBlank) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(p.frameGeometry().right(), screen.width() - 1);
     EXPECT_EQ(p.frameGeometry().bottom(), screen.height() - 1);
-    for (int t = 1; t <= kFareCells; ++t) {
+    for (int t = 1; t <= settings::kFareCells; ++t) {
         EXPECT_EQ(fbtest::cell(b, t)->property("Value"), QVariant(0)) << t;
         EXPECT_EQ(fbtest::cell(b, t)->property("ZeroMode").toInt(), 0) << t;  // 0 shows blank
         EXPECT_TRUE(fbtest::caption(b, t)->isHidden()) << t;
@@ -73,7 +73,7 @@ TEST(Startup, WithoutSettingsFileBoardTopLeftPanelBottomRightCellsBlank) {
     EXPECT_EQ(b.picture(), b.imgResPicture(0));
     EXPECT_EQ(b.imgResPicture(1), b.imgResPicture(0));
     EXPECT_EQ(b.imgResPicture(2), b.imgResPicture(0));
-    EXPECT_EQ(b.windowTitle(), QStringLiteral("ルクシアソフト - 型番:") + platform::executableBaseName());
+    EXPECT_EQ(b.windowTitle(), QStringLiteral("ルクシアソフト - 型番:") + base::executableBaseName());
     EXPECT_EQ(p.windowTitle(), QStringLiteral("集中操作盤"));
     EXPECT_EQ(root.settings().AutoTicketNumbers, 0);
     EXPECT_EQ(p.backlightIndex(), 0);
@@ -82,7 +82,7 @@ TEST(Startup, WithoutSettingsFileBoardTopLeftPanelBottomRightCellsBlank) {
 // 「設定...」: both windows locked while the dialog is open and the dialog itself usable; after OK the
 // stop name restarts (blank before any route is set).
 TEST(Startup, TheOptionsDialogStaysUsableWhileBoardAndPanelAreLocked) {
-    AppRoot root;
+    app::AppRoot root;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     root.settingsFile().setFilePath(dir.filePath(QStringLiteral("fareboard.in4")));
@@ -93,7 +93,7 @@ TEST(Startup, TheOptionsDialogStaysUsableWhileBoardAndPanelAreLocked) {
     bool windowsLocked = false;
     QObject* shown = nullptr;
     {
-        qxp::ScopedDialogAnswer answer([&](QDialog& d) {
+        ui::ScopedDialogAnswer answer([&](QDialog& d) {
             shown = &d;
             dialogUsable = d.isEnabled();
             windowsLocked = !root.board().isEnabled() && !root.panel().isEnabled();
@@ -113,12 +113,12 @@ TEST(Startup, TheOptionsDialogStaysUsableWhileBoardAndPanelAreLocked) {
 
 // 「ﾊﾞｰｼﾞｮﾝ」: the version text in the library's dialog over the panel, the board locked meanwhile.
 TEST(Startup, VersionButtonShowsTheTextWithTheBoardDisabled) {
-    AppRoot root;
+    app::AppRoot root;
     QString text;
     QWidget* owner = nullptr;
     bool boardEnabledMeanwhile = true;
     {
-        qxp::ScopedDialogAnswer answer([&](QDialog& d) {
+        ui::ScopedDialogAnswer answer([&](QDialog& d) {
             owner = d.parentWidget();
             for (QLabel* l : d.findChildren<QLabel*>())
                 if (l->text().startsWith(QStringLiteral("機種："))) text = l->text();
@@ -128,7 +128,7 @@ TEST(Startup, VersionButtonShowsTheTextWithTheBoardDisabled) {
         button(root.panel(), "Command8")->click();
     }
     EXPECT_EQ(owner, &root.panel());
-    EXPECT_EQ(text, panel::versionText(platform::executableBaseName(), QDate::currentDate().year()));
+    EXPECT_EQ(text, panel::versionText(base::executableBaseName(), QDate::currentDate().year()));
     EXPECT_FALSE(boardEnabledMeanwhile);
     EXPECT_TRUE(root.board().isEnabled());
 }
@@ -139,13 +139,13 @@ TEST(Startup, TheShutDownAfterYes) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("fareboard.in4"));
-    AppRoot root;
+    app::AppRoot root;
     root.settingsFile().setFilePath(file);
     ASSERT_TRUE(root.start());
     root.board().showStopName(QStringLiteral("市役所前"));
-    QSignalSpy finished(&root, &AppRoot::finished);
+    QSignalSpy finished(&root, &app::AppRoot::finished);
     {
-        qxp::ScopedDialogAnswer answer(answerYes);
+        ui::ScopedDialogAnswer answer(answerYes);
         EXPECT_TRUE(root.panel().close());
     }
     EXPECT_EQ(finished.count(), 1);
@@ -160,19 +160,19 @@ TEST(Startup, ClosingWritesTheSettingsFileAndTheNextStartRestoresPositions) {
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("fareboard.in4"));
     {
-        AppRoot root;
+        app::AppRoot root;
         root.settingsFile().setFilePath(file);
         ASSERT_TRUE(root.start());
         root.board().move(150, 60);
         root.panel().move(150, 200);  // room for the opened preview pane on the test screen
         button(root.panel(), "Check4")->click();
-        QSignalSpy ended(&root, &AppRoot::finished);
-        qxp::ScopedDialogAnswer answer(answerYes);
+        QSignalSpy ended(&root, &app::AppRoot::finished);
+        ui::ScopedDialogAnswer answer(answerYes);
         EXPECT_TRUE(root.panel().close());
         EXPECT_EQ(ended.count(), 1);
         ASSERT_TRUE(QFileInfo::exists(file));
     }
-    AppRoot again;
+    app::AppRoot again;
     again.settingsFile().setFilePath(file);
     ASSERT_TRUE(again.start());
     EXPECT_EQ(again.board().pos(), QPoint(150, 60));
@@ -189,15 +189,15 @@ TEST(Startup, WindowsTheFilePutOffEveryScreenComeBackOntoIt) {
     const QString file = dir.filePath(QStringLiteral("fareboard.in4"));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     {
-        AppRoot root;
+        app::AppRoot root;
         root.settingsFile().setFilePath(file);
         ASSERT_TRUE(root.start());
         root.board().move(screen.right() + 2000, 40);
         root.panel().move(-3000, screen.bottom() + 500);
-        qxp::ScopedDialogAnswer answer(answerYes);
+        ui::ScopedDialogAnswer answer(answerYes);
         EXPECT_TRUE(root.panel().close());
     }
-    AppRoot again;
+    app::AppRoot again;
     again.settingsFile().setFilePath(file);
     ASSERT_TRUE(again.start());
     EXPECT_TRUE(screen.contains(again.board().frameGeometry())) << ::testing::PrintToString(again.board().frameGeometry());
@@ -211,10 +211,10 @@ TEST(Startup, WindowsTheFilePutOffEveryScreenComeBackOntoIt) {
 TEST(Startup, TheApplicationAndBothWindowsShowTheProgramsIcon) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    AppRoot root;
+    app::AppRoot root;
     root.settingsFile().setFilePath(dir.filePath(QStringLiteral("fareboard.in4")));
     ASSERT_TRUE(root.start());
-    const QIcon icon = programIcon();
+    const QIcon icon = app::programIcon();
     EXPECT_EQ(icon.availableSizes(),
               (QList<QSize>{{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
     const QImage drawn = icon.pixmap(QSize(32, 32)).toImage();
@@ -240,21 +240,21 @@ TEST(Startup, ABrokenUserPanelInTheSettingsFileIsReportedOnce) {
         f.write("not a picture");
     }
     {
-        AppRoot root;
+        app::AppRoot root;
         root.settingsFile().setFilePath(file);
-        qxp::ScopedDialogAnswer answer(answerYes);  // the message boxes, then the exit question
+        ui::ScopedDialogAnswer answer(answerYes);  // the message boxes, then the exit question
         ASSERT_TRUE(root.start());
-        SettingsRecord& s = root.settings();
-        s.select(OptionButton::PanelIndividual);
-        s.select(OptionButton::PanelOffUser);
+        settings::SettingsRecord& s = root.settings();
+        s.select(settings::OptionButton::PanelIndividual);
+        s.select(settings::OptionButton::PanelOffUser);
         s.PanelImageOff = picture;
         root.options().SetOptionInfo(s);
         EXPECT_TRUE(root.panel().close());
     }
-    AppRoot again;
+    app::AppRoot again;
     again.settingsFile().setFilePath(file);
     QStringList shown;
-    qxp::ScopedDialogAnswer answer([&](QDialog& d) {
+    ui::ScopedDialogAnswer answer([&](QDialog& d) {
         auto* box = qobject_cast<QMessageBox*>(&d);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->icon(), QMessageBox::Critical);
@@ -280,20 +280,20 @@ TEST(Startup, AClosePressedDuringTheLampTestIsAskedAfterIt) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     {
-        std::vector<hy3::Record> recs(3);
+        std::vector<route::hy3::Record> recs(3);
         for (auto& r : recs) r.nameBytes = QByteArray("Stop");
         QFile f(dir.filePath(QStringLiteral("42.hy3")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(hy3::serialize(recs));
+        f.write(route::hy3::serialize(recs));
     }
-    AppRoot root;
+    app::AppRoot root;
     root.settingsFile().setFilePath(dir.filePath(QStringLiteral("fareboard.in4")));
     ASSERT_TRUE(root.start());
     root.settings().FareDataDir = dir.path();
     panel::ControlPanel& p = root.panel();
     int asked = 0;
     QString routeWhenAsked;
-    qxp::ScopedDialogAnswer answer([&](QDialog& d) {
+    ui::ScopedDialogAnswer answer([&](QDialog& d) {
         ++asked;
         routeWhenAsked = root.fares().RouteText;
         qobject_cast<QMessageBox*>(&d)->button(QMessageBox::No)->click();

@@ -204,8 +204,8 @@ struct CellAnswer {
 };
 
 // The cell's settings dialog answered with zero fill 3 and OK.
-qxp::ScopedDialogAnswer confirmFillZero(CellAnswer& a) {
-    return qxp::ScopedDialogAnswer([&a](QDialog& dlg) {
+ui::ScopedDialogAnswer confirmFillZero(CellAnswer& a) {
+    return ui::ScopedDialogAnswer([&a](QDialog& dlg) {
         ++a.dialogs;
         a.owner = dlg.parentWidget();
         dlg.findChild<QSpinBox*>(QStringLiteral("spnFillZero"))->setValue(3);
@@ -279,7 +279,7 @@ TEST_F(ZoomedBoard, FullScreenOnTheScreenItIsOnAndBack) {
             }
         }
     // The settings file keeps the place the board comes back to; zoom keys wait for the window.
-    EXPECT_EQ(board.GetFormInfo(), (FormInfoRecord{40 * 15, 30 * 15}));
+    EXPECT_EQ(board.GetFormInfo(), (settings::FormInfoRecord{40 * 15, 30 * 15}));
     key(Qt::Key_Plus);
     EXPECT_EQ(board.zoom(), 2);
     EXPECT_EQ(board.placement().factor, 2);

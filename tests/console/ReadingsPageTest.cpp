@@ -36,7 +36,7 @@ using fbtest::readFile;
 
 using fbtest::writeFile;
 
-QByteArray tape(const QStringList& lines) { return cp932::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).bytes; }
+QByteArray tape(const QStringList& lines) { return base::cp932::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).bytes; }
 
 // Every file of a folder with its bytes: what says that nothing was written.
 QMap<QString, QByteArray> snapshot(const QString& dir) {
@@ -125,7 +125,7 @@ protected:
         ASSERT_TRUE(shown.wait(5000));
     }
     QString tapeText(int number) const {
-        return cp932::decode(readFile(QStringLiteral("%1/%2tp.csv").arg(folder).arg(number)));
+        return base::cp932::decode(readFile(QStringLiteral("%1/%2tp.csv").arg(folder).arg(number)));
     }
 
     QTemporaryDir dir;
@@ -417,7 +417,7 @@ TEST(ReadingsReimport, TheUsersReadingSurvivesAReimportOfTheRealFeed) {
     EXPECT_EQ(originText(stop->origin), QStringLiteral("利用者"));
     EXPECT_EQ(stop->shown, QStringLiteral("しやくしょ"));
     const QString tapeFile = QStringLiteral("%1/%2tp.csv").arg(first.feedFolder).arg(route);
-    EXPECT_TRUE(cp932::decode(readFile(tapeFile)).contains(QStringLiteral("次は、シヤクショです。")));
+    EXPECT_TRUE(base::cp932::decode(readFile(tapeFile)).contains(QStringLiteral("次は、シヤクショです。")));
     // 試聴 says it from that file.
     page.highlightStop(QStringLiteral("市役所前"));
     controller.listen(QStringLiteral("市役所前"));

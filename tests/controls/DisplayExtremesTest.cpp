@@ -13,8 +13,8 @@
 
 namespace {
 
-using fb::StopNameDisplay;
-using fb::SegmentDisplay;
+using fb::controls::StopNameDisplay;
+using fb::controls::SegmentDisplay;
 
 const qlonglong kExtremes[] = {-32768, -1, 0, 32767, INT_MIN, INT_MAX, 4294967295LL};
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-using fb::SegmentDisplay;
+using fb::controls::SegmentDisplay;
 
 constexpr QRgb kBack = 0x808080, kUnlit = 0x969696, kLit = 0xF8D272;  // the defaults, as RGB
 
@@ -200,7 +200,7 @@ TEST(Degit, ExclamationMarkInAValueIsLitInEveryStyle) {
 TEST(Degit, FacesAreTheInstalledDsegBoldFiles) {
     const char* families[] = {"DSEG7 Classic", "DSEG7 Modern", "DSEG14 Classic"};
     for (int style = 0; style < 3; ++style) {
-        const QFont f = fb::platform::fontFor(QString::fromUtf8(fb::segment::faceName(style)), 40, true);
+        const QFont f = fb::ui::fontFor(QString::fromUtf8(fb::controls::segment::faceName(style)), 40, true);
         const QFontInfo info(f);
         EXPECT_EQ(info.family(), QString::fromUtf8(families[style]));
         EXPECT_EQ(info.styleName(), QStringLiteral("Bold"));
@@ -375,7 +375,7 @@ TEST(Degit, ShowSetDlgConfirmedStoresTheAnswerAndRedraws) {
     d.setValue(-1);
     ASSERT_EQ(shown(d), "  -1");
     std::string previewShown;
-    fb::qxp::ScopedDialogAnswer answer([&](QDialog& dlg) {
+    fb::ui::ScopedDialogAnswer answer([&](QDialog& dlg) {
         auto* mode2 = dlg.findChild<QRadioButton*>("optZeroMode_2");
         auto* shift = dlg.findChild<QSpinBox*>("spnShift");
         auto* fill = dlg.findChild<QSpinBox*>("spnFillZero");
@@ -406,7 +406,7 @@ TEST(Degit, ShowSetDlgCancelledChangesNothing) {
     d.setShift(1);
     d.setValue(0);
     const QImage before = d.face();
-    fb::qxp::ScopedDialogAnswer answer([](QDialog& dlg) {
+    fb::ui::ScopedDialogAnswer answer([](QDialog& dlg) {
         dlg.findChild<QRadioButton*>("optZeroMode_3")->click();
         dlg.findChild<QSpinBox*>("spnFillZero")->setValue(4);
         dlg.findChild<QPushButton*>("cmdCancel")->click();

@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace fb::segment;
+using namespace fb::controls::segment;
 
 TEST(DegitFormat, NumericInTheBoardsSense) {
     const struct { QVariant v; bool numeric; double value; } cases[] = {

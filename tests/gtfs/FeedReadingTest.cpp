@@ -181,7 +181,7 @@ TEST(FeedEncoding, ShiftJisIsReadAsSuchAndAnythingElseIsRefusedNamingTheFile) {
         QString warning;  // expected among the warnings when it imports
     };
     const QByteArray header = "stop_id,stop_name\n";
-    const QByteArray sjis = cp932::encode(QStringLiteral("市役所前")).bytes;
+    const QByteArray sjis = base::cp932::encode(QStringLiteral("市役所前")).bytes;
     const Case cases[] = {
         {"UTF-8 with a BOM", "\xEF\xBB\xBF" + header + "S0,駅前\nS1,中町\nS2,終点\n", {}, {}},
         {"Shift-JIS", header + "S0," + sjis + "\nS1,B\nS2,C\n", {},

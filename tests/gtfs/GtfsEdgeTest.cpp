@@ -37,7 +37,7 @@ gtfs::ImportResult importMini(const MiniFeed& f) {
 }
 
 QStringList tapeLines(const gtfs::ImportResult& r, int number) {
-    return cp932::decode(fileBytes(r, QStringLiteral("%1tp.csv").arg(number))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    return base::cp932::decode(fileBytes(r, QStringLiteral("%1tp.csv").arg(number))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
 // Fares by distance: every stop opens a new fare section.
@@ -86,7 +86,7 @@ TEST(GtfsLongRoutes, MoreStopsThanTheBoardHoldsAreCutAtRow301) {
     for (const auto& e : r.routes) {
         EXPECT_EQ(e.tickets, 1);  // one flat fare: one section
         EXPECT_EQ(e.records.back().columns[0], 200);
-        EXPECT_EQ(hy3::parse(fileBytes(r, QStringLiteral("%1.hy3").arg(e.number))).count, e.stops);
+        EXPECT_EQ(route::hy3::parse(fileBytes(r, QStringLiteral("%1.hy3").arg(e.number))).count, e.stops);
     }
 }
 
@@ -214,7 +214,7 @@ TEST(GtfsNames, ANameTooLongForARecordIsCutWholeWithAWarning) {
     // The same rule as hy3 build: 40,000 double-byte characters are cut at 65,534 bytes.
     const gtfs::ImportResult r = importMini(lineFeed(3, {}, {}, {QString(40000, QChar(0x99C5)), QStringLiteral("中町"), QStringLiteral("終点")}));
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
-    const hy3::Parsed p = hy3::parse(fileBytes(r, QStringLiteral("1.hy3")));
+    const route::hy3::Parsed p = route::hy3::parse(fileBytes(r, QStringLiteral("1.hy3")));
     ASSERT_EQ(p.count, 3);
     EXPECT_EQ(p.records[0].nameBytes.size(), 65534);
     EXPECT_EQ(p.records[0].name(), QString(32767, QChar(0x99C5)));
@@ -435,7 +435,7 @@ TEST(GtfsNames, AFeedFileSavedInShiftJisIsReadAsShiftJis) {
     f.write(dir.path());
     QFile stops(QDir(dir.path()).filePath(QStringLiteral("stops.txt")));
     ASSERT_TRUE(stops.open(QIODevice::WriteOnly));
-    stops.write(QByteArray("stop_id,stop_name\nS0,") + cp932::encode(QStringLiteral("駅前")).bytes + "\nS1,B\nS2,C\n");
+    stops.write(QByteArray("stop_id,stop_name\nS0,") + base::cp932::encode(QStringLiteral("駅前")).bytes + "\nS1,B\nS2,C\n");
     stops.close();
     const gtfs::ImportResult r = gtfs::importFeed(gtfs::readFeed(dir.path()));
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();

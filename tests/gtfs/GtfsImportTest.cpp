@@ -81,7 +81,7 @@ TEST_F(DonanFeed, StopsOfOneRouteInTravellingOrderWithTheirNamesAndSections) {
     EXPECT_EQ(e.tickets, 4);
 
     // What the board loads is what was built.
-    const hy3::Parsed p = hy3::parse(fileBytes(r(), QStringLiteral("%1.hy3").arg(e.number)));
+    const route::hy3::Parsed p = route::hy3::parse(fileBytes(r(), QStringLiteral("%1.hy3").arg(e.number)));
     ASSERT_EQ(p.count, 26);
     EXPECT_EQ(p.records[19].name(), QStringLiteral("室蘭市市民会館前"));
     EXPECT_EQ(p.records[19].columns, e.records[19].columns);
@@ -107,7 +107,7 @@ TEST_F(DonanFeed, FaresComeFromTheRouteRulesOfTheFirstStopOfEachTicket) {
             << "row " << c.row << " ticket " << c.ticket << " " << c.rule;
     // Cells of tickets the route never issues, and the data columns past the fares, stay 0.
     for (const auto& rec : e.records)
-        for (int k = 5; k <= hy3::kColumns; ++k) ASSERT_EQ(rec.columns[static_cast<size_t>(k - 1)], 0);
+        for (int k = 5; k <= route::hy3::kColumns; ++k) ASSERT_EQ(rec.columns[static_cast<size_t>(k - 1)], 0);
 }
 
 TEST_F(DonanFeed, ARouteOfMoreStopsThanCellsFitsByFareSection) {
@@ -141,7 +141,7 @@ TEST_F(DonanFeed, ARouteOfMoreStopsThanCellsFitsByFareSection) {
 
 TEST_F(DonanFeed, AnnouncementsSpeakTheKanaReadingsAndStepTheBoard) {
     const gtfs::RouteEntry& e = kaikan();
-    const QString text = cp932::decode(fileBytes(r(), QStringLiteral("%1tp.csv").arg(e.number)));
+    const QString text = base::cp932::decode(fileBytes(r(), QStringLiteral("%1tp.csv").arg(e.number)));
     const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 26);  // a greeting, then one row for every stop after the first
     // The feed's hiragana readings in katakana, which the speech's dictionary reads as written.
@@ -155,7 +155,7 @@ TEST_F(DonanFeed, AnnouncementsSpeakTheKanaReadingsAndStepTheBoard) {
 TEST_F(DonanFeed, IndexListsEveryFileWithAUniqueRouteNumber) {
     const QByteArray bytes = fileBytes(r(), QStringLiteral("routes.csv"));
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
-    const csv::Table t = csv::parse(QString::fromUtf8(bytes));
+    const base::csv::Table t = base::csv::parse(QString::fromUtf8(bytes));
     ASSERT_TRUE(t.error.isEmpty());
     ASSERT_EQ(t.lines.size(), 75u);  // header and the 74 routes of routes.txt, one pattern each
     EXPECT_EQ(t.lines[0].fields.join(QLatin1Char(',')),
@@ -173,7 +173,7 @@ TEST_F(DonanFeed, IndexListsEveryFileWithAUniqueRouteNumber) {
     }
     const gtfs::RouteEntry& e = kaikan();
     bool found = false;
-    for (const csv::Line& l : t.lines)
+    for (const base::csv::Line& l : t.lines)
         if (l.fields.value(1) == QLatin1String("101500")) {
             found = true;
             // trips.txt has 101500_weekday_1 and 101500_weekend_1, over the same stops.
@@ -257,24 +257,24 @@ TEST_F(DonanFeed, EveryWrittenRouteLoadsFromSectionOneAndItsTapeStepsItToTheEnd)
         ASSERT_TRUE(out.commit()) << out.error().toStdString();
     }
     for (const gtfs::RouteEntry& e : r().routes) {
-        FareTable table;
-        RecordingSink sink;
-        ASSERT_EQ(loadRoute(table, dir.path(), QString::number(e.number), 1, sink), LoadResult::Loaded) << e.number;
+        route::FareTable table;
+        base::RecordingSink sink;
+        ASSERT_EQ(route::loadRoute(table, dir.path(), QString::number(e.number), 1, sink), route::LoadResult::Loaded) << e.number;
         EXPECT_EQ(table.FareCount, e.stops);
         EXPECT_LE(e.tickets, gtfs::kMaxTickets);
         EXPECT_EQ(table.FareRows(e.stops).StopName, e.lastStop);
         // Playing the tape through steps the board from the first stop to the last, one stop a row.
-        const tapefile::ReadResult tape = tapefile::read(tapefile::pathFor(dir.path(), QString::number(e.number)));
+        const route::tapefile::ReadResult tape = route::tapefile::read(route::tapefile::pathFor(dir.path(), QString::number(e.number)));
         ASSERT_TRUE(tape.ok) << e.number;
         ASSERT_EQ(static_cast<int>(tape.rows.size()), e.stops) << e.number;
         EXPECT_EQ(tape.rows.front().StepFlag, 0);
-        SettingsRecord settings;
+        settings::SettingsRecord settings;
         for (size_t k = 1; k < tape.rows.size(); ++k) {
             ASSERT_EQ(tape.rows[k].StepFlag, 1) << e.number << " row " << k + 1;
-            ASSERT_TRUE(stepPosition(table, 1, settings).moved) << e.number << " row " << k + 1;
+            ASSERT_TRUE(route::stepPosition(table, 1, settings).moved) << e.number << " row " << k + 1;
         }
         EXPECT_EQ(table.FarePos, table.FareCount - 1);
-        EXPECT_FALSE(stepPosition(table, 1, settings).moved);
+        EXPECT_FALSE(route::stepPosition(table, 1, settings).moved);
     }
     // Nothing of the staging is left beside the files.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(),

@@ -174,7 +174,7 @@ TEST(ImportJob, TheTicketPluginPrintsTheOperatorsName) {
         {{}, QString(), {}},
     };
     for (const Case& c : cases) {
-        const qxp::ParseResult p = qxp::parsePlugin(gtfs::ticketPlugin(c.agencies));
+        const ticket::ParseResult p = ticket::parsePlugin(gtfs::ticketPlugin(c.agencies));
         ASSERT_TRUE(p.plugin) << p.errorLine << ": " << p.error.toStdString();
         EXPECT_EQ(p.plugin->company, c.company);
         EXPECT_EQ(p.plugin->companies, c.companies);
@@ -191,19 +191,19 @@ TEST(ImportJob, TheTicketPreviewPrintsTheOperatorsNameOnTheBand) {
             for (int x = 0; x < img.width(); ++x) n += (img.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
         return n;
     };
-    qxp::TicketInputs in;
+    ticket::TicketInputs in;
     in.stop = QStringLiteral("室蘭フェリーターミナル");
     in.date = QStringLiteral("2026/12/20");
     in.route = 12;
     in.ticket = 3;
     in.row = 5;
-    const qxp::ParseResult named = qxp::parsePlugin(gtfs::ticketPlugin({QStringLiteral("道南バス株式会社")}));
-    const qxp::ParseResult none = qxp::parsePlugin(gtfs::ticketPlugin({}));
+    const ticket::ParseResult named = ticket::parsePlugin(gtfs::ticketPlugin({QStringLiteral("道南バス株式会社")}));
+    const ticket::ParseResult none = ticket::parsePlugin(gtfs::ticketPlugin({}));
     ASSERT_TRUE(named.plugin && none.plugin);
-    const QImage ticket = qxp::renderTicket(*named.plugin, in);
+    const QImage ticket = ticket::renderTicket(*named.plugin, in);
     EXPECT_EQ(ticket.size(), QSize(180, 96));
     // The name's strokes, against a band without a name.
-    EXPECT_GT(whiteInBand(ticket), whiteInBand(qxp::renderTicket(*none.plugin, in)) + 100);
+    EXPECT_GT(whiteInBand(ticket), whiteInBand(ticket::renderTicket(*none.plugin, in)) + 100);
     const QByteArray dir = qgetenv("FB_TICKET_PNG_DIR");
     if (!dir.isEmpty()) ticket.scaled(540, 288).save(QString::fromLocal8Bit(dir) + QStringLiteral("/gtfs-ticket.png"));
 }

@@ -210,7 +210,7 @@ TEST(FareRecords, FaresFromEachTicketsFirstStopWithBlanksForMissingAndNotIssued)
     const PartTickets t = numberTickets(m, {0, 2});
     ASSERT_EQ(t.count(), 2);
     const std::vector<QByteArray> names{"A", "B", "C"};
-    const std::vector<hy3::Record> r = fareRecords(m, {0, 2}, t, names);
+    const std::vector<route::hy3::Record> r = fareRecords(m, {0, 2}, t, names);
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0].columns[0], 0);    // not yet issued at its own first stop
     EXPECT_EQ(r[1].columns[0], 150);
@@ -232,7 +232,7 @@ TEST(Announcements, GreetTheRealEndAndCallItTheTerminusOnlyThere) {
 TEST(TapeFile, OneQuotedRowAStepAfterTheGreetingAndCharactersCp932Lacks) {
     QStringList lost;
     const QByteArray b = tapeFile({QStringLiteral("ようこそ"), QStringLiteral("次は、\"ゔ\"𠮷です。")}, &lost);
-    EXPECT_EQ(cp932::decode(b), QStringLiteral("\"ようこそ\",0,0\r\n\"次は、ヴ?です。\",1,1\r\n"));
+    EXPECT_EQ(base::cp932::decode(b), QStringLiteral("\"ようこそ\",0,0\r\n\"次は、ヴ?です。\",1,1\r\n"));
     EXPECT_EQ(lost, QStringList{QStringLiteral("𠮷")});
 }
 

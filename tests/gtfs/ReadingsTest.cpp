@@ -29,7 +29,7 @@ namespace {
 using fbtest::readFile;
 using fbtest::writeFile;
 QStringList tape(const QString& dir, int number) {
-    return cp932::decode(readFile(QDir(dir).filePath(QStringLiteral("%1tp.csv").arg(number)))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    return base::cp932::decode(readFile(QDir(dir).filePath(QStringLiteral("%1tp.csv").arg(number)))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
 // Two routes over 甲 乙 丙 (R1) and 丁 乙 (R2); the feed reads 甲 and 乙, not 丙 or 丁.
@@ -62,7 +62,7 @@ TEST(SpokenKana, HiraganaIsSpokenInKatakanaAndTheRestStays) {
 // same reading in katakana comes out as written.
 TEST(SpokenKana, TheSpeechDictionaryReadsTheKatakanaAsWritten) {
     QString why;
-    const std::unique_ptr<KanaReading> mecab = KanaReading::open({}, &why);
+    const std::unique_ptr<announce::KanaReading> mecab = announce::KanaReading::open({}, &why);
     if (!mecab) GTEST_SKIP() << why.toStdString();
     EXPECT_EQ(mecab->toKana(QStringLiteral("次は、はへのです。")), QStringLiteral("ツギワ、ワエノデス。"));
     for (const QString& reading : {QStringLiteral("はへの"), QStringLiteral("しゅくづこうえんいりぐち"), QStringLiteral("ひがしまちたーみなる")}) {
@@ -222,7 +222,7 @@ TEST(ChangeReading, RewritesTheAnnouncementsThatSpeakTheStopAndNothingElse) {
     ASSERT_TRUE(gtfs::runImport({dir.filePath(QStringLiteral("feed")), out, {}}).error.isEmpty());
     // A line of route 2 edited by hand is the user's and stays as it is.
     QByteArray two = readFile(QDir(out).filePath(QStringLiteral("2tp.csv")));
-    two.replace(cp932::encode(QStringLiteral("次は、終点、オツです。")).bytes, cp932::encode(QStringLiteral("終点のオツです。")).bytes);
+    two.replace(base::cp932::encode(QStringLiteral("次は、終点、オツです。")).bytes, base::cp932::encode(QStringLiteral("終点のオツです。")).bytes);
     writeFile(QDir(out).filePath(QStringLiteral("2tp.csv")), two);
     const QMap<QString, QByteArray> before = snapshot(out);
 
@@ -310,7 +310,7 @@ TEST(ChangeReading, AnotherStopSaidTheSameWayKeepsItsLines) {
     QStringList lines = tape(out, 1);
     ASSERT_EQ(lines.size(), 4);
     lines.insert(1, QStringLiteral("\"お立ちの方は、つり革におつかまりください。\",0,0"));
-    writeFile(QDir(out).filePath(QStringLiteral("1tp.csv")), cp932::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).bytes);
+    writeFile(QDir(out).filePath(QStringLiteral("1tp.csv")), base::cp932::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).bytes);
 
     ASSERT_TRUE(gtfs::changeReading(out, QStringLiteral("丁"), QStringLiteral("てい")).error.isEmpty());
     EXPECT_EQ(tape(out, 1), (QStringList{QStringLiteral("\"ご乗車ありがとうございます。このバスは、テイゆきです。\",0,0"),

@@ -38,7 +38,7 @@ QHash<QString, FeedStop> feedStops(const QString& dir) {
     QFile f(QDir(dir).filePath(QStringLiteral("stops.txt")));
     QHash<QString, FeedStop> out;
     if (!f.open(QIODevice::ReadOnly)) return out;
-    const csv::Table t = csv::parse(QString::fromUtf8(f.readAll()));
+    const base::csv::Table t = base::csv::parse(QString::fromUtf8(f.readAll()));
     if (t.lines.empty()) return out;
     const QStringList& h = t.lines.front().fields;
     const auto col = [&](const char* n) { return static_cast<int>(h.indexOf(QString::fromLatin1(n))); };
@@ -243,7 +243,7 @@ TEST(StopsFileOfImport, AChangedReadingRewritesTheLineOfItsOwnStopWhereTheBoardS
     ASSERT_TRUE(c.error.isEmpty()) << c.error;
     QFile tp(QDir(out.path()).filePath(QStringLiteral("%1tp.csv").arg(number)));
     ASSERT_TRUE(tp.open(QIODevice::ReadOnly));
-    const QStringList lines = cp932::decode(tp.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList lines = base::cp932::decode(tp.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4);
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\"次は、オオサワです。\""))) << lines[1];
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("\"次は、オオサワニシです。\""))) << lines[2];

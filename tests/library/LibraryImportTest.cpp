@@ -91,7 +91,7 @@ TEST_F(LibraryImport, TheUsersReadingsSurviveAReimport) {
     EXPECT_TRUE(user);
     QFile tape(QDir(again.feedFolder).filePath(c.rewritten.front()));
     ASSERT_TRUE(tape.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(cp932::decode(tape.readAll()).contains(QStringLiteral("次は、シヤクショです。")));
+    EXPECT_TRUE(base::cp932::decode(tape.readAll()).contains(QStringLiteral("次は、シヤクショです。")));
 }
 
 TEST_F(LibraryImport, AFailedOrCancelledImportLeavesTheLibraryAsItWas) {

@@ -19,13 +19,13 @@ namespace {
 using fbtest::writeFile;
 
 QByteArray fareFile(const QStringList& names) {
-    std::vector<hy3::Record> records;
+    std::vector<route::hy3::Record> records;
     for (const QString& n : names) {
-        hy3::Record r;
-        r.nameBytes = fb::cp932::encode(n).bytes;  // as a fare data file holds them
+        route::hy3::Record r;
+        r.nameBytes = fb::base::cp932::encode(n).bytes;  // as a fare data file holds them
         records.push_back(r);
     }
-    return hy3::serialize(records);
+    return route::hy3::serialize(records);
 }
 
 TEST(FeedFolderName, KeepsTheBaseNameAndNothingThatLeavesTheLibrary) {

@@ -38,16 +38,16 @@ using fbtest::FakePanel;
 
 struct PickerLog {
     QString filter, title, fileResult, folderResult;
-    Colour colourResult = 0;
+    base::Colour colourResult = 0;
     bool colourChosen = false;
-    CustomColorTable customSeen{};
+    base::CustomColorTable customSeen{};
     QString opened;
     QStringList told;
     int calls = 0;
 };
 
-OptionPickers fakePickers(PickerLog& log) {
-    OptionPickers p;
+options::OptionPickers fakePickers(PickerLog& log) {
+    options::OptionPickers p;
     p.fileDlg = [&log](QWidget*, const QString& filter, const QString& title) {
         ++log.calls;
         log.filter = filter;
@@ -59,7 +59,7 @@ OptionPickers fakePickers(PickerLog& log) {
         log.title = title;
         return log.folderResult;
     };
-    p.chooseColor = [&log](QWidget*, Colour& c, CustomColorTable& custom) {
+    p.chooseColor = [&log](QWidget*, base::Colour& c, base::CustomColorTable& custom) {
         ++log.calls;
         log.customSeen = custom;
         custom[0] = 0x00ABCDEF;  // the dialog's own edit of the table
@@ -83,10 +83,10 @@ struct DialogRig {
     QStringList log;
     FakeBoard board{log};
     FakePanel panel{log};
-    SettingsRecord live;
-    fb::RecordingSink errors;
-    fb::Backlight light{live, board, panel, errors};
-    OptionsDialog dlg{live, board, panel, light};
+    settings::SettingsRecord live;
+    fb::base::RecordingSink errors;
+    fb::views::Backlight light{live, board, panel, errors};
+    options::OptionsDialog dlg{live, board, panel, light};
 };
 
 class OptionDialog : public ::testing::Test {
@@ -101,11 +101,11 @@ protected:
     QStringList log;
     FakeBoard board{log};
     FakePanel panel{log};
-    SettingsRecord live;
+    settings::SettingsRecord live;
     PickerLog picks;
-    fb::RecordingSink dlgErrors;
-    fb::Backlight dlgLight{live, board, panel, dlgErrors};
-    OptionsDialog dlg{live, board, panel, dlgLight, nullptr, fakePickers(picks)};
+    fb::base::RecordingSink dlgErrors;
+    fb::views::Backlight dlgLight{live, board, panel, dlgErrors};
+    options::OptionsDialog dlg{live, board, panel, dlgLight, nullptr, fakePickers(picks)};
 };
 
 TEST_F(OptionDialog, WindowPagesAndPlaces) {
@@ -171,11 +171,11 @@ TEST_F(OptionDialog, LoadFillsTheLists) {
 }
 
 TEST_F(OptionDialog, FreshDialogHoldsTheDefaults) {
-    const SettingsRecord got = dlg.GetOptionInfo();
-    settingsfile::Contents withGot, withDefaults;
+    const settings::SettingsRecord got = dlg.GetOptionInfo();
+    settings::settingsfile::Contents withGot, withDefaults;
     withGot.settings = got;
-    EXPECT_EQ(settingsfile::encode(withGot).toHex(), settingsfile::encode(withDefaults).toHex());
-    EXPECT_EQ(got, SettingsRecord{});
+    EXPECT_EQ(settings::settingsfile::encode(withGot).toHex(), settings::settingsfile::encode(withDefaults).toHex());
+    EXPECT_EQ(got, settings::SettingsRecord{});
     EXPECT_TRUE(get<QGroupBox>("Frame3")->isEnabled() == false);
     EXPECT_FALSE(get<QComboBox>("Combo4_0")->isEnabled());
     EXPECT_TRUE(get<QGroupBox>("Frame6_0")->isHidden());
@@ -189,7 +189,7 @@ TEST(OptionDialogStart, ControlsStartFromTheLiveRecord) {
     QStringList log;
     FakeBoard board{log};
     FakePanel panel{log};
-    SettingsRecord live;
+    settings::SettingsRecord live;
     live.TicketNumStyle = 7;
     live.InfoStopOrderOn = 1;
     live.InfoStopOrderCell = 12;
@@ -199,11 +199,11 @@ TEST(OptionDialogStart, ControlsStartFromTheLiveRecord) {
     live.InfoColumnCell = 15;
     live.StepSoundColumn = 59;
     live.StopNameFontMode = 3;
-    live.select(OptionButton::PanelIndividual);
-    const SettingsRecord before = live;
-    fb::RecordingSink dlgErrors;
-    fb::Backlight dlgLight{live, board, panel, dlgErrors};
-    OptionsDialog dlg{live, board, panel, dlgLight};
+    live.select(settings::OptionButton::PanelIndividual);
+    const settings::SettingsRecord before = live;
+    fb::base::RecordingSink dlgErrors;
+    fb::views::Backlight dlgLight{live, board, panel, dlgErrors};
+    options::OptionsDialog dlg{live, board, panel, dlgLight};
     EXPECT_EQ(live, before);
     EXPECT_EQ(dlg.GetOptionInfo(), before);
     EXPECT_EQ(dlg.findChild<QComboBox*>(QStringLiteral("Combo1"))->currentText(), QStringLiteral("60"));
@@ -213,14 +213,14 @@ TEST(OptionDialogStart, ControlsStartFromTheLiveRecord) {
 }
 
 TEST_F(OptionDialog, EveryRowGoesIntoTheControlsAndBack) {
-    settingsfile::Contents c;
-    SettingsRecord& s = c.settings;
+    settings::settingsfile::Contents c;
+    settings::SettingsRecord& s = c.settings;
     s.FareDataDir = QStringLiteral("/運賃");
     s.AutoTicketNumbers = 1;
     s.TicketNumColorOn2 = 0x00102030;
     s.TicketNumStyle = 9;
-    s.select(OptionButton::PanelIndividual);
-    s.select(OptionButton::PanelOn2User);
+    s.select(settings::OptionButton::PanelIndividual);
+    s.select(settings::OptionButton::PanelOn2User);
     s.PanelImageOn2 = QStringLiteral("パネル.bmp");
     s.DigitLitColor = 0x00010203;
     s.InfoStopOrderOn = 1;
@@ -232,16 +232,16 @@ TEST_F(OptionDialog, EveryRowGoesIntoTheControlsAndBack) {
     s.NextIsMode = 2;
     s.NextIsFontMode = -1;
     s.NextIsBold = 1;
-    s.select(OptionButton::StepSoundByColumn);
-    s.select(OptionButton::StepSoundSync);
+    s.select(settings::OptionButton::StepSoundByColumn);
+    s.select(settings::OptionButton::StepSoundSync);
     s.StepSoundColumn = 59;
     s.StepSound3 = QStringLiteral("三.wav");
-    s.select(OptionButton::PreAnnounceByFlag);
-    s.select(OptionButton::PreAnnounceAsync);
+    s.select(settings::OptionButton::PreAnnounceByFlag);
+    s.select(settings::OptionButton::PreAnnounceAsync);
     s.PreAnnounceSound2 = QStringLiteral("p2.mid");
     s.UseTicketPreview = 1;
     s.TicketPluginPath = QStringLiteral("x.4SP");
-    s.select(OptionButton::TicketDateMode1);
+    s.select(settings::OptionButton::TicketDateMode1);
     s.TicketFixedDate = QStringLiteral("2008/01/14");
 
     QString pluginAsked;
@@ -249,12 +249,12 @@ TEST_F(OptionDialog, EveryRowGoesIntoTheControlsAndBack) {
         pluginAsked = p;
         return 0;
     };
-    SettingsRecord atBacklight;
+    settings::SettingsRecord atBacklight;
     // The backlight state OFF, with its built-in picture: the moment it is applied is seen.
     struct SnapBoard : FakeBoard {
         using FakeBoard::FakeBoard;
-        SettingsRecord* live = nullptr;
-        SettingsRecord* snap = nullptr;
+        settings::SettingsRecord* live = nullptr;
+        settings::SettingsRecord* snap = nullptr;
         void showBuiltInPanel(int state) override {
             *snap = *live;
             FakeBoard::showBuiltInPanel(state);
@@ -262,9 +262,9 @@ TEST_F(OptionDialog, EveryRowGoesIntoTheControlsAndBack) {
     } snapBoard{log};
     snapBoard.live = &live;
     snapBoard.snap = &atBacklight;
-    fb::RecordingSink d2Errors;
-    fb::Backlight d2Light{live, snapBoard, panel, d2Errors};
-    OptionsDialog d2{live, snapBoard, panel, d2Light, nullptr, fakePickers(picks)};
+    fb::base::RecordingSink d2Errors;
+    fb::views::Backlight d2Light{live, snapBoard, panel, d2Errors};
+    options::OptionsDialog d2{live, snapBoard, panel, d2Light, nullptr, fakePickers(picks)};
     d2.SetPlgin = dlg.SetPlgin;
 
     d2.SetOptionInfo(s);
@@ -274,7 +274,7 @@ TEST_F(OptionDialog, EveryRowGoesIntoTheControlsAndBack) {
     // The backlight was applied once the panel rows were in, before the digit rows.
     EXPECT_EQ(snapBoard.panels.size(), 1);
     EXPECT_EQ(atBacklight.PanelImageOn2, s.PanelImageOn2);
-    EXPECT_EQ(atBacklight.DigitLitColor, SettingsRecord{}.DigitLitColor);
+    EXPECT_EQ(atBacklight.DigitLitColor, settings::SettingsRecord{}.DigitLitColor);
 
     // The click rules followed the loaded values.
     auto find = [&](const char* n) { return d2.findChild<QWidget*>(QString::fromLatin1(n)); };
@@ -289,8 +289,8 @@ TEST_F(OptionDialog, EveryRowGoesIntoTheControlsAndBack) {
     EXPECT_EQ(d2.previewDigit()->DegitForeColor(), 0x00010203u);
 
     // And back to the defaults: everything turns off again.
-    d2.SetOptionInfo(SettingsRecord{});
-    EXPECT_EQ(d2.GetOptionInfo(), SettingsRecord{});
+    d2.SetOptionInfo(settings::SettingsRecord{});
+    EXPECT_EQ(d2.GetOptionInfo(), settings::SettingsRecord{});
     EXPECT_FALSE(find("Frame3")->isEnabled());
     EXPECT_FALSE(find("Combo4_4")->isEnabled());
     EXPECT_TRUE(find("Frame6_0")->isHidden());
@@ -310,47 +310,47 @@ TEST_F(OptionDialog, EveryCatalogRowIsHeldByItsNamedControl) {
         {"StepSound1", "txtSelectSound_8"}, {"PreAnnounceSound1", "txtSelectSound_4"},
     };
     for (const auto& [name, control] : crossed) {
-        const auto row = std::find_if(kSettingsCatalog.begin(), kSettingsCatalog.end(),
-                                      [&](const SettingRow& r) { return r.name == name; });
-        ASSERT_NE(row, kSettingsCatalog.end()) << name;
+        const auto row = std::find_if(settings::kSettingsCatalog.begin(), settings::kSettingsCatalog.end(),
+                                      [&](const settings::SettingRow& r) { return r.name == name; });
+        ASSERT_NE(row, settings::kSettingsCatalog.end()) << name;
         EXPECT_EQ(row->control, control) << name;
     }
-    for (const SettingRow& row : kSettingsCatalog) {
+    for (const settings::SettingRow& row : settings::kSettingsCatalog) {
         SCOPED_TRACE(std::string(row.name));
         const QString name = QString::fromLatin1(row.control.data(), static_cast<qsizetype>(row.control.size()));
         auto* page = get<QGroupBox>(qPrintable(QStringLiteral("Frame1_%1").arg(row.page)));
         ASSERT_NE(page, nullptr);
         QWidget* control = page->findChild<QWidget*>(name);
         ASSERT_NE(control, nullptr) << qPrintable(name);
-        const SettingsRecord before = live;
+        const settings::SettingsRecord before = live;
         switch (row.kind) {
-        case SettingKind::Text: {
+        case settings::SettingKind::Text: {
             auto* e = qobject_cast<QLineEdit*>(control);
             ASSERT_NE(e, nullptr);
             e->setText(QStringLiteral("打った%1").arg(row.row));
-            EXPECT_EQ(live.*std::get<QString SettingsRecord::*>(row.member), e->text());
+            EXPECT_EQ(live.*std::get<QString settings::SettingsRecord::*>(row.member), e->text());
             break;
         }
-        case SettingKind::Date: {
+        case settings::SettingKind::Date: {
             auto* l = qobject_cast<QLabel*>(control);
             ASSERT_NE(l, nullptr);
             l->setText(QStringLiteral("2001/02/03"));
-            EXPECT_EQ(dlg.GetOptionInfo().*std::get<QString SettingsRecord::*>(row.member), QStringLiteral("2001/02/03"));
+            EXPECT_EQ(dlg.GetOptionInfo().*std::get<QString settings::SettingsRecord::*>(row.member), QStringLiteral("2001/02/03"));
             break;
         }
-        case SettingKind::Check: {
+        case settings::SettingKind::Check: {
             auto* c = qobject_cast<QCheckBox*>(control);
             ASSERT_NE(c, nullptr);
             c->setChecked(!c->isChecked());
-            EXPECT_EQ(live.*std::get<std::int16_t SettingsRecord::*>(row.member), c->isChecked() ? 1 : 0);
+            EXPECT_EQ(live.*std::get<std::int16_t settings::SettingsRecord::*>(row.member), c->isChecked() ? 1 : 0);
             break;
         }
-        case SettingKind::Option: {
+        case settings::SettingKind::Option: {
             auto* o = qobject_cast<QRadioButton*>(control);
             ASSERT_NE(o, nullptr);
             if (o->isChecked()) {
                 // Select another of the group first, so that this one is the change.
-                for (const SettingRow& peer : kSettingsCatalog)
+                for (const settings::SettingRow& peer : settings::kSettingsCatalog)
                     if (peer.group == row.group && &peer != &row) {
                         page->findChild<QRadioButton*>(QString::fromLatin1(peer.control.data(),
                                                                            static_cast<qsizetype>(peer.control.size())))
@@ -359,38 +359,38 @@ TEST_F(OptionDialog, EveryCatalogRowIsHeldByItsNamedControl) {
                     }
                 ASSERT_FALSE(o->isChecked());
             }
-            const SettingsRecord others = live;
+            const settings::SettingsRecord others = live;
             o->setChecked(true);
-            EXPECT_EQ(live.*std::get<std::int16_t SettingsRecord::*>(row.member), -1);
-            for (const SettingRow& other : kSettingsCatalog) {
+            EXPECT_EQ(live.*std::get<std::int16_t settings::SettingsRecord::*>(row.member), -1);
+            for (const settings::SettingRow& other : settings::kSettingsCatalog) {
                 if (&other == &row) continue;
                 const auto m = other.member;
                 const bool same = std::visit([&](auto p) { return live.*p == others.*p; }, m);
                 if (other.group == row.group) {
-                    EXPECT_EQ(live.*std::get<std::int16_t SettingsRecord::*>(m), 0) << other.name;
+                    EXPECT_EQ(live.*std::get<std::int16_t settings::SettingsRecord::*>(m), 0) << other.name;
                 } else {
                     EXPECT_TRUE(same) << other.name;
                 }
             }
             continue;
         }
-        case SettingKind::Index: {
+        case settings::SettingKind::Index: {
             auto* c = qobject_cast<QComboBox*>(control);
             ASSERT_NE(c, nullptr);
             ASSERT_GT(c->count(), 1);
             c->setCurrentIndex(c->count() - 1);
-            EXPECT_EQ(live.*std::get<std::int16_t SettingsRecord::*>(row.member), c->count() - 1);
+            EXPECT_EQ(live.*std::get<std::int16_t settings::SettingsRecord::*>(row.member), c->count() - 1);
             break;
         }
-        case SettingKind::Colour: {
-            auto* b = qobject_cast<ColourButton*>(control);
+        case settings::SettingKind::Colour: {
+            auto* b = qobject_cast<options::ColourButton*>(control);
             ASSERT_NE(b, nullptr);
             b->setColour(0x00ABCDEF);
-            EXPECT_EQ(live.*std::get<Colour SettingsRecord::*>(row.member), 0x00ABCDEFu);
+            EXPECT_EQ(live.*std::get<base::Colour settings::SettingsRecord::*>(row.member), 0x00ABCDEFu);
             break;
         }
         }
-        for (const SettingRow& other : kSettingsCatalog) {
+        for (const settings::SettingRow& other : settings::kSettingsCatalog) {
             if (&other == &row) continue;
             EXPECT_TRUE(std::visit([&](auto p) { return live.*p == before.*p; }, other.member)) << other.name;
         }
@@ -411,13 +411,13 @@ TEST_F(OptionDialog, TabOrderRunsDownTheSelectorIntoThePage) {
 }
 
 TEST_F(OptionDialog, AGroupLoadedWithNoSelectionKeepsOne) {
-    SettingsRecord s;
+    settings::SettingsRecord s;
     s.PanelAuto = 0;
     s.PanelIndividual = 0;   // a file cut short reads zeros
     s.StepSoundAlways = -1;
     s.StepSoundByColumn = -1;  // both selected: the later one wins
     dlg.SetOptionInfo(s);
-    const SettingsRecord got = dlg.GetOptionInfo();
+    const settings::SettingsRecord got = dlg.GetOptionInfo();
     EXPECT_EQ(got.PanelAuto + got.PanelIndividual, -1);
     EXPECT_EQ(got.StepSoundAlways, 0);
     EXPECT_EQ(got.StepSoundByColumn, -1);
@@ -425,12 +425,12 @@ TEST_F(OptionDialog, AGroupLoadedWithNoSelectionKeepsOne) {
 }
 
 TEST_F(OptionDialog, OutOfRangeListIndexReadsAsNothingChosen) {
-    SettingsRecord s;
+    settings::SettingsRecord s;
     s.InfoStopOrderCell = 50;
     s.StepSoundColumn = 150;
     s.NextIsMode = 3;
     dlg.SetOptionInfo(s);
-    const SettingsRecord got = dlg.GetOptionInfo();
+    const settings::SettingsRecord got = dlg.GetOptionInfo();
     EXPECT_EQ(got.InfoStopOrderCell, -1);
     EXPECT_EQ(got.StepSoundColumn, -1);
     EXPECT_EQ(got.NextIsMode, -1);
@@ -441,41 +441,41 @@ TEST_F(OptionDialog, OutOfRangeListIndexReadsAsNothingChosen) {
 TEST(OptionDialogFile, StrayFlagsReadBackInTheirConventions) {
     struct Case {
         const char* what;
-        std::int16_t SettingsRecord::*field;
+        std::int16_t settings::SettingsRecord::*field;
         std::int16_t stored;
         std::int16_t expected;
     };
     const Case cases[] = {
-        {"check -1", &SettingsRecord::AutoTicketNumbers, -1, 1},
-        {"check 2", &SettingsRecord::InfoColumnOn, 2, 1},
-        {"check -32768", &SettingsRecord::NextIsBold, -32768, 1},
-        {"check 0", &SettingsRecord::UseTicketPreview, 0, 0},
-        {"option 1", &SettingsRecord::StepSoundByColumn, 1, -1},
-        {"option 32767", &SettingsRecord::PanelIndividual, 32767, -1},
+        {"check -1", &settings::SettingsRecord::AutoTicketNumbers, -1, 1},
+        {"check 2", &settings::SettingsRecord::InfoColumnOn, 2, 1},
+        {"check -32768", &settings::SettingsRecord::NextIsBold, -32768, 1},
+        {"check 0", &settings::SettingsRecord::UseTicketPreview, 0, 0},
+        {"option 1", &settings::SettingsRecord::StepSoundByColumn, 1, -1},
+        {"option 32767", &settings::SettingsRecord::PanelIndividual, 32767, -1},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("fareboard.in4"));
-        settingsfile::Contents stored;
+        settings::settingsfile::Contents stored;
         stored.settings.*c.field = c.stored;
-        if (c.field == &SettingsRecord::StepSoundByColumn) stored.settings.StepSoundAlways = 0;
-        if (c.field == &SettingsRecord::PanelIndividual) stored.settings.PanelAuto = 0;
+        if (c.field == &settings::SettingsRecord::StepSoundByColumn) stored.settings.StepSoundAlways = 0;
+        if (c.field == &settings::SettingsRecord::PanelIndividual) stored.settings.PanelAuto = 0;
         {
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(settingsfile::encode(stored));
+            f.write(settings::settingsfile::encode(stored));
         }
         DialogRig rig;
-        RecordingSink messages;
-        SettingsStore io{rig.dlg, rig.board, rig.panel, rig.light, messages};
+        base::RecordingSink messages;
+        views::SettingsStore io{rig.dlg, rig.board, rig.panel, rig.light, messages};
         io.setFilePath(path);
         ASSERT_TRUE(io.LoadSettingsFile()) << c.what;
         EXPECT_EQ(rig.live.*c.field, c.expected) << c.what << ": in the record";
         ASSERT_TRUE(io.SaveSettingsFile()) << c.what;
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(settingsfile::decode(f.readAll()).contents.settings.*c.field, c.expected) << c.what << ": in the file";
+        EXPECT_EQ(settings::settingsfile::decode(f.readAll()).contents.settings.*c.field, c.expected) << c.what << ": in the file";
     }
 }
 
@@ -584,12 +584,12 @@ TEST(OptionDialogOwner, ShownOverADisabledOwnerItStillTakesInput) {
     QStringList log;
     FakeBoard board{log};
     FakePanel panel{log};
-    SettingsRecord live;
+    settings::SettingsRecord live;
     QWidget owner;
     owner.show();
-    fb::RecordingSink dlgErrors;
-    fb::Backlight dlgLight{live, board, panel, dlgErrors};
-    OptionsDialog dlg{live, board, panel, dlgLight, &owner};
+    fb::base::RecordingSink dlgErrors;
+    fb::views::Backlight dlgLight{live, board, panel, dlgErrors};
+    options::OptionsDialog dlg{live, board, panel, dlgLight, &owner};
     for (int round = 0; round < 2; ++round) {
         owner.setEnabled(false);
         bool enabledWhileShown = false;
@@ -619,13 +619,13 @@ TEST_F(OptionDialog, FilePickersUseTheirFiltersAndTitles) {
     const QString pictures = QStringLiteral("ビットマップ(*.bmp)") + QChar(0) + QStringLiteral("*.bmp") + QChar(0) +
                              QStringLiteral("GIF画像(*.gif)") + QChar(0) + QStringLiteral("*.gif") + QChar(0) +
                              QStringLiteral("JPEG画像(*.jpg)") + QChar(0) + QStringLiteral("*.jpg") + QChar(0) + QChar(0);
-    struct Case { const char* button; const char* target; QString filter; const char* title; QString SettingsRecord::*field; };
+    struct Case { const char* button; const char* target; QString filter; const char* title; QString settings::SettingsRecord::*field; };
     const Case cases[] = {
-        {"cmdSelectSound_0", "txtSelectSound_0", sounds, "サウンドの選択", &SettingsRecord::RouteSetSound},
-        {"cmdSelectSound_7", "txtSelectSound_7", sounds, "サウンドの選択", &SettingsRecord::StepSound},
-        {"cmdSelectSound_10", "txtSelectSound_10", sounds, "サウンドの選択", &SettingsRecord::StepSound3},
-        {"cmdSelectSound_4", "txtSelectSound_4", sounds, "サウンドの選択", &SettingsRecord::PreAnnounceSound1},
-        {"Command6_1", "txtSelectPanel_1", pictures, "パネル画像の選択", &SettingsRecord::PanelImageOn1},
+        {"cmdSelectSound_0", "txtSelectSound_0", sounds, "サウンドの選択", &settings::SettingsRecord::RouteSetSound},
+        {"cmdSelectSound_7", "txtSelectSound_7", sounds, "サウンドの選択", &settings::SettingsRecord::StepSound},
+        {"cmdSelectSound_10", "txtSelectSound_10", sounds, "サウンドの選択", &settings::SettingsRecord::StepSound3},
+        {"cmdSelectSound_4", "txtSelectSound_4", sounds, "サウンドの選択", &settings::SettingsRecord::PreAnnounceSound1},
+        {"Command6_1", "txtSelectPanel_1", pictures, "パネル画像の選択", &settings::SettingsRecord::PanelImageOn1},
     };
     get<QRadioButton>("Option3_1")->click();  // the picture pickers work only then
     for (const Case& c : cases) {
@@ -664,10 +664,10 @@ TEST_F(OptionDialog, NamesTheSettingsFileCannotHoldAreRefused) {
     const struct {
         const char* button;
         bool folder;
-        QString SettingsRecord::*field;
+        QString settings::SettingsRecord::*field;
     } cases[] = {
-        {"Command3_0", true, &SettingsRecord::FareDataDir},
-        {"cmdSelectSound_7", false, &SettingsRecord::StepSound},
+        {"Command3_0", true, &settings::SettingsRecord::FareDataDir},
+        {"cmdSelectSound_7", false, &settings::SettingsRecord::StepSound},
     };
     for (const auto& c : cases) {
         const QString before = live.*c.field;
@@ -688,21 +688,21 @@ TEST_F(OptionDialog, NamesTheSettingsFileCannotHoldAreRefused) {
 TEST_F(OptionDialog, ColourButtonsAndTheCustomColours) {
     dlg.CustomColors()[5] = 0x00050505;
     picks.colourChosen = false;
-    get<ColourButton>("Command8_1")->click();
+    get<options::ColourButton>("Command8_1")->click();
     EXPECT_EQ(picks.customSeen[5], 0x00050505u);
-    EXPECT_EQ(get<ColourButton>("Command8_1")->colour(), 0x00969696u);
+    EXPECT_EQ(get<options::ColourButton>("Command8_1")->colour(), 0x00969696u);
     EXPECT_EQ(dlg.CustomColors()[0], 0u) << "a cancelled dialog leaves the table";
 
     picks.colourChosen = true;
     picks.colourResult = 0x00123456;
-    get<ColourButton>("Command8_1")->click();
-    EXPECT_EQ(get<ColourButton>("Command8_1")->colour(), 0x00123456u);
+    get<options::ColourButton>("Command8_1")->click();
+    EXPECT_EQ(get<options::ColourButton>("Command8_1")->colour(), 0x00123456u);
     EXPECT_EQ(live.DigitUnlitColor, 0x00123456u);
     EXPECT_EQ(dlg.previewDigit()->BaseForeColor(), 0x00123456u);
     EXPECT_EQ(dlg.CustomColors()[0], 0x00ABCDEFu);
 
     picks.colourResult = 0x00654321;
-    get<ColourButton>("Command9_2")->click();
+    get<options::ColourButton>("Command9_2")->click();
     EXPECT_EQ(live.NextIsColor, 0x00654321u);
     EXPECT_EQ(board.tsugiwaColor, 1u) << "shows on the board only after OK";
 }
@@ -728,11 +728,11 @@ using namespace fb;
 
 TEST(OptionDialogLibrary, ColourAndFileDialogsOfTheResourceLibrary) {
     DialogRig rig;
-    auto* button = rig.dlg.findChild<ColourButton*>(QStringLiteral("Command9_0"));
+    auto* button = rig.dlg.findChild<options::ColourButton*>(QStringLiteral("Command9_0"));
     ASSERT_NE(button, nullptr);
     QStringList seen;
     {
-        fb::qxp::ScopedDialogAnswer answer([&](QDialog& d) {
+        fb::ui::ScopedDialogAnswer answer([&](QDialog& d) {
             seen << d.objectName();
             d.reject();
         });
@@ -745,7 +745,7 @@ TEST(OptionDialogLibrary, ColourAndFileDialogsOfTheResourceLibrary) {
 
     rig.dlg.CustomColors()[3] = 0x00332211;
     {
-        fb::qxp::ScopedDialogAnswer answer([&](QDialog& d) {
+        fb::ui::ScopedDialogAnswer answer([&](QDialog& d) {
             auto* colours = qobject_cast<QColorDialog*>(&d);
             ASSERT_NE(colours, nullptr);
             colours->setCurrentColor(QColor(0x11, 0x22, 0x33));
@@ -770,8 +770,8 @@ TEST(OptionDialogFile, OptionsSurviveARestart) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("fareboard.in4"));
-    RecordingSink messages;
-    SettingsRecord expected;
+    base::RecordingSink messages;
+    settings::SettingsRecord expected;
     {
         DialogRig rig;
         rig.dlg.findChild<QLineEdit*>(QStringLiteral("Text2_0"))->setText(QStringLiteral("/路線/データ"));
@@ -781,13 +781,13 @@ TEST(OptionDialogFile, OptionsSurviveARestart) {
         rig.dlg.findChild<QRadioButton*>(QStringLiteral("Option6_0"))->click();
         rig.dlg.findChild<QComboBox*>(QStringLiteral("Combo6"))->setCurrentIndex(1);
         rig.dlg.CustomColors()[16] = 0x00FEDCBA;
-        SettingsStore io{rig.dlg, rig.board, rig.panel, rig.light, messages};
+        views::SettingsStore io{rig.dlg, rig.board, rig.panel, rig.light, messages};
         io.setFilePath(path);
         ASSERT_TRUE(io.SaveSettingsFile());
         expected = rig.live;
     }
     DialogRig rig;
-    SettingsStore io{rig.dlg, rig.board, rig.panel, rig.light, messages};
+    views::SettingsStore io{rig.dlg, rig.board, rig.panel, rig.light, messages};
     io.setFilePath(path);
     ASSERT_TRUE(io.LoadSettingsFile());
     EXPECT_TRUE(messages.messages.isEmpty());
@@ -812,10 +812,10 @@ TEST(OptionDialogLook, DumpEveryPageWhenAsked) {
     const QByteArray dir = qgetenv("FB_OPTION_PNG_DIR");
     if (dir.isEmpty()) GTEST_SKIP() << "set FB_OPTION_PNG_DIR to write pictures of the pages";
     DialogRig rig;
-    SettingsRecord s;
+    settings::SettingsRecord s;
     s.FareDataDir = QStringLiteral("/home/運転士/運賃データ");
     s.AutoTicketNumbers = 1;
-    s.select(OptionButton::PanelIndividual);
+    s.select(settings::OptionButton::PanelIndividual);
     s.InfoStopOrderOn = s.InfoTicketNumOn = s.InfoRouteNumOn = s.InfoColumnOn = 1;
     s.InfoColumnIndex = 149;
     s.StopNameFontMode = 2;

@@ -17,11 +17,11 @@
 
 #include "support/QtPrint.h"
 
-namespace fb {
+namespace fb::options {
 namespace {
 
-const SettingRow& rowNamed(std::string_view name) {
-    for (const SettingRow& r : kSettingsCatalog)
+const settings::SettingRow& rowNamed(std::string_view name) {
+    for (const settings::SettingRow& r : settings::kSettingsCatalog)
         if (r.name == name) return r;
     throw std::logic_error("no such row");
 }
@@ -30,24 +30,24 @@ TEST(RowBinding, RefusesAControlOfAnotherKind) {
     QWidget parent;
     auto* edit = new QLineEdit(&parent);
     auto* check = new QCheckBox(&parent);
-    SettingsRecord live;
-    EXPECT_EQ(RowBinding::bind(rowNamed("StepSoundColumn"), edit, live), nullptr);
-    EXPECT_EQ(RowBinding::bind(rowNamed("FareDataDir"), check, live), nullptr);
-    EXPECT_EQ(RowBinding::bind(rowNamed("PanelAuto"), check, live), nullptr);  // a check box is no option button
-    EXPECT_EQ(RowBinding::bind(rowNamed("FareDataDir"), nullptr, live), nullptr);
-    EXPECT_NE(RowBinding::bind(rowNamed("FareDataDir"), edit, live), nullptr);
+    settings::SettingsRecord live;
+    EXPECT_EQ(options::RowBinding::bind(rowNamed("StepSoundColumn"), edit, live), nullptr);
+    EXPECT_EQ(options::RowBinding::bind(rowNamed("FareDataDir"), check, live), nullptr);
+    EXPECT_EQ(options::RowBinding::bind(rowNamed("PanelAuto"), check, live), nullptr);  // a check box is no option button
+    EXPECT_EQ(options::RowBinding::bind(rowNamed("FareDataDir"), nullptr, live), nullptr);
+    EXPECT_NE(options::RowBinding::bind(rowNamed("FareDataDir"), edit, live), nullptr);
 }
 
 TEST(RowBinding, ListChoiceGoesBothWays) {
     QComboBox list;
     list.addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
-    SettingsRecord live;
-    auto b = RowBinding::bind(rowNamed("StepSoundColumn"), &list, live);
+    settings::SettingsRecord live;
+    auto b = options::RowBinding::bind(rowNamed("StepSoundColumn"), &list, live);
     ASSERT_NE(b, nullptr);
     list.setCurrentIndex(2);  // the operator's choice is in the record at once
     EXPECT_EQ(live.StepSoundColumn, 2);
 
-    SettingsRecord stored;
+    settings::SettingsRecord stored;
     stored.StepSoundColumn = 1;
     b->copyIn(stored);
     EXPECT_EQ(live.StepSoundColumn, 1);
@@ -68,9 +68,9 @@ TEST(RowBinding, AnOptionButtonTakesOnlyASelection) {
     auto* user = new QRadioButton(&frame);
     builtin->setAutoExclusive(true);
     user->setAutoExclusive(true);
-    SettingsRecord live;
-    auto b0 = RowBinding::bind(rowNamed("PanelOffBuiltin"), builtin, live);
-    auto b1 = RowBinding::bind(rowNamed("PanelOffUser"), user, live);
+    settings::SettingsRecord live;
+    auto b0 = options::RowBinding::bind(rowNamed("PanelOffBuiltin"), builtin, live);
+    auto b1 = options::RowBinding::bind(rowNamed("PanelOffUser"), user, live);
     b0->toControl();
     b1->toControl();
     EXPECT_TRUE(builtin->isChecked());
@@ -85,15 +85,15 @@ TEST(RowBinding, AnOptionButtonTakesOnlyASelection) {
 
 TEST(RowBinding, EachKindWritesItsConvention) {
     QWidget parent;
-    SettingsRecord live;
+    settings::SettingsRecord live;
     auto* check = new QCheckBox(&parent);
-    auto* colour = new ColourButton(&parent);
+    auto* colour = new options::ColourButton(&parent);
     auto* date = new QLabel(&parent);
     auto* text = new QLineEdit(&parent);
-    auto bc = RowBinding::bind(rowNamed("NextIsBold"), check, live);
-    auto bk = RowBinding::bind(rowNamed("NextIsColor"), colour, live);
-    auto bd = RowBinding::bind(rowNamed("TicketFixedDate"), date, live);
-    auto bt = RowBinding::bind(rowNamed("PanelImageOff"), text, live);
+    auto bc = options::RowBinding::bind(rowNamed("NextIsBold"), check, live);
+    auto bk = options::RowBinding::bind(rowNamed("NextIsColor"), colour, live);
+    auto bd = options::RowBinding::bind(rowNamed("TicketFixedDate"), date, live);
+    auto bt = options::RowBinding::bind(rowNamed("PanelImageOff"), text, live);
     check->setChecked(true);
     EXPECT_EQ(live.NextIsBold, 1);
     colour->setColour(0x00102030);
@@ -108,4 +108,4 @@ TEST(RowBinding, EachKindWritesItsConvention) {
 }
 
 }  // namespace
-}  // namespace fb
+}  // namespace fb::options

@@ -52,8 +52,8 @@ protected:
         dlg.findChild<QCheckBox*>(QStringLiteral("chkUseSeiriPrev"))->click();
     }
 
-    OptionPickers pickers() {
-        OptionPickers p = OptionPickers::standard();
+    options::OptionPickers pickers() {
+        options::OptionPickers p = options::OptionPickers::standard();
         p.fileDlg = [this](QWidget*, const QString& filter, const QString& title) {
             askedFilter = filter;
             askedTitle = title;
@@ -108,7 +108,7 @@ protected:
     // Every library dialog and message box lands here instead of on the screen.
     std::vector<Shown> shown;
     std::function<void(QDialog&)> onDialog = [](QDialog& d) { d.reject(); };
-    qxp::ScopedDialogAnswer library{[this](QDialog& d) {
+    ui::ScopedDialogAnswer library{[this](QDialog& d) {
         Shown s{d.objectName(), d.windowTitle(), {}, QMessageBox::NoIcon, {}};
         if (auto* box = qobject_cast<QMessageBox*>(&d)) {
             s.text = box->text();
@@ -122,10 +122,10 @@ protected:
     QStringList log;
     FakeBoard board{log};
     FakePanel panel{log};
-    SettingsRecord live;
-    fb::RecordingSink dlgErrors;
-    fb::Backlight dlgLight{live, board, panel, dlgErrors};
-    OptionsDialog dlg{live, board, panel, dlgLight, nullptr, pickers()};
+    settings::SettingsRecord live;
+    fb::base::RecordingSink dlgErrors;
+    fb::views::Backlight dlgLight{live, board, panel, dlgErrors};
+    options::OptionsDialog dlg{live, board, panel, dlgLight, nullptr, pickers()};
 };
 
 TEST_F(TicketPage, ChoosingASamplePluginFillsThePageAndThePanel) {
@@ -154,7 +154,7 @@ TEST_F(TicketPage, ChoosingASamplePluginFillsThePageAndThePanel) {
         EXPECT_EQ(askedFilter, kPluginFilter);
         EXPECT_EQ(askedTitle, QStringLiteral("プラグインの選択"));
         EXPECT_EQ(lines(), c.lines) << qPrintable(c.file);
-        EXPECT_EQ(notes(), qxp::pluginNotes(c.file).value_or(QStringLiteral("?"))) << qPrintable(c.file);
+        EXPECT_EQ(notes(), ticket::pluginNotes(c.file).value_or(QStringLiteral("?"))) << qPrintable(c.file);
         EXPECT_FALSE(notes().isEmpty());
         EXPECT_EQ(path(), c.file);
         EXPECT_EQ(live.TicketPluginPath, c.file);
@@ -246,10 +246,10 @@ TEST_F(TicketPage, TheDateFrameFollowsOnlyTheSwitch) {
 
     // Loaded from the settings with such a plug-in, too.
     FakePanel otherPanel{log};
-    fb::RecordingSink nextErrors;
-    fb::Backlight nextLight{live, board, otherPanel, nextErrors};
-    OptionsDialog next{live, board, otherPanel, nextLight, nullptr, pickers()};
-    SettingsRecord s;
+    fb::base::RecordingSink nextErrors;
+    fb::views::Backlight nextLight{live, board, otherPanel, nextErrors};
+    options::OptionsDialog next{live, board, otherPanel, nextLight, nullptr, pickers()};
+    settings::SettingsRecord s;
     s.UseTicketPreview = 1;
     s.TicketPluginPath = variant(kNagisa, "Date=1", "Date=0");
     next.SetOptionInfo(s);
@@ -310,7 +310,7 @@ TEST_F(TicketPage, TheFixedDateComesFromTheDateDialog) {
 }
 
 TEST_F(TicketPage, TheStoredPluginIsLoadedSilently) {
-    SettingsRecord s;
+    settings::SettingsRecord s;
     s.UseTicketPreview = 1;
     s.TicketPluginPath = kNagisa;
     dlg.SetOptionInfo(s);
@@ -323,9 +323,9 @@ TEST_F(TicketPage, TheStoredPluginIsLoadedSilently) {
 
     // A stored plug-in that has gone: no message, no lines.
     FakePanel otherPanel{log};
-    fb::RecordingSink nextErrors;
-    fb::Backlight nextLight{live, board, otherPanel, nextErrors};
-    OptionsDialog next{live, board, otherPanel, nextLight, nullptr, pickers()};
+    fb::base::RecordingSink nextErrors;
+    fb::views::Backlight nextLight{live, board, otherPanel, nextErrors};
+    options::OptionsDialog next{live, board, otherPanel, nextLight, nullptr, pickers()};
     s.TicketPluginPath = tmp.filePath(QStringLiteral("gone.4SP"));
     next.SetOptionInfo(s);
     EXPECT_EQ(next.findChild<QLineEdit*>(QStringLiteral("txtSeiriPlgDir"))->text(), s.TicketPluginPath);
@@ -352,9 +352,9 @@ TEST_F(TicketPage, SetPlginResults) {
 
 // The whole way through the resource library's own file dialog.
 TEST_F(TicketPage, TheLibraryFileDialogChoosesThePlugin) {
-    fb::RecordingSink realErrors;
-    fb::Backlight realLight{live, board, panel, realErrors};
-    OptionsDialog real{live, board, panel, realLight};  // live already has the preview switched on
+    fb::base::RecordingSink realErrors;
+    fb::views::Backlight realLight{live, board, panel, realErrors};
+    options::OptionsDialog real{live, board, panel, realLight};  // live already has the preview switched on
     ASSERT_TRUE(real.findChild<QCheckBox*>(QStringLiteral("chkUseSeiriPrev"))->isChecked());
     QStringList filters;
     onDialog = [&](QDialog& d) {

@@ -36,7 +36,7 @@ using fbtest::scrollBar;
 class PanelFixture : public ::testing::Test {
 protected:
     QAbstractButton* check4() const { return button(panel, "Check4"); }
-    platform::WaitGate waits;
+    base::WaitGate waits;
     ControlPanel panel{waits};
 };
 
@@ -137,13 +137,13 @@ TEST_F(PanelFixture, ControlsShowTheFacesOfTheLayout) {
         double points;
         bool bold;
     } cases[] = {
-        {"Label5", platform::kFacePGothic, 14.25, false},
-        {"List2_0", platform::kFaceGothic, 12.75, false},
-        {"List3_2", platform::kFaceGothic, 12.75, false},
-        {"Label2_0", platform::kFaceGothic, 14.25, false},
-        {"Label2_1", platform::kFaceGothic, 14.25, false},
-        {"CommandButton1_7", platform::kFacePGothic, 15.75, true},
-        {"CommandButton1_10", platform::kFacePGothic, 8.25, true},
+        {"Label5", ui::kFacePGothic, 14.25, false},
+        {"List2_0", ui::kFaceGothic, 12.75, false},
+        {"List3_2", ui::kFaceGothic, 12.75, false},
+        {"Label2_0", ui::kFaceGothic, 14.25, false},
+        {"Label2_1", ui::kFaceGothic, 14.25, false},
+        {"CommandButton1_7", ui::kFacePGothic, 15.75, true},
+        {"CommandButton1_10", ui::kFacePGothic, 8.25, true},
         {"Label6", nullptr, 0, false},
         {"Command1_1", nullptr, 0, false},
         {"Command2_1", nullptr, 0, false},
@@ -161,14 +161,14 @@ TEST_F(PanelFixture, ControlsShowTheFacesOfTheLayout) {
         SCOPED_TRACE(c.name);
         auto* w = panel.findChild<QWidget*>(QString::fromLatin1(c.name));
         ASSERT_NE(w, nullptr);
-        const QFont want = c.face ? platform::fontFor(QString::fromUtf8(c.face), int(c.points * 96 / 72 + 0.5), c.bold) : own;
+        const QFont want = c.face ? ui::fontFor(QString::fromUtf8(c.face), int(c.points * 96 / 72 + 0.5), c.bold) : own;
         EXPECT_EQ(w->font().family(), want.family());
         EXPECT_EQ(w->font().pixelSize(), want.pixelSize());
         EXPECT_EQ(w->font().bold(), want.bold());
     }
     board::BoardWindow board;
     const QFont caption = fbtest::caption(board, 1)->font();
-    EXPECT_EQ(caption.family(), platform::familyFor(QString::fromUtf8(platform::kFacePGothic)));
+    EXPECT_EQ(caption.family(), ui::familyFor(QString::fromUtf8(ui::kFacePGothic)));
     EXPECT_EQ(caption.pixelSize(), 16);  // 12 pt
     EXPECT_TRUE(caption.bold());
 }
@@ -229,7 +229,7 @@ TEST_F(PanelFixture, TheExitQuestionAndItsAnswers) {
     QSignalSpy exit(&panel, &ControlPanel::exitConfirmed);
     for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
         QStringList asked;
-        qxp::ScopedDialogAnswer answering([&](QDialog& d) {
+        ui::ScopedDialogAnswer answering([&](QDialog& d) {
             auto* box = qobject_cast<QMessageBox*>(&d);
             ASSERT_NE(box, nullptr);
             asked << box->windowTitle() + QLatin1Char('|') + box->text();
@@ -367,7 +367,7 @@ TEST_F(PanelFixture, ThePositionKeptIsTheCornerAlsoWithThePaneOpen) {
     panel.move(corner);
     check4()->click();
     ASSERT_NE(panel.pos(), corner);
-    const CtrlDataRecord kept = panel.GetCtrlDataInfo();
+    const settings::CtrlDataRecord kept = panel.GetCtrlDataInfo();
     EXPECT_EQ(kept.PanelLeft, corner.x() * 15);
     EXPECT_EQ(kept.PanelTop, corner.y() * 15);
     EXPECT_EQ(kept.PreviewOpen, 1);
@@ -385,7 +385,7 @@ TEST_F(PanelFixture, ThePositionKeptIsTheCornerAlsoWithThePaneOpen) {
 // the program never asked for is the operator's, and is kept (as the narrow panel's).
 TEST_F(PanelFixture, ThePlaceKeptWhileSettlingIsTheOneGiven) {
     const QRect avail = panel.screen()->availableGeometry();
-    CtrlDataRecord d;
+    settings::CtrlDataRecord d;
     d.PreviewOpen = 1;
     const QPoint given(avail.right() - 200, avail.top() + 100);  // the open pane passes the right edge
     d.PanelLeft = given.x() * 15;
@@ -449,7 +449,7 @@ TEST_F(PanelFixture, CopyPutsThePreviewOnTheClipboard) {
     // A ticket of the plug-in's size, drawn by it.
     panel.setPreviewSize(220, 116);
     EXPECT_EQ(part(panel, "picSeirikenPrev")->size(), QSize(220, 116));
-    TicketDrawArgs a;
+    views::TicketDrawArgs a;
     a.pluginPath = QStringLiteral(FB_SOURCE_DIR "/data/samples/nagisa-barcode.4SP");
     a.stopName = QStringLiteral("市役所前");
     a.dateText = QStringLiteral("12-20-2026");
@@ -508,7 +508,7 @@ TEST_F(PanelFixture, PanelStateRecordRoundTrip) {
     int speedChanges = 0;
     QSignalSpy scroll(&panel, &ControlPanel::scrollChanged);
     QObject::connect(scrollBar(panel, 0), &QScrollBar::valueChanged, [&] { ++speedChanges; });
-    const CtrlDataRecord stored{1, 400, 1200, 1, 1, 3000, 4500};
+    const settings::CtrlDataRecord stored{1, 400, 1200, 1, 1, 3000, 4500};
     panel.SetCtrlDataInfo(stored);
     EXPECT_EQ(panel.pos(), QPoint(200, 300));
     EXPECT_EQ(scrollBar(panel, 0)->value(), 400);

@@ -29,11 +29,11 @@ class RemotePageTest : public ::testing::Test {
 protected:
     RemoteConfig stored() {
         QSettings s(path, QSettings::IniFormat);
-        return loadRemoteConfig(platform::IniUserSettings(s));
+        return loadRemoteConfig(base::IniUserSettings(s));
     }
     void store(const RemoteConfig& c) {
         QSettings s(path, QSettings::IniFormat);
-        platform::IniUserSettings st(s);
+        base::IniUserSettings st(s);
         ASSERT_TRUE(saveRemoteConfig(st, c));
     }
     template <class W>
@@ -54,7 +54,7 @@ protected:
     }
     void open() {
         settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-        iniStore = std::make_unique<platform::IniUserSettings>(*settings);
+        iniStore = std::make_unique<base::IniUserSettings>(*settings);
         // Documentation addresses: nothing is ever sent to them, the URLs only name them.
         server.setAddressLister([this] { return network; });
         page = std::make_unique<RemotePage>(server, *iniStore);
@@ -66,7 +66,7 @@ protected:
     fbtest::FakeRemoteBackend backend;
     RemoteServer server{backend};
     std::unique_ptr<QSettings> settings;
-    std::unique_ptr<platform::IniUserSettings> iniStore;
+    std::unique_ptr<base::IniUserSettings> iniStore;
     std::unique_ptr<RemotePage> page;
     QList<QHostAddress> network{QHostAddress(QStringLiteral("192.0.2.10")), QHostAddress(QStringLiteral("198.51.100.7"))};
 };

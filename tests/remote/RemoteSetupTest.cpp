@@ -25,7 +25,7 @@ TEST(RemoteSettings, DefaultsAndARoundTrip) {
     RemoteConfig first;
     {
         QSettings s(path, QSettings::IniFormat);
-        first = loadRemoteConfig(platform::IniUserSettings(s));
+        first = loadRemoteConfig(base::IniUserSettings(s));
     }
     EXPECT_FALSE(first.enabled);
     EXPECT_EQ(first.port, kDefaultPort);
@@ -35,11 +35,11 @@ TEST(RemoteSettings, DefaultsAndARoundTrip) {
     RemoteConfig c{true, 0, true, newToken(), QStringLiteral("192.0.2.10")};
     {
         QSettings s(path, QSettings::IniFormat);
-        platform::IniUserSettings store(s);
+        base::IniUserSettings store(s);
         ASSERT_TRUE(saveRemoteConfig(store, c));
     }
     QSettings s(path, QSettings::IniFormat);
-    EXPECT_EQ(loadRemoteConfig(platform::IniUserSettings(s)), c);
+    EXPECT_EQ(loadRemoteConfig(base::IniUserSettings(s)), c);
     EXPECT_EQ(s.value(keys::kToken.key()).toString(), QString::fromLatin1(c.token));
     // The token is the user's alone.
     EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
@@ -55,7 +55,7 @@ TEST(RemoteSettings, StoredNonsenseFallsBackAndABadTokenIsReplaced) {
         f.write("[remote]\nenabled=maybe\nport=70000\nlan=1\ntoken=0123\naddress=\"http://evil/\"\n");
     }
     QSettings s(path, QSettings::IniFormat);
-    const RemoteConfig c = loadRemoteConfig(platform::IniUserSettings(s));
+    const RemoteConfig c = loadRemoteConfig(base::IniUserSettings(s));
     EXPECT_FALSE(c.enabled);
     EXPECT_EQ(c.port, kDefaultPort);
     EXPECT_TRUE(c.lan);
@@ -63,25 +63,25 @@ TEST(RemoteSettings, StoredNonsenseFallsBackAndABadTokenIsReplaced) {
     EXPECT_EQ(c.address, QString());
     for (const char* notIpv4 : {"fe80::1", "192.0.2", "localhost"}) {
         s.setValue(keys::kAddress.key(), QString::fromLatin1(notIpv4));
-        EXPECT_EQ(loadRemoteConfig(platform::IniUserSettings(s)).address, QString()) << notIpv4;
+        EXPECT_EQ(loadRemoteConfig(base::IniUserSettings(s)).address, QString()) << notIpv4;
     }
     s.setValue(keys::kPort.key(), QStringLiteral("80a"));
-    EXPECT_EQ(loadRemoteConfig(platform::IniUserSettings(s)).port, kDefaultPort);
+    EXPECT_EQ(loadRemoteConfig(base::IniUserSettings(s)).port, kDefaultPort);
     s.setValue(keys::kPort.key(), -1);
-    EXPECT_EQ(loadRemoteConfig(platform::IniUserSettings(s)).port, kDefaultPort);
+    EXPECT_EQ(loadRemoteConfig(base::IniUserSettings(s)).port, kDefaultPort);
 }
 
 TEST(RemoteSettings, AFailedWriteIsAFailure) {
     // A folder that takes no file.
     QSettings nowhere(QStringLiteral("/proc/fareboard-remote-test/console.ini"), QSettings::IniFormat);
-    platform::IniUserSettings nowhereStore(nowhere);
+    base::IniUserSettings nowhereStore(nowhere);
     EXPECT_FALSE(saveRemoteConfig(nowhereStore, RemoteConfig{true, 7420, false, newToken()}));
 #ifdef FB_HAVE_FILE_SIZE_CAP
     // A full disk.
     QTemporaryDir dir;
     QSettings full(dir.filePath(QStringLiteral("console.ini")), QSettings::IniFormat);
     full.setValue(QStringLiteral("console/filler"), QString(4000, u'x'));
-    platform::IniUserSettings fullStore(full);
+    base::IniUserSettings fullStore(full);
     EXPECT_FALSE(fbtest::underFileSizeCap(512, [&] { return saveRemoteConfig(fullStore, RemoteConfig{true, 7420, false, newToken()}); }));
     // What reaches the disk whole is a success.
     EXPECT_TRUE(saveRemoteConfig(fullStore, RemoteConfig{true, 7420, false, newToken()}));

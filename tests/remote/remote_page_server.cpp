@@ -61,7 +61,7 @@ public:
         return board ? QSize(fb::board::kBoardWidth, fb::board::kBoardHeight) : FakeRemoteBackend::boardSize();
     }
     void renderBoard(QImage& target, const QRegion& region) override {
-        if (board) fb::renderShownBoard(*board, target, region);
+        if (board) fb::app::renderShownBoard(*board, target, region);
         else FakeRemoteBackend::renderBoard(target, region);
     }
 
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     TellingBackend fake;
     std::unique_ptr<fbtest::OperationRig> rig;
-    std::unique_ptr<fb::PanelRemoteBackend> program;
+    std::unique_ptr<fb::app::PanelRemoteBackend> program;
     fb::remote::RemoteBackend* backend = &fake;
     if (app.arguments().contains(QStringLiteral("--program"))) {
         rig = std::make_unique<fbtest::OperationRig>();
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
         rig->board.shapeWindow();
         rig->board.show();
         rig->panel.show();
-        program = std::make_unique<fb::PanelRemoteBackend>(rig->door, rig->panel, rig->board, rig->fares);
+        program = std::make_unique<fb::app::PanelRemoteBackend>(rig->door, rig->panel, rig->board, rig->fares);
         program->setRouteFolder([r = rig.get()] { return r->settings.FareDataDir; });
         backend = program.get();
         QObject::connect(&rig->panel, &fb::panel::ControlPanel::operatorPressed,
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
 
     QTemporaryDir scratch;
     QSettings settings(scratch.filePath(QStringLiteral("console.ini")), QSettings::IniFormat);
-    fb::platform::IniUserSettings store(settings);
+    fb::base::IniUserSettings store(settings);
     std::unique_ptr<fb::remote::RemotePage> page;
     if (app.arguments().contains(QStringLiteral("--page"))) {
         fb::remote::saveRemoteConfig(store, {true, server.port(), false, server.token()});

@@ -13,9 +13,9 @@
 
 namespace {
 
-using fb::FareTable;
-using fb::LoadResult;
-namespace msg = fb::fare_messages;
+using fb::route::FareTable;
+using fb::route::LoadResult;
+namespace msg = fb::route::fare_messages;
 
 // Fare data bytes written by hand, independently of the program's writer.
 struct Bytes {
@@ -55,7 +55,7 @@ protected:
         f.write(bytes);
     }
     LoadResult load(const QString& routeText, int section) {
-        return fb::loadRoute(table, dir.path(), routeText, static_cast<std::int16_t>(section), sink);
+        return fb::route::loadRoute(table, dir.path(), routeText, static_cast<std::int16_t>(section), sink);
     }
     // A known route in the table, to see that refusals leave it alone.
     void loadBaseline() {
@@ -75,7 +75,7 @@ protected:
 
     QTemporaryDir dir;
     FareTable table;
-    fb::RecordingSink sink;
+    fb::base::RecordingSink sink;
 };
 
 TEST_F(FareLoad, JapaneseNamesCountBytes) {
@@ -160,9 +160,9 @@ TEST_F(FareLoad, FileNameFromTheNumericValueOfTheEntry) {
     }
     ASSERT_EQ(load(QString(), 1), LoadResult::Loaded);
     EXPECT_EQ(table.FareCount, 2);
-    EXPECT_EQ(fb::fareFileName(QStringLiteral("data"), QStringLiteral("00042")), QStringLiteral("data/42.hy3"));
-    EXPECT_EQ(fb::fareFileName(QStringLiteral("data/"), QStringLiteral("7")), QStringLiteral("data/7.hy3"));
-    EXPECT_EQ(fb::fareFileName(QString(), QStringLiteral("7")), QStringLiteral("7.hy3"));
+    EXPECT_EQ(fb::route::fareFileName(QStringLiteral("data"), QStringLiteral("00042")), QStringLiteral("data/42.hy3"));
+    EXPECT_EQ(fb::route::fareFileName(QStringLiteral("data/"), QStringLiteral("7")), QStringLiteral("data/7.hy3"));
+    EXPECT_EQ(fb::route::fareFileName(QString(), QStringLiteral("7")), QStringLiteral("7.hy3"));
 
     // A name differing only in letter case is taken when there is no exact one, as on the systems
     // such files come from.
@@ -223,7 +223,7 @@ TEST_F(FareLoad, FullTableOf301RowsLoads) {
 
 TEST_F(FareLoad, MissingFolderIsReportedAndChangesNothing) {
     loadBaseline();
-    EXPECT_EQ(fb::loadRoute(table, dir.filePath(QStringLiteral("nowhere")), QStringLiteral("1"), 1, sink),
+    EXPECT_EQ(fb::route::loadRoute(table, dir.filePath(QStringLiteral("nowhere")), QStringLiteral("1"), 1, sink),
               LoadResult::Failed);
     EXPECT_EQ(sink.messages, QStringList{msg::kPathNotFound});
     expectBaseline();

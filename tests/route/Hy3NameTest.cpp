@@ -25,14 +25,14 @@ TEST(Hy3Name, ANameTooLongIsCutBeforeTheFirstCharacterThatDoesNotFit) {
         {"single bytes one over", QByteArray(65536, 'b'), 65535, true},
     };
     for (const Case& c : cases) {
-        const hy3::FittedName f = hy3::fitName(c.name);
+        const route::hy3::FittedName f = route::hy3::fitName(c.name);
         EXPECT_EQ(f.bytes.size(), c.kept) << c.what;
         EXPECT_EQ(f.cut, c.cut) << c.what;
         EXPECT_TRUE(c.name.startsWith(f.bytes)) << c.what;
         // What a record stores is that name, whole characters only.
-        hy3::Record r;
+        route::hy3::Record r;
         r.nameBytes = c.name;
-        const hy3::Parsed p = hy3::parse(hy3::serialize({r}));
+        const route::hy3::Parsed p = route::hy3::parse(route::hy3::serialize({r}));
         ASSERT_EQ(p.records.size(), 1u);
         EXPECT_EQ(p.records[0].nameBytes, f.bytes) << c.what;
         EXPECT_FALSE(p.records[0].name().contains(QChar(QChar::ReplacementCharacter))) << c.what;

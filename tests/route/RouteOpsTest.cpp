@@ -20,11 +20,11 @@ using namespace fb;
 TEST(RouteEntry, SectionTexts) {
     const std::pair<const char*, int> cases[] = {{"000", 1}, {"", 1}, {"0", 1}, {"007", 7}, {"300", 300},
                                                  {"301", 300}, {"999", 300}, {"42", 42}};
-    for (auto [text, want] : cases) EXPECT_EQ(sectionFromText(QString::fromLatin1(text)), want) << text;
+    for (auto [text, want] : cases) EXPECT_EQ(route::sectionFromText(QString::fromLatin1(text)), want) << text;
 }
 
 TEST(RouteEntry, KeypadLimitsAndTargets) {
-    Keypad k;
+    route::Keypad k;
     for (int key : {1, 2, 3, 4}) k.press(key);
     EXPECT_EQ(k.sectionDisplay, QStringLiteral("123"));  // digits go to the section first; the 4th is ignored
     k.press(10);
@@ -45,41 +45,41 @@ TEST(RouteEntry, KeypadLimitsAndTargets) {
 TEST(FareDisplay, LateNightDoubling) {
     const std::pair<int, int> cases[] = {{210, 420}, {-1, -1}, {0, 0}, {-5, -10}, {16383, 32766},
                                          {16384, 32767}, {30000, 32767}, {-20000, -32768}};
-    for (auto [f, want] : cases) EXPECT_EQ(lateNightFare(std::int16_t(f), true), want) << f;
-    EXPECT_EQ(lateNightFare(210, false), 210);
+    for (auto [f, want] : cases) EXPECT_EQ(route::lateNightFare(std::int16_t(f), true), want) << f;
+    EXPECT_EQ(route::lateNightFare(210, false), 210);
 }
 
 TEST(FareDisplay, TicketDates) {
-    SettingsRecord s;
+    settings::SettingsRecord s;
     s.TicketFixedDate = QStringLiteral("2001/02/03");
     const QDate today(2026, 12, 20);
-    EXPECT_EQ(heldTicketDate(s, today), QStringLiteral("12-20-2026"));
-    EXPECT_EQ(ticketDateText(s, today, QStringLiteral("held")), QStringLiteral("12-20-2026"));
-    s.select(OptionButton::TicketDateMode1);
-    EXPECT_EQ(ticketDateText(s, today, QStringLiteral("01-02-2020")), QStringLiteral("01-02-2020"));
-    s.select(OptionButton::TicketDateMode2);
-    EXPECT_EQ(heldTicketDate(s, today), QStringLiteral("2001/02/03"));
-    EXPECT_EQ(ticketDateText(s, today, QStringLiteral("x")), QStringLiteral("2001/02/03"));
+    EXPECT_EQ(route::heldTicketDate(s, today), QStringLiteral("12-20-2026"));
+    EXPECT_EQ(route::ticketDateText(s, today, QStringLiteral("held")), QStringLiteral("12-20-2026"));
+    s.select(settings::OptionButton::TicketDateMode1);
+    EXPECT_EQ(route::ticketDateText(s, today, QStringLiteral("01-02-2020")), QStringLiteral("01-02-2020"));
+    s.select(settings::OptionButton::TicketDateMode2);
+    EXPECT_EQ(route::heldTicketDate(s, today), QStringLiteral("2001/02/03"));
+    EXPECT_EQ(route::ticketDateText(s, today, QStringLiteral("x")), QStringLiteral("2001/02/03"));
 }
 
 // A small route in a table, committed directly.
-FareTable makeRoute(int rows, int startSection, const QString& routeText = QStringLiteral("35")) {
-    hy3::Parsed p;
+route::FareTable makeRoute(int rows, int startSection, const QString& routeText = QStringLiteral("35")) {
+    route::hy3::Parsed p;
     p.count = static_cast<std::int16_t>(rows);
     for (int r = 1; r <= rows; ++r) {
-        hy3::Record rec;
+        route::hy3::Record rec;
         rec.nameBytes = QByteArray("Stop") + QByteArray::number(r);
         rec.ticket = static_cast<std::int16_t>(r + 100);
         for (int k = 1; k <= 150; ++k) rec.columns[static_cast<size_t>(k - 1)] = static_cast<std::int16_t>(r * 1000 + k);
         rec.columns[0] = -1;
         p.records.push_back(rec);
     }
-    FareTable t;
+    route::FareTable t;
     t.commit(p, routeText, static_cast<std::int16_t>(startSection));
     return t;
 }
 
-QVariant valueOf(const std::vector<CellWrite>& w, int cell) {
+QVariant valueOf(const std::vector<route::CellWrite>& w, int cell) {
     QVariant last;
     for (const auto& x : w)
         if (x.cell == cell) last = x.value;
@@ -87,19 +87,19 @@ QVariant valueOf(const std::vector<CellWrite>& w, int cell) {
 }
 
 TEST(FareDisplay, FaresFromTheStartSectionOnly) {
-    const FareTable t = makeRoute(5, 3);
-    SettingsRecord s;
-    const auto w = fareCellWrites(t, 3, s, false);
+    const route::FareTable t = makeRoute(5, 3);
+    settings::SettingsRecord s;
+    const auto w = route::fareCellWrites(t, 3, s, false);
     ASSERT_EQ(w.size(), 48u);
-    EXPECT_EQ(w.front(), (CellWrite{3, QVariant(3003)}));
-    EXPECT_EQ(w.back(), (CellWrite{50, QVariant(3050)}));
+    EXPECT_EQ(w.front(), (route::CellWrite{3, QVariant(3003)}));
+    EXPECT_EQ(w.back(), (route::CellWrite{50, QVariant(3050)}));
     EXPECT_FALSE(valueOf(w, 1).isValid());
-    EXPECT_EQ(valueOf(fareCellWrites(makeRoute(5, 1), 2, s, true), 1), QVariant(-1));
+    EXPECT_EQ(valueOf(route::fareCellWrites(makeRoute(5, 1), 2, s, true), 1), QVariant(-1));
 }
 
 TEST(FareDisplay, InformationDigitsOverwriteInOrder) {
-    const FareTable t = makeRoute(8, 1, QStringLiteral("00042"));
-    SettingsRecord s;
+    const route::FareTable t = makeRoute(8, 1, QStringLiteral("00042"));
+    settings::SettingsRecord s;
     s.InfoStopOrderOn = 1;
     s.InfoStopOrderCell = 49;  // cell 50
     s.InfoCountFromZero = 1;
@@ -110,19 +110,19 @@ TEST(FareDisplay, InformationDigitsOverwriteInOrder) {
     s.InfoColumnOn = 1;
     s.InfoColumnIndex = 59;   // column 60
     s.InfoColumnCell = 9;     // cell 10 again: the column wins over the ticket number
-    auto w = fareCellWrites(t, 7, s, false);
+    auto w = route::fareCellWrites(t, 7, s, false);
     EXPECT_EQ(valueOf(w, 50), QVariant(6));
     EXPECT_EQ(valueOf(w, 1), QVariant(QStringLiteral("00042")));
     EXPECT_EQ(valueOf(w, 10), QVariant(7060));
-    EXPECT_EQ(valueOf(fareCellWrites(t, 1, s, false), 50), QVariant(0));
+    EXPECT_EQ(valueOf(route::fareCellWrites(t, 1, s, false), 50), QVariant(0));
     s.InfoCountFromZero = 0;
-    EXPECT_EQ(valueOf(fareCellWrites(t, 7, s, false), 50), QVariant(7));
+    EXPECT_EQ(valueOf(route::fareCellWrites(t, 7, s, false), 50), QVariant(7));
     // Choices out of range name no cell, and a row outside the table reads as empty.
     s.InfoStopOrderCell = -1;
     s.InfoTicketNumCell = 50;
     s.InfoRouteNumCell = 300;
     s.InfoColumnIndex = 500;
-    w = fareCellWrites(t, 400, s, false);
+    w = route::fareCellWrites(t, 400, s, false);
     for (const auto& x : w) {
         EXPECT_GE(x.cell, 1);
         EXPECT_LE(x.cell, 50);
@@ -138,48 +138,48 @@ struct StepCase {
 };
 
 TEST(Stepping, EndsAreSilentAndSoundsFollowTheColumn) {
-    SettingsRecord s;
+    settings::SettingsRecord s;
     s.StepSound = QStringLiteral("always.wav");
     s.StepSound1 = QStringLiteral("one.wav");
     s.StepSound2 = QStringLiteral("two.wav");
     s.StepSound3 = QStringLiteral("three.wav");
-    FareTable t = makeRoute(5, 1);
-    EXPECT_FALSE(stepPosition(t, 0, s).moved);
+    route::FareTable t = makeRoute(5, 1);
+    EXPECT_FALSE(route::stepPosition(t, 0, s).moved);
     for (int i = 0; i < 4; ++i) {
-        const auto o = stepPosition(t, 1, s);
+        const auto o = route::stepPosition(t, 1, s);
         EXPECT_TRUE(o.moved);
         EXPECT_EQ(o.sound, QStringLiteral("always.wav"));
         EXPECT_FALSE(o.synchronous);
     }
     EXPECT_EQ(t.FarePos, 4);
-    const auto past = stepPosition(t, 1, s);
+    const auto past = route::stepPosition(t, 1, s);
     EXPECT_FALSE(past.moved);
     EXPECT_TRUE(past.sound.isEmpty());
 
-    s.select(OptionButton::StepSoundByColumn);
-    s.select(OptionButton::StepSoundSync);
+    s.select(settings::OptionButton::StepSoundByColumn);
+    s.select(settings::OptionButton::StepSoundSync);
     s.StepSoundColumn = 59;
     const StepCase cases[] = {{"1", 1, true, "one.wav"}, {"2", 2, true, "two.wav"}, {"3", 3, true, "three.wav"},
                               {"0", 0, true, ""}, {"4", 4, true, ""}};
     for (const auto& c : cases) {
-        hy3::Parsed p;
+        route::hy3::Parsed p;
         p.count = 3;
         p.records.resize(3);
         for (auto& r : p.records) r.columns[59] = static_cast<std::int16_t>(c.column60);
-        FareTable u;
+        route::FareTable u;
         u.commit(p, QStringLiteral("1"), 1);
-        const auto fwd = stepPosition(u, 1, s);
+        const auto fwd = route::stepPosition(u, 1, s);
         EXPECT_EQ(fwd.sound, c.want) << c.label;
         EXPECT_TRUE(fwd.synchronous);
-        EXPECT_EQ(stepPosition(u, 0, s).sound, c.want) << c.label << " back";
+        EXPECT_EQ(route::stepPosition(u, 0, s).sound, c.want) << c.label << " back";
     }
 }
 
 TEST(Stepping, NeverPastTheRowsHeld) {
-    SettingsRecord s;
-    FareTable t = makeRoute(3, 1);
+    settings::SettingsRecord s;
+    route::FareTable t = makeRoute(3, 1);
     t.FareCount = 200;  // a count that no longer matches the rows held
-    for (int i = 0; i < 10; ++i) stepPosition(t, 1, s);
+    for (int i = 0; i < 10; ++i) route::stepPosition(t, 1, s);
     EXPECT_EQ(t.FarePos, 2);
 }
 
@@ -222,7 +222,7 @@ public:
     }
 };
 
-class FakeTape : public TapeControl {
+class FakeTape : public route::TapeControl {
 public:
     explicit FakeTape(Trace& t) : t_(t) {}
     void LoadTapeData(const QString& f, const QString& n) override { t_.calls << QStringLiteral("tape %1 %2").arg(f, n); }
@@ -232,7 +232,7 @@ private:
     Trace& t_;
 };
 
-class FakeSound : public SoundPlayer {
+class FakeSound : public base::SoundPlayer {
 public:
     explicit FakeSound(Trace& t) : t_(t) {}
     void PlaySnd(const QString& p, const QString& ch, bool sync) override {
@@ -243,7 +243,7 @@ private:
     Trace& t_;
 };
 
-class FakeWaits : public platform::Waits {
+class FakeWaits : public base::Waits {
 public:
     explicit FakeWaits(Trace& t) : t_(t) {}
     void waitFor(int ms) override { t_.calls << QStringLiteral("wait %1").arg(ms); }
@@ -261,11 +261,11 @@ protected:
         settings.ResetSound = QStringLiteral("key.wav");
         settings.NextIsMode = 1;
         settings.TicketFixedDate = QStringLiteral("2026/01/02");
-        controller = std::make_unique<RouteController>(fares, settings, board, panel, tape, sound, waits, sink);
+        controller = std::make_unique<route::RouteController>(fares, settings, board, panel, tape, sound, waits, sink);
         controller->setClock([] { return QDateTime(QDate(2026, 12, 20), QTime(7, 5, 9)); });
         QFile f(dir.filePath(QStringLiteral("42.hy3")));
         f.open(QIODevice::WriteOnly);
-        std::vector<hy3::Record> recs(6);
+        std::vector<route::hy3::Record> recs(6);
         int r = 0;
         for (auto& rec : recs) {
             rec.nameBytes = QByteArray("Stop") + QByteArray::number(++r);
@@ -273,19 +273,19 @@ protected:
             rec.columns[0] = static_cast<std::int16_t>(100 * r);
             rec.columns[49] = static_cast<std::int16_t>(r);
         }
-        f.write(hy3::serialize(recs));
+        f.write(route::hy3::serialize(recs));
     }
     QTemporaryDir dir;
     Trace trace;
-    SettingsRecord settings;
-    FareTable fares;
+    settings::SettingsRecord settings;
+    route::FareTable fares;
     FakeBoard board;
     FakePanel panel;
     FakeTape tape;
     FakeSound sound;
     FakeWaits waits;
-    RecordingSink sink;
-    std::unique_ptr<RouteController> controller;
+    base::RecordingSink sink;
+    std::unique_ptr<route::RouteController> controller;
 };
 
 TEST_F(RouteSetting, OrderOfAFirstSetting) {
@@ -304,7 +304,7 @@ TEST_F(RouteSetting, OrderOfAFirstSetting) {
 TEST_F(RouteSetting, RefusedRouteChangesNothingOnTheBoard) {
     ASSERT_TRUE(controller->setRoute(QStringLiteral("42"), QStringLiteral("2")));
     trace.calls.clear();
-    settings.select(OptionButton::TicketDateMode2);  // a held date a refused setting must not take
+    settings.select(settings::OptionButton::TicketDateMode2);  // a held date a refused setting must not take
     EXPECT_FALSE(controller->setRoute(QStringLiteral("42"), QStringLiteral("6")));  // section beyond the data
     // The announcements stay those of the route still on the board.
     EXPECT_EQ(trace.calls, QStringList{"play set.wav S1 0"});
@@ -330,7 +330,7 @@ TEST_F(RouteSetting, SteppingBeforeAnyRouteDoesNothing) {
 // Observers learn of every set route and every step that moved, and of nothing else.
 TEST_F(RouteSetting, PositionChangesAreTold) {
     int told = 0;
-    QObject::connect(controller.get(), &RouteController::positionChanged, [&] { ++told; });
+    QObject::connect(controller.get(), &route::RouteController::positionChanged, [&] { ++told; });
     EXPECT_FALSE(controller->setRoute(QStringLiteral("7"), QStringLiteral("1")));
     controller->step(1);
     EXPECT_EQ(told, 0);
@@ -349,7 +349,7 @@ TEST_F(RouteSetting, PositionChangesAreTold) {
 TEST_F(RouteSetting, LaterRowsShowThePrefixAndThePreview) {
     settings.UseTicketPreview = 1;
     settings.TicketPluginPath = QStringLiteral("t.4SP");
-    settings.select(OptionButton::TicketDateMode2);
+    settings.select(settings::OptionButton::TicketDateMode2);
     panel.night = true;
     ASSERT_TRUE(controller->setRoute(QStringLiteral("00042"), QStringLiteral("1")));
     trace.calls.clear();

@@ -18,14 +18,14 @@ namespace {
 using namespace fb;
 
 TEST(SampleSettings, ShowTheSampleOff) {
-    const settingsfile::Contents c =
+    const settings::settingsfile::Contents c =
         sampleini::sampleSettings(QStringLiteral("/tmp/b/fareboard.in4"), QStringLiteral("/tmp/b/x/../samples"));
-    const SettingsRecord& s = c.settings;
+    const settings::SettingsRecord& s = c.settings;
     EXPECT_EQ(s.FareDataDir, QStringLiteral("/tmp/b/samples"));
     EXPECT_EQ(s.AnnounceDataDir, s.FareDataDir);
     EXPECT_EQ(s.AutoTicketNumbers, 1);
     EXPECT_GT(s.NextIsMode, 0);
-    EXPECT_TRUE(s.isSelected(OptionButton::StepSoundByColumn));
+    EXPECT_TRUE(s.isSelected(settings::OptionButton::StepSoundByColumn));
     EXPECT_EQ(s.StepSoundColumn, 59);
     EXPECT_EQ(s.UseTicketPreview, 1);
     EXPECT_EQ(s.TicketPluginPath, QStringLiteral("/tmp/b/samples/nagisa-barcode.4SP"));
@@ -36,10 +36,10 @@ TEST(SampleSettings, ShowTheSampleOff) {
         EXPECT_TRUE(p->startsWith(QStringLiteral("samples/"))) << p->toStdString();
     }
     // Every group keeps exactly one selected button.
-    const SettingsRecord defaults;
+    const settings::SettingsRecord defaults;
     EXPECT_EQ(s.PanelAuto, defaults.PanelAuto);
     EXPECT_EQ(s.StepSoundAlways + s.StepSoundByColumn, -1);
-    EXPECT_EQ(settingsfile::decode(settingsfile::encode(c)).contents.settings, s);
+    EXPECT_EQ(settings::settingsfile::decode(settings::settingsfile::encode(c)).contents.settings, s);
 }
 
 TEST(SampleSettings, PanelInTheBottomRightCornerOfTheScreen) {
@@ -75,7 +75,7 @@ TEST(SampleSettings, NamesTheSampleFolderAsTheSettingsFileCanHoldIt) {
         {"/usr/share/fareboard/sample.in4", "/usr/share/fareboard/samples", SampleNames::Seed, "samples", "samples"},
     };
     for (const auto& c : cases) {
-        const SettingsRecord s =
+        const settings::SettingsRecord s =
             sampleini::sampleSettings(QString::fromUtf8(c.file), QString::fromUtf8(c.dir), c.names).settings;
         const QString folder = QString::fromUtf8(c.folder);
         EXPECT_EQ(s.FareDataDir, folder) << c.file;
@@ -120,7 +120,7 @@ TEST(SampleSettingsTool, WritesTheFileWithoutAReachableDisplay) {
         EXPECT_EQ(tool.exitCode(), 0) << "DISPLAY=" << display;
         QFile f(out);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "DISPLAY=" << display;
-        const settingsfile::Contents c = settingsfile::decode(f.readAll()).contents;
+        const settings::settingsfile::Contents c = settings::settingsfile::decode(f.readAll()).contents;
         EXPECT_EQ(c.settings.TicketPluginPath, dir.path() + QStringLiteral("/nagisa-barcode.4SP"));
         EXPECT_EQ(c.ctrl.PanelLeft, sampleini::sampleSettings(out, dir.path()).ctrl.PanelLeft) << "DISPLAY=" << display;
     }
@@ -165,7 +165,7 @@ TEST(SampleSettingsTool, RewritesAWritableFileInAFolderWithoutRoomForANewOne) {
     EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const settingsfile::Contents c = settingsfile::decode(f.readAll()).contents;
+    const settings::settingsfile::Contents c = settings::settingsfile::decode(f.readAll()).contents;
     EXPECT_EQ(c.settings.TicketPluginPath, dir.path() + QStringLiteral("/nagisa-barcode.4SP"));
 }
 

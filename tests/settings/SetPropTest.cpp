@@ -18,9 +18,9 @@ protected:
     QStringList log;
     FakeBoard board{log};
     FakePanel panel{log};
-    SettingsRecord s;
-    RecordingSink errors;
-    Backlight backlight{s, board, panel, errors};
+    settings::SettingsRecord s;
+    base::RecordingSink errors;
+    views::Backlight backlight{s, board, panel, errors};
 };
 
 TEST_F(SetPropTest, AppliesCaptionsDigitsAndStopNameThenTheBacklight) {
@@ -38,7 +38,7 @@ TEST_F(SetPropTest, AppliesCaptionsDigitsAndStopNameThenTheBacklight) {
     s.NextIsColor = 0x00060606;
     s.NextIsFontMode = 3;
     s.NextIsBold = 1;
-    SetProp(s, board, backlight);
+    views::SetProp(s, board, backlight);
 
     // Last the backlight of the pressed button: its picture, then its caption colour.
     const QStringList order = {"visible", "SeirikenNumSet", "captionColour", "digitColours",
@@ -69,28 +69,28 @@ TEST_F(SetPropTest, CaptionColourAndBacklightFollowThePressedButton) {
     s.TicketNumColorOn2 = 0x00000033;
     // The captions take the pressed button's colour (black when none is); then the backlight
     // applies its state, ON2 when none is pressed, whose colour the captions end with.
-    struct Case { int pressed; Colour caption; int state; };
+    struct Case { int pressed; base::Colour caption; int state; };
     const Case cases[] = {{0, 0x11, 0}, {1, 0x22, 1}, {2, 0x33, 2}, {-1, 0, 2}};
     for (const Case& c : cases) {
         panel.pressed = c.pressed;
         board.panels.clear();
         struct ColourSeen : FakeBoard {
             using FakeBoard::FakeBoard;
-            QList<Colour> seen;
-            void setCaptionColour(Colour colour) override {
+            QList<base::Colour> seen;
+            void setCaptionColour(base::Colour colour) override {
                 seen << colour;
                 FakeBoard::setCaptionColour(colour);
             }
         } seeing{log};
-        Backlight light{s, seeing, panel, errors};
-        SetProp(s, seeing, light);
-        EXPECT_EQ(seeing.seen, (QList<Colour>{c.caption, backlightChoice(s, c.state).captionColour})) << c.pressed;
+        views::Backlight light{s, seeing, panel, errors};
+        views::SetProp(s, seeing, light);
+        EXPECT_EQ(seeing.seen, (QList<base::Colour>{c.caption, views::backlightChoice(s, c.state).captionColour})) << c.pressed;
         EXPECT_EQ(seeing.panels, QList<int>{c.state}) << c.pressed;
     }
 }
 
 TEST_F(SetPropTest, DefaultsHideCaptionsAndPassUnchosenListsOnAsMinusOne) {
-    SetProp(s, board, backlight);
+    views::SetProp(s, board, backlight);
     for (int t = 1; t <= 50; ++t) EXPECT_FALSE(board.captionVisible[static_cast<size_t>(t)]);
     EXPECT_EQ(board.chimeiFontMode, -1);
     EXPECT_EQ(board.tsugiwaMode, -1);
@@ -101,7 +101,7 @@ TEST_F(SetPropTest, BoldIsOnlyTheValueOne) {
     for (std::int16_t v : {std::int16_t(0), std::int16_t(2), std::int16_t(-1)}) {
         s.StopNameBold = v;
         s.NextIsBold = v;
-        SetProp(s, board, backlight);
+        views::SetProp(s, board, backlight);
         EXPECT_FALSE(board.chimeiBold) << v;
         EXPECT_FALSE(board.tsugiwaBold) << v;
     }

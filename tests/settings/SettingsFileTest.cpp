@@ -22,7 +22,7 @@ using namespace fb;
 using fbtest::FakeBoard;
 using fbtest::FakeOptions;
 using fbtest::FakePanel;
-namespace sf = fb::settingsfile;
+namespace sf = fb::settings::settingsfile;
 
 std::int32_t i32At(const QByteArray& b, int off) { return qFromLittleEndian<std::int32_t>(b.constData() + off); }
 std::int16_t i16At(const QByteArray& b, int off) { return qFromLittleEndian<std::int16_t>(b.constData() + off); }
@@ -30,7 +30,7 @@ std::int16_t i16At(const QByteArray& b, int off) { return qFromLittleEndian<std:
 // Every row away from its default, with texts of several byte widths.
 sf::Contents everyRowChanged() {
     sf::Contents c;
-    SettingsRecord& s = c.settings;
+    settings::SettingsRecord& s = c.settings;
     s.FareDataDir = QStringLiteral("/運賃/データ");
     s.AnnounceDataDir = QStringLiteral("C:\\放送\\");
     s.AutoTicketNumbers = 1;
@@ -39,10 +39,10 @@ sf::Contents everyRowChanged() {
     s.TicketNumColorOn2 = 0x00070809;
     s.TicketNumStyle = 11;
     s.TicketNumPadZero = 1;
-    s.select(OptionButton::PanelIndividual);
-    s.select(OptionButton::PanelOffUser);
-    s.select(OptionButton::PanelOn1User);
-    s.select(OptionButton::PanelOn2User);
+    s.select(settings::OptionButton::PanelIndividual);
+    s.select(settings::OptionButton::PanelOffUser);
+    s.select(settings::OptionButton::PanelOn1User);
+    s.select(settings::OptionButton::PanelOn2User);
     s.PanelImageOff = QStringLiteral("off.bmp");
     s.PanelImageOn1 = QStringLiteral("ｶﾅ半角.gif");
     s.PanelImageOn2 = QStringLiteral("二番目.jpg");
@@ -69,27 +69,27 @@ sf::Contents everyRowChanged() {
     s.NextIsBold = 1;
     s.RouteSetSound = QStringLiteral("系統.wav");
     s.ResetSound = QStringLiteral("reset.mid");
-    s.select(OptionButton::StepSoundByColumn);
-    s.select(OptionButton::StepSoundSync);
+    s.select(settings::OptionButton::StepSoundByColumn);
+    s.select(settings::OptionButton::StepSoundSync);
     s.StepSound = QStringLiteral("step.wav");
     s.StepSoundColumn = -1;
     s.StepSound1 = QStringLiteral("一.wav");
     s.StepSound2 = QStringLiteral("二.wav");
     s.StepSound3 = QStringLiteral("三.wav");
-    s.select(OptionButton::PreAnnounceByFlag);
-    s.select(OptionButton::PreAnnounceAsync);
+    s.select(settings::OptionButton::PreAnnounceByFlag);
+    s.select(settings::OptionButton::PreAnnounceAsync);
     s.PreAnnounceSound = QStringLiteral("チャイム.wav");
     s.PreAnnounceSound1 = QStringLiteral("p1.wav");
     s.PreAnnounceSound2 = QStringLiteral("p2.wav");
     s.PreAnnounceSound3 = QStringLiteral("p3.wav");
     s.UseTicketPreview = 1;
     s.TicketPluginPath = QStringLiteral("整理券.4SP");
-    s.select(OptionButton::TicketDateMode2);
+    s.select(settings::OptionButton::TicketDateMode2);
     s.TicketFixedDate = QStringLiteral("2008/01/14");
     c.ctrl = {1, 400, 2500, 1, 1, -150, 30000};
     c.form = {-15, 123456};
-    for (int i = 0; i < kCustomColorCount; ++i) c.customColors[static_cast<size_t>(i)] = 0x00010000u * static_cast<Colour>(i) + 7;
-    for (int t = 0; t < kFareCells; ++t)
+    for (int i = 0; i < base::kCustomColorCount; ++i) c.customColors[static_cast<size_t>(i)] = 0x00010000u * static_cast<base::Colour>(i) + 7;
+    for (int t = 0; t < settings::kFareCells; ++t)
         c.digits[static_cast<size_t>(t)] = {static_cast<std::int16_t>(t % 4), static_cast<std::int16_t>(t % 3),
                                             static_cast<std::int16_t>(t % 5)};
     return c;
@@ -211,7 +211,7 @@ TEST(SettingsFileLayout, FileCutShortReadsZeroAndEmptyForTheMissingRows) {
         }
         if (cut.keep < dateRow + 12) {
             EXPECT_TRUE(r.settings.TicketFixedDate.isEmpty());
-            EXPECT_EQ(r.ctrl, CtrlDataRecord{});
+            EXPECT_EQ(r.ctrl, settings::CtrlDataRecord{});
         }
         EXPECT_EQ(r.digits[49].FillZero, 0);
         if (cut.keep > dateRow + 12) {
@@ -260,9 +260,9 @@ protected:
     QStringList log;
     FakeBoard board{log};
     FakePanel panel{log};
-    RecordingSink messages;
+    base::RecordingSink messages;
     FakeOptions options{log, board, panel, messages};
-    SettingsStore io{options, board, panel, options.backlight, messages};
+    views::SettingsStore io{options, board, panel, options.backlight, messages};
 };
 
 TEST_F(SettingsFileIo, DefaultPathIsBesideTheExecutable) {
@@ -287,7 +287,7 @@ TEST_F(SettingsFileIo, SaveThenLoadRestoresEveryRow) {
     FakeBoard board2{log2};
     FakePanel panel2{log2};
     FakeOptions options2{log2, board2, panel2, messages};
-    SettingsStore io2{options2, board2, panel2, options2.backlight, messages};
+    views::SettingsStore io2{options2, board2, panel2, options2.backlight, messages};
     io2.setFilePath(io.filePath());
     ASSERT_TRUE(io2.LoadSettingsFile());
     EXPECT_TRUE(messages.messages.isEmpty());
@@ -340,7 +340,7 @@ TEST_F(SettingsFileIo, ShortFileLoadsWithoutMessage) {
     EXPECT_TRUE(messages.messages.isEmpty());
     EXPECT_EQ(options.settings.FareDataDir, QStringLiteral("/運賃/データ"));
     EXPECT_TRUE(options.settings.TicketFixedDate.isEmpty());
-    EXPECT_EQ(panel.ctrl, CtrlDataRecord{});
+    EXPECT_EQ(panel.ctrl, settings::CtrlDataRecord{});
     EXPECT_EQ(board.formatsSet, 50);
 }
 
@@ -353,7 +353,7 @@ TEST_F(SettingsFileIo, ReadErrorShowsTheMessageAndAppliesNothing) {
     EXPECT_TRUE(messages.messages[0].startsWith(QStringLiteral("エラー Code:"))) << qPrintable(messages.messages[0]);
     EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("\r\n内容:")));
     EXPECT_TRUE(log.isEmpty()) << qPrintable(log.join(QLatin1Char(' ')));
-    EXPECT_EQ(options.custom, CustomColorTable{});
+    EXPECT_EQ(options.custom, base::CustomColorTable{});
 }
 #endif
 
@@ -387,7 +387,7 @@ TEST_F(SettingsFileIo, FailedSaveKeepsThePreviousFile) {
 #endif
 
 TEST(SettingsFileMessage, HasCodeAndDescriptionOnTwoLines) {
-    EXPECT_EQ(fileErrorText(61, QStringLiteral("ディスクの空きが足りません。")),
+    EXPECT_EQ(settings::fileErrorText(61, QStringLiteral("ディスクの空きが足りません。")),
               QStringLiteral("エラー Code:61\r\n内容:ディスクの空きが足りません。"));
 }
 

@@ -13,11 +13,11 @@
 
 namespace {
 
-using fb::kSettingsCatalog;
-using fb::OptionButton;
-using fb::SettingKind;
-using fb::SettingRow;
-using fb::SettingsRecord;
+using fb::settings::kSettingsCatalog;
+using fb::settings::OptionButton;
+using fb::settings::SettingKind;
+using fb::settings::SettingRow;
+using fb::settings::SettingsRecord;
 
 TEST(SettingsCatalog, TableHoldsRowsOneToSixtyFiveOnceEachInCatalogOrder) {
     const char* const names[] = {
@@ -39,7 +39,7 @@ TEST(SettingsCatalog, TableHoldsRowsOneToSixtyFiveOnceEachInCatalogOrder) {
         const SettingRow& r = kSettingsCatalog[i];
         EXPECT_EQ(r.row, static_cast<int>(i) + 1);
         EXPECT_EQ(r.name, names[i]) << r.row;
-        EXPECT_EQ(&fb::settingRow(r.row), &r);
+        EXPECT_EQ(&fb::settings::settingRow(r.row), &r);
         EXPECT_TRUE(controls.insert(std::string(r.control)).second) << r.control << " holds two rows";
     }
 }
@@ -49,7 +49,7 @@ TEST(SettingsCatalog, KindsGiveTheFileItsSizes) {
     auto fixedBytes = [](int first, int last) {
         int n = 0;
         for (int r = first; r <= last; ++r) {
-            const SettingKind k = fb::settingRow(r).kind;
+            const SettingKind k = fb::settings::settingRow(r).kind;
             n += k == SettingKind::Colour ? 4 : (k == SettingKind::Text || k == SettingKind::Date ? 0 : 2);
         }
         return n;
@@ -87,10 +87,10 @@ TEST(SettingsCatalog, EveryRowIsItsOwnMember) {
 
 TEST(SettingsCatalog, PagesHoldRunsOfRows) {
     struct Page { int first, last; };
-    const Page pages[fb::kOptionPages] = {{1, 2}, {3, 19}, {20, 32}, {33, 40}, {41, 59}, {60, 65}};
-    for (int p = 0; p < fb::kOptionPages; ++p) {
-        EXPECT_EQ(fb::firstRowOfPage(p), pages[p].first) << p;
-        EXPECT_EQ(fb::lastRowOfPage(p), pages[p].last) << p;
+    const Page pages[fb::settings::kOptionPages] = {{1, 2}, {3, 19}, {20, 32}, {33, 40}, {41, 59}, {60, 65}};
+    for (int p = 0; p < fb::settings::kOptionPages; ++p) {
+        EXPECT_EQ(fb::settings::firstRowOfPage(p), pages[p].first) << p;
+        EXPECT_EQ(fb::settings::lastRowOfPage(p), pages[p].last) << p;
     }
 }
 

@@ -28,24 +28,24 @@ TEST(SettingsSeed, RelativeNamesAreMadeAbsoluteAgainstTheSeedsFolder) {
         {"/home/müller/share", "samples", "samples"},
     };
     for (const auto& c : cases) {
-        settingsfile::Contents seed;
-        for (QString* n : settingsfile::fileNames(seed.settings)) *n = QString::fromUtf8(c.name);
+        settings::settingsfile::Contents seed;
+        for (QString* n : settings::settingsfile::fileNames(seed.settings)) *n = QString::fromUtf8(c.name);
         seed.settings.TicketFixedDate = QStringLiteral("2020/01/02");
-        const settingsfile::Contents user = settingsfile::fromSeed(seed, QString::fromUtf8(c.dir));
-        SettingsRecord s = user.settings;
-        for (QString* n : settingsfile::fileNames(s)) EXPECT_EQ(*n, QString::fromUtf8(c.expected)) << c.dir << " " << c.name;
+        const settings::settingsfile::Contents user = settings::settingsfile::fromSeed(seed, QString::fromUtf8(c.dir));
+        settings::SettingsRecord s = user.settings;
+        for (QString* n : settings::settingsfile::fileNames(s)) EXPECT_EQ(*n, QString::fromUtf8(c.expected)) << c.dir << " " << c.name;
         EXPECT_EQ(s.TicketFixedDate, QStringLiteral("2020/01/02"));
     }
 }
 
 // Every text of the file but the fixed date names a file or a folder, each once.
 TEST(SettingsSeed, FileNamesAreTheTextsButTheFixedDate) {
-    SettingsRecord s;
-    const auto names = settingsfile::fileNames(s);
+    settings::SettingsRecord s;
+    const auto names = settings::settingsfile::fileNames(s);
     const std::set<const QString*> distinct(names.begin(), names.end());
     EXPECT_EQ(distinct.size(), names.size());
     EXPECT_EQ(distinct.count(&s.TicketFixedDate), 0u);
-    EXPECT_EQ(settingsfile::kFileNameRows + 1, settingsfile::kTextRows);
+    EXPECT_EQ(settings::settingsfile::kFileNameRows + 1, settings::settingsfile::kTextRows);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-using fb::SoundSystem;
+using fb::sound::SoundSystem;
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST_F(DeviceSound, CutOffAndIndependentChannels) {
     sys.PlaySnd(file("100ms.wav"), QStringLiteral("S1"), false);
     QElapsedTimer t;
     t.start();
-    fb::platform::waitUntil([&] { return !sys.isPlaying(QStringLiteral("S1")); }, 2500);
+    fb::base::waitUntil([&] { return !sys.isPlaying(QStringLiteral("S1")); }, 2500);
     EXPECT_LT(t.elapsed(), 1500) << "the short sound replaced the long one";
     EXPECT_TRUE(sys.isPlaying(QStringLiteral("S2")));
     sys.CloseAllSnd();

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-using fb::SoundSystem;
+using fb::sound::SoundSystem;
 
 namespace {
 
@@ -72,7 +72,7 @@ TEST(SoundType, ChosenByTheLastThreeCharactersInAnyCase) {
 }
 
 TEST(SoundType, AliasIsTheExecutableNameAndChannel) {
-    EXPECT_EQ(SoundSystem::alias(QStringLiteral("S2")), fb::platform::executableBaseName() + QStringLiteral("S2"));
+    EXPECT_EQ(SoundSystem::alias(QStringLiteral("S2")), fb::base::executableBaseName() + QStringLiteral("S2"));
     EXPECT_NE(SoundSystem::alias(QStringLiteral("S1")), SoundSystem::alias(QStringLiteral("S2")));
 }
 

@@ -10,9 +10,9 @@
 namespace fbtest {
 
 // Whether the stop-name display shows any dot.
-inline bool showsDots(const fb::StopNameDisplay* c) {
+inline bool showsDots(const fb::controls::StopNameDisplay* c) {
     const QImage& img = c->canvas();
-    const QRgb back = fb::toQRgb(c->BackColor());
+    const QRgb back = fb::ui::toQRgb(c->BackColor());
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
             if ((img.pixel(x, y) & 0xFFFFFF) != (back & 0xFFFFFF)) return true;

@@ -20,7 +20,7 @@
 namespace fbtest {
 
 // Keeps every sound asked for as "path channel sync" (sync 0 or 1).
-class RecordingSound final : public fb::SoundPlayer {
+class RecordingSound final : public fb::base::SoundPlayer {
 public:
     void PlaySnd(const QString& path, const QString& channel, bool sync) override {
         played << QStringLiteral("%1 %2 %3").arg(path, channel).arg(sync ? 1 : 0);
@@ -30,13 +30,13 @@ public:
 
 // The program's waits through the gate, each lasting realMs instead of what was asked (the lamp
 // test would take 3 s); what was asked is added up.
-class ShortWaits final : public fb::platform::Waits {
+class ShortWaits final : public fb::base::Waits {
 public:
-    explicit ShortWaits(fb::platform::WaitGate& gate) : gate_(gate) {}
+    explicit ShortWaits(fb::base::WaitGate& gate) : gate_(gate) {}
     void waitFor(int ms) override {
         asked += ms;
         gate_.run([this] {
-            if (realMs > 0) fb::platform::waitFor(realMs);
+            if (realMs > 0) fb::base::waitFor(realMs);
         });
     }
     void letEventsRun() override { gate_.letEventsRun(); }
@@ -44,21 +44,21 @@ public:
     int realMs = 0;
 
 private:
-    fb::platform::WaitGate& gate_;
+    fb::base::WaitGate& gate_;
 };
 
 struct OperationRig {
-    fb::SettingsRecord settings;
-    fb::FareTable fares;
-    fb::platform::WaitGate gate;
+    fb::settings::SettingsRecord settings;
+    fb::route::FareTable fares;
+    fb::base::WaitGate gate;
     fb::board::BoardWindow board;
     fb::panel::ControlPanel panel{gate};
     RecordingSound sound;
     ShortWaits waits{gate};
-    fb::RecordingSink sink;
-    fb::AnnouncementTape tape{settings, sound};
-    fb::RouteController route{fares, settings, board, panel, tape, sound, waits, sink};
-    fb::PanelWiring wiring{panel, board, route, tape};
+    fb::base::RecordingSink sink;
+    fb::announce::AnnouncementTape tape{settings, sound};
+    fb::route::RouteController route{fares, settings, board, panel, tape, sound, waits, sink};
+    fb::app::PanelWiring wiring{panel, board, route, tape};
     fb::panel::PanelDoor door{panel, gate};
 };
 

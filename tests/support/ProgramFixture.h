@@ -39,15 +39,15 @@ protected:
     }
     // Starts the program on the test's settings file and waits for the first look at the library,
     // which the program takes when something first needs it.
-    void start(fb::AppRoot& root) {
+    void start(fb::app::AppRoot& root) {
         root.settingsFile().setFilePath(settingsPath());
         QSignalSpy scanned(&root.console().library(), &fb::console::RouteLibraryController::scanned);
         ASSERT_TRUE(root.start());
         root.console().needLibrary();
         ASSERT_TRUE(scanned.wait(5000));
     }
-    void quit(fb::AppRoot& root) {
-        fb::qxp::ScopedDialogAnswer yes(answerYes);
+    void quit(fb::app::AppRoot& root) {
+        fb::ui::ScopedDialogAnswer yes(answerYes);
         EXPECT_TRUE(root.panel().close());
     }
     QString settingsPath() const { return dir.filePath(QStringLiteral("fareboard.in4")); }

@@ -19,14 +19,14 @@
 
 namespace fbtest {
 
-using fb::Colour;
+using fb::base::Colour;
 
 struct DigitColours {
     Colour back = 0, baseFore = 0, degitFore = 0;
     bool operator==(const DigitColours&) const = default;
 };
 
-class FakeBoard : public fb::BoardView {
+class FakeBoard : public fb::views::BoardView {
 public:
     explicit FakeBoard(QStringList& log) : log_(log) {}
 
@@ -82,10 +82,10 @@ public:
         note("panelPicture");
         return pictureResult;
     }
-    fb::FormInfoRecord GetFormInfo() const override { return form; }
-    void SetFormInfo(const fb::FormInfoRecord& f) override { form = f; note("SetFormInfo"); }
-    fb::DigitFormat digitFormat(int t) const override { return formats[static_cast<size_t>(t)]; }
-    void setDigitFormat(int t, const fb::DigitFormat& f) override { formats[static_cast<size_t>(t)] = f; ++formatsSet; note("digitFormat"); }
+    fb::settings::FormInfoRecord GetFormInfo() const override { return form; }
+    void SetFormInfo(const fb::settings::FormInfoRecord& f) override { form = f; note("SetFormInfo"); }
+    fb::settings::DigitFormat digitFormat(int t) const override { return formats[static_cast<size_t>(t)]; }
+    void setDigitFormat(int t, const fb::settings::DigitFormat& f) override { formats[static_cast<size_t>(t)] = f; ++formatsSet; note("digitFormat"); }
 
     std::array<bool, 51> captionVisible{};
     std::array<Colour, 51> captionColour{};
@@ -95,8 +95,8 @@ public:
     Colour chimeiBack = 1, chimeiFore = 1, tsugiwaColor = 1;
     std::int16_t chimeiFontMode = -99, tsugiwaMode = -99, tsugiwaFontMode = -99;
     bool chimeiBold = false, tsugiwaBold = false;
-    fb::FormInfoRecord form;
-    std::array<fb::DigitFormat, 51> formats{};
+    fb::settings::FormInfoRecord form;
+    std::array<fb::settings::DigitFormat, 51> formats{};
     std::array<bool, 51> blank{};
     std::array<QVariant, 51> cells{};
     QString stopName;
@@ -122,7 +122,7 @@ private:
     QStringList& log_;
 };
 
-class FakePanel : public fb::PanelView {
+class FakePanel : public fb::views::PanelView {
 public:
     explicit FakePanel(QStringList& log) : log_(log) {}
     bool lateNight() const override { return night; }
@@ -134,16 +134,16 @@ public:
     void enableStepping() override { log_.append(QStringLiteral("enableStepping")); }
     void lockForDisplayClear(bool locked) override { log_.append(QStringLiteral("locked=%1").arg(locked)); }
     void clearPreview() override { log_.append(QStringLiteral("clearPreview")); }
-    void drawPreview(const fb::TicketDrawArgs& a) override {
+    void drawPreview(const fb::views::TicketDrawArgs& a) override {
         drawn = a;
         log_.append(QStringLiteral("drawPreview"));
     }
     void setPreviewSize(int w, int h) override { previewSize = QSize(w, h); }
     void clearCompanies() override { companies.clear(); }
-    void addCompanies(const QString& path) override { fb::qxp::QX4_SetCorpAddList(path, &companies); }
+    void addCompanies(const QString& path) override { fb::ticket::QX4_SetCorpAddList(path, &companies); }
     int backlightIndex() const override { return pressed; }
-    fb::CtrlDataRecord GetCtrlDataInfo() const override { return ctrl; }
-    void SetCtrlDataInfo(const fb::CtrlDataRecord& c) override {
+    fb::settings::CtrlDataRecord GetCtrlDataInfo() const override { return ctrl; }
+    void SetCtrlDataInfo(const fb::settings::CtrlDataRecord& c) override {
         ctrl = c;
         log_.append(QStringLiteral("SetCtrlDataInfo"));
     }
@@ -152,8 +152,8 @@ public:
     bool night = false;
     QComboBox companies;
     QSize previewSize{-1, -1};
-    fb::CtrlDataRecord ctrl;
-    fb::TicketDrawArgs drawn;
+    fb::settings::CtrlDataRecord ctrl;
+    fb::views::TicketDrawArgs drawn;
     QString keypadRoute, keypadSection;
 
 private:
@@ -162,28 +162,28 @@ private:
 
 // The options as a plain record, with the backlight that reads it; SetProp applies it through the
 // real SetProp.
-class FakeOptions : public fb::OptionsPort {
+class FakeOptions : public fb::views::OptionsPort {
 public:
-    FakeOptions(QStringList& log, fb::BoardView& board, const fb::PanelView& panel, fb::MessageSink& messages)
+    FakeOptions(QStringList& log, fb::views::BoardView& board, const fb::views::PanelView& panel, fb::base::MessageSink& messages)
         : backlight(settings, board, panel, messages), log_(log), board_(board) {}
-    fb::SettingsRecord GetOptionInfo() override { return settings; }
-    void SetOptionInfo(const fb::SettingsRecord& s) override {
+    fb::settings::SettingsRecord GetOptionInfo() override { return settings; }
+    void SetOptionInfo(const fb::settings::SettingsRecord& s) override {
         settings = s;
         log_.append(QStringLiteral("SetOptionInfo"));
     }
     void SetProp() override {
         log_.append(QStringLiteral("SetProp"));
-        fb::SetProp(settings, board_, backlight);
+        fb::views::SetProp(settings, board_, backlight);
     }
-    fb::CustomColorTable& CustomColors() override { return custom; }
+    fb::base::CustomColorTable& CustomColors() override { return custom; }
 
-    fb::SettingsRecord settings;
-    fb::CustomColorTable custom{};
-    fb::Backlight backlight;
+    fb::settings::SettingsRecord settings;
+    fb::base::CustomColorTable custom{};
+    fb::views::Backlight backlight;
 
 private:
     QStringList& log_;
-    fb::BoardView& board_;
+    fb::views::BoardView& board_;
 };
 
 }  // namespace fbtest

@@ -38,13 +38,13 @@ T* part(const QObject& window, const char* name) {
 }
 
 // The board's parts.
-inline fb::SegmentDisplay* cell(const QObject& board, int t) {
-    return part<fb::SegmentDisplay>(board, QStringLiteral("Degit_%1").arg(t));
+inline fb::controls::SegmentDisplay* cell(const QObject& board, int t) {
+    return part<fb::controls::SegmentDisplay>(board, QStringLiteral("Degit_%1").arg(t));
 }
 inline QLabel* caption(const QObject& board, int t) { return part<QLabel>(board, QStringLiteral("lblSeiriNum_%1").arg(t)); }
-inline fb::StopNameDisplay* chimei(const QObject& board) { return part<fb::StopNameDisplay>(board, "ChimeiCtl"); }
-inline fb::SegmentDisplay* timeCell(const QObject& board, int i) {
-    return part<fb::SegmentDisplay>(board, QStringLiteral("TimeDegit_%1").arg(i));
+inline fb::controls::StopNameDisplay* chimei(const QObject& board) { return part<fb::controls::StopNameDisplay>(board, "ChimeiCtl"); }
+inline fb::controls::SegmentDisplay* timeCell(const QObject& board, int i) {
+    return part<fb::controls::SegmentDisplay>(board, QStringLiteral("TimeDegit_%1").arg(i));
 }
 inline QTimer* timer1(const QObject& board) { return part<QTimer>(board, "Timer1"); }
 

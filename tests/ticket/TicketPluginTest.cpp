@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace fb::qxp {
+namespace fb::ticket {
 namespace {
 
 using test::barcodeSample;
@@ -292,4 +292,4 @@ TEST(PluginFormatTest, HandWrittenLeewayAndErrorLine) {
 }
 
 }  // namespace
-}  // namespace fb::qxp
+}  // namespace fb::ticket

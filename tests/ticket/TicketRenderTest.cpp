@@ -18,7 +18,7 @@
 
 #include <limits>
 
-namespace fb::qxp {
+namespace fb::ticket {
 namespace {
 
 using test::barcodeSample;
@@ -194,19 +194,19 @@ TEST(TicketPreviewTest, DateByTheThreeDateModes) {
         {2, "平成20年1月14日", "2008年01月14日(月)"},
     };
     const QDate today(2026, 12, 20);
-    SettingsRecord s;
+    settings::SettingsRecord s;
     s.TicketFixedDate = "2008/01/14";
-    const OptionButton modes[] = {OptionButton::TicketDateMode0, OptionButton::TicketDateMode1,
-                                  OptionButton::TicketDateMode2};
+    const settings::OptionButton modes[] = {settings::OptionButton::TicketDateMode0, settings::OptionButton::TicketDateMode1,
+                                  settings::OptionButton::TicketDateMode2};
     const PluginDef basic = load(basicSample());
     const PluginDef nagisa = load(barcodeSample());
     QImage previous;
     for (const DateCase& c : cases) {
         s.select(modes[c.mode]);
         ASSERT_EQ(s.ticketDateMode(), c.mode);
-        const QString held = c.mode == 2 ? fb::heldTicketDate(s, today) : QString("03-05-2024");
+        const QString held = c.mode == 2 ? fb::route::heldTicketDate(s, today) : QString("03-05-2024");
         TicketInputs in = inputs();
-        in.date = fb::ticketDateText(s, today, held);
+        in.date = fb::route::ticketDateText(s, today, held);
         EXPECT_TRUE(texts(basic, in).contains(c.basic)) << in.date.toStdString();
         EXPECT_TRUE(texts(nagisa, in).contains(c.nagisa)) << in.date.toStdString();
 
@@ -221,18 +221,18 @@ TEST(TicketPreviewTest, DateByTheThreeDateModes) {
 }
 
 TEST(TicketPreviewTest, DateAndTimeTexts) {
-    SettingsRecord s;
+    settings::SettingsRecord s;
     s.TicketFixedDate = "2008/01/14";
     const QDate day(2026, 1, 2);
-    EXPECT_EQ(fb::ticketDateText(s, day, "x"), "01-02-2026");
-    EXPECT_EQ(fb::heldTicketDate(s, day), "01-02-2026");
-    s.select(OptionButton::TicketDateMode1);
-    EXPECT_EQ(fb::ticketDateText(s, day, "03-05-2024"), "03-05-2024");
-    EXPECT_EQ(fb::heldTicketDate(s, day), "01-02-2026");
-    s.select(OptionButton::TicketDateMode2);
-    EXPECT_EQ(fb::ticketDateText(s, day, "03-05-2024"), "2008/01/14");
-    EXPECT_EQ(fb::ticketTimeText(QTime(7, 4, 3)), "07:04:03");
-    EXPECT_EQ(fb::ticketTimeText(QTime(23, 59, 0)), "23:59:00");
+    EXPECT_EQ(fb::route::ticketDateText(s, day, "x"), "01-02-2026");
+    EXPECT_EQ(fb::route::heldTicketDate(s, day), "01-02-2026");
+    s.select(settings::OptionButton::TicketDateMode1);
+    EXPECT_EQ(fb::route::ticketDateText(s, day, "03-05-2024"), "03-05-2024");
+    EXPECT_EQ(fb::route::heldTicketDate(s, day), "01-02-2026");
+    s.select(settings::OptionButton::TicketDateMode2);
+    EXPECT_EQ(fb::route::ticketDateText(s, day, "03-05-2024"), "2008/01/14");
+    EXPECT_EQ(fb::route::ticketTimeText(QTime(7, 4, 3)), "07:04:03");
+    EXPECT_EQ(fb::route::ticketTimeText(QTime(23, 59, 0)), "23:59:00");
 }
 
 struct FieldCase {
@@ -427,4 +427,4 @@ TEST(TicketPreviewTest, DumpPreviewsWhenAsked) {
 }
 
 }  // namespace
-}  // namespace fb::qxp
+}  // namespace fb::ticket

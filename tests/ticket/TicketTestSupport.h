@@ -6,7 +6,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-namespace fb::qxp::test {
+namespace fb::ticket::test {
 
 inline QString samplePath(const char* name) {
     return QStringLiteral(FB_SOURCE_DIR "/data/samples/") + QString::fromLatin1(name);
@@ -34,4 +34,4 @@ inline QByteArray minimalPlugin(const QByteArray& header, const QByteArray& draw
     return "[4SP]\nFormat=1\nSize=100,80\n" + header + "\n[Draw]\n" + draw + "\n";
 }
 
-}  // namespace fb::qxp::test
+}  // namespace fb::ticket::test

@@ -37,7 +37,7 @@ TEST(Hy3Csv, RoundTripKeepsNamesNumbersAndQuoting) {
     const auto b = build(csv);
     ASSERT_TRUE(b.error.isEmpty()) << b.error.toStdString();
     ASSERT_EQ(b.records.size(), 3u);
-    const QByteArray file = fb::hy3::serialize(b.records);
+    const QByteArray file = fb::route::hy3::serialize(b.records);
     EXPECT_EQ(file.size(), 2 + 3 * 304 + 20 + 16);
     const auto d = dump(file);
     ASSERT_TRUE(d.error.isEmpty());
@@ -47,7 +47,7 @@ TEST(Hy3Csv, RoundTripKeepsNamesNumbersAndQuoting) {
     EXPECT_EQ(lines[1], QStringLiteral("1,県立美術館・文学館前,1,-1,32767,-32768") + zeros(147));
     EXPECT_EQ(lines[2], QStringLiteral("2,\"A, \"\"quoted\"\" stop\",2,170") + zeros(149));
     EXPECT_EQ(build(d.csv).records.size(), 3u);
-    EXPECT_EQ(fb::hy3::serialize(build(d.csv).records), file);
+    EXPECT_EQ(fb::route::hy3::serialize(build(d.csv).records), file);
 }
 
 TEST(Hy3Csv, DumpReadsHandWrittenBytes) {
@@ -268,10 +268,10 @@ TEST_F(Hy3Command, BuildDumpAndFailures) {
 TEST(Hy3Write, FullDiskIsReportedAndKeepsThePreviousFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("35.hy3"));
-    const QByteArray before = fb::hy3::serialize(build(manyRows(2)).records);
+    const QByteArray before = fb::route::hy3::serialize(build(manyRows(2)).records);
     ASSERT_TRUE(fb::hy3tool::writeAtomically(path, before).isEmpty());
 
-    const QByteArray bigger = fb::hy3::serialize(build(manyRows(20)).records);
+    const QByteArray bigger = fb::route::hy3::serialize(build(manyRows(20)).records);
     ASSERT_GT(bigger.size(), 1000);
     const QString error = fbtest::underFileSizeCap(1000, [&] { return fb::hy3tool::writeAtomically(path, bigger); });
 

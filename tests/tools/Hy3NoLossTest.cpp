@@ -23,26 +23,26 @@ using fb::hy3tool::build;
 using fb::hy3tool::dump;
 
 // A route of n stops whose every line of CSV ends in a one-digit cell.
-std::vector<fb::hy3::Record> route(int n) {
-    std::vector<fb::hy3::Record> rows;
+std::vector<fb::route::hy3::Record> route(int n) {
+    std::vector<fb::route::hy3::Record> rows;
     for (int i = 0; i < n; ++i) {
         const auto b = build(QStringLiteral("row,name,ticket\n1,停留所%1,%1\n").arg(i + 1));
-        fb::hy3::Record r = b.records.at(0);
-        for (int k = 0; k < fb::hy3::kColumns - 1; ++k) r.columns[size_t(k)] = static_cast<std::int16_t>(k < i ? 150 + 10 * (i - k) : 0);
-        r.columns[fb::hy3::kColumns - 1] = static_cast<std::int16_t>(i % 4);
+        fb::route::hy3::Record r = b.records.at(0);
+        for (int k = 0; k < fb::route::hy3::kColumns - 1; ++k) r.columns[size_t(k)] = static_cast<std::int16_t>(k < i ? 150 + 10 * (i - k) : 0);
+        r.columns[fb::route::hy3::kColumns - 1] = static_cast<std::int16_t>(i % 4);
         rows.push_back(r);
     }
     return rows;
 }
 
-bool sameRecords(const std::vector<fb::hy3::Record>& a, const std::vector<fb::hy3::Record>& b) {
-    return fb::hy3::serialize(a) == fb::hy3::serialize(b);
+bool sameRecords(const std::vector<fb::route::hy3::Record>& a, const std::vector<fb::route::hy3::Record>& b) {
+    return fb::route::hy3::serialize(a) == fb::route::hy3::serialize(b);
 }
 
 // A file that stops before its last record is not a shorter route: the missing rows would read as
 // zeros, and a dump of them built back would write the zeros over the real fares.
 TEST(Hy3Dump, ACutFileIsRefusedWithTheRowsItHolds) {
-    const QByteArray whole = fb::hy3::serialize(route(5));
+    const QByteArray whole = fb::route::hy3::serialize(route(5));
     const qsizetype rec = (whole.size() - 2) / 5;
     const struct {
         qsizetype length;
@@ -81,7 +81,7 @@ TEST(Hy3Dump, ACutFileIsRefusedWithTheRowsItHolds) {
 // gives whole rows of the original: never a row with zeros for its lost cells.
 TEST(Hy3Build, EveryCutOfADumpIsRefusedOrGivesWholeRows) {
     const auto rows = route(4);
-    const QByteArray csv = dump(fb::hy3::serialize(rows)).csv.toUtf8();
+    const QByteArray csv = dump(fb::route::hy3::serialize(rows)).csv.toUtf8();
     ASSERT_FALSE(csv.isEmpty());
     int refused = 0;
     for (qsizetype at = 0; at < csv.size(); ++at) {
@@ -114,18 +114,18 @@ TEST(Hy3Build, EveryCutOfADumpIsRefusedOrGivesWholeRows) {
 TEST(Hy3Csv, NamesThatLookLikeFormulasAreDefusedAndComeBack) {
     const QStringList names{QStringLiteral("=HYPERLINK(\"http://example.com\",\"駅\")"), QStringLiteral("@SUM(1+1)"),
                             QStringLiteral("+駅"), QStringLiteral("'=既に引用符"), QStringLiteral("-1"), QStringLiteral("'駅前")};
-    std::vector<fb::hy3::Record> rows;
+    std::vector<fb::route::hy3::Record> rows;
     for (const QString& n : names) {
-        fb::hy3::Record r;
-        r.nameBytes = fb::cp932::encode(n).bytes;
+        fb::route::hy3::Record r;
+        r.nameBytes = fb::base::cp932::encode(n).bytes;
         r.ticket = 1;
         r.columns[0] = -1;
         rows.push_back(r);
     }
-    const QByteArray file = fb::hy3::serialize(rows);
+    const QByteArray file = fb::route::hy3::serialize(rows);
     const auto d = dump(file);
     ASSERT_TRUE(d.error.isEmpty());
-    const fb::csv::Table t = fb::csv::parse(d.csv);
+    const fb::base::csv::Table t = fb::base::csv::parse(d.csv);
     ASSERT_EQ(t.lines.size(), 1 + rows.size());
     const QStringList written{QStringLiteral("'=HYPERLINK(\"http://example.com\",\"駅\")"), QStringLiteral("'@SUM(1+1)"),
                               QStringLiteral("'+駅"), QStringLiteral("''=既に引用符"), QStringLiteral("-1"), QStringLiteral("'駅前")};
@@ -135,7 +135,7 @@ TEST(Hy3Csv, NamesThatLookLikeFormulasAreDefusedAndComeBack) {
     }
     const auto back = build(d.csv);
     ASSERT_TRUE(back.error.isEmpty()) << back.error.toStdString();
-    EXPECT_EQ(fb::hy3::serialize(back.records), file);
+    EXPECT_EQ(fb::route::hy3::serialize(back.records), file);
 }
 
 // The route list of an import is opened in a spreadsheet too.
@@ -154,13 +154,13 @@ TEST(RoutesCsv, FormulaCellsAreDefused) {
     QByteArray index;
     for (const auto& f : r.files)
         if (f.name == QLatin1String("routes.csv")) index = f.bytes;
-    const fb::csv::Table t = fb::csv::parse(QString::fromUtf8(index));
+    const fb::base::csv::Table t = fb::base::csv::parse(QString::fromUtf8(index));
     ASSERT_EQ(t.lines.size(), 2u);
     const QStringList& cells = t.lines[1].fields;
     EXPECT_EQ(cells.value(1), QStringLiteral("'-R1"));
     EXPECT_EQ(cells.value(2), QStringLiteral("'=HYPERLINK(\"http://example.com\",\"x\")"));
     EXPECT_EQ(cells.value(4), QStringLiteral("'@SUM(1+1)"));
-    EXPECT_EQ(fb::csv::restoreFormulaText(cells.value(2)), QStringLiteral("=HYPERLINK(\"http://example.com\",\"x\")"));
+    EXPECT_EQ(fb::base::csv::restoreFormulaText(cells.value(2)), QStringLiteral("=HYPERLINK(\"http://example.com\",\"x\")"));
     for (const QString& c : cells) EXPECT_FALSE(c.startsWith(QLatin1Char('=')) || c.startsWith(QLatin1Char('@'))) << c.toStdString();
 }
 
@@ -188,7 +188,7 @@ protected:
     }
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        write(QStringLiteral("35.hy3"), fb::hy3::serialize(route(28)));
+        write(QStringLiteral("35.hy3"), fb::route::hy3::serialize(route(28)));
         write(QStringLiteral("35tp.csv"), "\x8E\x9F\x82\xCD,1,0\r\n");  // 次は
     }
     QTemporaryDir dir;

@@ -16,17 +16,17 @@ namespace {
 using fb::hy3tool::checkTape;
 
 QByteArray route(const QStringList& names) {
-    std::vector<fb::hy3::Record> rows;
+    std::vector<fb::route::hy3::Record> rows;
     for (const QString& n : names) {
-        fb::hy3::Record r;
-        r.nameBytes = fb::cp932::encode(n).bytes;
+        fb::route::hy3::Record r;
+        r.nameBytes = fb::base::cp932::encode(n).bytes;
         r.ticket = 1;
         rows.push_back(r);
     }
-    return fb::hy3::serialize(rows);
+    return fb::route::hy3::serialize(rows);
 }
 
-QByteArray sjis(const QString& text) { return fb::cp932::encode(text).bytes; }
+QByteArray sjis(const QString& text) { return fb::base::cp932::encode(text).bytes; }
 
 const QStringList kStops{QStringLiteral("駅前"), QStringLiteral("中町"), QStringLiteral("終点")};
 

@@ -19,13 +19,14 @@
 
 namespace {
 
-namespace qxp = fb::qxp;
+namespace ui = fb::ui;
+namespace controls = fb::controls;
 
 TEST(Cp932Bytes, LenBCountsDoubleByteCharactersTwice) {
     const struct { const char* text; int bytes; } cases[] = {
         {"", 0}, {"abc", 3}, {"次は", 4}, {"ｱｲｳ", 3}, {"A市役所ｱ前1", 11},
     };
-    for (const auto& c : cases) EXPECT_EQ(qxp::LenB_ASCII(QString::fromUtf8(c.text)), c.bytes) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(ui::LenB_ASCII(QString::fromUtf8(c.text)), c.bytes) << c.text;
 }
 
 TEST(Cp932Bytes, MidBCutsByBytes) {
@@ -36,15 +37,15 @@ TEST(Cp932Bytes, MidBCutsByBytes) {
         {1, 100, "A市役所ｱ前1"}, {8, 1, "ｱ"},      {0, 1, "A"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(qxp::MidB_ASCII(mixed, c.start, c.count), QString::fromUtf8(c.expected))
+        EXPECT_EQ(ui::MidB_ASCII(mixed, c.start, c.count), QString::fromUtf8(c.expected))
             << c.start << "," << c.count;
     // A cut through a double-byte character leaves no whole character of it.
-    EXPECT_EQ(qxp::MidB_ASCII(mixed, 2, 1), QString(QChar(QChar::ReplacementCharacter)));
-    EXPECT_EQ(qxp::MidB_ASCII(mixed, 2, 3), QString::fromUtf8("市") + QChar(QChar::ReplacementCharacter));
+    EXPECT_EQ(ui::MidB_ASCII(mixed, 2, 1), QString(QChar(QChar::ReplacementCharacter)));
+    EXPECT_EQ(ui::MidB_ASCII(mixed, 2, 3), QString::fromUtf8("市") + QChar(QChar::ReplacementCharacter));
 }
 
 TEST(ResourceLibrary, OsNameIsNeverVista) {
-    const QString name = qxp::GetOsInfo();
+    const QString name = ui::GetOsInfo();
     EXPECT_FALSE(name.isEmpty());
     EXPECT_NE(name, QStringLiteral("Windows Vista"));
 }
@@ -62,7 +63,7 @@ TEST(ResourceLibrary, FilterPairsBecomeQtFilters) {
     };
     for (const auto& c : cases) {
         const QString filter = QString::fromUtf16(c.pairs.data(), static_cast<qsizetype>(c.pairs.size()));
-        EXPECT_EQ(qxp::qtFilterFromPairs(filter), QString::fromUtf8(c.qt)) << c.qt;
+        EXPECT_EQ(ui::qtFilterFromPairs(filter), QString::fromUtf8(c.qt)) << c.qt;
     }
 }
 
@@ -80,7 +81,7 @@ TEST(ResourceLibrary, FileDialogReturnsTheChosenPathOrEmpty) {
     QStringList seenFilters;
     QString seenTitle;
     {
-        qxp::ScopedDialogAnswer answer([&](QDialog& dlg) {
+        ui::ScopedDialogAnswer answer([&](QDialog& dlg) {
             auto& fd = dynamic_cast<QFileDialog&>(dlg);
             seenFilters = fd.nameFilters();
             seenTitle = fd.windowTitle();
@@ -88,13 +89,13 @@ TEST(ResourceLibrary, FileDialogReturnsTheChosenPathOrEmpty) {
             fd.selectFile(path);
             dlg.accept();
         });
-        EXPECT_EQ(qxp::Qx3FileDlg(nullptr, 0, filter, QString(), QStringLiteral("サウンドの選択")),
+        EXPECT_EQ(ui::Qx3FileDlg(nullptr, 0, filter, QString(), QStringLiteral("サウンドの選択")),
                   QDir::toNativeSeparators(path));
     }
     EXPECT_EQ(seenFilters, QStringList{QStringLiteral("Waveサウンド(*.wav)")});
     EXPECT_EQ(seenTitle, QStringLiteral("サウンドの選択"));
-    qxp::ScopedDialogAnswer cancel([](QDialog& dlg) { dlg.reject(); });
-    EXPECT_EQ(qxp::Qx3FileDlg(nullptr, 0, filter, QString(), QStringLiteral("t")), QString());
+    ui::ScopedDialogAnswer cancel([](QDialog& dlg) { dlg.reject(); });
+    EXPECT_EQ(ui::Qx3FileDlg(nullptr, 0, filter, QString(), QStringLiteral("t")), QString());
 }
 
 TEST(ResourceLibrary, FolderDialogReturnsTheChosenFolderOrEmpty) {
@@ -103,27 +104,27 @@ TEST(ResourceLibrary, FolderDialogReturnsTheChosenFolderOrEmpty) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("運賃")));
     const QString sub = dir.filePath(QStringLiteral("運賃"));
     {
-        qxp::ScopedDialogAnswer answer([&](QDialog& dlg) {
+        ui::ScopedDialogAnswer answer([&](QDialog& dlg) {
             auto& fd = dynamic_cast<QFileDialog&>(dlg);
             fd.setDirectory(sub);
             dlg.accept();
         });
-        EXPECT_EQ(qxp::Qx3FolderDlg(nullptr, QStringLiteral("フォルダーを選択してください")),
+        EXPECT_EQ(ui::Qx3FolderDlg(nullptr, QStringLiteral("フォルダーを選択してください")),
                   QDir::toNativeSeparators(sub));
     }
-    qxp::ScopedDialogAnswer unanswered([](QDialog&) {});
-    EXPECT_EQ(qxp::Qx3FolderDlg(nullptr, QStringLiteral("t")), QString());
+    ui::ScopedDialogAnswer unanswered([](QDialog&) {});
+    EXPECT_EQ(ui::Qx3FolderDlg(nullptr, QStringLiteral("t")), QString());
 }
 
 TEST(ResourceLibrary, ColourDialogCarriesSixteenCustomColoursAndKeepsTheSeventeenth) {
-    fb::CustomColorTable custom{};
-    for (int i = 0; i < fb::kCustomColorCount; ++i) custom[static_cast<size_t>(i)] = 0x00010203u * static_cast<unsigned>(i);
+    fb::base::CustomColorTable custom{};
+    for (int i = 0; i < fb::base::kCustomColorCount; ++i) custom[static_cast<size_t>(i)] = 0x00010203u * static_cast<unsigned>(i);
     custom[16] = 0x00ABCDEF;
-    fb::Colour colour = 0x000000FF;  // red in 0x00BBGGRR
+    fb::base::Colour colour = 0x000000FF;  // red in 0x00BBGGRR
     QColor offered;
     QList<QColor> seenCustom;
     {
-        qxp::ScopedDialogAnswer answer([&](QDialog& dlg) {
+        ui::ScopedDialogAnswer answer([&](QDialog& dlg) {
             auto& cd = dynamic_cast<QColorDialog&>(dlg);
             offered = cd.currentColor();
             for (int i = 0; i < 16; ++i) seenCustom << QColorDialog::customColor(i);
@@ -131,7 +132,7 @@ TEST(ResourceLibrary, ColourDialogCarriesSixteenCustomColoursAndKeepsTheSeventee
             cd.setCurrentColor(QColor(0x10, 0x80, 0xF0));
             cd.accept();
         });
-        EXPECT_NE(qxp::Qx3ChooseColor(nullptr, colour, custom), 0);
+        EXPECT_NE(ui::Qx3ChooseColor(nullptr, colour, custom), 0);
     }
     EXPECT_EQ(offered, QColor(255, 0, 0));
     ASSERT_EQ(seenCustom.size(), 16);
@@ -141,29 +142,29 @@ TEST(ResourceLibrary, ColourDialogCarriesSixteenCustomColoursAndKeepsTheSeventee
     EXPECT_EQ(custom[2], 0x00020406u);
     EXPECT_EQ(custom[16], 0x00ABCDEFu);
 
-    const fb::CustomColorTable before = custom;
-    qxp::ScopedDialogAnswer cancel([](QDialog& dlg) {
+    const fb::base::CustomColorTable before = custom;
+    ui::ScopedDialogAnswer cancel([](QDialog& dlg) {
         QColorDialog::setCustomColor(0, Qt::white);
         dynamic_cast<QColorDialog&>(dlg).setCurrentColor(Qt::green);
         dlg.reject();
     });
-    EXPECT_EQ(qxp::Qx3ChooseColor(nullptr, colour, custom), 0);
+    EXPECT_EQ(ui::Qx3ChooseColor(nullptr, colour, custom), 0);
     EXPECT_EQ(colour, 0x00F08010u);
     EXPECT_EQ(custom, before);
 }
 
 TEST(ResourceLibrary, DateDialogFillsYearMonthDay) {
-    qxp::DateRecord rec{};
+    ui::DateRecord rec{};
     QDate offered;
     {
-        qxp::ScopedDialogAnswer answer([&](QDialog& dlg) {
+        ui::ScopedDialogAnswer answer([&](QDialog& dlg) {
             auto* cal = dlg.findChild<QCalendarWidget*>("calendar");
             ASSERT_NE(cal, nullptr);
             offered = cal->selectedDate();
             cal->setSelectedDate(QDate(2008, 1, 14));
             dlg.findChild<QPushButton*>("cmdOK")->click();
         });
-        EXPECT_NE(qxp::Call_dlg111(nullptr, rec), 0);
+        EXPECT_NE(ui::Call_dlg111(nullptr, rec), 0);
     }
     EXPECT_EQ(offered, QDate::currentDate()) << "a zero record offers today";
     EXPECT_EQ(rec.Year, 2008);
@@ -172,12 +173,12 @@ TEST(ResourceLibrary, DateDialogFillsYearMonthDay) {
     EXPECT_EQ(rec.DayOfWeek, 0);
     EXPECT_EQ(rec.Hour, 0);
 
-    qxp::ScopedDialogAnswer cancel([&](QDialog& dlg) {
+    ui::ScopedDialogAnswer cancel([&](QDialog& dlg) {
         offered = dlg.findChild<QCalendarWidget*>("calendar")->selectedDate();
         dlg.findChild<QCalendarWidget*>("calendar")->setSelectedDate(QDate(2020, 5, 5));
         dlg.findChild<QPushButton*>("cmdCancel")->click();
     });
-    EXPECT_EQ(qxp::Call_dlg111(nullptr, rec), 0);
+    EXPECT_EQ(ui::Call_dlg111(nullptr, rec), 0);
     EXPECT_EQ(offered, QDate(2008, 1, 14));
     EXPECT_EQ(rec.Year, 2008);
     EXPECT_EQ(rec.Month, 1);
@@ -186,25 +187,25 @@ TEST(ResourceLibrary, DateDialogFillsYearMonthDay) {
 
 TEST(ResourceLibrary, VersionDialogShowsTheText) {
     QString shown;
-    qxp::ScopedDialogAnswer answer([&](QDialog& dlg) {
+    ui::ScopedDialogAnswer answer([&](QDialog& dlg) {
         shown = dlg.findChild<QLabel*>("lblVersion")->text();
         dlg.findChild<QPushButton*>("cmdOK")->click();
     });
-    qxp::Call_dlg110(nullptr, 1, QStringLiteral("運賃表示器 Ver 4.0.0"));
+    ui::Call_dlg110(nullptr, 1, QStringLiteral("運賃表示器 Ver 4.0.0"));
     EXPECT_EQ(shown, QStringLiteral("運賃表示器 Ver 4.0.0"));
 }
 
 TEST(ResourceLibrary, DigitDialogBoundsAndUntouchedOnCancel) {
     std::int16_t mode = 7, shift = 9, fill = -1;  // a damaged cell
     {
-        qxp::ScopedDialogAnswer cancel([](QDialog& dlg) { dlg.reject(); });
-        EXPECT_EQ(qxp::Call_dlg100(nullptr, 4, mode, shift, fill), 0);
+        ui::ScopedDialogAnswer cancel([](QDialog& dlg) { dlg.reject(); });
+        EXPECT_EQ(controls::Call_dlg100(nullptr, 4, mode, shift, fill), 0);
     }
     EXPECT_EQ(mode, 7);
     EXPECT_EQ(shift, 9);
     EXPECT_EQ(fill, -1);
-    qxp::ScopedDialogAnswer ok([](QDialog& dlg) { dlg.accept(); });
-    EXPECT_EQ(qxp::Call_dlg100(nullptr, 4, mode, shift, fill), 1);
+    ui::ScopedDialogAnswer ok([](QDialog& dlg) { dlg.accept(); });
+    EXPECT_EQ(controls::Call_dlg100(nullptr, 4, mode, shift, fill), 1);
     EXPECT_EQ(mode, 7) << "no mode chosen keeps the mode";
     EXPECT_EQ(shift, 3);
     EXPECT_EQ(fill, 0);

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-namespace fb {
+namespace fb::ui {
 namespace {
 
 TEST(QtColour, StoredOrderIsBlueGreenRed) {
-    struct Case { Colour stored; int r, g, b; };
+    struct Case { base::Colour stored; int r, g, b; };
     const Case cases[] = {
         {0x00000000, 0, 0, 0},       {0x00FFFFFF, 255, 255, 255}, {0x000000FF, 255, 0, 0},
         {0x0000FF00, 0, 255, 0},     {0x00FF0000, 0, 0, 255},     {0x0072D2F8, 0xF8, 0xD2, 0x72},
@@ -16,12 +16,12 @@ TEST(QtColour, StoredOrderIsBlueGreenRed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        EXPECT_EQ(toQRgb(c.stored), qRgb(c.r, c.g, c.b));
-        EXPECT_EQ(toQColor(c.stored), QColor(c.r, c.g, c.b));
-        EXPECT_EQ(fromQColor(QColor(c.r, c.g, c.b)), c.stored & 0x00FFFFFFu);
-        EXPECT_EQ(fromQRgb(qRgba(c.r, c.g, c.b, 0x80)), c.stored & 0x00FFFFFFu);
+        EXPECT_EQ(ui::toQRgb(c.stored), qRgb(c.r, c.g, c.b));
+        EXPECT_EQ(ui::toQColor(c.stored), QColor(c.r, c.g, c.b));
+        EXPECT_EQ(ui::fromQColor(QColor(c.r, c.g, c.b)), c.stored & 0x00FFFFFFu);
+        EXPECT_EQ(ui::fromQRgb(qRgba(c.r, c.g, c.b, 0x80)), c.stored & 0x00FFFFFFu);
     }
 }
 
 }  // namespace
-}  // namespace fb
+}  // namespace fb::ui

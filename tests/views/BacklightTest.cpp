@@ -17,12 +17,12 @@
 
 #include "support/WindowParts.h"
 
-namespace fb {
+namespace fb::views {
 namespace {
 
 using board::loadPanelPicture;
 
-QColor bgr(Colour c) { return toQColor(c); }
+QColor bgr(base::Colour c) { return ui::toQColor(c); }
 
 class BacklightFixture : public ::testing::Test {
 protected:
@@ -39,19 +39,19 @@ protected:
     }
 
     QTemporaryDir dir;
-    SettingsRecord settings;
+    settings::SettingsRecord settings;
     board::BoardWindow board;
-    platform::WaitGate waits;
+    base::WaitGate waits;
     panel::ControlPanel panel{waits};
-    RecordingSink sink;
-    Backlight backlight{settings, board, panel, sink};
+    base::RecordingSink sink;
+    views::Backlight backlight{settings, board, panel, sink};
     const QStringList& titles = sink.errorTitles;
     const QStringList& messages = sink.errors;
 };
 
 TEST_F(BacklightFixture, BuiltInPanelChangesOnlyTheCaptionColours) {
     const QImage builtIn = board.imgResPicture(0);
-    const Colour want[3] = {0x00FFFFFF, 0x00C0FFC0, 0x00C0FFC0};
+    const base::Colour want[3] = {0x00FFFFFF, 0x00C0FFC0, 0x00C0FFC0};
     for (int i = 0; i < 3; ++i) {
         fbtest::button(panel, QStringLiteral("Option4_%1").arg(i))->click();
         EXPECT_EQ(panel.backlightIndex(), i);
@@ -66,8 +66,8 @@ TEST_F(BacklightFixture, BuiltInPanelChangesOnlyTheCaptionColours) {
 
 TEST_F(BacklightFixture, UserPictureForOneStateOnly) {
     ASSERT_TRUE(userPicture().save(path("on1.bmp")));
-    settings.select(OptionButton::PanelIndividual);
-    settings.select(OptionButton::PanelOn1User);
+    settings.select(settings::OptionButton::PanelIndividual);
+    settings.select(settings::OptionButton::PanelOn1User);
     settings.PanelImageOn1 = path("on1.bmp");
     settings.TicketNumColorOn1 = 0x000000FF;
     backlight.apply(1);
@@ -84,8 +84,8 @@ TEST_F(BacklightFixture, UserPictureForOneStateOnly) {
 
 TEST_F(BacklightFixture, UserPictureIsDrawnPixelForPixelWhateverItsName) {
     ASSERT_TRUE(userPicture().save(path("panel@2x.png")));
-    settings.select(OptionButton::PanelIndividual);
-    settings.select(OptionButton::PanelOn1User);
+    settings.select(settings::OptionButton::PanelIndividual);
+    settings.select(settings::OptionButton::PanelOn1User);
     settings.PanelImageOn1 = path("panel@2x.png");
     backlight.apply(1);
     QImage shot(board.size(), QImage::Format_RGB32);
@@ -97,7 +97,7 @@ TEST_F(BacklightFixture, UserPictureIsDrawnPixelForPixelWhateverItsName) {
 
 TEST_F(BacklightFixture, AutoPanelIgnoresTheUserChoices) {
     ASSERT_TRUE(userPicture().save(path("on1.bmp")));
-    settings.select(OptionButton::PanelOn1User);
+    settings.select(settings::OptionButton::PanelOn1User);
     settings.PanelImageOn1 = path("on1.bmp");
     backlight.apply(1);
     EXPECT_EQ(board.picture(), board.imgResPicture(1));
@@ -107,8 +107,8 @@ TEST_F(BacklightFixture, MissingPictureFileKeepsThePictureSilently) {
     QImage before(50, 50, QImage::Format_RGB32);
     before.fill(Qt::blue);
     board.setPicture(before);
-    settings.select(OptionButton::PanelIndividual);
-    settings.select(OptionButton::PanelOn2User);
+    settings.select(settings::OptionButton::PanelIndividual);
+    settings.select(settings::OptionButton::PanelOn2User);
     settings.PanelImageOn2 = path("gone.jpg");
     settings.TicketNumColorOn2 = 0x00123456;
     backlight.apply(2);
@@ -122,8 +122,8 @@ TEST_F(BacklightFixture, TextFileNamedJpgGives481AndStillRecolours) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("this is not a picture\n");
     f.close();
-    settings.select(OptionButton::PanelIndividual);
-    settings.select(OptionButton::PanelOffUser);
+    settings.select(settings::OptionButton::PanelIndividual);
+    settings.select(settings::OptionButton::PanelOffUser);
     settings.PanelImageOff = path("fake.jpg");
     settings.TicketNumColorOff = 0x0000FF00;
     const QImage before = board.picture();
@@ -146,9 +146,9 @@ TEST_F(BacklightFixture, LoaderFailureCodes) {
     ASSERT_TRUE(userPicture().save(path("ok.png")));
     EXPECT_EQ(loadPanelPicture(path("ok.png"), img), 0);
     EXPECT_EQ(img.size(), QSize(300, 200));
-    EXPECT_FALSE(FileExists(QString()));
-    EXPECT_FALSE(FileExists(dir.path()));
-    EXPECT_TRUE(FileExists(path("ok.png")));
+    EXPECT_FALSE(views::FileExists(QString()));
+    EXPECT_FALSE(views::FileExists(dir.path()));
+    EXPECT_TRUE(views::FileExists(path("ok.png")));
 }
 
 // A sound picture too large to hold in memory (a photo of many megapixels, here a JPEG whose
@@ -192,11 +192,11 @@ TEST(BacklightMessages, CodesAndDetailTexts) {
         {5, ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(backlightErrorText(c.code), QStringLiteral("エラーです。\r\n\r\nエラーコード：%1").arg(c.code) +
+        EXPECT_EQ(views::backlightErrorText(c.code), QStringLiteral("エラーです。\r\n\r\nエラーコード：%1").arg(c.code) +
                                                    QString::fromUtf8(c.detail))
             << c.code;
     }
 }
 
 }  // namespace
-}  // namespace fb
+}  // namespace fb::views

@@ -15,15 +15,15 @@ namespace {
 
 QString headerLine() {
     QStringList h{QStringLiteral("row"), QStringLiteral("name"), QStringLiteral("ticket")};
-    for (int k = 1; k <= hy3::kColumns; ++k) h << QStringLiteral("c%1").arg(k);
-    return csv::joinLine(h);
+    for (int k = 1; k <= route::hy3::kColumns; ++k) h << QStringLiteral("c%1").arg(k);
+    return base::csv::joinLine(h);
 }
 
 }  // namespace
 
 DumpResult dump(const QByteArray& fileBytes, bool partialRows) {
     DumpResult d;
-    const hy3::Parsed p = hy3::parse(fileBytes);
+    const route::hy3::Parsed p = route::hy3::parse(fileBytes);
     d.declaredRows = p.count;
     if (p.count == 0) {
         d.error = QStringLiteral("データの数が0です(未登録の系統の可能性があります)");
@@ -33,8 +33,8 @@ DumpResult dump(const QByteArray& fileBytes, bool partialRows) {
         d.error = QStringLiteral("データの数が負です(%1)").arg(p.count);
         return d;
     }
-    if (p.count > hy3::kMaxRows) {
-        d.error = QStringLiteral("データの数が%1で、最大の%2を超えています").arg(p.count).arg(hy3::kMaxRows);
+    if (p.count > route::hy3::kMaxRows) {
+        d.error = QStringLiteral("データの数が%1で、最大の%2を超えています").arg(p.count).arg(route::hy3::kMaxRows);
         return d;
     }
     d.wholeRows = p.completeRecords;
@@ -54,14 +54,14 @@ DumpResult dump(const QByteArray& fileBytes, bool partialRows) {
     }
     QString out = headerLine() + QLatin1Char('\n');
     int r = 0;
-    for (const hy3::Record& rec : p.records) {
+    for (const route::hy3::Record& rec : p.records) {
         if (r == p.completeRecords) break;
         QStringList f;
-        f.reserve(3 + hy3::kColumns);
+        f.reserve(3 + route::hy3::kColumns);
         // The CSV is meant for a spreadsheet: a name must not run as a formula there.
-        f << QString::number(++r) << csv::defuseFormula(rec.name()) << QString::number(rec.ticket);
+        f << QString::number(++r) << base::csv::defuseFormula(rec.name()) << QString::number(rec.ticket);
         for (auto c : rec.columns) f << QString::number(c);
-        out += csv::joinLine(f) + QLatin1Char('\n');
+        out += base::csv::joinLine(f) + QLatin1Char('\n');
     }
     d.csv = out;
     return d;
@@ -69,7 +69,7 @@ DumpResult dump(const QByteArray& fileBytes, bool partialRows) {
 
 BuildResult build(const QString& csvText) {
     BuildResult b;
-    const csv::Table t = csv::parse(csvText);
+    const base::csv::Table t = base::csv::parse(csvText);
     auto fail = [&b](int line, const QString& column, const QString& what) {
         b.records.clear();
         b.error = column.isEmpty() ? QStringLiteral("%1 行目: %2").arg(line).arg(what)
@@ -87,7 +87,7 @@ BuildResult build(const QString& csvText) {
     if (names.size() < 3 || names[0] != QLatin1String("row") || names[1] != QLatin1String("name") ||
         names[2] != QLatin1String("ticket"))
         return fail(t.lines.front().number, {}, QStringLiteral("見出し行は row,name,ticket,c1,… で始めてください"));
-    if (names.size() > 3 + hy3::kColumns)
+    if (names.size() > 3 + route::hy3::kColumns)
         return fail(t.lines.front().number, {}, QStringLiteral("データ列は c1 から c150 までです"));
     for (qsizetype i = 3; i < names.size(); ++i)
         if (names[i] != QStringLiteral("c%1").arg(i - 2))
@@ -95,12 +95,12 @@ BuildResult build(const QString& csvText) {
                         QStringLiteral("見出しは c%1 であるべきです").arg(i - 2));
 
     for (size_t li = 1; li < t.lines.size(); ++li) {
-        const csv::Line& line = t.lines[li];
+        const base::csv::Line& line = t.lines[li];
         // A line of empty cells is a row deleted in a spreadsheet, not a stop.
         if (std::all_of(line.fields.begin(), line.fields.end(), [](const QString& f) { return f.trimmed().isEmpty(); }))
             continue;
-        if (b.records.size() == static_cast<size_t>(hy3::kMaxRows))
-            return fail(line.number, {}, QStringLiteral("行が多すぎます(最大 %1 行)").arg(hy3::kMaxRows));
+        if (b.records.size() == static_cast<size_t>(route::hy3::kMaxRows))
+            return fail(line.number, {}, QStringLiteral("行が多すぎます(最大 %1 行)").arg(route::hy3::kMaxRows));
         for (qsizetype col = names.size(); col < line.fields.size(); ++col)
             if (!line.fields[col].trimmed().isEmpty())
                 return fail(line.number, {}, QStringLiteral("見出しより多くの列があります"));
@@ -110,13 +110,13 @@ BuildResult build(const QString& csvText) {
             return fail(line.number, {},
                         QStringLiteral("最後の行が行の終わりなしに途中で切れています(書き込みが途中で止まったファイルのようです)。"
                                        "元のファイルから作り直してください。切れていないなら、最後の行のあとに改行を入れてください"));
-        hy3::Record rec;
-        const QString name = csv::restoreFormulaText(line.fields.value(1));
-        const cp932::Encoded enc = cp932::encode(name);
+        route::hy3::Record rec;
+        const QString name = base::csv::restoreFormulaText(line.fields.value(1));
+        const base::cp932::Encoded enc = base::cp932::encode(name);
         if (!enc.ok)
             return fail(line.number, QStringLiteral("name"),
                         QStringLiteral("「%1」はシフトJISで表せません").arg(enc.badChar));
-        const hy3::FittedName fit = hy3::fitName(enc.bytes);
+        const route::hy3::FittedName fit = route::hy3::fitName(enc.bytes);
         if (fit.cut)
             b.warnings << QStringLiteral("%1 行目, name 列: 名前が長すぎるため %2 バイトで切りました").arg(line.number).arg(fit.bytes.size());
         rec.nameBytes = fit.bytes;
@@ -156,8 +156,8 @@ BuildResult build(const QString& csvText) {
 
 QString splitOnBoard(const QByteArray& nameBytes) {
     for (qsizetype i = 0; i < nameBytes.size(); ++i) {
-        if (!cp932::isLeadByte(static_cast<unsigned char>(nameBytes[i]))) continue;
-        if (i % 2 == 1) return cp932::decode(nameBytes.mid(i, 2));
+        if (!base::cp932::isLeadByte(static_cast<unsigned char>(nameBytes[i]))) continue;
+        if (i % 2 == 1) return base::cp932::decode(nameBytes.mid(i, 2));
         ++i;
     }
     return {};

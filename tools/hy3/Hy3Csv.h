@@ -31,7 +31,7 @@ DumpResult dump(const QByteArray& fileBytes, bool partialRows = false);
 // zeros for its lost cells and the rows after it silently dropped.
 // Names come back from the spreadsheet-safe form dump gives them (csv::restoreFormulaText).
 struct BuildResult {
-    std::vector<hy3::Record> records;
+    std::vector<route::hy3::Record> records;
     QString error;
     QStringList warnings;
 };

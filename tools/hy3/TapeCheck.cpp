@@ -33,25 +33,25 @@ TapeCheck checkTape(const QByteArray& tapeBytes, const std::optional<QByteArray>
                                  "iconv -f UTF-8 -t CP932 で変えてください");
         return c;
     }
-    const std::vector<TapeRow> rows = tapefile::parse(tapeBytes);
+    const std::vector<route::TapeRow> rows = route::tapefile::parse(tapeBytes);
     if (rows.empty()) {
         c.error = QStringLiteral("行がありません");
         return c;
     }
     std::vector<QString> stops;
     if (fareBytes) {
-        const hy3::Parsed p = hy3::parse(*fareBytes);
-        if (p.count < 2 || p.count > hy3::kMaxRows) {
+        const route::hy3::Parsed p = route::hy3::parse(*fareBytes);
+        if (p.count < 2 || p.count > route::hy3::kMaxRows) {
             c.error = QStringLiteral("運賃データが読めないか、停留所が 2 つ未満です");
             return c;
         }
-        for (const hy3::Record& r : p.records) stops.push_back(r.name());
+        for (const route::hy3::Record& r : p.records) stops.push_back(r.name());
     }
     // After a route is set the board shows its first row and the tape stands before row 1.
     size_t at = 0;
     int steps = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
-        const TapeRow& r = rows[i];
+        const route::TapeRow& r = rows[i];
         const bool step = r.StepFlag == 1;
         if (step) {
             ++steps;

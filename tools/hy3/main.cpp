@@ -125,7 +125,7 @@ int runBuild(const QString& csvPath, const QString& outPath) {
     for (const QString& w : b.warnings) err(QStringLiteral("hy3: 警告: %1: %2").arg(csvPath, w));
     const QString nameProblem = fb::hy3tool::routeFileNameProblem(QFileInfo(outPath).fileName());
     if (!nameProblem.isEmpty()) err(QStringLiteral("hy3: 警告: %1").arg(nameProblem));
-    const QString e = fb::hy3tool::writeAtomically(outPath, fb::hy3::serialize(b.records));
+    const QString e = fb::hy3tool::writeAtomically(outPath, fb::route::hy3::serialize(b.records));
     if (!e.isEmpty()) {
         err(QStringLiteral("hy3: %1: 書き込めません (%2)").arg(outPath, e));
         return 1;

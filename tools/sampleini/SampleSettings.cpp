@@ -7,19 +7,19 @@
 
 namespace fb::sampleini {
 
-settingsfile::Contents sampleSettings(const QString& settingsFile, const QString& sampleDir, SampleNames names,
+settings::settingsfile::Contents sampleSettings(const QString& settingsFile, const QString& sampleDir, SampleNames names,
                                       const QRect& screen) {
-    settingsfile::Contents c;
-    SettingsRecord& s = c.settings;
+    settings::settingsfile::Contents c;
+    settings::SettingsRecord& s = c.settings;
     const QString absolute = QDir::cleanPath(QDir(sampleDir).absolutePath());
     QString relative = QDir(QFileInfo(settingsFile).absolutePath()).relativeFilePath(absolute);
     if (relative.isEmpty()) relative = QStringLiteral(".");
     // The settings file holds CP932 only: a folder it cannot hold (a clone under /home/müller, say)
     // would come back as "?". The program is then started in the sample folder, which "." names.
     const QString dir = names == SampleNames::Seed           ? relative
-                        : cp932::representable(absolute) ? absolute
+                        : base::cp932::representable(absolute) ? absolute
                                                          : QStringLiteral(".");
-    const QString sounds = cp932::representable(relative) ? relative : absolute;
+    const QString sounds = base::cp932::representable(relative) ? relative : absolute;
     const auto sound = [&](const char* name) { return sounds + QLatin1Char('/') + QLatin1String(name); };
     s.FareDataDir = dir;
     s.AnnounceDataDir = dir;
@@ -32,7 +32,7 @@ settingsfile::Contents sampleSettings(const QString& settingsFile, const QString
     s.RouteSetSound = sound("route-set.wav");
     s.ResetSound = sound("key.wav");
     s.StepSound = sound("step.wav");
-    s.select(OptionButton::StepSoundByColumn);
+    s.select(settings::OptionButton::StepSoundByColumn);
     s.StepSoundColumn = 59;  // data column 60
     s.StepSound1 = sound("step1.wav");
     s.StepSound2 = sound("step2.wav");
@@ -53,8 +53,8 @@ settingsfile::Contents sampleSettings(const QString& settingsFile, const QString
     c.ctrl.ScrollSpeed = 150;  // 1.5 pixels a step, 96 pixels a second
     c.ctrl.ScrollInterval = 1000;
     if (screen.isValid()) {
-        c.ctrl.PanelLeft = (screen.right() + 1) * kTwipsPerPixel - kPanelClosedWidthTwips;
-        c.ctrl.PanelTop = (screen.bottom() + 1) * kTwipsPerPixel - kPanelClientHeightTwips;
+        c.ctrl.PanelLeft = (screen.right() + 1) * base::kTwipsPerPixel - settings::kPanelClosedWidthTwips;
+        c.ctrl.PanelTop = (screen.bottom() + 1) * base::kTwipsPerPixel - settings::kPanelClientHeightTwips;
     } else {
         c.ctrl.PanelLeft = 9180 + 150;
         c.ctrl.PanelTop = 0;

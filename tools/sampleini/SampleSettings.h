@@ -23,7 +23,7 @@ enum class SampleNames {
 // sampleDir holds the sample routes, sounds and plug-ins; settingsFile is where the settings are
 // written. screen is the screen the panel is placed on (its bottom-right corner); an invalid
 // rectangle puts the panel beside the board.
-settingsfile::Contents sampleSettings(const QString& settingsFile, const QString& sampleDir,
+settings::settingsfile::Contents sampleSettings(const QString& settingsFile, const QString& sampleDir,
                                       SampleNames names = SampleNames::InPlace, const QRect& screen = QRect());
 
 }  // namespace fb::sampleini

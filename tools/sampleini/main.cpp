@@ -51,11 +51,11 @@ int main(int argc, char** argv) {
         err(QStringLiteral("usage: sampleini [--seed] OUTFILE SAMPLEDIR [SCROLLSPEED]"));
         return 2;
     }
-    fb::settingsfile::Contents contents = fb::sampleini::sampleSettings(args[1], args[2], names, screen);
+    fb::settings::settingsfile::Contents contents = fb::sampleini::sampleSettings(args[1], args[2], names, screen);
     if (speed > 0) contents.ctrl.ScrollSpeed = static_cast<decltype(contents.ctrl.ScrollSpeed)>(speed);
-    const QByteArray bytes = fb::settingsfile::encode(contents);
+    const QByteArray bytes = fb::settings::settingsfile::encode(contents);
     QString error;
-    if (!fb::writeSettingsBytes(args[1], bytes, &error)) {
+    if (!fb::settings::writeSettingsBytes(args[1], bytes, &error)) {
         err(QStringLiteral("sampleini: %1: %2").arg(args[1], error));
         return 1;
     }

@@ -12,7 +12,7 @@ const QString kEight = QString::fromUtf8("中央通り三丁目前");
 const QString kLong = QString::fromUtf8("県立中央病院前・市役所本庁舎・中央通り三丁目");
 
 void BM_SetChimeiEightCharacters(benchmark::State& state) {
-    fb::StopNameDisplay c;
+    fb::controls::StopNameDisplay c;
     c.setTsugiwaMode(static_cast<qint16>(state.range(0)));
     c.setFontBold(state.range(1) != 0);
     for (auto _ : state) {
@@ -29,7 +29,7 @@ BENCHMARK(BM_SetChimeiEightCharacters)
 
 // One frame of a running scroll: the steps due, the move and the repaint of the shown display.
 void BM_ScrollFrame(benchmark::State& state) {
-    fb::StopNameDisplay c;
+    fb::controls::StopNameDisplay c;
     qint64 now = 0;
     c.setClock([&now] { return now; });
     c.setSpeed(400);
@@ -38,7 +38,7 @@ void BM_ScrollFrame(benchmark::State& state) {
     // Painted into an image the size of the display, as the window system's backing store would be.
     QImage surface(c.size(), QImage::Format_RGB32);
     for (auto _ : state) {
-        now += fb::chimei::kStepMicros;
+        now += fb::controls::chimei::kStepMicros;
         c.runDueSteps();
         c.render(&surface);
         benchmark::DoNotOptimize(surface.constBits());

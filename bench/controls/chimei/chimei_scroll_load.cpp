@@ -39,7 +39,7 @@ int demo(QApplication& app) {
     w.setWindowTitle(QStringLiteral("chimei demo"));
     w.setStyleSheet(QStringLiteral("background: #202020"));
     auto* lay = new QVBoxLayout(&w);
-    auto add = [&](fb::PlainStopNameDisplay* c, quint32 back, quint32 fore, const char* name) {
+    auto add = [&](fb::controls::PlainStopNameDisplay* c, quint32 back, quint32 fore, const char* name) {
         c->setFixedSize(432, 56);
         c->setBackColor(back);
         c->setForeColor(fore);
@@ -48,19 +48,19 @@ int demo(QApplication& app) {
         lay->addWidget(c);
         c->SetChimei(QString::fromUtf8(name));
     };
-    add(new fb::PlainStopNameDisplay, 0x404040, 0x80C0FF, "市役所前");
-    auto* a = new fb::StopNameDisplay;
+    add(new fb::controls::PlainStopNameDisplay, 0x404040, 0x80C0FF, "市役所前");
+    auto* a = new fb::controls::StopNameDisplay;
     a->setTsugiwaMode(1);
     add(a, 0x404040, 0x80C0FF, "中央病院");
-    auto* b = new fb::StopNameDisplay;
+    auto* b = new fb::controls::StopNameDisplay;
     b->setTsugiwaMode(2);
     b->setTsugiwaFontMode(2);
     b->setFontBold(true);
     add(b, 0x202020, 0x00FFFF, "駅前ロータリー");
-    auto* d = new fb::StopNameDisplay;
+    auto* d = new fb::controls::StopNameDisplay;
     d->setFontMode(4);
     add(d, 0x404040, 0x80C0FF, "ＪＲ中央駅北口");
-    auto* e = new fb::StopNameDisplay;
+    auto* e = new fb::controls::StopNameDisplay;
     e->setTsugiwaMode(1);
     add(e, 0x404040, 0x80C0FF, "県立中央病院前・市役所本庁舎");
     w.move(0, 0);
@@ -72,7 +72,7 @@ int demo(QApplication& app) {
 // last one.
 class FrameCounter : public QObject {
 public:
-    explicit FrameCounter(fb::PlainStopNameDisplay& d) : d_(d), last_(d.canvasLeft()) { d.installEventFilter(this); }
+    explicit FrameCounter(fb::controls::PlainStopNameDisplay& d) : d_(d), last_(d.canvasLeft()) { d.installEventFilter(this); }
     void reset() {
         frames = 0;
         pixels = 0;
@@ -97,7 +97,7 @@ protected:
     }
 
 private:
-    fb::PlainStopNameDisplay& d_;
+    fb::controls::PlainStopNameDisplay& d_;
     int last_;
 };
 
@@ -112,7 +112,7 @@ class FloorWidget : public QWidget {
 public:
     FloorWidget() {
         setAttribute(Qt::WA_OpaquePaintEvent);
-        resize(fb::chimei::kFrameWidth, fb::chimei::kCanvasHeight);
+        resize(fb::controls::chimei::kFrameWidth, fb::controls::chimei::kCanvasHeight);
     }
     int x = 0;
 
@@ -139,7 +139,7 @@ int runFloor(QApplication& app, int seconds) {
         w.x += 4;
         w.repaint();
         ++frames;
-        due += fb::chimei::kStepMicros;
+        due += fb::controls::chimei::kStepMicros;
         const qint64 wait = due - clock.nsecsElapsed() / 1000;
         timer.start(wait <= 0 ? 0 : static_cast<int>((wait + 999) / 1000));
     });
@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
     const int speed = argc > 2 ? QByteArray(argv[2]).toInt() : 400;
     const int pause = argc > 3 ? QByteArray(argv[3]).toInt() : 1500;
 
-    fb::StopNameDisplay c;
+    fb::controls::StopNameDisplay c;
     c.setBackColor(0x404040);
     c.setForeColor(0x80C0FF);
     c.setSpeed(static_cast<qint16>(speed));
@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
                     "while moving (expected %.1f)\n",
                     s, user + sys, user, sys, 100.0 * (user + sys) / s, 100.0 * ui / s, frames.frames,
                     frames.frames / s, frames.passes, moving > 0 ? frames.pixels / moving : 0.0,
-                    perStep * fb::chimei::kStepsPerSecond);
+                    perStep * fb::controls::chimei::kStepsPerSecond);
         app.quit();
     });
     return app.exec();

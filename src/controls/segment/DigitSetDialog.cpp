@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-namespace fb::qxp {
+namespace fb::controls {
 
 DigitSetDialog::DigitSetDialog(QWidget* owner, int places, int zeroMode, int shift, int fillZero)
     : QDialog(owner) {
@@ -118,11 +118,11 @@ void DigitSetDialog::updatePreview() {
 std::int32_t Call_dlg100(QWidget* owner, std::int16_t places, std::int16_t& zeroMode, std::int16_t& shift,
                          std::int16_t& fillZero) {
     DigitSetDialog dlg(owner, places, zeroMode, shift, fillZero);
-    if (runDialog(dlg) != QDialog::Accepted) return 0;
+    if (ui::runDialog(dlg) != QDialog::Accepted) return 0;
     if (dlg.zeroMode() >= 0) zeroMode = static_cast<std::int16_t>(dlg.zeroMode());
     shift = static_cast<std::int16_t>(dlg.shift());
     fillZero = static_cast<std::int16_t>(dlg.fillZero());
     return 1;
 }
 
-}  // namespace fb::qxp
+}  // namespace fb::controls

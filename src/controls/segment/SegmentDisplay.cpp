@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace fb {
+namespace fb::controls {
 
 SegmentDisplay::SegmentDisplay(QWidget* parent) : QWidget(parent), profile_(segment::currentRenderProfile()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -40,19 +40,19 @@ void SegmentDisplay::setDegitStyle(qint16 v) {
     DrawDegit();
 }
 
-void SegmentDisplay::setBaseForeColor(Colour c) {
+void SegmentDisplay::setBaseForeColor(base::Colour c) {
     baseForeColor_ = c;
     markChanged("BaseForeColor");
     DrawDegit();
 }
 
-void SegmentDisplay::setDegitForeColor(Colour c) {
+void SegmentDisplay::setDegitForeColor(base::Colour c) {
     degitForeColor_ = c;
     markChanged("DegitForeColor");
     DrawDegit();
 }
 
-void SegmentDisplay::setBackColor(Colour c) {
+void SegmentDisplay::setBackColor(base::Colour c) {
     backColor_ = c;
     markChanged("BackColor");
     DrawDegit();
@@ -91,7 +91,7 @@ void SegmentDisplay::ResetDegit(bool lampTest) {
 
 std::int32_t SegmentDisplay::ShowSetDlg() {
     std::int16_t zeroMode = zeroMode_, shift = shift_, fillZero = fillZero_;
-    const std::int32_t r = qxp::Call_dlg100(this, keta_, zeroMode, shift, fillZero);
+    const std::int32_t r = controls::Call_dlg100(this, keta_, zeroMode, shift, fillZero);
     // The dialog's answer is taken as it is, confirmed or not.
     zeroMode_ = zeroMode;
     shift_ = shift;
@@ -122,7 +122,7 @@ QSize SegmentDisplay::sizeHint() const {
 
 void SegmentDisplay::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (face_.width() < width() || face_.height() < height()) p.fillRect(rect(), toQColor(backColor_));
+    if (face_.width() < width() || face_.height() < height()) p.fillRect(rect(), ui::toQColor(backColor_));
     p.drawImage(0, 0, face_);
 }
 
@@ -156,9 +156,9 @@ void SegmentDisplay::loadStoredProperties(const QVariantMap& props) {
         const auto it = props.constFind(QLatin1String(name));
         return it == props.constEnd() ? def : static_cast<qint16>(it->toInt());
     };
-    auto colour = [&](const char* name, Colour def) {
+    auto colour = [&](const char* name, base::Colour def) {
         const auto it = props.constFind(QLatin1String(name));
-        return it == props.constEnd() ? def : static_cast<Colour>(it->toLongLong());
+        return it == props.constEnd() ? def : static_cast<base::Colour>(it->toLongLong());
     };
     baseForeColor_ = colour("BaseForeColor", kDefaultBaseForeColor);
     degitForeColor_ = colour("DegitForeColor", kDefaultDegitForeColor);
@@ -172,9 +172,9 @@ void SegmentDisplay::loadStoredProperties(const QVariantMap& props) {
     userSet_ = props.value(QStringLiteral("UserSet"), true).toBool();
     backColor_ = colour("BackColor", kDefaultBackColor);
     // The surface takes the colour, which wipes it; the face is drawn at the next change.
-    face_.fill(toQRgb(backColor_));
+    face_.fill(ui::toQRgb(backColor_));
     update();
     emit pictureChanged();
 }
 
-}  // namespace fb
+}  // namespace fb::controls

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <unordered_map>
 
-namespace fb::segment {
+namespace fb::controls::segment {
 namespace {
 
 // Outlines are taken large and scaled down to the place, so the shapes stay DSEG's own.
@@ -34,7 +34,7 @@ struct FaceFit {
 FaceFit fitFor(int style, int size, bool bold) {
     const SizeClass sc = sizeClass(size);
     FaceFit f;
-    f.font = platform::fontFor(QString::fromUtf8(faceName(style)), kOutlinePx, bold);
+    f.font = ui::fontFor(QString::fromUtf8(faceName(style)), kOutlinePx, bold);
     f.font.setHintingPreference(QFont::PreferNoHinting);
     f.font.setKerning(false);
     const QFontMetricsF fm(f.font);
@@ -93,7 +93,7 @@ GlyphMask makeMask(int style, int size, bool bold, char32_t ch) {
         t = QTransform(f.sx, 0, 0, f.sy, dx, f.dy);
     } else {
         // A character the face lacks is drawn from the Gothic face, fitted into the place.
-        QFont g = platform::fontFor(QString::fromUtf8(platform::kFaceGothic), kOutlinePx, bold);
+        QFont g = ui::fontFor(QString::fromUtf8(ui::kFaceGothic), kOutlinePx, bold);
         path.addText(0, 0, g, text);
         const QRectF r = path.boundingRect();
         if (r.width() > 0 && r.height() > 0) {
@@ -128,7 +128,7 @@ void drawFace(QImage& image, const std::u32string& places, int degitStyle, int d
     const int w = n * sc.placeWidth, h = sc.height;
     if (image.width() != w || image.height() != h || image.format() != QImage::Format_RGB32)
         image = QImage(std::max(w, 1), h, QImage::Format_RGB32);
-    const QRgb back = toQRgb(colours.back), unlit = toQRgb(colours.unlit), lit = toQRgb(colours.lit);
+    const QRgb back = ui::toQRgb(colours.back), unlit = ui::toQRgb(colours.unlit), lit = ui::toQRgb(colours.lit);
     image.fill(back);
     if (w == 0) return;
     const GlyphMask& eight = glyphMask(degitStyle, degitSize, bold, U'8');
@@ -149,4 +149,4 @@ void drawFace(QImage& image, const std::u32string& places, int degitStyle, int d
     }
 }
 
-}  // namespace fb::segment
+}  // namespace fb::controls::segment

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace fb::segment {
+namespace fb::controls::segment {
 
 SizeClass sizeClass(int degitSize) {
     switch (degitSize) {
@@ -20,9 +20,9 @@ SizeClass sizeClass(int degitSize) {
 
 const char* faceName(int degitStyle) {
     switch (degitStyle) {
-    case 1: return platform::kFaceDegitB;
-    case 2: return platform::kFaceDegitC;
-    default: return platform::kFaceDegitA;
+    case 1: return ui::kFaceDegitB;
+    case 2: return ui::kFaceDegitC;
+    default: return ui::kFaceDegitA;
     }
 }
 
@@ -193,4 +193,4 @@ std::u32string placeChars(const QVariant& value, const FormatParams& p) {
     return places;
 }
 
-}  // namespace fb::segment
+}  // namespace fb::controls::segment

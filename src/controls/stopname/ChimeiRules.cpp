@@ -7,7 +7,7 @@
 #include <array>
 #include <limits>
 
-namespace fb::chimei {
+namespace fb::controls::chimei {
 namespace {
 
 struct Row {
@@ -72,15 +72,15 @@ QString replacedPiece(const QString& piece) {
 int firstCharCode(const QString& text) {
     if (text.isEmpty()) return kSingleByte;
     const qsizetype units = text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;
-    const QByteArray b = cp932::encode(text.left(units)).bytes;
-    if (b.size() >= 2 && cp932::isLeadByte(static_cast<unsigned char>(b.at(0))))
+    const QByteArray b = base::cp932::encode(text.left(units)).bytes;
+    if (b.size() >= 2 && base::cp932::isLeadByte(static_cast<unsigned char>(b.at(0))))
         return static_cast<unsigned char>(b.at(0)) * 256 + static_cast<unsigned char>(b.at(1));
     return kSingleByte;
 }
 
 const char* faceFor(int fontMode, int code) {
-    using platform::kFaceGothic;
-    using platform::kFaceMincho;
+    using ui::kFaceGothic;
+    using ui::kFaceMincho;
     constexpr int kFirstKanji = 0x889F;
     switch (fontMode) {
     case 1: return kFaceMincho;
@@ -92,15 +92,15 @@ const char* faceFor(int fontMode, int code) {
 }
 
 const char* prefixFaceTsugi(int mode) {
-    if (mode == 0 || mode == 1) return platform::kFaceGothic;
-    if (mode == 2 || mode == 3) return platform::kFaceMincho;
+    if (mode == 0 || mode == 1) return ui::kFaceGothic;
+    if (mode == 2 || mode == 3) return ui::kFaceMincho;
     return nullptr;
 }
 
 const char* prefixFaceHa(int mode) {
-    if (mode == 0 || mode == 3) return platform::kFaceGothic;
-    if (mode == 1 || mode == 2) return platform::kFaceMincho;
+    if (mode == 0 || mode == 3) return ui::kFaceGothic;
+    if (mode == 1 || mode == 2) return ui::kFaceMincho;
     return nullptr;
 }
 
-}  // namespace fb::chimei
+}  // namespace fb::controls::chimei

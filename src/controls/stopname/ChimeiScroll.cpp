@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace fb::chimei {
+namespace fb::controls::chimei {
 namespace {
 
 // Keeps the canvas position far inside int even when a negative speed runs it off to the right
@@ -104,4 +104,4 @@ bool ScrollSequence::advanceTo(qint64 nowUs, ScrollTarget& target) {
     return running_;
 }
 
-}  // namespace fb::chimei
+}  // namespace fb::controls::chimei

@@ -7,11 +7,11 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-namespace fb::chimei {
+namespace fb::controls::chimei {
 
 GlyphBox::GlyphBox()
     : image_(kGlyphBox, kGlyphBox, QImage::Format_RGB32),
-      face_(QString::fromUtf8(platform::kFaceGothic)),
+      face_(QString::fromUtf8(ui::kFaceGothic)),
       pixelSize_(kGlyphPixelSize) {
     clear();
 }
@@ -20,7 +20,7 @@ void GlyphBox::clear() { image_.fill(Qt::white); }
 
 void GlyphBox::render(const QString& text) {
     if (text.isEmpty()) return;
-    QFont font = platform::fontFor(face_, pixelSize_, bold_);
+    QFont font = ui::fontFor(face_, pixelSize_, bold_);
     font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoAntialias));
     QPainter p(&image_);
     p.setRenderHint(QPainter::TextAntialiasing, false);
@@ -36,7 +36,7 @@ bool GlyphBox::isDot(int x, int y) const {
 
 void stampDots(QImage& canvas, int x, int y, const GlyphBox& box, std::uint32_t colour) {
     if (canvas.isNull()) return;
-    const QRgb rgb = toQRgb(colour);
+    const QRgb rgb = ui::toQRgb(colour);
     const int w = canvas.width();
     const int h = canvas.height();
     const QImage& img = box.image();
@@ -59,4 +59,4 @@ void stampDots(QImage& canvas, int x, int y, const GlyphBox& box, std::uint32_t 
     }
 }
 
-}  // namespace fb::chimei
+}  // namespace fb::controls::chimei

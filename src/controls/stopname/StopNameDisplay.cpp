@@ -10,7 +10,7 @@
 #include <cmath>
 #include <type_traits>
 
-namespace fb {
+namespace fb::controls {
 
 using namespace chimei;
 
@@ -73,7 +73,7 @@ PlainStopNameDisplay::PlainStopNameDisplay(QWidget* parent)
 PlainStopNameDisplay::~PlainStopNameDisplay() = default;
 
 void PlainStopNameDisplay::clearCanvas() {
-    if (!canvas_.isNull()) canvas_.fill(toQRgb(backColor_));
+    if (!canvas_.isNull()) canvas_.fill(ui::toQRgb(backColor_));
 }
 
 void PlainStopNameDisplay::setCanvasLeftInternal(int left) {
@@ -96,7 +96,7 @@ void PlainStopNameDisplay::SetChimei(const QString& text) {
 
     // The canvas grows with the name; a name past the limit is drawn up to it (cut on a byte pair,
     // so the cells drawn are the same as without the cut).
-    QByteArray encoded = cp932::encode(text).bytes;
+    QByteArray encoded = base::cp932::encode(text).bytes;
     if (encoded.size() > kMaxNameBytes) encoded.truncate(kMaxNameBytes);
     const Layout l = layoutFor(encoded.size(), prefixShown());
     setCanvasLeftInternal(l.canvasLeft);
@@ -110,7 +110,7 @@ void PlainStopNameDisplay::SetChimei(const QString& text) {
         if (at >= encoded.size()) break;
         const qint64 x = qint64{l.firstX} + qint64{l.pitch} * (i - 1);
         if (x > canvas_.width()) break;
-        DrawDot54(static_cast<qint32>(x), 0, cp932::decode(encoded.mid(at, 2)));
+        DrawDot54(static_cast<qint32>(x), 0, base::cp932::decode(encoded.mid(at, 2)));
     }
 
     scroll_.requestStop();
@@ -198,7 +198,7 @@ void PlainStopNameDisplay::paintShown(QPainter& p, const QRect& area) const {
     QRect shown = canvasRect.intersected(area).intersected(QRect(0, 0, kFrameWidth, kFrameHeight));
     if (canvas_.isNull()) shown = QRect();
     // Only what the canvas leaves uncovered is filled: the rest is drawn over in full.
-    const QColor back = toQColor(backColor_);
+    const QColor back = ui::toQColor(backColor_);
     for (const QRect& r : QRegion(area) - shown) p.fillRect(r, back);
     if (!shown.isEmpty()) p.drawImage(shown, canvas_, shown.translated(-canvasRect.topLeft()));
 }
@@ -378,4 +378,4 @@ void StopNameDisplay::loadStoredProperties(const QVariantMap& stored) {
     tsugiwaBold_ = storedValue<bool>(stored, "TsugiwaBold", false);
 }
 
-}  // namespace fb
+}  // namespace fb::controls

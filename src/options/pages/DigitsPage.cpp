@@ -8,7 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 
-namespace fb {
+namespace fb::options {
 
 using namespace layout;
 
@@ -29,7 +29,7 @@ DigitsPage::DigitsPage(QWidget* dialog, PageHost& host)
         });
     }
     label(f50, QStringLiteral("Label6_3"), QStringLiteral("プレビュー"), 6780, 165);
-    M_Degit1_ = named(new SegmentDisplay(f50), QStringLiteral("M_Degit1"));
+    M_Degit1_ = named(new controls::SegmentDisplay(f50), QStringLiteral("M_Degit1"));
     M_Degit1_->move(px(6795), px(390));
     M_Degit1_->setUserSet(false);
     M_Degit1_->setValue(QStringLiteral("123"));
@@ -94,4 +94,4 @@ void DigitsPage::showDigitColours() {
     M_Degit1_->setDegitForeColor(Command8_[2]->colour());
 }
 
-}  // namespace fb
+}  // namespace fb::options

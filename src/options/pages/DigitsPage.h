@@ -8,9 +8,11 @@
 class QCheckBox;
 class QComboBox;
 
-namespace fb {
-
+namespace fb::controls {
 class SegmentDisplay;
+}  // namespace fb::controls
+
+namespace fb::options {
 
 class DigitsPage : public OptionsPage {
 public:
@@ -20,13 +22,13 @@ public:
     void fillLists();
     // The preview cell takes the three digit colours of the page.
     void showDigitColours();
-    SegmentDisplay* previewDigit() const { return M_Degit1_; }
+    controls::SegmentDisplay* previewDigit() const { return M_Degit1_; }
 
 private:
     std::array<ColourButton*, 3> Command8_{};
     std::array<QCheckBox*, 5> Check3_{};
     std::array<QComboBox*, 5> Combo4_{};
-    SegmentDisplay* M_Degit1_ = nullptr;
+    controls::SegmentDisplay* M_Degit1_ = nullptr;
 };
 
-}  // namespace fb
+}  // namespace fb::options

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace fb {
+namespace fb::options {
 
 using namespace layout;
 
@@ -30,4 +30,4 @@ FoldersPage::FoldersPage(QWidget* dialog, PageHost& host)
     }
 }
 
-}  // namespace fb
+}  // namespace fb::options

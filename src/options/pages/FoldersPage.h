@@ -3,11 +3,11 @@
 
 #include "pages/OptionsPage.h"
 
-namespace fb {
+namespace fb::options {
 
 class FoldersPage : public OptionsPage {
 public:
     FoldersPage(QWidget* dialog, PageHost& host);
 };
 
-}  // namespace fb
+}  // namespace fb::options

@@ -2,7 +2,7 @@
 
 #include "pages/PageLayout.h"
 
-namespace fb {
+namespace fb::options {
 
 OptionsPage::OptionsPage(int index, const QString& caption, QWidget* dialog, PageHost& host)
     : QGroupBox(caption, dialog), host_(host) {
@@ -10,4 +10,4 @@ OptionsPage::OptionsPage(int index, const QString& caption, QWidget* dialog, Pag
     layout::place(this, 1455, 75, 8000, 5000);
 }
 
-}  // namespace fb
+}  // namespace fb::options

@@ -5,7 +5,7 @@
 
 #include <QGroupBox>
 
-namespace fb {
+namespace fb::options {
 
 class ColourButton;
 
@@ -35,4 +35,4 @@ protected:
     PageHost& host_;
 };
 
-}  // namespace fb
+}  // namespace fb::options

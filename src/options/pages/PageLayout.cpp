@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace fb::layout {
+namespace fb::options::layout {
 
 QString idx(const char* base, int i) { return QString::fromLatin1(base) + QLatin1Char('_') + QString::number(i); }
 
@@ -62,4 +62,4 @@ QString filterText(std::initializer_list<const char*> parts) {
     return f + QChar(0);
 }
 
-}  // namespace fb::layout
+}  // namespace fb::options::layout

@@ -19,9 +19,9 @@ class QPushButton;
 class QRadioButton;
 class QWidget;
 
-namespace fb::layout {
+namespace fb::options::layout {
 
-inline int px(int twips) { return pixelsFromTwips(twips); }
+inline int px(int twips) { return base::pixelsFromTwips(twips); }
 
 // At its place; without a size it takes the size its contents ask for.
 template <class W>
@@ -65,4 +65,4 @@ QString filterText(std::initializer_list<const char*> parts);
 
 inline const QString kDots = QStringLiteral("...");
 
-}  // namespace fb::layout
+}  // namespace fb::options::layout

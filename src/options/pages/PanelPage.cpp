@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace fb {
+namespace fb::options {
 
 using namespace layout;
 
@@ -72,7 +72,7 @@ PanelPage::PanelPage(QWidget* dialog, PageHost& host)
     auto* label12 = label(this, QStringLiteral("Label12"), QString(), 420, 4305, 5040, 195);
     label12->setAutoFillBackground(true);
     QPalette yp = label12->palette();
-    yp.setColor(QPalette::Window, toQColor(0x0000FFFF));
+    yp.setColor(QPalette::Window, ui::toQColor(0x0000FFFF));
     label12->setPalette(yp);
     label(this, QStringLiteral("Label5_1"),
           QStringLiteral("※ユーザーパネルには、現在の機種に対応の画像をご使用ください。大きいパネルの場合、はみ出た部分（右・下）が切り取られます。逆に小さいパネルの場合は左上から表示され、余白部分はグレーになりますのでご注意ください。"),
@@ -103,4 +103,4 @@ void PanelPage::fillNumberingStyles() {
     Combo2_->setCurrentIndex(0);
 }
 
-}  // namespace fb
+}  // namespace fb::options

@@ -9,7 +9,7 @@ class QCheckBox;
 class QComboBox;
 class QRadioButton;
 
-namespace fb {
+namespace fb::options {
 
 class PanelPage : public OptionsPage {
 public:
@@ -29,4 +29,4 @@ private:
     std::array<QGroupBox*, 3> Frame6_{};
 };
 
-}  // namespace fb
+}  // namespace fb::options

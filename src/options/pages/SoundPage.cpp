@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace fb {
+namespace fb::options {
 
 using namespace layout;
 
@@ -95,4 +95,4 @@ void SoundPage::showSubPage(int i) {
     Frame2_[static_cast<size_t>(i)]->raise();
 }
 
-}  // namespace fb
+}  // namespace fb::options

@@ -9,7 +9,7 @@
 class QComboBox;
 class QPushButton;
 
-namespace fb {
+namespace fb::options {
 
 class SoundPage : public OptionsPage {
 public:
@@ -26,4 +26,4 @@ private:
     QComboBox* Combo1_ = nullptr;
 };
 
-}  // namespace fb
+}  // namespace fb::options

@@ -6,7 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 
-namespace fb {
+namespace fb::options {
 
 using namespace layout;
 
@@ -43,4 +43,4 @@ StopNamePage::StopNamePage(QWidget* dialog, PageHost& host) : OptionsPage(3, QSt
         connect(b, &QPushButton::clicked, this, [this, b] { host_.pickColour(b); });
 }
 
-}  // namespace fb
+}  // namespace fb::options

@@ -3,11 +3,11 @@
 
 #include "pages/OptionsPage.h"
 
-namespace fb {
+namespace fb::options {
 
 class StopNamePage : public OptionsPage {
 public:
     StopNamePage(QWidget* dialog, PageHost& host);
 };
 
-}  // namespace fb
+}  // namespace fb::options

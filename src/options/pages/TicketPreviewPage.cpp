@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace fb {
+namespace fb::options {
 
 using namespace layout;
 
@@ -33,7 +33,7 @@ TicketPreviewPage::TicketPreviewPage(QWidget* dialog, PageHost& host)
     txtPlginComment_->setReadOnly(true);
     txtPlginComment_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette gp = txtPlginComment_->palette();
-    gp.setColor(QPalette::Base, toQColor(0x00C0C0C0));
+    gp.setColor(QPalette::Base, ui::toQColor(0x00C0C0C0));
     txtPlginComment_->setPalette(gp);
 
     Frame7_ = frame(this, QStringLiteral("Frame7"),
@@ -73,7 +73,7 @@ TicketPreviewPage::TicketPreviewPage(QWidget* dialog, PageHost& host)
     exclusive(this, {d0, d1, d2});
 }
 
-void TicketPreviewPage::showToday() { Label10_->setText(SettingsRecord::todayText()); }
+void TicketPreviewPage::showToday() { Label10_->setText(settings::SettingsRecord::todayText()); }
 
 void TicketPreviewPage::showChosenPlugin(const QString& path) { txtSeiriPlgDir_->setText(path); }
 
@@ -85,4 +85,4 @@ void TicketPreviewPage::showPreviewFrames() {
     Frame7_->setEnabled(on);
 }
 
-}  // namespace fb
+}  // namespace fb::options

@@ -8,7 +8,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 
-namespace fb {
+namespace fb::options {
 
 class TicketPreviewPage : public OptionsPage {
     Q_OBJECT
@@ -38,4 +38,4 @@ private:
     QLabel* Label10_ = nullptr;
 };
 
-}  // namespace fb
+}  // namespace fb::options

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 
-namespace fb {
+namespace fb::options {
 
 void AroundLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -18,4 +18,4 @@ void AroundLabel::paintEvent(QPaintEvent*) {
     }
 }
 
-}  // namespace fb
+}  // namespace fb::options

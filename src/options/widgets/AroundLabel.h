@@ -4,7 +4,7 @@
 
 #include <QLabel>
 
-namespace fb {
+namespace fb::options {
 
 class AroundLabel : public QLabel {
 public:
@@ -14,4 +14,4 @@ protected:
     void paintEvent(QPaintEvent*) override;
 };
 
-}  // namespace fb
+}  // namespace fb::options

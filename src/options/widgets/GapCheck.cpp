@@ -4,7 +4,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-namespace fb {
+namespace fb::options {
 
 void GapCheck::paintEvent(QPaintEvent*) {
     QStylePainter p(this);
@@ -29,4 +29,4 @@ void GapCheck::paintEvent(QPaintEvent*) {
     }
 }
 
-}  // namespace fb
+}  // namespace fb::options

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace fb {
+namespace fb::options {
 
 class GapCheck : public QCheckBox {
 public:
@@ -19,4 +19,4 @@ protected:
     void paintEvent(QPaintEvent*) override;
 };
 
-}  // namespace fb
+}  // namespace fb::options

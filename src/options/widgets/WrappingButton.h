@@ -7,7 +7,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-namespace fb {
+namespace fb::options {
 
 template <class Base, QStyle::ControlElement Element, QStyle::SubElement Contents>
 class Wrapping : public Base {
@@ -35,4 +35,4 @@ protected:
 using WrapRadio = Wrapping<QRadioButton, QStyle::CE_RadioButton, QStyle::SE_RadioButtonContents>;
 using WrapCheck = Wrapping<QCheckBox, QStyle::CE_CheckBox, QStyle::SE_CheckBoxContents>;
 
-}  // namespace fb
+}  // namespace fb::options

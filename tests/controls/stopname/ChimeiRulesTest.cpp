@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace fb::chimei;
+using namespace fb::controls::chimei;
 
 namespace {
 
@@ -98,7 +98,7 @@ TEST(ChimeiRules, CodeOfFirstCharacter) {
 }
 
 TEST(ChimeiRules, FaceByModeAndCode) {
-    const std::string G = fb::platform::kFaceGothic, M = fb::platform::kFaceMincho;
+    const std::string G = fb::ui::kFaceGothic, M = fb::ui::kFaceMincho;
     struct Case {
         int mode;
         int code;
@@ -119,7 +119,7 @@ TEST(ChimeiRules, FaceByModeAndCode) {
 }
 
 TEST(ChimeiRules, PrefixFaces) {
-    const std::string G = fb::platform::kFaceGothic, M = fb::platform::kFaceMincho;
+    const std::string G = fb::ui::kFaceGothic, M = fb::ui::kFaceMincho;
     EXPECT_EQ(prefixFaceTsugi(0), G);
     EXPECT_EQ(prefixFaceHa(0), G);
     EXPECT_EQ(prefixFaceTsugi(1), G);

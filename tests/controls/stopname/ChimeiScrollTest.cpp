@@ -8,7 +8,7 @@
 
 #include <vector>
 
-using namespace fb::chimei;
+using namespace fb::controls::chimei;
 using Kind = ScrollSequence::Kind;
 
 namespace {
@@ -257,11 +257,11 @@ protected:
     qint64 now = 5000000;
     Ctl ctl;
 };
-using Displays = ::testing::Types<fb::PlainStopNameDisplay, fb::StopNameDisplay>;
+using Displays = ::testing::Types<fb::controls::PlainStopNameDisplay, fb::controls::StopNameDisplay>;
 TYPED_TEST_SUITE(DisplayScroll, Displays);
 
 bool blank(const QImage& img, quint32 back) {
-    const QRgb b = fb::toQRgb(back);
+    const QRgb b = fb::ui::toQRgb(back);
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
             if (img.pixel(x, y) != b) return false;
@@ -330,7 +330,7 @@ TYPED_TEST(DisplayScroll, ALongNameReplacesALongName) {
 }
 
 TEST(DisplayScrollDX, PrefixedSevenCharactersStandAtZeroThenJumpRight) {
-    fb::StopNameDisplay c;
+    fb::controls::StopNameDisplay c;
     qint64 now = 0;
     c.setClock([&now] { return now; });
     c.setSpeed(400);
@@ -351,7 +351,7 @@ TEST(DisplayScrollDX, PrefixedSevenCharactersStandAtZeroThenJumpRight) {
 }
 
 TEST(DisplayScrollDX, StepsDueBeforeASpeedChangeKeepTheOldSpeed) {
-    fb::StopNameDisplay c;
+    fb::controls::StopNameDisplay c;
     qint64 now = 0;
     c.setClock([&now] { return now; });
     c.setSpeed(400);
@@ -367,7 +367,7 @@ TEST(DisplayScrollDX, StepsDueBeforeASpeedChangeKeepTheOldSpeed) {
 }
 
 TEST(DisplayScrollDX, SpeedZeroAtTheStartBecomesOne) {
-    fb::StopNameDisplay c;
+    fb::controls::StopNameDisplay c;
     c.setClock([] { return 0; });
     c.setSpeed(0);
     c.SetChimei(kLong);

@@ -19,8 +19,8 @@
 #include <map>
 #include <memory>
 
-using fb::PlainStopNameDisplay;
-using fb::StopNameDisplay;
+using fb::controls::PlainStopNameDisplay;
+using fb::controls::StopNameDisplay;
 
 namespace {
 
@@ -85,7 +85,7 @@ FreeTypeGlyphs& ft() {
 // The dots of the cell at (x, 0) of the canvas in a colour; dots are read at their top-left pixel.
 Grid cellDots(const QImage& canvas, int x, quint32 colour) {
     Grid g{};
-    const QRgb want = fb::toQRgb(colour);
+    const QRgb want = fb::ui::toQRgb(colour);
     for (int Y = 0; Y < 18; ++Y)
         for (int X = 0; X < 18; ++X) {
             const int px = x + 3 * X, py = 3 * Y;
@@ -103,7 +103,7 @@ int count(const Grid& g) {
 
 int lit(const QImage& img, quint32 colour, QRect area = {}) {
     if (area.isNull()) area = img.rect();
-    const QRgb want = fb::toQRgb(colour);
+    const QRgb want = fb::ui::toQRgb(colour);
     int n = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x) n += img.pixel(x, y) == want;
@@ -141,7 +141,7 @@ TEST(ChimeiDots, DrawDot54AtAnyPlaceAndClipped) {
         for (int X = 0; X < 18; ++X)
             if (want[Y][X]) {
                 ++n;
-                EXPECT_EQ(d.canvas().pixel(10 + 3 * X + 1, 1 + 3 * Y + 1), fb::toQRgb(kFore));
+                EXPECT_EQ(d.canvas().pixel(10 + 3 * X + 1, 1 + 3 * Y + 1), fb::ui::toQRgb(kFore));
             }
     EXPECT_GT(n, 0);
     // Off the canvas nothing breaks.
@@ -478,7 +478,7 @@ TEST(ChimeiProperties, UnderTheirNamesWithDefaultsAndStored) {
 // colour wherever the canvas does not reach.
 QImage expectedShown(const PlainStopNameDisplay& d) {
     QImage img(432, 56, QImage::Format_RGB32);
-    img.fill(fb::toQRgb(d.BackColor()));
+    img.fill(fb::ui::toQRgb(d.BackColor()));
     for (int y = 0; y < 55; ++y)
         for (int x = 0; x < 432; ++x) {
             const int cx = x - d.canvasLeft();
@@ -515,7 +515,7 @@ TEST(ChimeiScreen, EveryFrameOfAScrollIsShownWhole) {
         int moves = 0;
         for (int i = 0; i < ph.steps; ++i) {
             const int before = d.canvasLeft();
-            now += fb::chimei::kStepMicros;
+            now += fb::controls::chimei::kStepMicros;
             d.runDueSteps();
             moves += d.canvasLeft() != before;
             const QImage got = shown();
@@ -528,7 +528,7 @@ TEST(ChimeiScreen, EveryFrameOfAScrollIsShownWhole) {
     d.SetChimei(QString::fromUtf8("市役所前"));
     QCoreApplication::processEvents();
     EXPECT_FALSE(d.isScrolling() && d.canvasLeft() != 0);
-    now += fb::chimei::kStepMicros;
+    now += fb::controls::chimei::kStepMicros;
     d.runDueSteps();
     QCoreApplication::processEvents();
     EXPECT_TRUE(shown() == expectedShown(d));

@@ -23,7 +23,11 @@
 class QTimer;
 class QWidget;
 
-namespace fb {
+namespace fb::base {
+class SoundPlayer;
+}  // namespace fb::base
+
+namespace fb::announce {
 
 struct TapeGroupState {
     QString caption = QStringLiteral("音合使用不可");
@@ -32,13 +36,12 @@ struct TapeGroupState {
     bool operator==(const TapeGroupState&) const = default;
 };
 
-class SoundPlayer;
 
-class AnnouncementTape : public QObject, public TapeControl {
+class AnnouncementTape : public QObject, public route::TapeControl {
     Q_OBJECT
 public:
     // The settings are read at every press; the sounds play on channels "S2" and "S3".
-    AnnouncementTape(const SettingsRecord& settings, SoundPlayer& sound, QObject* parent = nullptr);
+    AnnouncementTape(const settings::SettingsRecord& settings, base::SoundPlayer& sound, QObject* parent = nullptr);
     ~AnnouncementTape() override;
 
     // Takes the speech engine (null when none could be made) and sets up the group; once, when the
@@ -88,10 +91,10 @@ private:
     void dropAfterChime();
     void setGroup(const TapeGroupState& s);
 
-    const SettingsRecord& settings_;
-    SoundPlayer& sound_;
+    const settings::SettingsRecord& settings_;
+    base::SoundPlayer& sound_;
     std::unique_ptr<speech::SpeechEngine> engine_;
-    std::vector<TapeRow> rows_;  // rows_[0] is row 1
+    std::vector<route::TapeRow> rows_;  // rows_[0] is row 1
     std::int32_t tapePos_ = 0;
     bool available_ = false;
     TapeGroupState group_;
@@ -105,4 +108,4 @@ private:
     QString chimingText_;
 };
 
-}  // namespace fb
+}  // namespace fb::announce

@@ -27,7 +27,7 @@
 
 class QTimer;
 
-namespace fb {
+namespace fb::announce {
 
 class KanaReading;
 
@@ -160,4 +160,4 @@ private:
     std::thread worker_;
 };
 
-}  // namespace fb
+}  // namespace fb::announce

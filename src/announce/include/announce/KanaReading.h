@@ -11,7 +11,7 @@ namespace MeCab {
 class Tagger;
 }
 
-namespace fb {
+namespace fb::announce {
 
 class KanaReading {
 public:
@@ -33,4 +33,4 @@ private:
     MeCab::Tagger* tagger_;
 };
 
-}  // namespace fb
+}  // namespace fb::announce

@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-namespace fb {
+namespace fb::announce {
 
 class LazySpeech final : public speech::SpeechEngine {
     Q_OBJECT
@@ -39,4 +39,4 @@ private:
     bool tried_ = false;
 };
 
-}  // namespace fb
+}  // namespace fb::announce

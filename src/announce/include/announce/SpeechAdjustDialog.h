@@ -8,7 +8,7 @@
 
 class QSlider;
 
-namespace fb {
+namespace fb::announce {
 
 class SpeechAdjustDialog final : public QDialog {
     Q_OBJECT
@@ -33,4 +33,4 @@ private:
     QSlider* volume_;
 };
 
-}  // namespace fb
+}  // namespace fb::announce

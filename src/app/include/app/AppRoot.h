@@ -17,59 +17,77 @@
 
 class QWidget;
 
-namespace fb {
-
-namespace board {
+namespace fb::board {
 class BoardWindow;
-}
-namespace panel {
+}  // namespace fb::board
+
+namespace fb::panel {
 class ControlPanel;
 class PanelDoor;
-}  // namespace panel
+}  // namespace fb::panel
+
+namespace fb::speech {
+class SpeechEngine;
+}  // namespace fb::speech
+
+namespace fb::announce {
 class AnnouncementTape;
+}  // namespace fb::announce
+
+namespace fb::views {
 class Backlight;
+class SettingsStore;
+}  // namespace fb::views
+
+namespace fb::options {
+class OptionsDialog;
+}  // namespace fb::options
+
+namespace fb::route {
+class RouteController;
+}  // namespace fb::route
+
+namespace fb::sound {
+class SoundSystem;
+}  // namespace fb::sound
+
+namespace fb::app {
+
 class ConsoleWiring;
 class DisplayWiring;
-class OptionsDialog;
 class PanelWiring;
 class ReadingsWiring;
 class RunWiring;
 class RemoteWiring;
-class RouteController;
-class SettingsStore;
-class SoundSystem;
-namespace speech {
-class SpeechEngine;
-}
 
 class AppRoot : public QObject {
     Q_OBJECT
 public:
     // The layout of the running executable decides where the settings file is and what begins it.
     AppRoot();
-    explicit AppRoot(platform::InstallLayout layout);
+    explicit AppRoot(base::InstallLayout layout);
     ~AppRoot() override;
     AppRoot(const AppRoot&) = delete;
     AppRoot& operator=(const AppRoot&) = delete;
 
-    SettingsRecord& settings() { return settings_; }
-    FareTable& fares() { return fares_; }
-    platform::WaitGate& waits() { return waits_; }
-    SoundSystem& sound() { return *sound_; }
+    settings::SettingsRecord& settings() { return settings_; }
+    route::FareTable& fares() { return fares_; }
+    base::WaitGate& waits() { return waits_; }
+    sound::SoundSystem& sound() { return *sound_; }
     board::BoardWindow& board() { return *board_; }
     panel::ControlPanel& panel() { return *panel_; }
     // Where a timetable run and a remote control press the panel's controls.
     panel::PanelDoor& door() { return *door_; }
-    AnnouncementTape& tape() { return *tape_; }
-    RouteController& route() { return *route_; }
-    OptionsDialog& options() { return *options_; }
-    SettingsStore& settingsFile() { return *ini_; }
-    const platform::InstallLayout& layout() const { return layout_; }
+    announce::AnnouncementTape& tape() { return *tape_; }
+    route::RouteController& route() { return *route_; }
+    options::OptionsDialog& options() { return *options_; }
+    views::SettingsStore& settingsFile() { return *ini_; }
+    const base::InstallLayout& layout() const { return layout_; }
     // 「運行コンソール」; the per-user settings of the console, the run, the display and the remote.
     ConsoleWiring& console() { return *console_; }
     ReadingsWiring& readings() { return *readings_; }
     RemoteWiring& remote() { return *remote_; }
-    platform::UserSettings& consoleSettings() { return *consoleSettings_; }
+    base::UserSettings& consoleSettings() { return *consoleSettings_; }
     // The timetable run and its page 「運行」 in the console.
     RunWiring& run() { return *run_; }
     // The console's 「表示」: the board's factor, full screen and its screen.
@@ -94,28 +112,28 @@ private:
     // channel closed, the speech engine released, the settings file written.
     void shutDown();
     // A window the settings file put out of every screen's reach comes back onto the nearest one.
-    static void keepReachable(QWidget& w, platform::Reach reach);
+    static void keepReachable(QWidget& w, base::Reach reach);
     // The panel at its home, with its frame as known now: kept reachable, its open pane on the
     // screen, and at a first start its frame in the corner of area. Computed from the home meant,
     // so that checking again once a window manager has framed it moves nothing already right.
     static void settlePanel(panel::ControlPanel& p, const QRect& area, bool corner);
 
-    platform::InstallLayout layout_;
-    platform::WaitGate waits_;  // before everything that waits
-    SettingsRecord settings_;
-    FareTable fares_;
-    std::unique_ptr<SoundSystem> sound_;  // before the windows and the tape, which play on it
+    base::InstallLayout layout_;
+    base::WaitGate waits_;  // before everything that waits
+    settings::SettingsRecord settings_;
+    route::FareTable fares_;
+    std::unique_ptr<sound::SoundSystem> sound_;  // before the windows and the tape, which play on it
     std::unique_ptr<board::BoardWindow> board_;
     std::unique_ptr<panel::ControlPanel> panel_;
-    MessageBoxSink messages_;
-    std::unique_ptr<Backlight> backlight_;
-    std::unique_ptr<AnnouncementTape> tape_;
-    std::unique_ptr<RouteController> route_;
-    std::unique_ptr<OptionsDialog> options_;
-    std::unique_ptr<SettingsStore> ini_;
+    ui::MessageBoxSink messages_;
+    std::unique_ptr<views::Backlight> backlight_;
+    std::unique_ptr<announce::AnnouncementTape> tape_;
+    std::unique_ptr<route::RouteController> route_;
+    std::unique_ptr<options::OptionsDialog> options_;
+    std::unique_ptr<views::SettingsStore> ini_;
     std::unique_ptr<PanelWiring> wiring_;
     std::unique_ptr<panel::PanelDoor> door_;
-    std::unique_ptr<platform::UserSettings> consoleSettings_;  // the per-user settings beyond the .in4
+    std::unique_ptr<base::UserSettings> consoleSettings_;  // the per-user settings beyond the .in4
     std::unique_ptr<ConsoleWiring> console_;
     std::unique_ptr<RunWiring> run_;
     std::unique_ptr<ReadingsWiring> readings_;  // after the console and the tape it uses
@@ -123,4 +141,4 @@ private:
     std::unique_ptr<DisplayWiring> display_;
 };
 
-}  // namespace fb
+}  // namespace fb::app

@@ -18,24 +18,27 @@
 class QSystemTrayIcon;
 class QWidget;
 
-namespace fb {
-
-class OptionsDialog;
-namespace panel {
+namespace fb::panel {
 class ControlPanel;
 class PanelDoor;
-}  // namespace panel
+}  // namespace fb::panel
 
-namespace console {
+namespace fb::console {
 class ConsoleWindow;
 class RouteLibraryController;
 class RoutePage;
-}  // namespace console
+}  // namespace fb::console
+
+namespace fb::options {
+class OptionsDialog;
+}  // namespace fb::options
+
+namespace fb::app {
 
 class ConsoleWiring : public QObject {
     Q_OBJECT
 public:
-    ConsoleWiring(platform::UserSettings& settings, OptionsDialog& options, panel::ControlPanel& panel,
+    ConsoleWiring(base::UserSettings& settings, options::OptionsDialog& options, panel::ControlPanel& panel,
                   panel::PanelDoor& door, QWidget& board, QString libraryRoot, QObject* parent = nullptr);
     ~ConsoleWiring() override;
 
@@ -67,8 +70,8 @@ signals:
 private:
     void addTray();
 
-    platform::UserSettings& settings_;
-    OptionsDialog& options_;
+    base::UserSettings& settings_;
+    options::OptionsDialog& options_;
     panel::ControlPanel& panel_;
     panel::PanelDoor& door_;
     std::unique_ptr<console::ConsoleWindow> window_;
@@ -78,4 +81,4 @@ private:
     bool libraryNeeded_ = false;
 };
 
-}  // namespace fb
+}  // namespace fb::app

@@ -8,24 +8,30 @@
 #include <QObject>
 #include <QStringList>
 
-namespace fb {
-
-class FareTable;
-class RouteController;
-struct SettingsRecord;
-
-namespace board {
+namespace fb::board {
 class BoardWindow;
-}
-namespace console {
+}  // namespace fb::board
+
+namespace fb::console {
 class ConsoleWindow;
 class DisplayPage;
-}  // namespace console
+}  // namespace fb::console
+
+namespace fb::route {
+class FareTable;
+class RouteController;
+}  // namespace fb::route
+
+namespace fb::settings {
+struct SettingsRecord;
+}  // namespace fb::settings
+
+namespace fb::app {
 
 class DisplayWiring : public QObject {
     Q_OBJECT
 public:
-    DisplayWiring(platform::UserSettings& settings, board::BoardWindow& board, console::ConsoleWindow& console,
+    DisplayWiring(base::UserSettings& settings, board::BoardWindow& board, console::ConsoleWindow& console,
                   QObject* parent = nullptr);
 
     // The stored factor and screen onto the board, before the settings file places it (so that a
@@ -36,19 +42,19 @@ public:
 
     // The captions follow the route on the board: an imported route's (its folder has the import's
     // routes.csv) number them as the page says; any other gives them back to the options.
-    void followRoute(const RouteController& route, const FareTable& fares, const SettingsRecord& options);
+    void followRoute(const route::RouteController& route, const route::FareTable& fares, const settings::SettingsRecord& options);
 
 private:
     void listScreens();
     void showRouteCaptions();
 
-    const RouteController* route_ = nullptr;
-    const FareTable* fares_ = nullptr;
-    const SettingsRecord* options_ = nullptr;
+    const route::RouteController* route_ = nullptr;
+    const route::FareTable* fares_ = nullptr;
+    const settings::SettingsRecord* options_ = nullptr;
 
-    platform::UserSettings& settings_;
+    base::UserSettings& settings_;
     board::BoardWindow& board_;
     console::DisplayPage* page_;
 };
 
-}  // namespace fb
+}  // namespace fb::app

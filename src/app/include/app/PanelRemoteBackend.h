@@ -12,17 +12,24 @@
 
 class QAbstractButton;
 
-namespace fb {
-
-namespace board {
+namespace fb::board {
 class BoardWindow;
-}
-namespace panel {
+}  // namespace fb::board
+
+namespace fb::panel {
 class ControlPanel;
 class PanelDoor;
-}  // namespace panel
+}  // namespace fb::panel
+
+namespace fb::announce {
 class AnnouncementTape;
+}  // namespace fb::announce
+
+namespace fb::route {
 class FareTable;
+}  // namespace fb::route
+
+namespace fb::app {
 
 // The board at its own size as its window shows it, into region of target (whatever the board's
 // factor); outside the window's shape, transparent. The mirror's one way to the board's pixels.
@@ -58,7 +65,7 @@ class PanelRemoteBackend : public remote::RemoteBackend {
     Q_OBJECT
 public:
     PanelRemoteBackend(panel::PanelDoor& door, panel::ControlPanel& panel, board::BoardWindow& board,
-                       const FareTable& fares, QObject* parent = nullptr);
+                       const route::FareTable& fares, QObject* parent = nullptr);
     ~PanelRemoteBackend() override;
 
     // The run that run_start and run_pause reach (none: they are refused as "unavailable"), and
@@ -66,7 +73,7 @@ public:
     void setRun(RemoteRun* run);
     void runChanged();
     // The tape whose line and words the state tells (none: 0 and silent).
-    void setTape(const AnnouncementTape* tape);
+    void setTape(const announce::AnnouncementTape* tape);
 
     // Where the keypad reads route files (the options' fare folder). With it, a route entry is
     // looked at before a key is pressed, and one that would only bring up a message at the
@@ -103,17 +110,17 @@ private:
     panel::PanelDoor& door_;
     panel::ControlPanel& panel_;
     board::BoardWindow& board_;
-    const FareTable& fares_;
+    const route::FareTable& fares_;
     RemoteRun* run_ = nullptr;
     RemoteLibrary* library_ = nullptr;
     std::function<QString()> routeFolder_;
     bool takingMessages_ = false;
     QString taken_;  // what was kept from the computer while a remote's route was being set
-    const AnnouncementTape* tape_ = nullptr;
+    const announce::AnnouncementTape* tape_ = nullptr;
 };
 
 // Why route (1 to 5 digits) and section would not be set from folder, as a refusal that names the
 // route; none when it would be. The keypad's own loader reads the file, so it and the keypad agree.
 std::optional<remote::Outcome> routeRefusal(const QString& folder, const QString& route, const QString& section);
 
-}  // namespace fb
+}  // namespace fb::app

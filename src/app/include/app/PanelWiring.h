@@ -6,28 +6,35 @@
 
 #include <QObject>
 
-namespace fb {
-
-namespace board {
+namespace fb::board {
 class BoardWindow;
-}
-namespace panel {
+}  // namespace fb::board
+
+namespace fb::panel {
 class ControlPanel;
-}
+}  // namespace fb::panel
+
+namespace fb::announce {
 class AnnouncementTape;
+}  // namespace fb::announce
+
+namespace fb::route {
 class RouteController;
+}  // namespace fb::route
+
+namespace fb::app {
 
 class PanelWiring : public QObject {
     Q_OBJECT
 public:
-    PanelWiring(panel::ControlPanel& panel, board::BoardWindow& board, RouteController& route, AnnouncementTape& tape,
+    PanelWiring(panel::ControlPanel& panel, board::BoardWindow& board, route::RouteController& route, announce::AnnouncementTape& tape,
                 QObject* parent = nullptr);
 
 private:
     void showTapeGroup();
 
     panel::ControlPanel& panel_;
-    AnnouncementTape& tape_;
+    announce::AnnouncementTape& tape_;
 };
 
-}  // namespace fb
+}  // namespace fb::app

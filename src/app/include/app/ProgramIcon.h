@@ -5,9 +5,9 @@
 
 #include <QIcon>
 
-namespace fb {
+namespace fb::app {
 
 // Every size drawn for it, 16 to 256 pixels; null only if the resource were missing from the build.
 QIcon programIcon();
 
-}  // namespace fb
+}  // namespace fb::app

@@ -11,23 +11,33 @@
 
 #include <memory>
 
-namespace fb {
-
-class AnnouncementTape;
-class ConsoleWiring;
-class FareTable;
-class RouteController;
-struct SettingsRecord;
-namespace console {
+namespace fb::console {
 class ReadingsController;
 class ReadingsPage;
-}  // namespace console
+}  // namespace fb::console
+
+namespace fb::announce {
+class AnnouncementTape;
+}  // namespace fb::announce
+
+namespace fb::route {
+class FareTable;
+class RouteController;
+}  // namespace fb::route
+
+namespace fb::settings {
+struct SettingsRecord;
+}  // namespace fb::settings
+
+namespace fb::app {
+
+class ConsoleWiring;
 
 class ReadingsWiring : public QObject {
     Q_OBJECT
 public:
-    ReadingsWiring(platform::UserSettings& settings, ConsoleWiring& console, AnnouncementTape& tape,
-                   const RouteController& route, const SettingsRecord& options, const FareTable& fares,
+    ReadingsWiring(base::UserSettings& settings, ConsoleWiring& console, announce::AnnouncementTape& tape,
+                   const route::RouteController& route, const settings::SettingsRecord& options, const route::FareTable& fares,
                    QString libraryRoot, QObject* parent = nullptr);
     ~ReadingsWiring() override;
 
@@ -44,4 +54,4 @@ private:
     std::unique_ptr<console::ReadingsController> controller_;
 };
 
-}  // namespace fb
+}  // namespace fb::app

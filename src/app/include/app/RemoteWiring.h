@@ -11,35 +11,48 @@
 
 #include <memory>
 
-namespace fb {
-
-class ConsoleWiring;
-class FareTable;
-class MessageBoxSink;
-class PanelRemoteBackend;
-class RemoteLibrary;
-struct SettingsRecord;
-namespace board {
+namespace fb::board {
 class BoardWindow;
-}
-namespace panel {
+}  // namespace fb::board
+
+namespace fb::panel {
 class ControlPanel;
 class PanelDoor;
-}  // namespace panel
-namespace console {
+}  // namespace fb::panel
+
+namespace fb::console {
 class ConsoleWindow;
-}  // namespace console
-namespace remote {
+}  // namespace fb::console
+
+namespace fb::remote {
 class RemotePage;
 class RemoteServer;
-}  // namespace remote
+}  // namespace fb::remote
+
+namespace fb::route {
+class FareTable;
+}  // namespace fb::route
+
+namespace fb::ui {
+class MessageBoxSink;
+}  // namespace fb::ui
+
+namespace fb::settings {
+struct SettingsRecord;
+}  // namespace fb::settings
+
+namespace fb::app {
+
+class ConsoleWiring;
+class PanelRemoteBackend;
+class RemoteLibrary;
 
 class RemoteWiring : public QObject {
     Q_OBJECT
 public:
-    RemoteWiring(platform::UserSettings& settings, console::ConsoleWindow& console, panel::PanelDoor& door,
-                 panel::ControlPanel& panel, board::BoardWindow& board, const FareTable& fares,
-                 const SettingsRecord& options, MessageBoxSink& messages, QObject* parent = nullptr);
+    RemoteWiring(base::UserSettings& settings, console::ConsoleWindow& console, panel::PanelDoor& door,
+                 panel::ControlPanel& panel, board::BoardWindow& board, const route::FareTable& fares,
+                 const settings::SettingsRecord& options, ui::MessageBoxSink& messages, QObject* parent = nullptr);
     ~RemoteWiring() override;
 
     // The console's route library for the remote's find and choose.
@@ -54,11 +67,11 @@ public:
     remote::RemotePage& page();
 
 private:
-    MessageBoxSink& messages_;
+    ui::MessageBoxSink& messages_;
     std::unique_ptr<PanelRemoteBackend> backend_;
     std::unique_ptr<RemoteLibrary> library_;
     std::unique_ptr<remote::RemoteServer> server_;
     QPointer<remote::RemotePage> page_;  // in the console, which shows it
 };
 
-}  // namespace fb
+}  // namespace fb::app

@@ -21,40 +21,51 @@
 
 class QWidget;
 
-namespace fb {
-
-class AnnouncementTape;
-class FareTable;
-class RouteController;
-class SoundPlayer;
-struct SettingsRecord;
-namespace console {
+namespace fb::console {
 class ConsoleWindow;
 class RunPage;
-}  // namespace console
-namespace panel {
+}  // namespace fb::console
+
+namespace fb::panel {
 class ControlPanel;
 class PanelDoor;
-}  // namespace panel
-namespace platform {
+}  // namespace fb::panel
+
+namespace fb::base {
 class WaitGate;
-}
+class SoundPlayer;
+}  // namespace fb::base
+
+namespace fb::announce {
+class AnnouncementTape;
+}  // namespace fb::announce
+
+namespace fb::route {
+class FareTable;
+class RouteController;
+}  // namespace fb::route
+
+namespace fb::settings {
+struct SettingsRecord;
+}  // namespace fb::settings
+
+namespace fb::app {
 
 class RunWiring : public QObject, public RemoteRun {
     Q_OBJECT
 public:
     struct Parts {
-        platform::UserSettings& settings;
+        base::UserSettings& settings;
         console::ConsoleWindow& console;
         panel::ControlPanel& panel;
         panel::PanelDoor& door;
         QWidget& board;
-        FareTable& fares;
-        const SettingsRecord& options;
-        AnnouncementTape& tape;
-        RouteController& route;
-        platform::WaitGate& waits;
-        SoundPlayer& sound;
+        route::FareTable& fares;
+        const settings::SettingsRecord& options;
+        announce::AnnouncementTape& tape;
+        route::RouteController& route;
+        base::WaitGate& waits;
+        base::SoundPlayer& sound;
     };
     explicit RunWiring(Parts parts, QObject* parent = nullptr);
     ~RunWiring() override;
@@ -104,4 +115,4 @@ private:
     class QTimer* ticker_ = nullptr;
 };
 
-}  // namespace fb
+}  // namespace fb::app

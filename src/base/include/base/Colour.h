@@ -4,11 +4,11 @@
 #include <array>
 #include <cstdint>
 
-namespace fb {
+namespace fb::base {
 
 using Colour = std::uint32_t;  // 0x00BBGGRR
 
 inline constexpr int kCustomColorCount = 17;  // 16 of the colour dialog and one kept as it is
 using CustomColorTable = std::array<Colour, kCustomColorCount>;
 
-}  // namespace fb
+}  // namespace fb::base

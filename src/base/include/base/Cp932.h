@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace fb::cp932 {
+namespace fb::base::cp932 {
 
 // Undecodable bytes become U+FFFD, one per bad byte; decoding never fails.
 QString decode(const QByteArray& bytes);
@@ -34,4 +34,4 @@ QString midBytes(const QString& text, qsizetype start, qsizetype length = -1);
 // True when b opens a double-byte character.
 constexpr bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
-}  // namespace fb::cp932
+}  // namespace fb::base::cp932

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace fb::cp932 {
+namespace fb::base::cp932 {
 
 // The CP932 spelling of a character that looks the same (〜 U+301C as ～ U+FF5E), or c itself.
 QChar lookAlike(QChar c);
@@ -26,4 +26,4 @@ Substituted encodeSubstituting(const QString& text);
 // character would shift every character after it across two cells.
 QString toFullWidth(const QString& text);
 
-}  // namespace fb::cp932
+}  // namespace fb::base::cp932

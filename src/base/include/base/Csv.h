@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-namespace fb::csv {
+namespace fb::base::csv {
 
 struct Line {
     int number = 0;  // 1-based line number where the record starts
@@ -42,4 +42,4 @@ QString restoreFormulaText(const QString& cell);
 // joinLine of the defused fields.
 QString joinSpreadsheetLine(const QStringList& fields);
 
-}  // namespace fb::csv
+}  // namespace fb::base::csv

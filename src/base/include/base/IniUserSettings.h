@@ -9,7 +9,7 @@
 
 #include <memory>
 
-namespace fb::platform {
+namespace fb::base {
 
 class IniUserSettings : public UserSettings {
     Q_OBJECT
@@ -41,4 +41,4 @@ private:
     QSettings* settings_ = nullptr;
 };
 
-}  // namespace fb::platform
+}  // namespace fb::base

@@ -9,7 +9,7 @@
 
 #include <QString>
 
-namespace fb::platform {
+namespace fb::base {
 
 struct InstallLayout {
     bool installed = false;
@@ -41,4 +41,4 @@ InstallLayout currentLayout();
 // did). Empty and absolute names stay as they are.
 QString besideOrAsIs(const QString& baseFolder, const QString& name);
 
-}  // namespace fb::platform
+}  // namespace fb::base

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace fb {
+namespace fb::base {
 
 class MessageSink {
 public:
@@ -30,4 +30,4 @@ public:
     QStringList errors;
 };
 
-}  // namespace fb
+}  // namespace fb::base

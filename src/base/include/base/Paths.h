@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace fb::platform {
+namespace fb::base {
 
 // A folder setting gets the platform's separator before a file name unless it is empty or already
 // ends in one; an empty folder leaves the name relative to the working directory.
@@ -17,4 +17,4 @@ QString findInFolder(const QString& folder, const QString& fileName);
 QString executableBaseName();
 QString executableDir();
 
-}  // namespace fb::platform
+}  // namespace fb::base

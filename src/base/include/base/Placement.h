@@ -8,7 +8,7 @@
 #include <QRect>
 #include <QSize>
 
-namespace fb::platform {
+namespace fb::base {
 
 // What of a window must stay on a screen for a person to reach it.
 enum class Reach {
@@ -23,4 +23,4 @@ enum class Reach {
 QPoint reachablePosition(const QRect& frame, const QList<QRect>& screens, QSize grip = QSize(48, 24),
                          Reach reach = Reach::Grip);
 
-}  // namespace fb::platform
+}  // namespace fb::base

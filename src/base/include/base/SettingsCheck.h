@@ -4,7 +4,7 @@
 
 #include <QSettings>
 
-namespace fb::platform {
+namespace fb::base {
 
 // After sync(): true when the file on disk holds every key of s with the value s holds (values
 // compared as text where they have one).
@@ -14,4 +14,4 @@ bool writtenWhole(const QSettings& s);
 // everything again.
 bool syncWhole(QSettings& s);
 
-}  // namespace fb::platform
+}  // namespace fb::base

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace fb {
+namespace fb::base {
 
 class SoundPlayer {
 public:
@@ -21,4 +21,4 @@ public:
     virtual void stopChannel(const QString& channel) { (void)channel; }
 };
 
-}  // namespace fb
+}  // namespace fb::base

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace fb {
+namespace fb::base {
 
 inline constexpr int kTwipsPerPixel = 15;
 
@@ -25,4 +25,4 @@ inline QRect pixelRectFromTwips(int left, int top, int width, int height) {
     return QRect(pixelsFromTwips(left), pixelsFromTwips(top), pixelsFromTwips(width), pixelsFromTwips(height));
 }
 
-}  // namespace fb
+}  // namespace fb::base

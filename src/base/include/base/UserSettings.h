@@ -18,7 +18,7 @@
 #include <optional>
 #include <utility>
 
-namespace fb::platform {
+namespace fb::base {
 
 // What a number outside its key's range reads as.
 enum class OutOfRange {
@@ -148,4 +148,4 @@ private:
     std::map<QString, QVariant> values_;
 };
 
-}  // namespace fb::platform
+}  // namespace fb::base

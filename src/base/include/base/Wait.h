@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-namespace fb::platform {
+namespace fb::base {
 
 // Returns after ms milliseconds.
 void waitFor(int ms);
@@ -73,4 +73,4 @@ private:
     std::vector<std::function<void()>> held_;
 };
 
-}  // namespace fb::platform
+}  // namespace fb::base

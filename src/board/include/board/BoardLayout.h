@@ -14,14 +14,14 @@ namespace fb::board {
 inline constexpr int kBoardWidth = 612;
 inline constexpr int kBoardHeight = 347;
 // The fare cells stand in five rows of ten.
-inline constexpr int kCellCount = kFareCells;
+inline constexpr int kCellCount = settings::kFareCells;
 inline constexpr int kCellColumns = 10;
 inline constexpr int kCellRows = 5;
 
 // The board's short names for the twips rule of base/Twips.h.
-inline int px(int twips) { return pixelsFromTwips(twips); }
+inline int px(int twips) { return base::pixelsFromTwips(twips); }
 inline QRect twipsRect(int left, int top, int width, int height) {
-    return pixelRectFromTwips(left, top, width, height);
+    return base::pixelRectFromTwips(left, top, width, height);
 }
 
 // Degit(t) and lblSeiriNum(t), t = 1..50 (row (t-1) div 10, column (t-1) mod 10); index 0 is the

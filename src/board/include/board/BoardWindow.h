@@ -32,10 +32,10 @@ class QPainter;
 class QResizeEvent;
 class QScreen;
 
-namespace fb {
+namespace fb::controls {
 class SegmentDisplay;
 class StopNameDisplay;
-}  // namespace fb
+}  // namespace fb::controls
 
 namespace fb::board {
 
@@ -49,7 +49,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override { e->accept(); }
 };
 
-class BoardWindow : public QWidget, public BoardView {
+class BoardWindow : public QWidget, public views::BoardView {
     Q_OBJECT
 public:
     explicit BoardWindow(QWidget* parent = nullptr);
@@ -65,27 +65,27 @@ public:
     void restartClockIfShown() override;
     void setCaptionsVisible(bool visible) override;
     void SeirikenNumSet(std::int16_t style, std::int16_t padZero) override;
-    void setCaptionColour(Colour bgr) override;  // captions 1..50
+    void setCaptionColour(base::Colour bgr) override;  // captions 1..50
 
     // The captions of an imported route (50 texts, empty for a cell the route does not use) over
     // what the options say; they cover the sample stops the built-in panel prints. An empty list
     // gives the captions back to the options.
     void showRouteCaptions(const QStringList& texts);
     const QStringList& routeCaptions() const { return routeCaptions_; }
-    void setDigitColours(Colour back, Colour unlit, Colour lit) override;
-    void setStopNameBackColor(Colour colour) override;
-    void setStopNameForeColor(Colour colour) override;
+    void setDigitColours(base::Colour back, base::Colour unlit, base::Colour lit) override;
+    void setStopNameBackColor(base::Colour colour) override;
+    void setStopNameForeColor(base::Colour colour) override;
     void setStopNameFontMode(std::int16_t mode) override;
     void setStopNameBold(bool bold) override;
-    void setNextIsColor(Colour colour) override;
+    void setNextIsColor(base::Colour colour) override;
     void setNextIsFontMode(std::int16_t mode) override;
     void setNextIsBold(bool bold) override;
     void showBuiltInPanel(int state) override;
     int showPanelPicture(const QString& path) override;
-    FormInfoRecord GetFormInfo() const override;
-    void SetFormInfo(const FormInfoRecord& info) override;
-    DigitFormat digitFormat(int cell) const override;
-    void setDigitFormat(int cell, const DigitFormat& format) override;
+    settings::FormInfoRecord GetFormInfo() const override;
+    void SetFormInfo(const settings::FormInfoRecord& info) override;
+    settings::DigitFormat digitFormat(int cell) const override;
+    void setDigitFormat(int cell, const settings::DigitFormat& format) override;
 
     // The scrolling of long stop names: the speed and the pause between passes (the control
     // panel's two scroll bars).
@@ -93,7 +93,7 @@ public:
     void setScrollStartWait(qint32 ms);
 
     // What the board shows now; readingChanged() follows every change of it.
-    BoardReading reading() const;
+    views::BoardReading reading() const;
 
     // The factor of the window, kMinZoom..kMaxZoom (Ctrl++, Ctrl+-, Ctrl+0); the top-left corner
     // stays where it is. Set during full screen it is the factor the window comes back at.
@@ -198,15 +198,15 @@ private:
     void applyCaptions();
 
     Surface* surface_ = nullptr;
-    std::array<SegmentDisplay*, 51> degit_{};
+    std::array<controls::SegmentDisplay*, 51> degit_{};
     std::array<QLabel*, 51> caption_{};
     std::array<QString, 51> optionCaption_;  // the texts the options give, kept under a route's
     bool optionCaptionsShown_ = false;
     QStringList routeCaptions_;
-    std::array<SegmentDisplay*, 2> time_{};
+    std::array<controls::SegmentDisplay*, 2> time_{};
     std::array<QLabel*, 3> imgRes_{};
     std::array<QImage, 3> pictures_;
-    StopNameDisplay* chimei_ = nullptr;
+    controls::StopNameDisplay* chimei_ = nullptr;
     QTimer* timer_ = nullptr;
     QImage picture_;
     qint64 builtInKey_ = 0;
@@ -232,7 +232,7 @@ private:
     bool flushPending_ = false;
     QString shownName_;
     bool nextIsShown_ = false;
-    BoardReading sentReading_;
+    views::BoardReading sentReading_;
     bool readingPending_ = false;
 };
 

@@ -8,7 +8,7 @@
 
 namespace fb::console {
 
-class ConsoleSettings final : public platform::IniUserSettings {
+class ConsoleSettings final : public base::IniUserSettings {
     Q_OBJECT
 public:
     // The per-user file, $XDG_CONFIG_HOME/fareboard/fareboard.conf (defaultPath()).
@@ -17,10 +17,10 @@ public:
     explicit ConsoleSettings(const QString& iniPath) : IniUserSettings(iniPath) {}
 
     // Keys of the console itself.
-    static inline const platform::Setting<bool> kOpen{"console/open", false};
-    static inline const platform::Setting<QByteArray> kGeometry{"console/geometry", {}};
-    static inline const platform::Setting<QString> kFeedFolder{"library/feedDialogFolder", {}};
-    static inline const platform::Setting<QString> kReadingsFeed{"readings/feed", {}};
+    static inline const base::Setting<bool> kOpen{"console/open", false};
+    static inline const base::Setting<QByteArray> kGeometry{"console/geometry", {}};
+    static inline const base::Setting<QString> kFeedFolder{"library/feedDialogFolder", {}};
+    static inline const base::Setting<QString> kReadingsFeed{"readings/feed", {}};
 };
 
 }  // namespace fb::console

@@ -55,7 +55,7 @@ struct RouteEntry {
     int trips = 0;   // trips that follow the pattern
     int part = 1;    // a pattern too long for one board is cut into parts 1..parts
     int parts = 1;
-    std::vector<hy3::Record> records;  // what the .hy3 holds, when asked to keep it
+    std::vector<route::hy3::Record> records;  // what the .hy3 holds, when asked to keep it
     QStringList announcements;         // the Text of each tp.csv row, likewise
 };
 

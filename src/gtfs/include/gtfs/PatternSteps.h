@@ -78,7 +78,7 @@ bool opensSection(const FareMatrix& fares, int i, int end);
 
 // Step 2: where the board runs out of cells (kMaxTickets sections) or rows (hy3::kMaxRows), the
 // pattern is cut; the cut stop ends one part and starts the next.
-std::vector<PatternPart> splitForBoard(const FareMatrix& fares, int maxTickets = kMaxTickets, int maxRows = hy3::kMaxRows);
+std::vector<PatternPart> splitForBoard(const FareMatrix& fares, int maxTickets = kMaxTickets, int maxRows = route::hy3::kMaxRows);
 
 // Step 3: ticket numbers of one part. The first stop issues ticket 1; a stop that opens a fare
 // section issues the next; the last stop issues the same as the one before.
@@ -91,7 +91,7 @@ PartTickets numberTickets(const FareMatrix& fares, const PatternPart& part);
 
 // Step 4: the rows of the file. Columns(t) of a row is the fare from ticket t's first stop; 0 for a
 // ticket not yet issued and for a fare the feed lacks (the board's cell shows 0 as blank).
-std::vector<hy3::Record> fareRecords(const FareMatrix& fares, const PatternPart& part, const PartTickets& tickets,
+std::vector<route::hy3::Record> fareRecords(const FareMatrix& fares, const PatternPart& part, const PartTickets& tickets,
                                      const std::vector<QByteArray>& boardNames);
 
 // Step 5: the announcement texts of one part: a greeting naming the pattern's last stop, then

@@ -4,10 +4,10 @@
 
 #include <QString>
 
-namespace fb {
+namespace fb::options {
 
 // Empty when the settings file can hold name; otherwise the message that tells the operator why a
 // picked name was refused.
 QString codePageRefusal(const QString& name);
 
-}  // namespace fb
+}  // namespace fb::options

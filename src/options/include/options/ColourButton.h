@@ -5,20 +5,20 @@
 
 #include <QPushButton>
 
-namespace fb {
+namespace fb::options {
 
 class ColourButton : public QPushButton {
     Q_OBJECT
 public:
     explicit ColourButton(QWidget* parent = nullptr);
-    Colour colour() const { return colour_; }
-    void setColour(Colour c);
+    base::Colour colour() const { return colour_; }
+    void setColour(base::Colour c);
 
 signals:
-    void colourChanged(fb::Colour c);
+    void colourChanged(fb::base::Colour c);
 
 private:
-    Colour colour_ = 0;
+    base::Colour colour_ = 0;
 };
 
-}  // namespace fb
+}  // namespace fb::options

@@ -12,7 +12,7 @@ class QWidget;
 
 #include <functional>
 
-namespace fb {
+namespace fb::options {
 
 struct OptionPickers {
     // File-open dialog. filter: descriptions and patterns, each closed by NUL, one more NUL at the
@@ -21,7 +21,7 @@ struct OptionPickers {
     // Folder dialog; empty when cancelled.
     std::function<QString(QWidget* owner, const QString& title)> folderDlg;
     // Colour dialog: colour in and out; true when a colour was chosen. May update custom.
-    std::function<bool(QWidget* owner, Colour& colour, CustomColorTable& custom)> chooseColor;
+    std::function<bool(QWidget* owner, base::Colour& colour, base::CustomColorTable& custom)> chooseColor;
     // Date dialog: true when a date was chosen.
     std::function<bool(QWidget* owner, int& year, int& month, int& day)> chooseDate;
     // Opens a folder in the desktop's file manager; failures are ignored.
@@ -32,4 +32,4 @@ struct OptionPickers {
     static OptionPickers standard();
 };
 
-}  // namespace fb
+}  // namespace fb::options

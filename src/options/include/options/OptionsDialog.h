@@ -19,7 +19,7 @@
 
 class QPushButton;
 
-namespace fb {
+namespace fb::options {
 
 class FoldersPage;
 class PanelPage;
@@ -29,18 +29,18 @@ class SoundPage;
 class TicketPreviewPage;
 class OptionsPage;
 
-class OptionsDialog : public QDialog, public OptionsPort {
+class OptionsDialog : public QDialog, public views::OptionsPort {
     Q_OBJECT
 public:
-    OptionsDialog(SettingsRecord& live, BoardView& board, PanelView& panel, Backlight& backlight,
+    OptionsDialog(settings::SettingsRecord& live, views::BoardView& board, views::PanelView& panel, views::Backlight& backlight,
                   QWidget* parent = nullptr, OptionPickers pickers = OptionPickers::standard());
     ~OptionsDialog() override;
 
     // OptionsPort
-    SettingsRecord GetOptionInfo() override;
-    void SetOptionInfo(const SettingsRecord& s) override;
+    settings::SettingsRecord GetOptionInfo() override;
+    void SetOptionInfo(const settings::SettingsRecord& s) override;
     void SetProp() override;
-    CustomColorTable& CustomColors() override { return customColors_; }
+    base::CustomColorTable& CustomColors() override { return customColors_; }
 
     void AddComboItem();
     QString GetPathString();
@@ -53,7 +53,7 @@ public:
     // Command1: choose a plug-in file; a file that is no plug-in gets a message and changes nothing.
     void choosePlugin();
 
-    SegmentDisplay* previewDigit() const;
+    controls::SegmentDisplay* previewDigit() const;
 
 public slots:
     void reject() override;  // no cancel: Esc and the window's close do nothing
@@ -66,29 +66,29 @@ private:
 
     void bindRows();
     // Rows first..last of from into the live record and their controls.
-    void loadRows(const SettingsRecord& from, int first, int last);
-    void loadPages(const SettingsRecord& from, int firstPage, int lastPage);
+    void loadRows(const settings::SettingsRecord& from, int first, int last);
+    void loadPages(const settings::SettingsRecord& from, int firstPage, int lastPage);
     void showPage(int i);
     QString pickFile(const QString& filter, const QString& title);
     // False, after telling the operator, when the settings file cannot hold path.
     bool fitsSettingsFile(const QString& path);
     int loadPlugin(const QString& path);
 
-    SettingsRecord& s_;
-    BoardView& board_;
-    PanelView& panel_;
-    Backlight& backlight_;
+    settings::SettingsRecord& s_;
+    views::BoardView& board_;
+    views::PanelView& panel_;
+    views::Backlight& backlight_;
     OptionPickers pickers_;
-    CustomColorTable customColors_{};
+    base::CustomColorTable customColors_{};
     std::unique_ptr<Host> host_;
-    std::array<std::unique_ptr<RowBinding>, SettingsRecord::kRowCount> rows_;
+    std::array<std::unique_ptr<RowBinding>, settings::SettingsRecord::kRowCount> rows_;
 
-    std::array<QPushButton*, kOptionPages> Option1_{};
-    std::array<OptionsPage*, kOptionPages> Frame1_{};
+    std::array<QPushButton*, settings::kOptionPages> Option1_{};
+    std::array<OptionsPage*, settings::kOptionPages> Frame1_{};
     PanelPage* panelPage_ = nullptr;
     DigitsPage* digitsPage_ = nullptr;
     SoundPage* soundPage_ = nullptr;
     TicketPreviewPage* ticketPage_ = nullptr;
 };
 
-}  // namespace fb
+}  // namespace fb::options

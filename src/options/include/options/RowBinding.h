@@ -12,18 +12,18 @@
 
 class QWidget;
 
-namespace fb {
+namespace fb::options {
 
 class RowBinding {
 public:
     // Null when control is missing or not of the row's kind.
-    static std::unique_ptr<RowBinding> bind(const SettingRow& row, QWidget* control, SettingsRecord& live);
+    static std::unique_ptr<RowBinding> bind(const settings::SettingRow& row, QWidget* control, settings::SettingsRecord& live);
 
-    const SettingRow& row() const { return row_; }
+    const settings::SettingRow& row() const { return row_; }
     QWidget* control() const { return control_; }
 
     // The row's value in from, into the live record.
-    void copyIn(const SettingsRecord& from);
+    void copyIn(const settings::SettingsRecord& from);
     // The live record's value into the control. An option button takes only a -1: a group never
     // ends with none selected. A list index outside the list chooses nothing.
     void toControl();
@@ -31,12 +31,12 @@ public:
     void fromControl();
 
 private:
-    RowBinding(const SettingRow& row, QWidget* control, SettingsRecord& live);
+    RowBinding(const settings::SettingRow& row, QWidget* control, settings::SettingsRecord& live);
     void follow();
 
-    const SettingRow& row_;
+    const settings::SettingRow& row_;
     QWidget* control_;
-    SettingsRecord& live_;
+    settings::SettingsRecord& live_;
 };
 
-}  // namespace fb
+}  // namespace fb::options

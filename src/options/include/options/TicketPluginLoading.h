@@ -6,9 +6,11 @@
 class QListWidget;
 class QPlainTextEdit;
 
-namespace fb {
-
+namespace fb::views {
 class PanelView;
+}  // namespace fb::views
+
+namespace fb::options {
 
 // Where the options page shows a plug-in: its capability lines and its notes.
 struct PluginPlaces {
@@ -18,9 +20,9 @@ struct PluginPlaces {
 
 // The plug-in at path onto the page (capability lines, notes) and the panel (preview size, company
 // names appended). 2 when path names a usable plug-in, else 0 and nothing changes.
-int showTicketPlugin(const QString& path, const PluginPlaces& page, PanelView& panel);
+int showTicketPlugin(const QString& path, const PluginPlaces& page, views::PanelView& panel);
 
 // Whether the file at path reads as a plug-in at all.
 bool readsAsTicketPlugin(const QString& path);
 
-}  // namespace fb
+}  // namespace fb::options

@@ -29,9 +29,9 @@ class QMenu;
 class QPushButton;
 class QScrollBar;
 
-namespace fb::platform {
+namespace fb::base {
 class WaitGate;
-}
+}  // namespace fb::base
 
 namespace fb::panel {
 
@@ -65,11 +65,11 @@ protected:
 // The version text of the version button.
 QString versionText(const QString& modelName, int year);
 
-class ControlPanel : public QWidget, public PanelView {
+class ControlPanel : public QWidget, public views::PanelView {
     Q_OBJECT
 public:
     // The gate of the program's waits: a close request during one waits its turn.
-    explicit ControlPanel(platform::WaitGate& waits, QWidget* parent = nullptr);
+    explicit ControlPanel(base::WaitGate& waits, QWidget* parent = nullptr);
     ~ControlPanel() override;
 
     // The keypad keys take their rounded outline (once, when the panel loads).
@@ -82,13 +82,13 @@ public:
     void enableStepping() override;
     void lockForDisplayClear(bool locked) override;
     void clearPreview() override;
-    void drawPreview(const TicketDrawArgs& args) override;
+    void drawPreview(const views::TicketDrawArgs& args) override;
     void setPreviewSize(int width, int height) override;
     void clearCompanies() override;
     void addCompanies(const QString& pluginPath) override;
     int backlightIndex() const override;
-    CtrlDataRecord GetCtrlDataInfo() const override;
-    void SetCtrlDataInfo(const CtrlDataRecord& data) override;
+    settings::CtrlDataRecord GetCtrlDataInfo() const override;
+    void SetCtrlDataInfo(const settings::CtrlDataRecord& data) override;
     // Where the panel stands as the settings file keeps it (its home): the narrow panel's client
     // corner as the operator left it, without the shift an opened pane makes. A window manager
     // answers a move some time after it is asked for, and meanwhile the window may report a place
@@ -174,7 +174,7 @@ private:
     // The close question; false when the operator declined.
     bool QueryUnload();
 
-    platform::WaitGate& waits_;
+    base::WaitGate& waits_;
     std::array<QFrame*, 2> frame1_{};
     std::array<ThumbwheelList*, 5> list2_{};
     std::array<ThumbwheelList*, 3> list3_{};

@@ -20,9 +20,9 @@
 
 class QAbstractButton;
 
-namespace fb::platform {
+namespace fb::base {
 class WaitGate;
-}
+}  // namespace fb::base
 
 namespace fb::panel {
 
@@ -31,7 +31,7 @@ class ControlPanel;
 class PanelDoor : public QObject {
     Q_OBJECT
 public:
-    PanelDoor(ControlPanel& panel, platform::WaitGate& waits, QObject* parent = nullptr);
+    PanelDoor(ControlPanel& panel, base::WaitGate& waits, QObject* parent = nullptr);
 
     // One click on the control (a switch turns over).
     bool press(PanelControl control);
@@ -69,7 +69,7 @@ private:
     bool whenFree(PanelControl control, std::function<bool()> act);
 
     ControlPanel& panel_;
-    platform::WaitGate& waits_;
+    base::WaitGate& waits_;
 };
 
 }  // namespace fb::panel

@@ -24,7 +24,7 @@ inline constexpr int kQrModulePixels = 4;
 class RemotePage : public QWidget {
     Q_OBJECT
 public:
-    RemotePage(RemoteServer& server, platform::UserSettings& settings, QWidget* parent = nullptr);
+    RemotePage(RemoteServer& server, base::UserSettings& settings, QWidget* parent = nullptr);
 
     // Takes the stored settings and starts the server when it was left on.
     void restore();
@@ -44,7 +44,7 @@ private:
     void showState();
 
     RemoteServer& server_;
-    platform::UserSettings& settings_;
+    base::UserSettings& settings_;
     RemoteConfig config_;
     QString problem_;  // the last failure, shown until the next change
     QCheckBox* enabled_ = nullptr;

@@ -24,20 +24,20 @@ struct RemoteConfig {
 
 // Its keys in the per-user settings (base/UserSettings.h).
 namespace keys {
-inline const platform::Setting<bool> kEnabled{"remote/enabled", false};
-inline const platform::Setting<int> kPort{"remote/port", kDefaultPort, 0, 65535};
-inline const platform::Setting<bool> kLan{"remote/lan", false};
+inline const base::Setting<bool> kEnabled{"remote/enabled", false};
+inline const base::Setting<int> kPort{"remote/port", kDefaultPort, 0, 65535};
+inline const base::Setting<bool> kLan{"remote/lan", false};
 // Empty when none was stored or the stored one is malformed.
-inline const platform::Setting<QString> kToken{"remote/token", {}, [](const QString& t) {
+inline const base::Setting<QString> kToken{"remote/token", {}, [](const QString& t) {
                                                    return isWellFormedToken(t.toLatin1());
                                                }};
 // Read as written; loadRemoteConfig takes only an IPv4 address in full.
-inline const platform::Setting<QString> kAddress{"remote/address", {}};
+inline const base::Setting<QString> kAddress{"remote/address", {}};
 }  // namespace keys
 
-RemoteConfig loadRemoteConfig(const platform::UserSettings& store);
+RemoteConfig loadRemoteConfig(const base::UserSettings& store);
 // Writes the config and waits for the file; false when it could not be written. The file is made
 // readable by its owner alone, since it holds the token.
-bool saveRemoteConfig(platform::UserSettings& store, const RemoteConfig& config);
+bool saveRemoteConfig(base::UserSettings& store, const RemoteConfig& config);
 
 }  // namespace fb::remote

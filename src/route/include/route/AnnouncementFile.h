@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace fb {
+namespace fb::route {
 
 struct TapeRow {
     QString Text;
@@ -41,4 +41,4 @@ struct ReadResult {
 ReadResult read(const QString& path);
 
 }  // namespace tapefile
-}  // namespace fb
+}  // namespace fb::route

@@ -8,9 +8,11 @@
 #include <array>
 #include <cstdint>
 
-namespace fb {
-
+namespace fb::base {
 class MessageSink;
+}  // namespace fb::base
+
+namespace fb::route {
 
 struct FareRow {
     QString StopName;
@@ -71,7 +73,7 @@ enum class LoadResult { Loaded, Missing, CountZero, SectionTooLarge, TooManyRows
 // Loads a route's file into the table. On any refusal or failure the operator is told through
 // messages and the table, count, position, section and route text stay exactly as they were.
 LoadResult loadRoute(FareTable& table, const QString& fareDataDir, const QString& routeText,
-                     std::int16_t startSection, MessageSink& messages);
+                     std::int16_t startSection, base::MessageSink& messages);
 
 namespace fare_messages {
 inline const QString kMissing = QStringLiteral("指定した系統のデータがありません...");
@@ -86,4 +88,4 @@ inline const QString kCannotOpen = QStringLiteral("ファイルを開けませ�
 inline const QString kCannotRead = QStringLiteral("ファイルを読み込めません。");
 }  // namespace fare_messages
 
-}  // namespace fb
+}  // namespace fb::route

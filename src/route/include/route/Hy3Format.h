@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace fb::hy3 {
+namespace fb::route::hy3 {
 
 inline constexpr int kColumns = 150;
 inline constexpr int kMaxRows = 301;
@@ -45,4 +45,4 @@ FittedName fitName(const QByteArray& nameBytes);
 // longer than a record holds are cut by fitName.
 QByteArray serialize(const std::vector<Record>& records);
 
-}  // namespace fb::hy3
+}  // namespace fb::route::hy3

@@ -14,16 +14,20 @@
 #include <cstdint>
 #include <functional>
 
-namespace fb {
-
-class BoardView;
-class MessageSink;
-class PanelView;
-class SoundPlayer;
-class TapeControl;
-namespace platform {
+namespace fb::base {
 class Waits;
-}
+class MessageSink;
+class SoundPlayer;
+}  // namespace fb::base
+
+namespace fb::views {
+class BoardView;
+class PanelView;
+}  // namespace fb::views
+
+namespace fb::route {
+
+class TapeControl;
 
 class RouteController : public QObject {
     Q_OBJECT
@@ -31,8 +35,8 @@ public:
     static constexpr int kLampTestMs = 3000;
     using Clock = std::function<QDateTime()>;
 
-    RouteController(FareTable& fares, const SettingsRecord& settings, BoardView& board, PanelView& panel,
-                    TapeControl& tape, SoundPlayer& sound, platform::Waits& waits, MessageSink& messages,
+    RouteController(FareTable& fares, const settings::SettingsRecord& settings, views::BoardView& board, views::PanelView& panel,
+                    TapeControl& tape, base::SoundPlayer& sound, base::Waits& waits, base::MessageSink& messages,
                     QObject* parent = nullptr);
 
     // The time of day for the ticket's date and time; the system clock unless a test sets one.
@@ -74,13 +78,13 @@ private:
     QDateTime now() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }
 
     FareTable& fares_;
-    const SettingsRecord& settings_;
-    BoardView& board_;
-    PanelView& panel_;
+    const settings::SettingsRecord& settings_;
+    views::BoardView& board_;
+    views::PanelView& panel_;
     TapeControl& tape_;
-    SoundPlayer& sound_;
-    platform::Waits& waits_;
-    MessageSink& messages_;
+    base::SoundPlayer& sound_;
+    base::Waits& waits_;
+    base::MessageSink& messages_;
     Clock clock_;
     Keypad keypad_;
     QString heldTicketDate_;
@@ -89,4 +93,4 @@ private:
     bool displayCleared_ = false;
 };
 
-}  // namespace fb
+}  // namespace fb::route

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace fb {
+namespace fb::route {
 
 inline constexpr int kMaxRouteDigits = 5;
 inline constexpr int kMaxSectionDigits = 3;
@@ -27,10 +27,10 @@ std::int16_t sectionFromText(const QString& text);
 QString ticketDateOf(const QDate& day);
 
 // The date captured at route setting: today for modes 0 and 1, the fixed date for mode 2.
-QString heldTicketDate(const SettingsRecord& s, const QDate& today);
+QString heldTicketDate(const settings::SettingsRecord& s, const QDate& today);
 
 // The date text given to the ticket drawing: 0 today, 1 the held date, 2 the fixed date.
-QString ticketDateText(const SettingsRecord& s, const QDate& today, const QString& held);
+QString ticketDateText(const settings::SettingsRecord& s, const QDate& today, const QString& held);
 
 // The time given to the ticket drawing: hh:mm:ss on the 24-hour clock.
 QString ticketTimeText(const QTime& now);
@@ -48,7 +48,7 @@ struct CellWrite {
 
 // The writes of one board update for row n, in order: fares from StartSection to 50, then the
 // information digits. Cells outside 1..50 and rows outside the table are never addressed.
-std::vector<CellWrite> fareCellWrites(const FareTable& fares, int n, const SettingsRecord& s, bool lateNight);
+std::vector<CellWrite> fareCellWrites(const FareTable& fares, int n, const settings::SettingsRecord& s, bool lateNight);
 
 // The keypad: digits go to the section display until 「系統」 is pressed.
 class Keypad {
@@ -66,6 +66,6 @@ struct StepOutcome {
     QString sound;  // empty: no sound
     bool synchronous = false;
 };
-StepOutcome stepPosition(FareTable& fares, int index, const SettingsRecord& s);
+StepOutcome stepPosition(FareTable& fares, int index, const settings::SettingsRecord& s);
 
-}  // namespace fb
+}  // namespace fb::route

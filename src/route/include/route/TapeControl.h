@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace fb {
+namespace fb::route {
 
 class TapeControl {
 public:
@@ -14,4 +14,4 @@ public:
     virtual void setGroupEnabled(bool enabled) = 0;
 };
 
-}  // namespace fb
+}  // namespace fb::route

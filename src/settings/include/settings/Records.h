@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-namespace fb {
+namespace fb::settings {
 
 // Control-panel state; 22 bytes in the settings file, fields in this order.
 struct CtrlDataRecord {
@@ -47,4 +47,4 @@ inline constexpr int kPanelClientHeightTwips = 2595;
 inline constexpr int kPanelClosedWidthTwips = 5385;
 inline constexpr int kPanelOpenWidthTwips = 9000;
 
-}  // namespace fb
+}  // namespace fb::settings

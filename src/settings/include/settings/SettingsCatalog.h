@@ -85,7 +85,7 @@
 #define FB_SETTING_TYPE_Check std::int16_t
 #define FB_SETTING_TYPE_Option std::int16_t
 #define FB_SETTING_TYPE_Index std::int16_t
-#define FB_SETTING_TYPE_Colour ::fb::Colour
+#define FB_SETTING_TYPE_Colour ::fb::base::Colour
 
 // Its arguments for an Option row, nothing for the other kinds.
 #define FB_SETTING_IF_OPTION(kind, ...) FB_SETTING_IF_OPTION_##kind(__VA_ARGS__)
@@ -98,7 +98,7 @@
 
 #include <cstdint>
 
-namespace fb {
+namespace fb::settings {
 
 // GCC 12 takes a scoped enumerator for a shadow of the Colour type beside it; nothing is shadowed.
 #pragma GCC diagnostic push
@@ -117,4 +117,4 @@ enum class OptionGroup : std::uint8_t {
 // The pages of the options dialog, 0..5.
 inline constexpr int kOptionPages = 6;
 
-}  // namespace fb
+}  // namespace fb::settings

@@ -11,13 +11,13 @@
 
 #include <cstdint>
 
-namespace fb::settingsfile {
+namespace fb::settings::settingsfile {
 
 struct Contents {
     SettingsRecord settings;   // rows 1-65
     CtrlDataRecord ctrl;       // row 66
     FormInfoRecord form;       // row 67
-    CustomColorTable customColors{};  // row 68
+    base::CustomColorTable customColors{};  // row 68
     std::int16_t digitCount = kFareCells;  // row 69, as read; always written as 50
     DigitFormatTable digits{};  // row 70
 };
@@ -43,4 +43,4 @@ Decoded decode(const QByteArray& bytes);
 // copy, in the user's configuration folder (base/InstallLayout.h).
 QString defaultPath();
 
-}  // namespace fb::settingsfile
+}  // namespace fb::settings::settingsfile

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace fb {
+namespace fb::settings {
 
 // "エラー Code:" code CR LF "内容:" description.
 QString fileErrorText(int code, const QString& description);
@@ -21,4 +21,4 @@ enum class SettingsRead { Missing, Read, Failed };
 // file that cannot be read: Failed, with the message in errorText.
 SettingsRead readSettingsBytes(const QString& path, QByteArray& bytes, QString* errorText);
 
-}  // namespace fb
+}  // namespace fb::settings

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <variant>
 
-namespace fb {
+namespace fb::settings {
 
 // The option buttons, in catalog order; exactly one member of each group reads -1.
 enum class OptionButton {
@@ -54,7 +54,7 @@ static_assert(SettingsRecord::kRowCount == 65, "the settings file holds 65 catal
 
 // One row of the catalog as data: what the settings file, the options dialog and the tests walk.
 struct SettingRow {
-    using Member = std::variant<QString SettingsRecord::*, std::int16_t SettingsRecord::*, Colour SettingsRecord::*>;
+    using Member = std::variant<QString SettingsRecord::*, std::int16_t SettingsRecord::*, base::Colour SettingsRecord::*>;
 
     int row;                   // 1..65
     std::string_view name;     // the catalog's name, that of the record's member
@@ -111,4 +111,4 @@ constexpr bool rowsInOrderAndPagesContiguous() {
 static_assert(rowsInOrderAndPagesContiguous(), "catalog rows are numbered 1..65 in order, page by page");
 }  // namespace catalogcheck
 
-}  // namespace fb
+}  // namespace fb::settings

@@ -10,7 +10,7 @@
 
 #include <array>
 
-namespace fb::settingsfile {
+namespace fb::settings::settingsfile {
 
 // The texts of the settings that name files or folders: the fare and announcement folders, the
 // three panel pictures, the ten sounds and the ticket plug-in (every text but the fixed date).
@@ -28,4 +28,4 @@ Contents fromSeed(Contents seed, const QString& seedDir);
 bool seedSettingsFile(const QString& seedPath, const QString& path, const FormInfoRecord& board,
                       const CtrlDataRecord& panel);
 
-}  // namespace fb::settingsfile
+}  // namespace fb::settings::settingsfile

@@ -20,16 +20,14 @@ class QTimer;
 #include <memory>
 #include <vector>
 
-namespace fb {
-
-namespace sound {
+namespace fb::sound {
 class MidiRenderer;
 class AudioDevice;
-}  // namespace sound
 
-class SoundSystem final : public SoundPlayer {
+
+class SoundSystem final : public base::SoundPlayer {
 public:
-    // Waits on the user-interface thread until done() holds or maxMs passed (platform::waitUntil).
+    // Waits on the user-interface thread until done() holds or maxMs passed (base::waitUntil).
     using WaitFn = std::function<void(const std::function<bool()>& done, int maxMs)>;
     // A monotonic clock in milliseconds; times the voices while there is no audio device.
     using ClockFn = std::function<std::int64_t()>;
@@ -37,7 +35,7 @@ public:
     struct Options {
         bool useDevice = true;  // false: never open an audio device (voices are timed by the clock)
         QString soundFont = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
-        WaitFn wait;    // empty: platform::waitUntil
+        WaitFn wait;    // empty: base::waitUntil
         ClockFn clock;  // empty: the steady clock
         int rate = 48000;  // wished output format; the device may choose another
         int channels = 2;
@@ -120,4 +118,4 @@ private:
     bool midiProblemTold_ = false;
 };
 
-}  // namespace fb
+}  // namespace fb::sound

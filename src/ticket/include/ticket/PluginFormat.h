@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace fb::qxp {
+namespace fb::ticket {
 
 // Bounds that keep a damaged or hostile file harmless.
 inline constexpr int kMaxFileBytes = 64 * 1024;
@@ -97,4 +97,4 @@ ParseResult parsePlugin(const QByteArray& bytes);
 // Reads and parses the file; a missing, unreadable, oversized or invalid file gives an error.
 ParseResult loadPlugin(const QString& path);
 
-}  // namespace fb::qxp
+}  // namespace fb::ticket

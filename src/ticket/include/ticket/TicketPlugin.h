@@ -14,7 +14,7 @@
 class QPaintDevice;
 class QWidget;
 
-namespace fb::qxp {
+namespace fb::ticket {
 
 // Fourteen signed 32-bit fields, 56 bytes, zero-filled by the caller.
 struct TicketPluginInfo {
@@ -66,4 +66,4 @@ std::optional<QStringList> pluginCompanies(const QString& path);
 // support, ten with it.
 QStringList capabilityLines(const TicketPluginInfo& info);
 
-}  // namespace fb::qxp
+}  // namespace fb::ticket

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace fb::qxp {
+namespace fb::ticket {
 
 // What the ticket machine is told at a display update.
 struct TicketInputs {
@@ -45,4 +45,4 @@ QImage renderTicket(const PluginDef& def, const TicketInputs& in);
 // The dark modules of a one-row barcode, or empty when the contents cannot be encoded in that type.
 std::vector<bool> barcodeModules(BarcodeType type, const QString& contents);
 
-}  // namespace fb::qxp
+}  // namespace fb::ticket

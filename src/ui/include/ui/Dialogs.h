@@ -13,7 +13,7 @@
 class QDialog;
 class QWidget;
 
-namespace fb::qxp {
+namespace fb::ui {
 
 // The 16-byte date record of the date dialog (the platform's system-time layout).
 struct DateRecord {
@@ -55,7 +55,7 @@ QString Qx3FolderDlg(QWidget* owner, const QString& title);
 
 // Colour dialog over colour (0x00BBGGRR). Its 16 custom colours come from customColors[0..15] and
 // go back there on OK; the 17th entry is left as it is. Non-zero when a colour was chosen.
-std::int32_t Qx3ChooseColor(QWidget* owner, Colour& colour, CustomColorTable& customColors);
+std::int32_t Qx3ChooseColor(QWidget* owner, base::Colour& colour, base::CustomColorTable& customColors);
 
 // Test seam: while an answer is installed, every dialog above is built and handed to it instead of
 // being shown; it answers as a person would (fills the fields, then accept() or reject()). A dialog
@@ -75,4 +75,4 @@ private:
 // Runs a dialog modally, or hands it to the installed answer.
 int runDialog(QDialog& dialog);
 
-}  // namespace fb::qxp
+}  // namespace fb::ui

@@ -5,7 +5,7 @@
 #include <QFont>
 #include <QString>
 
-namespace fb::platform {
+namespace fb::ui {
 
 inline constexpr const char* kFaceGothic = "ＭＳ ゴシック";
 inline constexpr const char* kFaceMincho = "ＭＳ 明朝";
@@ -21,4 +21,4 @@ QString familyFor(const QString& face);
 // drawn from some other family behind our back.
 QFont fontFor(const QString& face, int pixelSize, bool bold = false);
 
-}  // namespace fb::platform
+}  // namespace fb::ui

@@ -7,11 +7,11 @@
 
 class QWidget;
 
-namespace fb {
+namespace fb::ui {
 
 // Modal QMessageBox over owner, shown through the companion library's dialog runner (so that a
 // test can answer it like any other dialog).
-class MessageBoxSink final : public MessageSink {
+class MessageBoxSink final : public base::MessageSink {
 public:
     explicit MessageBoxSink(QWidget* owner = nullptr) : owner_(owner) {}
     void showMessage(const QString& text) override;
@@ -26,4 +26,4 @@ private:
     QWidget* owner_;
 };
 
-}  // namespace fb
+}  // namespace fb::ui

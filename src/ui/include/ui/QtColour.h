@@ -8,19 +8,19 @@
 #include <QColor>
 #include <QRgb>
 
-namespace fb {
+namespace fb::ui {
 
-constexpr QRgb toQRgb(Colour c) {
+constexpr QRgb toQRgb(base::Colour c) {
     return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
 }
 
-inline QColor toQColor(Colour c) { return QColor::fromRgb(toQRgb(c)); }
+inline QColor toQColor(base::Colour c) { return QColor::fromRgb(toQRgb(c)); }
 
-constexpr Colour fromQRgb(QRgb rgb) {
-    return static_cast<Colour>(qRed(rgb)) | (static_cast<Colour>(qGreen(rgb)) << 8) |
-           (static_cast<Colour>(qBlue(rgb)) << 16);
+constexpr base::Colour fromQRgb(QRgb rgb) {
+    return static_cast<base::Colour>(qRed(rgb)) | (static_cast<base::Colour>(qGreen(rgb)) << 8) |
+           (static_cast<base::Colour>(qBlue(rgb)) << 16);
 }
 
-inline Colour fromQColor(const QColor& c) { return fromQRgb(c.rgb()); }
+inline base::Colour fromQColor(const QColor& c) { return fromQRgb(c.rgb()); }
 
-}  // namespace fb
+}  // namespace fb::ui

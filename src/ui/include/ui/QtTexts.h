@@ -4,11 +4,11 @@
 
 class QCoreApplication;
 
-namespace fb {
+namespace fb::ui {
 
 // Installs Qt's Japanese translations on the application (the translator is owned by app) and
 // makes Japanese the default locale of every widget. Returns false when no translation file was
 // found (the dialogs then stay in English).
 bool installQtJapanese(QCoreApplication& app);
 
-}  // namespace fb
+}  // namespace fb::ui

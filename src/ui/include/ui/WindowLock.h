@@ -3,10 +3,10 @@
 
 class QWidget;
 
-namespace fb {
+namespace fb::ui {
 
 // Locks a window as the platform locks one: its own controls, not the windows it owns, so that a
 // dialog opened over it stays usable.
 void lockWindow(QWidget* w, bool locked);
 
-}  // namespace fb
+}  // namespace fb::ui

@@ -10,10 +10,10 @@
 
 class QWidget;
 
-namespace fb {
+namespace fb::ui {
 
 QPoint windowPlace(const QWidget& w);
 // Moves w so that its client area's top-left corner is at place, with or without a frame.
 void placeWindow(QWidget& w, QPoint place);
 
-}  // namespace fb
+}  // namespace fb::ui

@@ -4,13 +4,13 @@
 
 #include "settings/SettingsRecord.h"
 
-namespace fb {
+namespace fb::views {
 
 class Backlight;
 class BoardView;
 
 // Captions, their numbering and colour, digit colours, the stop-name display, then the backlight
 // of the pressed button.
-void SetProp(const SettingsRecord& s, BoardView& board, Backlight& backlight);
+void SetProp(const settings::SettingsRecord& s, BoardView& board, Backlight& backlight);
 
-}  // namespace fb
+}  // namespace fb::views

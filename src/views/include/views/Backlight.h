@@ -11,10 +11,13 @@
 #include <functional>
 #include <optional>
 
-namespace fb {
+namespace fb::base {
+class MessageSink;
+}  // namespace fb::base
+
+namespace fb::views {
 
 class BoardView;
-class MessageSink;
 class PanelView;
 
 // True when path names an existing file; an empty path names none.
@@ -25,15 +28,15 @@ QString backlightErrorText(int code);
 
 // What a backlight state (0 OFF, 1 ON1, 2 ON2) asks of the board, read from the settings now.
 struct BacklightChoice {
-    Colour captionColour = 0;
+    base::Colour captionColour = 0;
     bool userPicture = false;  // else the built-in picture imgRes(index)
     QString picturePath;
 };
-BacklightChoice backlightChoice(const SettingsRecord& s, int index);
+BacklightChoice backlightChoice(const settings::SettingsRecord& s, int index);
 
 class Backlight {
 public:
-    Backlight(const SettingsRecord& settings, BoardView& board, const PanelView& panel, MessageSink& messages);
+    Backlight(const settings::SettingsRecord& settings, BoardView& board, const PanelView& panel, base::MessageSink& messages);
 
     // The pressed button, as Option4_Click takes it: 0 for OFF, else 1 for ON1, else 2.
     int pressedState() const;
@@ -50,11 +53,11 @@ public:
     void asOneOperation(const std::function<void()>& steps);
 
 private:
-    const SettingsRecord& settings_;
+    const settings::SettingsRecord& settings_;
     BoardView& board_;
     const PanelView& panel_;
-    MessageSink& messages_;
+    base::MessageSink& messages_;
     std::optional<QStringList> reported_;
 };
 
-}  // namespace fb
+}  // namespace fb::views

@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-namespace fb {
+namespace fb::views {
 
 class BoardView {
 public:
@@ -38,17 +38,17 @@ public:
     // a leading zero for one-digit numbers when padZero is not 0), their text colour.
     virtual void setCaptionsVisible(bool visible) = 0;
     virtual void SeirikenNumSet(std::int16_t style, std::int16_t padZero) = 0;
-    virtual void setCaptionColour(Colour colour) = 0;
+    virtual void setCaptionColour(base::Colour colour) = 0;
 
     // BackColor, BaseForeColor and DegitForeColor of every fare cell, then of both clock cells.
-    virtual void setDigitColours(Colour back, Colour unlit, Colour lit) = 0;
+    virtual void setDigitColours(base::Colour back, base::Colour unlit, base::Colour lit) = 0;
 
     // The look of the stop-name display and of its 「次は」. Modes of -1 pass through unchanged.
-    virtual void setStopNameBackColor(Colour colour) = 0;
-    virtual void setStopNameForeColor(Colour colour) = 0;
+    virtual void setStopNameBackColor(base::Colour colour) = 0;
+    virtual void setStopNameForeColor(base::Colour colour) = 0;
     virtual void setStopNameFontMode(std::int16_t mode) = 0;
     virtual void setStopNameBold(bool bold) = 0;
-    virtual void setNextIsColor(Colour colour) = 0;
+    virtual void setNextIsColor(base::Colour colour) = 0;
     virtual void setNextIsFontMode(std::int16_t mode) = 0;
     virtual void setNextIsBold(bool bold) = 0;
 
@@ -61,10 +61,10 @@ public:
 
     // What the settings file keeps of the board: its position in twips, and Shift, ZeroMode and
     // FillZero of Degit(1..50) (set in the order ZeroMode, Shift, FillZero).
-    virtual FormInfoRecord GetFormInfo() const = 0;
-    virtual void SetFormInfo(const FormInfoRecord& info) = 0;
-    virtual DigitFormat digitFormat(int cell) const = 0;
-    virtual void setDigitFormat(int cell, const DigitFormat& format) = 0;
+    virtual settings::FormInfoRecord GetFormInfo() const = 0;
+    virtual void SetFormInfo(const settings::FormInfoRecord& info) = 0;
+    virtual settings::DigitFormat digitFormat(int cell) const = 0;
+    virtual void setDigitFormat(int cell, const settings::DigitFormat& format) = 0;
 };
 
 // What the board shows, as a person reads it: for a timetable run, a remote mirror or a test.
@@ -72,8 +72,8 @@ struct BoardReading {
     QString stopName;          // the name last set on the display; empty while it is blank
     bool nextIsShown = false;  // 「次は」 stands in front of it
     // Each fare cell's places, left to right, as lit (a place that shows nothing is a blank).
-    std::array<QString, kFareCells> cells;
+    std::array<QString, settings::kFareCells> cells;
     bool operator==(const BoardReading&) const = default;
 };
 
-}  // namespace fb
+}  // namespace fb::views

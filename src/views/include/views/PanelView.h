@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace fb {
+namespace fb::views {
 
 // What a board update hands the ticket drawing.
 struct TicketDrawArgs {
@@ -51,8 +51,8 @@ public:
     virtual int backlightIndex() const = 0;
 
     // What the settings file keeps of the panel.
-    virtual CtrlDataRecord GetCtrlDataInfo() const = 0;
-    virtual void SetCtrlDataInfo(const CtrlDataRecord& data) = 0;
+    virtual settings::CtrlDataRecord GetCtrlDataInfo() const = 0;
+    virtual void SetCtrlDataInfo(const settings::CtrlDataRecord& data) = 0;
 };
 
-}  // namespace fb
+}  // namespace fb::views

@@ -8,27 +8,30 @@
 
 #include <QString>
 
-namespace fb {
+namespace fb::base {
+class MessageSink;
+}  // namespace fb::base
+
+namespace fb::views {
 
 class Backlight;
 class BoardView;
-class MessageSink;
 class PanelView;
 
 // The options dialog as the settings file sees it.
 class OptionsPort {
 public:
     virtual ~OptionsPort() = default;
-    virtual SettingsRecord GetOptionInfo() = 0;
-    virtual void SetOptionInfo(const SettingsRecord& s) = 0;
+    virtual settings::SettingsRecord GetOptionInfo() = 0;
+    virtual void SetOptionInfo(const settings::SettingsRecord& s) = 0;
     virtual void SetProp() = 0;
-    virtual CustomColorTable& CustomColors() = 0;
+    virtual base::CustomColorTable& CustomColors() = 0;
 };
 
 class SettingsStore {
 public:
     SettingsStore(OptionsPort& options, BoardView& board, PanelView& panel, Backlight& backlight,
-                  MessageSink& messages);
+                  base::MessageSink& messages);
 
     // Defaults to the file beside the executable.
     void setFilePath(const QString& path) { path_ = path; }
@@ -47,8 +50,8 @@ private:
     BoardView& board_;
     PanelView& panel_;
     Backlight& backlight_;
-    MessageSink& messages_;
+    base::MessageSink& messages_;
     QString path_;
 };
 
-}  // namespace fb
+}  // namespace fb::views

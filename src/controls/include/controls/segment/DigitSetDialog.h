@@ -10,11 +10,11 @@ class QButtonGroup;
 class QComboBox;
 class QSpinBox;
 
-namespace fb {
+namespace fb::controls {
 class SegmentDisplay;
 }
 
-namespace fb::qxp {
+namespace fb::controls {
 
 class DigitSetDialog : public QDialog {
     Q_OBJECT
@@ -42,4 +42,4 @@ private:
 std::int32_t Call_dlg100(QWidget* owner, std::int16_t places, std::int16_t& zeroMode, std::int16_t& shift,
                          std::int16_t& fillZero);
 
-}  // namespace fb::qxp
+}  // namespace fb::controls

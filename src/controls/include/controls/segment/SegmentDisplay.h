@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-namespace fb {
+namespace fb::controls {
 
 class SegmentDisplay : public QWidget {
     Q_OBJECT
@@ -30,9 +30,9 @@ class SegmentDisplay : public QWidget {
     Q_PROPERTY(bool UserSet READ UserSet WRITE setUserSet)
 
 public:
-    static constexpr Colour kDefaultBaseForeColor = 0x00969696;
-    static constexpr Colour kDefaultDegitForeColor = 0x0072D2F8;
-    static constexpr Colour kDefaultBackColor = 0x00808080;
+    static constexpr base::Colour kDefaultBaseForeColor = 0x00969696;
+    static constexpr base::Colour kDefaultDegitForeColor = 0x0072D2F8;
+    static constexpr base::Colour kDefaultBackColor = 0x00808080;
 
     explicit SegmentDisplay(QWidget* parent = nullptr);
 
@@ -43,9 +43,9 @@ public:
     qint16 Shift() const { return shift_; }
     qint16 DegitSize() const { return degitSize_; }
     qint16 DegitStyle() const { return degitStyle_; }
-    Colour BaseForeColor() const { return baseForeColor_; }
-    Colour DegitForeColor() const { return degitForeColor_; }
-    Colour BackColor() const { return backColor_; }
+    base::Colour BaseForeColor() const { return baseForeColor_; }
+    base::Colour DegitForeColor() const { return degitForeColor_; }
+    base::Colour BackColor() const { return backColor_; }
     bool UserSet() const { return userSet_; }
 
     // Kept exactly as given; redraws.
@@ -55,9 +55,9 @@ public:
     // Any class but 1, 2, 3 becomes 0; resizes and redraws.
     void setDegitSize(qint16 v);
     void setDegitStyle(qint16 v);
-    void setBaseForeColor(Colour c);
-    void setDegitForeColor(Colour c);
-    void setBackColor(Colour c);
+    void setBaseForeColor(base::Colour c);
+    void setDegitForeColor(base::Colour c);
+    void setBackColor(base::Colour c);
     // These three take effect at the next redraw (callers set Value again).
     void setFillZero(qint16 v);  // at most Keta
     void setZeroMode(qint16 v);  // 4 and above become 0
@@ -105,13 +105,13 @@ private:
     qint16 shift_ = 0;
     qint16 degitSize_ = 0;
     qint16 degitStyle_ = 0;
-    Colour baseForeColor_ = kDefaultBaseForeColor;
-    Colour degitForeColor_ = kDefaultDegitForeColor;
-    Colour backColor_ = kDefaultBackColor;
+    base::Colour baseForeColor_ = kDefaultBaseForeColor;
+    base::Colour degitForeColor_ = kDefaultDegitForeColor;
+    base::Colour backColor_ = kDefaultBackColor;
     bool userSet_ = true;
     segment::RenderProfile profile_;
     QImage face_;
     QString shown_;
 };
 
-}  // namespace fb
+}  // namespace fb::controls

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace fb::segment {
+namespace fb::controls::segment {
 
 // One character of one face, as a place-sized on/off mask (row-major, 1 = ink).
 struct GlyphMask {
@@ -26,9 +26,9 @@ struct GlyphMask {
 const GlyphMask& glyphMask(int degitStyle, int degitSize, bool bold, char32_t ch);
 
 struct FaceColours {
-    Colour back = 0x00808080;
-    Colour unlit = 0x00969696;
-    Colour lit = 0x0072D2F8;
+    base::Colour back = 0x00808080;
+    base::Colour unlit = 0x00969696;
+    base::Colour lit = 0x0072D2F8;
 };
 
 // Draws the whole face into image (made the right size if it is not): places.size() places of the
@@ -36,4 +36,4 @@ struct FaceColours {
 void drawFace(QImage& image, const std::u32string& places, int degitStyle, int degitSize, bool bold,
               int charExtra, const FaceColours& colours);
 
-}  // namespace fb::segment
+}  // namespace fb::controls::segment

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace fb::segment {
+namespace fb::controls::segment {
 
 // Pixel size of one place and the cell height of a size class (any class but 1, 2, 3 is class 0).
 struct SizeClass {
@@ -57,4 +57,4 @@ QString visibleText(const QVariant& value, const FormatParams& p);
 // that the text does not reach holds a space. Characters are whole code points.
 std::u32string placeChars(const QVariant& value, const FormatParams& p);
 
-}  // namespace fb::segment
+}  // namespace fb::controls::segment

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace fb::chimei {
+namespace fb::controls::chimei {
 
 inline constexpr int kFrameWidth = 432;   // the visible width of the display
 inline constexpr int kCanvasHeight = 56;
@@ -47,4 +47,4 @@ const char* faceFor(int fontMode, int code);
 const char* prefixFaceTsugi(int tsugiwaFontMode);
 const char* prefixFaceHa(int tsugiwaFontMode);
 
-}  // namespace fb::chimei
+}  // namespace fb::controls::chimei

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-namespace fb::chimei {
+namespace fb::controls::chimei {
 
 inline constexpr int kStepsPerSecond = 64;
 inline constexpr qint64 kStepMicros = 1000000 / kStepsPerSecond;  // 15625 us
@@ -70,4 +70,4 @@ private:
     qint64 dueUs_ = 0;
 };
 
-}  // namespace fb::chimei
+}  // namespace fb::controls::chimei

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace fb::chimei {
+namespace fb::controls::chimei {
 
 class GlyphBox {
 public:
@@ -44,4 +44,4 @@ void stampDots(QImage& canvas, int x, int y, const GlyphBox& box, std::uint32_t 
 inline constexpr int kGlyphPixelSize = 19;       // 14 points at 96 dots per inch
 inline constexpr int kSmallGlyphPixelSize = 16;  // 12 points
 
-}  // namespace fb::chimei
+}  // namespace fb::controls::chimei

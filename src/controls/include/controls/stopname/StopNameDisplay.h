@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-namespace fb {
+namespace fb::controls {
 
 class PlainStopNameDisplay : public QWidget {
     Q_OBJECT
@@ -182,4 +182,4 @@ private:
     bool tsugiwaBold_ = false;
 };
 
-}  // namespace fb
+}  // namespace fb::controls
