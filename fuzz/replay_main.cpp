@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
             QFile f(p);
             if (!f.open(QIODevice::ReadOnly)) continue;
             const QByteArray b = f.readAll();
-            LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(b.constData()), static_cast<std::size_t>(b.size()));
+            LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(b.constData()),
+                                   static_cast<std::size_t>(b.size()));
             ++files;
         }
     }

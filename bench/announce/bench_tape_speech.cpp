@@ -132,9 +132,10 @@ struct Rig {
         o.settingsFile = home.filePath(QStringLiteral("speech.ini"));
         tape = std::make_unique<fb::announce::AnnouncementTape>(settings, sound);
         if (lazy)  // as the program starts it: made by the first announcement
-            tape->InitTape(std::make_unique<fb::announce::LazySpeech>([sink, o](QString* error) -> std::unique_ptr<fb::speech::SpeechEngine> {
-                return fb::announce::JapaneseSpeech::create(sink, o, error);
-            }));
+            tape->InitTape(std::make_unique<fb::announce::LazySpeech>(
+                [sink, o](QString* error) -> std::unique_ptr<fb::speech::SpeechEngine> {
+                    return fb::announce::JapaneseSpeech::create(sink, o, error);
+                }));
         else
             tape->InitTape(fb::announce::JapaneseSpeech::create(std::move(sink), o));
         device = std::make_unique<FakeDevice>(mixer);

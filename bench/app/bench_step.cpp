@@ -55,7 +55,8 @@ struct StepRig {
         int r = 0;
         for (auto& rec : recs) {
             ++r;
-            rec.nameBytes = QByteArray("\x8e\x73\x96\xf0\x8f\x8a\x91\x4f\x8e\x73\x96\xf0\x8f\x8a\x91\x4f");  // 8 characters
+            rec.nameBytes =
+                QByteArray("\x8e\x73\x96\xf0\x8f\x8a\x91\x4f\x8e\x73\x96\xf0\x8f\x8a\x91\x4f");  // 8 characters
             for (int t = 1; t <= 50; ++t)
                 rec.columns[static_cast<size_t>(t - 1)] = static_cast<std::int16_t>(150 + 10 * ((r + t) % 40));
         }
@@ -91,7 +92,8 @@ static void BM_DoorPressToReading(benchmark::State& state) {
     StepRig rig;
     bool told = false;
     QObject::connect(&rig.board, &fb::board::BoardWindow::readingChanged, [&] { told = true; });
-    const fb::panel::PanelControl controls[2] = {fb::panel::PanelControl::StepBack, fb::panel::PanelControl::StepForward};
+    const fb::panel::PanelControl controls[2] = {fb::panel::PanelControl::StepBack,
+                                                 fb::panel::PanelControl::StepForward};
     for (auto _ : state) {
         told = false;
         rig.door.press(controls[rig.next()]);

@@ -26,7 +26,8 @@ double statusMB(const char* key) {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(static_cast<int>(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(key))
+            return line.mid(static_cast<int>(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
 }
 
@@ -53,10 +54,11 @@ public:
                     painted_ = msSince(t0_);
                     rss_ = statusMB("VmRSS:");
                     peak_ = statusMB("VmHWM:");
-                    const int settle = qEnvironmentVariableIsSet("FB_SETTLE_MS") ? qEnvironmentVariableIntValue("FB_SETTLE_MS") : 2000;
+                    const int settle =
+                        qEnvironmentVariableIsSet("FB_SETTLE_MS") ? qEnvironmentVariableIntValue("FB_SETTLE_MS") : 2000;
                     QTimer::singleShot(settle, [this] {
-                        std::printf("painted_ms=%.1f rss_MB=%.1f peak_MB=%.1f settled_peak_MB=%.1f\n", painted_, rss_, peak_,
-                                    statusMB("VmHWM:"));
+                        std::printf("painted_ms=%.1f rss_MB=%.1f peak_MB=%.1f settled_peak_MB=%.1f\n", painted_, rss_,
+                                    peak_, statusMB("VmHWM:"));
                         std::fflush(stdout);
                         _exit(0);  // no exit question, no saving of settings
                     });

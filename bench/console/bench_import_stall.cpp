@@ -3,8 +3,8 @@
 // imported routes.
 
 #include "console/RouteLibraryController.h"
-#include "console/RoutePage.h"
 #include "console/RouteListModel.h"
+#include "console/RoutePage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

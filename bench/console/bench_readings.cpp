@@ -59,9 +59,8 @@ BENCHMARK(BM_ReadTheRegionsReadings)->Unit(benchmark::kMillisecond);
 void BM_ChangeTheReadingOfTheBusiestStop(benchmark::State& state) {
     const QString out = importedRegion();
     const fb::gtfs::ReadingsRead rr = fb::gtfs::loadReadings(out);
-    const auto busiest = std::max_element(rr.rows.begin(), rr.rows.end(), [](const auto& a, const auto& b) {
-        return a.routes.size() < b.routes.size();
-    });
+    const auto busiest = std::max_element(
+        rr.rows.begin(), rr.rows.end(), [](const auto& a, const auto& b) { return a.routes.size() < b.routes.size(); });
     if (busiest == rr.rows.end()) {
         state.SkipWithError("no readings");
         return;

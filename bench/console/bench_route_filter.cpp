@@ -15,7 +15,8 @@ namespace {
 // Stop names of two to six kanji with katakana readings, like a region's feed.
 std::vector<fb::library::LibraryRoute> library(int count) {
     static const char16_t* const kanji = u"東西南北室蘭駅前町丁目団地岬港台山川橋病院学校市役所公園通";
-    static const char16_t* const kana = u"アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワ";
+    static const char16_t* const kana =
+        u"アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワ";
     const auto pick = [](const char16_t* set, unsigned seed, int len) {
         QString s;
         const std::size_t size = std::char_traits<char16_t>::length(set);
@@ -49,8 +50,8 @@ void BM_FilterKeystroke(benchmark::State& state) {
     page.show();
     auto* filter = page.findChild<QLineEdit*>(QStringLiteral("routeFilter"));
     auto* list = page.findChild<QTreeView*>(QStringLiteral("routeList"));
-    const QStringList typed = {QStringLiteral("東"), QStringLiteral("東室"), QStringLiteral("ア"), QStringLiteral("12"),
-                               QStringLiteral("みなと"), QString()};
+    const QStringList typed = {QStringLiteral("東"), QStringLiteral("東室"),   QStringLiteral("ア"),
+                               QStringLiteral("12"), QStringLiteral("みなと"), QString()};
     int i = 0;
     for (auto _ : state) {
         filter->setText(typed[i++ % typed.size()]);
@@ -67,7 +68,8 @@ namespace {
 // Handing a freshly read library of 5,000 routes to the list, the part of a rescan that runs on the
 // user-interface thread (reading and indexing run beside it).
 void BM_ShowLibrary(benchmark::State& state) {
-    const auto searchable = std::make_shared<const fb::library::SearchableLibrary>(library(static_cast<int>(state.range(0))));
+    const auto searchable =
+        std::make_shared<const fb::library::SearchableLibrary>(library(static_cast<int>(state.range(0))));
     fb::console::RoutePage page;
     page.resize(760, 480);
     page.show();
@@ -104,4 +106,3 @@ void BM_GroupDirections(benchmark::State& state) {
 }
 BENCHMARK(BM_GroupDirections)->Arg(5000)->Unit(benchmark::kMillisecond);
 }  // namespace
-

@@ -22,7 +22,8 @@ static void BM_SetValueOnFiftyCells(benchmark::State& state) {
     int step = 0;
     for (auto _ : state) {
         ++step;
-        for (int i = 0; i < 50; ++i) cells[static_cast<size_t>(i)]->setValue(100 + 10 * ((i + step) % 90) - (i == 7 ? 101 : 0));
+        for (int i = 0; i < 50; ++i)
+            cells[static_cast<size_t>(i)]->setValue(100 + 10 * ((i + step) % 90) - (i == 7 ? 101 : 0));
         benchmark::DoNotOptimize(cells.front()->face().constBits());
     }
 }

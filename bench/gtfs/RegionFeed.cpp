@@ -80,8 +80,8 @@ bool writeTimes(const QString& dir) {
         for (int t = 0; t < kTrips; ++t) {
             const bool back = t % 2 == 1;  // two directions: two patterns a route
             const QByteArray trip = "R" + QByteArray::number(r) + "_" + QByteArray::number(t);
-            trips << "R" << r << "," << (t % 5 == 4 ? "weekend" : "weekday") << "," << trip << "," << kStopNames[(r + 3) % 10]
-                  << "," << (back ? 1 : 0) << "\n";
+            trips << "R" << r << "," << (t % 5 == 4 ? "weekend" : "weekday") << "," << trip << ","
+                  << kStopNames[(r + 3) % 10] << "," << (back ? 1 : 0) << "\n";
             const int start = 6 * 3600 + t * 600;
             for (int k = 0; k < kCalls; ++k) {
                 const int stop = (r * 7 + (back ? kCalls - 1 - k : k) * 3) % kStops;
@@ -128,7 +128,8 @@ bool writeOdFares(const QString& dir, int kRoutes, int kTrips, int kCalls) {
         }
         for (int i = 0; i < kCalls; ++i)
             for (int j = i + 1; j < kCalls; ++j)
-                rules << "k_" << (160 + 10 * ((j - i) / 2)) << "," << route << ",Z" << stopOf(i) << ",Z" << stopOf(j) << ",\n";
+                rules << "k_" << (160 + 10 * ((j - i) / 2)) << "," << route << ",Z" << stopOf(i) << ",Z" << stopOf(j)
+                      << ",\n";
     }
     return routes.ok() && trips.ok() && times.ok() && attrs.ok() && rules.ok() && agency.ok() && calendar.ok();
 }
@@ -162,7 +163,8 @@ bool writeCity(const QString& dir) {
             }
         }
         for (int i = 0; i < kCalls; ++i)
-            for (int j = i + 1; j < kCalls; ++j) rules << "F" << (j - i) / 3 << ",R" << r << ",Z" << stopOf(i) << ",Z" << stopOf(j) << ",\n";
+            for (int j = i + 1; j < kCalls; ++j)
+                rules << "F" << (j - i) / 3 << ",R" << r << ",Z" << stopOf(i) << ",Z" << stopOf(j) << ",\n";
     }
     return routes.ok() && trips.ok() && times.ok() && attrs.ok() && rules.ok() && agency.ok() && calendar.ok();
 }

@@ -117,8 +117,8 @@ void BM_FareRulesTokenizer(benchmark::State& state) {
             state.SkipWithError("fare_rules.txt not read");
             return;
         }
-        const int cols[] = {t.column("fare_id"), t.column("route_id"), t.column("origin_id"), t.column("destination_id"),
-                            t.column("contains_id")};
+        const int cols[] = {t.column("fare_id"), t.column("route_id"), t.column("origin_id"),
+                            t.column("destination_id"), t.column("contains_id")};
         size_t sum = 0;
         while (t.next())
             for (const int c : cols) sum += t.field(c).size();
@@ -180,7 +180,8 @@ zip_int64_t repeatedSource(void* data, void* out, zip_uint64_t len, zip_source_c
 
 // A small valid feed, with one file replaced by the repeated one.
 QString hostileZip(const QString& dir, const char* name, Repeated rep) {
-    const QString path = QDir(dir).filePath(QStringLiteral("%1-%2-%3.zip").arg(QString::fromLatin1(name)).arg(rep.size()).arg(rep.header.size()));
+    const QString path = QDir(dir).filePath(
+        QStringLiteral("%1-%2-%3.zip").arg(QString::fromLatin1(name)).arg(rep.size()).arg(rep.header.size()));
     if (QFile::exists(path)) return path;
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
@@ -218,8 +219,12 @@ void hostile(benchmark::State& state, const char* name, const QByteArray& header
 // The probes: translations.txt of `a` lines (without and with a header), and stop_times.txt of
 // one short line repeated, as far as the zip format squeezes them.
 void BM_HostileZip_Translations50MiB(benchmark::State& s) { hostile(s, "translations.txt", {}, "a\n", 50); }
-void BM_HostileZip_Translations500MiB(benchmark::State& s) { hostile(s, "translations.txt", "trans_id,lang,translation\n", "a\n", 500); }
-void BM_HostileZip_StopTimes500MiB(benchmark::State& s) { hostile(s, "stop_times.txt", "trip_id,stop_id,stop_sequence\n", "T1,S0,1\n", 500); }
+void BM_HostileZip_Translations500MiB(benchmark::State& s) {
+    hostile(s, "translations.txt", "trans_id,lang,translation\n", "a\n", 500);
+}
+void BM_HostileZip_StopTimes500MiB(benchmark::State& s) {
+    hostile(s, "stop_times.txt", "trip_id,stop_id,stop_sequence\n", "T1,S0,1\n", 500);
+}
 void BM_HostileZip_FareRules500MiB(benchmark::State& s) {
     hostile(s, "fare_rules.txt", "fare_id,route_id,origin_id,destination_id\n", "A,,,\n", 500);
 }
@@ -236,11 +241,12 @@ void BM_CancelLatency(benchmark::State& state) {
         fb::gtfs::CancelFlag cancel{false};
         std::atomic<bool> reading{false};
         std::thread worker([&] {
-            fb::gtfs::runImport({feed, out.path(), {}},
-                                [&](const fb::gtfs::ImportProgress& p) {
-                                    if (p.phase.startsWith(QStringLiteral("stop_times.txt")) && p.fraction > 0.2) reading = true;
-                                },
-                                &cancel);
+            fb::gtfs::runImport(
+                {feed, out.path(), {}},
+                [&](const fb::gtfs::ImportProgress& p) {
+                    if (p.phase.startsWith(QStringLiteral("stop_times.txt")) && p.fraction > 0.2) reading = true;
+                },
+                &cancel);
             reading = true;  // done before it was caught: measured as no wait
         });
         while (!reading) std::this_thread::yield();

@@ -73,7 +73,8 @@ void BM_CommandToEchoedState(benchmark::State& state) {
     FakeRemoteBackend backend;
     backend.stops = QStringList(40, QStringLiteral("中央病院"));
     backend.current.rows = 40;
-    measureRoundTrips(state, backend, [&] { return backend.current.row; }, 40);
+    measureRoundTrips(
+        state, backend, [&] { return backend.current.row; }, 40);
 }
 BENCHMARK(BM_CommandToEchoedState)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 
@@ -88,7 +89,8 @@ void BM_CommandToEchoedStateOnTheBoard(benchmark::State& state) {
         state.SkipWithError("no sample route");
         return;
     }
-    measureRoundTrips(state, backend, [&] { return rig.fares.FarePos + 1; }, rig.fares.FareCount);
+    measureRoundTrips(
+        state, backend, [&] { return rig.fares.FarePos + 1; }, rig.fares.FareCount);
 }
 BENCHMARK(BM_CommandToEchoedStateOnTheBoard)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 
@@ -105,7 +107,8 @@ void dots(QImage& img, int phase) {
     p.setClipRect(strip);
     for (int k = phase / 3; 3 * k - phase < strip.width(); ++k)
         for (int j = 0; 3 * j + 2 <= strip.height(); ++j)
-            if ((k * 5 + j * 7) % 13 < 5) p.fillRect(strip.x() + 3 * k - phase, strip.y() + 3 * j, 2, 2, QColor(255, 192, 128));
+            if ((k * 5 + j * 7) % 13 < 5)
+                p.fillRect(strip.x() + 3 * k - phase, strip.y() + 3 * j, 2, 2, QColor(255, 192, 128));
 }
 
 // One scroll step of the stop-name strip turned into a frame; arg: pixels moved, deflate.

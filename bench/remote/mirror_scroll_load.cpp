@@ -39,7 +39,9 @@ public:
     }
     fb::remote::BoardState state() const override { return {}; }
     QSize boardSize() const override { return {fb::board::kBoardWidth, fb::board::kBoardHeight}; }
-    void renderBoard(QImage& target, const QRegion& region) override { fb::app::renderShownBoard(board_, target, region); }
+    void renderBoard(QImage& target, const QRegion& region) override {
+        fb::app::renderShownBoard(board_, target, region);
+    }
 
 private:
     fb::board::BoardWindow& board_;
@@ -51,9 +53,8 @@ public:
     explicit MirrorClient(QUrl url) : url_(std::move(url)) {}
     void start() {
         ws_ = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-        connect(ws_, &QWebSocket::connected, this, [this] {
-            ws_->sendTextMessage(QStringLiteral(R"({"mirror":true,"inflate":true})"));
-        });
+        connect(ws_, &QWebSocket::connected, this,
+                [this] { ws_->sendTextMessage(QStringLiteral(R"({"mirror":true,"inflate":true})")); });
         connect(ws_, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray& f) {
             ++frames;
             bytes += f.size();
@@ -69,7 +70,7 @@ private:
 };
 
 struct Phase {
-    double cpu = 0;     // seconds of the program thread
+    double cpu = 0;  // seconds of the program thread
     double wall = 0;
     long frames = 0;
     long bytes = 0;
@@ -141,7 +142,8 @@ int main(int argc, char** argv) {
             std::printf("the mirror costs %.2f %% of a core more than nobody watching (speed %d, %.0f pixels/s)\n",
                         100.0 * (phases[2].cpu / phases[2].wall - phases[1].cpu / phases[1].wall), speed,
                         (speed / 200.0 + speed / 200) * fb::controls::chimei::kStepsPerSecond);
-            QMetaObject::invokeMethod(client, [client] { delete client; }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                client, [client] { delete client; }, Qt::BlockingQueuedConnection);
             clientThread.quit();
             clientThread.wait();
             app.exit(0);  // quit() would ask the board to close, which it refuses

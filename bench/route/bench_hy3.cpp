@@ -15,7 +15,8 @@ static void BM_LoadFullRoute(benchmark::State& state) {
     for (auto& r : recs) {
         r.nameBytes = QByteArray("\x8e\x73\x96\xf0\x8f\x8a\x91\x4f").repeated(2);  // 市役所前 twice
         r.ticket = static_cast<std::int16_t>(++i);
-        for (int k = 0; k < fb::route::hy3::kColumns; ++k) r.columns[static_cast<size_t>(k)] = static_cast<std::int16_t>(170 + k);
+        for (int k = 0; k < fb::route::hy3::kColumns; ++k)
+            r.columns[static_cast<size_t>(k)] = static_cast<std::int16_t>(170 + k);
     }
     QTemporaryDir dir;
     QFile f(dir.filePath(QStringLiteral("301.hy3")));

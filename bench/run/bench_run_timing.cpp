@@ -19,10 +19,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
-#include <QEventLoop>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -109,14 +109,16 @@ static void BM_StepLateness(benchmark::State& state) {
                                         [&] { at.push_back(clock.nsecsElapsed()); });
         clock.start();
         model.start();
-        while (model.status().phase != fb::run::RunStatus::Phase::Ended && clock.elapsed() < rows * 200 * 60 / speed + 5000)
+        while (model.status().phase != fb::run::RunStatus::Phase::Ended &&
+               clock.elapsed() < rows * 200 * 60 / speed + 5000)
             runLoop(rows * 200 * 60 / speed + 5000, &model);
         QObject::disconnect(c);
         // The first step as the run starts, then one at every interval.
         for (size_t i = 0; i < at.size(); ++i) {
             const double due = i * fb::run::kMinIntervalSeconds * 1e9 / speed;
             late.push_back((at[i] - due) / 1e6);
-            std::fprintf(stderr, "x%d%s step %zu: %.3f ms late\n", speed, state.range(1) ? " sounds" : "", i + 1, late.back());
+            std::fprintf(stderr, "x%d%s step %zu: %.3f ms late\n", speed, state.range(1) ? " sounds" : "", i + 1,
+                         late.back());
         }
         if (static_cast<int>(at.size()) != rows - 1) state.SkipWithError("the run did not reach the terminal");
     }

@@ -19,17 +19,25 @@ QHash<QString, QByteArray> baseFeed() {
     put("agency.txt", "agency_id,agency_name\nA,\xe9\x81\x93\xe5\x8d\x97\n");
     put("stops.txt",
         "stop_id,stop_name,stop_lat,stop_lon,zone_id,parent_station\n"
-        "S0,\xe9\xa7\x85\xe5\x89\x8d,0,0,Z0,\nS1,\xe5\xb8\x82\xe5\xbd\xb9\xe6\x89\x80,0,0,Z1,\nS2,B,0,0,,P\nP,P,0,0,Z2,\nS3,Q,0,0,Z3,P\n");
+        "S0,\xe9\xa7\x85\xe5\x89\x8d,0,0,Z0,\nS1,\xe5\xb8\x82\xe5\xbd\xb9\xe6\x89\x80,0,0,Z1,\nS2,B,0,0,,P\nP,P,0,0,Z2,"
+        "\nS3,Q,0,0,Z3,P\n");
     put("routes.txt", "route_id,agency_id,route_short_name,route_long_name\nR1,A,12,Line\nR2,,,Two\n");
     put("trips.txt", "route_id,service_id,trip_id,direction_id,trip_headsign\nR1,W,T1,0,H\nR1,W,T2,1,\nR2,S,T3,0,\n");
     put("stop_times.txt",
         "trip_id,arrival_time,departure_time,stop_id,stop_sequence\nT1,08:00:00,08:00:00,S0,1\nT1,,,S1,2\n"
-        "T1,08:10:00,08:11:00,S2,3\nT2,25:00:00,25:00:00,S2,1\nT2,25:05:00,25:05:00,S0,2\nT3,9:00:00,9:00:00,S1,5\nT3,9:01:00,9:01:00,S0,9\n");
-    put("calendar.txt", "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\nW,1,1,1,1,1,0,0,20240401,20250331\n");
+        "T1,08:10:00,08:11:00,S2,3\nT2,25:00:00,25:00:00,S2,1\nT2,25:05:00,25:05:00,S0,2\nT3,9:00:00,9:00:00,S1,5\nT3,"
+        "9:01:00,9:01:00,S0,9\n");
+    put("calendar.txt",
+        "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\nW,1,1,1,1,1,0,0,"
+        "20240401,20250331\n");
     put("calendar_dates.txt", "service_id,date,exception_type\nW,20240429,2\nS,20240429,1\n");
     put("fare_attributes.txt", "fare_id,price\nA,200\nB,250\nC,170\n");
-    put("fare_rules.txt", "fare_id,route_id,origin_id,destination_id,contains_id\nA,R1,Z0,Z1,\nB,,Z0,Z3,\nC,R2,,,Z1\nC,R2,,,Z0\nA,R2,,,\n");
-    put("translations.txt", "trans_id,lang,translation\n\xe9\xa7\x85\xe5\x89\x8d,ja-Hrkt,\xe3\x81\x88\xe3\x81\x8d\xe3\x81\xbe\xe3\x81\x88\n");
+    put("fare_rules.txt",
+        "fare_id,route_id,origin_id,destination_id,contains_id\nA,R1,Z0,Z1,\nB,,Z0,Z3,\nC,R2,,,Z1\nC,R2,,,Z0\nA,R2,,,"
+        "\n");
+    put("translations.txt",
+        "trans_id,lang,translation\n\xe9\xa7\x85\xe5\x89\x8d,ja-Hrkt,"
+        "\xe3\x81\x88\xe3\x81\x8d\xe3\x81\xbe\xe3\x81\x88\n");
     return f;
 }
 
@@ -86,17 +94,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const fb::gtfs::RouteEntry& e : r.routes) {
         if (e.number < 0 || e.number > fb::gtfs::kMaxRouteNumber || numbers.contains(e.number)) __builtin_trap();
         numbers.insert(e.number);
-        if (e.stops < 2 || e.stops > fb::route::hy3::kMaxRows || e.tickets < 1 || e.tickets > fb::gtfs::kMaxTickets) __builtin_trap();
+        if (e.stops < 2 || e.stops > fb::route::hy3::kMaxRows || e.tickets < 1 || e.tickets > fb::gtfs::kMaxTickets)
+            __builtin_trap();
         if (static_cast<int>(e.records.size()) != e.stops || e.announcements.size() != e.stops) __builtin_trap();
         for (const auto& rec : e.records) {
-            if (rec.ticket < 1 || rec.ticket > e.tickets || rec.nameBytes.size() > fb::route::hy3::kMaxNameBytes) __builtin_trap();
+            if (rec.ticket < 1 || rec.ticket > e.tickets || rec.nameBytes.size() > fb::route::hy3::kMaxNameBytes)
+                __builtin_trap();
             for (const auto c : rec.columns)
                 if (c < 0) __builtin_trap();  // a missing fare is a blank cell, never -1
         }
         const QByteArray* times = file(r, fb::timetable::tripFileName(e.number));
         if (!times) __builtin_trap();
         const fb::timetable::TripTable tt = fb::timetable::readTrips(*times, e.stops);
-        if (!tt.problems.isEmpty() || tt.rows != e.stops || static_cast<int>(tt.trips.size()) > e.trips) __builtin_trap();
+        if (!tt.problems.isEmpty() || tt.rows != e.stops || static_cast<int>(tt.trips.size()) > e.trips)
+            __builtin_trap();
     }
     for (const auto& f : r.files)
         if (f.name.endsWith(QLatin1String(".hy3"))) {

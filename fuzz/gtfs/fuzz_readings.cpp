@@ -29,8 +29,8 @@ QByteArray baseReadings() {
 
 QByteArray baseTape() {
     return fb::base::cp932::encode(QStringLiteral("\"ご乗車ありがとうございます。このバスは、ミドリゆきです。\",0,0\r\n"
-                                            "\"次は、ミドリです。\",1,1\r\n\"次は、丙です。\",1,1\r\n"
-                                            "\"次は、終点、ミドリです。\",1,1\r\n"))
+                                                  "\"次は、ミドリです。\",1,1\r\n\"次は、丙です。\",1,1\r\n"
+                                                  "\"次は、終点、ミドリです。\",1,1\r\n"))
         .bytes;
 }
 
@@ -98,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!after.error.isEmpty()) __builtin_trap();
     bool user = false;
     for (const fb::gtfs::ReadingRow& r : after.rows)
-        if (r.stopName == QStringLiteral("乙")) user = r.source == fb::gtfs::ReadingSource::User && r.reading == QStringLiteral("おつ");
+        if (r.stopName == QStringLiteral("乙"))
+            user = r.source == fb::gtfs::ReadingSource::User && r.reading == QStringLiteral("おつ");
     if (!user) __builtin_trap();
     // Nothing but the files named and readings.csv changed.
     const QMap<QString, QByteArray> now = snapshot(out);

@@ -59,9 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         RouteSearch found;
         found.available = true;
         const QString name(kMaxNameChars, u'名');
-        for (int i = 0; i < kMaxFoundRoutes; ++i) found.routes.push_back({name, 99999, name, name, name, name, name, 300});
+        for (int i = 0; i < kMaxFoundRoutes; ++i)
+            found.routes.push_back({name, 99999, name, name, name, name, name, 300});
         const QByteArray answer = routesMessage(q, found);
-        if (QJsonDocument::fromJson(answer).object().value(QStringLiteral("query")).toString() != q.query) __builtin_trap();
+        if (QJsonDocument::fromJson(answer).object().value(QStringLiteral("query")).toString() != q.query)
+            __builtin_trap();
         mustBeJsonObject(routesMessage(q, RouteSearch{}));
     }
     if (q.kind == Request::Kind::GetTrips) mustBeJsonObject(tripsMessage(q, TripList{}));

@@ -36,13 +36,23 @@ struct NullBoard : fb::views::BoardView {
     void setNextIsColor(fb::base::Colour) override {}
     void setNextIsFontMode(std::int16_t) override {}
     void setNextIsBold(bool) override {}
-    void showBuiltInPanel(int i) override { if (i < 0 || i > 2) __builtin_trap(); }
+    void showBuiltInPanel(int i) override {
+        if (i < 0 || i > 2) __builtin_trap();
+    }
     int showPanelPicture(const QString&) override { return 0; }
     fb::settings::FormInfoRecord GetFormInfo() const override { return {}; }
     void SetFormInfo(const fb::settings::FormInfoRecord&) override {}
-    fb::settings::DigitFormat digitFormat(int t) const override { check(t); return {}; }
-    void setDigitFormat(int t, const fb::settings::DigitFormat&) override { check(t); ++formats; }
-    static void check(int t) { if (t < 1 || t > 50) __builtin_trap(); }
+    fb::settings::DigitFormat digitFormat(int t) const override {
+        check(t);
+        return {};
+    }
+    void setDigitFormat(int t, const fb::settings::DigitFormat&) override {
+        check(t);
+        ++formats;
+    }
+    static void check(int t) {
+        if (t < 1 || t > 50) __builtin_trap();
+    }
     int formats = 0;
 };
 

@@ -27,14 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // Coordinates are written to eight places; everything else comes back as it was read.
             fb::stops::StopRow a2 = a, b2 = b;
             a2.lat = a2.lon = b2.lat = b2.lon = std::nullopt;
-            if (!(a2 == b2) || a.lat.has_value() != b.lat.has_value() || a.lon.has_value() != b.lon.has_value()) __builtin_trap();
+            if (!(a2 == b2) || a.lat.has_value() != b.lat.has_value() || a.lon.has_value() != b.lon.has_value())
+                __builtin_trap();
             if (a.lat && (*b.lat - *a.lat > 1e-8 || *a.lat - *b.lat > 1e-8)) __builtin_trap();
             if (a.lon && (*b.lon - *a.lon > 1e-8 || *a.lon - *b.lon > 1e-8)) __builtin_trap();
         }
     }
     QStringList board;
     for (int r = 0; r < rows; ++r) board << QStringLiteral("停留所%1").arg(r + 1);
-    const fb::stops::RouteStops m = fb::stops::mergeRouteStops(board, fb::stops::readStops(bytes, rows), QStringLiteral("1stops.csv"));
+    const fb::stops::RouteStops m =
+        fb::stops::mergeRouteStops(board, fb::stops::readStops(bytes, rows), QStringLiteral("1stops.csv"));
     if (m.count() != rows) __builtin_trap();
     if (m.fromFile != (read.error.isEmpty() && static_cast<int>(read.rows.size()) == rows)) __builtin_trap();
     if (m.fromFile != m.problem.isEmpty()) __builtin_trap();  // a file passed over is always said why

@@ -48,7 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The inputs of the drawing, from the last bytes when there are enough.
     fb::ticket::TicketInputs in;
     in.stop = QStringLiteral("総合運動公園体育館前");
-    in.date = size % 3 == 0 ? QStringLiteral("02-29-2024") : size % 3 == 1 ? QStringLiteral("1999/12/31") : QStringLiteral("x");
+    in.date = size % 3 == 0   ? QStringLiteral("02-29-2024")
+              : size % 3 == 1 ? QStringLiteral("1999/12/31")
+                              : QStringLiteral("x");
     in.time = QStringLiteral("23:59:59");
     if (size >= 8) {
         const std::uint8_t* t = data + size - 8;

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             previous = trip.firstDeparture();
             std::vector<int> a, d;
             for (size_t k = 0; k < trip.calls.size(); ++k) {
-                if (trip.calls[k].departure < trip.calls[k].arrival || (k > 0 && trip.calls[k].arrival < trip.calls[k - 1].departure))
+                if (trip.calls[k].departure < trip.calls[k].arrival ||
+                    (k > 0 && trip.calls[k].arrival < trip.calls[k - 1].departure))
                     __builtin_trap();
                 a.push_back(trip.calls[k].arrival);
                 d.push_back(trip.calls[k].departure);
@@ -51,8 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)fb::timetable::validityWarning(v, day);
     } else {
         const fb::timetable::CalendarRead c = fb::timetable::readServices(rest);
-        const fb::timetable::CalendarRead back = fb::timetable::readServices(fb::timetable::writeServices(c.calendar.services()));
-        if (!back.problems.isEmpty() || back.calendar.services().size() != c.calendar.services().size()) __builtin_trap();
+        const fb::timetable::CalendarRead back =
+            fb::timetable::readServices(fb::timetable::writeServices(c.calendar.services()));
+        if (!back.problems.isEmpty() || back.calendar.services().size() != c.calendar.services().size())
+            __builtin_trap();
         for (const fb::timetable::Service& s : c.calendar.services())
             for (int k = 0; k < 10; ++k) {
                 const QDate d = day.addDays(k * 37);

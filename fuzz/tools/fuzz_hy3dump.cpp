@@ -2,8 +2,8 @@
 // declares (or, when asked for partial rows, for the rows that are whole), and what it prints
 // builds back to exactly those rows.
 
-#include "base/Cp932.h"
 #include "Hy3Csv.h"
+#include "base/Cp932.h"
 
 #include <cstdint>
 
@@ -20,10 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::vector<fb::route::hy3::Record> whole(p.records.begin(), p.records.begin() + p.completeRecords);
         // Names whose bytes have no text form cannot come back; every other file must.
         bool textual = true;
-        for (const fb::route::hy3::Record& r : whole) textual = textual && fb::base::cp932::encode(r.name()).bytes == r.nameBytes;
+        for (const fb::route::hy3::Record& r : whole)
+            textual = textual && fb::base::cp932::encode(r.name()).bytes == r.nameBytes;
         if (!textual) continue;
         const fb::hy3tool::BuildResult b = fb::hy3tool::build(d.csv);
-        if (!b.error.isEmpty() || fb::route::hy3::serialize(b.records) != fb::route::hy3::serialize(whole)) __builtin_trap();
+        if (!b.error.isEmpty() || fb::route::hy3::serialize(b.records) != fb::route::hy3::serialize(whole))
+            __builtin_trap();
     }
     return 0;
 }

@@ -181,9 +181,7 @@ QString AnnouncementTape::saying() const {
     return {};
 }
 
-bool AnnouncementTape::announcing() const {
-    return chiming_ || afterChimeRow_ > 0 || (engine_ && engine_->speaking());
-}
+bool AnnouncementTape::announcing() const { return chiming_ || afterChimeRow_ > 0 || (engine_ && engine_->speaking()); }
 
 void AnnouncementTape::SpeakTapeRow(std::int32_t row) {
     dropAfterChime();

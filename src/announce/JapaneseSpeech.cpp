@@ -280,16 +280,16 @@ void JapaneseSpeech::run() {
                 Qt::QueuedConnection);
             continue;
         }
-        auto samples = std::make_shared<std::vector<float>>(render(job.text, job.reading, job.voice, job.generation, true).samples);
+        auto samples = std::make_shared<std::vector<float>>(
+            render(job.text, job.reading, job.voice, job.generation, true).samples);
         if (job.generation != generation_.load()) continue;
         QMetaObject::invokeMethod(
             this, [this, g = job.generation, samples] { deliver(g, std::move(*samples)); }, Qt::QueuedConnection);
     }
 }
 
-JapaneseSpeech::Rendered JapaneseSpeech::render(const QString& text, const QString& reading,
-                                                const VoiceSettings& voice, std::uint64_t generation, bool live,
-                                                const PcmStreamWriter* stream) {
+JapaneseSpeech::Rendered JapaneseSpeech::render(const QString& text, const QString& reading, const VoiceSettings& voice,
+                                                std::uint64_t generation, bool live, const PcmStreamWriter* stream) {
     Rendered out;
     const QByteArray utf8 = (reading.isEmpty() ? reading_->toKana(text) : reading).toUtf8();
     if (utf8.trimmed().isEmpty()) return out;

@@ -81,8 +81,8 @@ QString KanaReading::toKana(const QString& text) {
         if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE) continue;
         const std::string reading = featureField(node->feature, kPronunciationField);
         // MeCab drops the blanks before a word; keep them as pauses.
-        if (node->rlength > node->length) out.append(node->surface - (node->rlength - node->length),
-                                                     node->rlength - node->length);
+        if (node->rlength > node->length)
+            out.append(node->surface - (node->rlength - node->length), node->rlength - node->length);
         if (reading.empty() || reading == "*")
             out.append(node->surface, node->length);
         else

@@ -37,8 +37,7 @@ QWidget* row(QWidget* parent, QSlider* s, QLabel* value) {
 
 }  // namespace
 
-SpeechAdjustDialog::SpeechAdjustDialog(JapaneseSpeech& engine, QWidget* parent)
-    : QDialog(parent), engine_(engine) {
+SpeechAdjustDialog::SpeechAdjustDialog(JapaneseSpeech& engine, QWidget* parent) : QDialog(parent), engine_(engine) {
     setObjectName(QStringLiteral("SpeechAdjustDialog"));
     setWindowTitle(QStringLiteral("音声の調節"));
     QLabel* rateValue = nullptr;

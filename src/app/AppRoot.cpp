@@ -4,8 +4,8 @@
 #include "announce/JapaneseSpeech.h"
 #include "announce/LazySpeech.h"
 #include "app/ConsoleWiring.h"
-#include "app/PanelRemoteBackend.h"
 #include "app/DisplayWiring.h"
+#include "app/PanelRemoteBackend.h"
 #include "app/PanelWiring.h"
 #include "app/ProgramIcon.h"
 #include "app/ReadingsWiring.h"
@@ -46,7 +46,8 @@ namespace {
 sound::SoundSystem::Options soundOptions(base::WaitGate& gate) {
     sound::SoundSystem::Options o;
     o.wait = [&gate](const std::function<bool()>& done, int maxMs) {
-        gate.runSound([&](const std::function<bool()>& cut) { base::waitUntil([&] { return cut() || done(); }, maxMs); });
+        gate.runSound(
+            [&](const std::function<bool()>& cut) { base::waitUntil([&] { return cut() || done(); }, maxMs); });
     };
     return o;
 }
@@ -103,16 +104,15 @@ private:
 AppRoot::AppRoot() : AppRoot(base::currentLayout()) {}
 
 AppRoot::AppRoot(base::InstallLayout layout)
-    : layout_(std::move(layout)),
-      sound_(std::make_unique<sound::SoundSystem>(soundOptions(waits_))),
-      board_(std::make_unique<board::BoardWindow>()),
-      panel_(std::make_unique<panel::ControlPanel>(waits_)),
+    : layout_(std::move(layout)), sound_(std::make_unique<sound::SoundSystem>(soundOptions(waits_))),
+      board_(std::make_unique<board::BoardWindow>()), panel_(std::make_unique<panel::ControlPanel>(waits_)),
       messages_(panel_.get()) {
     // Every window without an icon of its own shows the program's, and so does the tray.
     QGuiApplication::setWindowIcon(programIcon());
     backlight_ = std::make_unique<views::Backlight>(settings_, *board_, *panel_, messages_);
     tape_ = std::make_unique<announce::AnnouncementTape>(settings_, *sound_);
-    route_ = std::make_unique<route::RouteController>(fares_, settings_, *board_, *panel_, *tape_, *sound_, waits_, messages_);
+    route_ = std::make_unique<route::RouteController>(fares_, settings_, *board_, *panel_, *tape_, *sound_, waits_,
+                                                      messages_);
     options_ = std::make_unique<options::OptionsDialog>(settings_, *board_, *panel_, *backlight_, panel_.get());
     ini_ = std::make_unique<views::SettingsStore>(*options_, *board_, *panel_, *backlight_, messages_);
     ini_->setFilePath(layout_.settingsPath);
@@ -120,8 +120,8 @@ AppRoot::AppRoot(base::InstallLayout layout)
     door_ = std::make_unique<panel::PanelDoor>(*panel_, waits_);
     // The one store of the per-user settings: its interface goes to whoever reads a key.
     consoleSettings_ = std::make_unique<console::ConsoleSettings>();
-    console_ = std::make_unique<ConsoleWiring>(*consoleSettings_, *options_, *panel_, *door_, *board_,
-                                               library::defaultRoot());
+    console_ =
+        std::make_unique<ConsoleWiring>(*consoleSettings_, *options_, *panel_, *door_, *board_, library::defaultRoot());
     run_ = std::make_unique<RunWiring>(RunWiring::Parts{*consoleSettings_, console_->window(), *panel_, *door_, *board_,
                                                         fares_, settings_, *tape_, *route_, waits_, *sound_});
     readings_ = std::make_unique<ReadingsWiring>(*consoleSettings_, *console_, *tape_, *route_, settings_, fares_,
@@ -142,7 +142,8 @@ AppRoot::AppRoot(base::InstallLayout layout)
     connect(p, &panel::ControlPanel::optionsRequested, this, &AppRoot::showOptions);
     connect(p, &panel::ControlPanel::versionRequested, this, &AppRoot::showVersion);
     connect(p, &panel::ControlPanel::exitConfirmed, this, &AppRoot::shutDown);
-    connect(board_.get(), &board::BoardWindow::cellSettingsShown, this, [this](bool shown) { panel_->setEnabled(!shown); });
+    connect(board_.get(), &board::BoardWindow::cellSettingsShown, this,
+            [this](bool shown) { panel_->setEnabled(!shown); });
 }
 
 AppRoot::~AppRoot() = default;
@@ -282,7 +283,8 @@ bool AppRoot::start() {
     // names are then looked for beside that file first.
     const bool firstStart = ini_->filePath().isEmpty() || !QFileInfo::exists(ini_->filePath());
     if (layout_.installed)
-        settings::settingsfile::seedSettingsFile(layout_.seedPath, ini_->filePath(), b.GetFormInfo(), p.GetCtrlDataInfo());
+        settings::settingsfile::seedSettingsFile(layout_.seedPath, ini_->filePath(), b.GetFormInfo(),
+                                                 p.GetCtrlDataInfo());
     if (!ini_->filePath().isEmpty()) sound_->setRelativeFolder(QFileInfo(ini_->filePath()).absolutePath());
     ini_->LoadSettingsFile();
     // The board is dragged by its body; the panel by its title bar, with its top buttons below it.

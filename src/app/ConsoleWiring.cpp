@@ -28,9 +28,8 @@ ConsoleWiring::ConsoleWiring(base::UserSettings& settings, options::OptionsDialo
     window_->addPage(routePage_, QStringLiteral("路線"));
     library_ = std::make_unique<console::RouteLibraryController>(*routePage_, std::move(libraryRoot));
     routePage_->feedDialogFolder = settings_.get(console::ConsoleSettings::kFeedFolder);
-    connect(routePage_, &console::RoutePage::importRequested, this, [this] {
-        settings_.set(console::ConsoleSettings::kFeedFolder, routePage_->feedDialogFolder);
-    });
+    connect(routePage_, &console::RoutePage::importRequested, this,
+            [this] { settings_.set(console::ConsoleSettings::kFeedFolder, routePage_->feedDialogFolder); });
     connect(library_.get(), &console::RouteLibraryController::routeChosen, this,
             [this](const library::LibraryRoute& route) { chooseRoute(route); });
     connect(window_.get(), &console::ConsoleWindow::shownChanged, this, [this](bool shown) {
@@ -126,7 +125,8 @@ bool ConsoleWiring::chooseRoute(const library::LibraryRoute& route, std::functio
     options_.SetOptionInfo(s);
     if (newPlugin) options_.SetProp();
     door_.enterRoute(QString::number(route.number), QStringLiteral("1"), std::move(ready));
-    routePage_->showMessage(QStringLiteral("系統 %1「%2」を設定しました。").arg(route.number).arg(console::chosenRouteTitle(route)));
+    routePage_->showMessage(
+        QStringLiteral("系統 %1「%2」を設定しました。").arg(route.number).arg(console::chosenRouteTitle(route)));
     return true;
 }
 

@@ -20,8 +20,8 @@ namespace fb::app {
 
 static_assert(console::DisplayPage::kMinZoom == board::kMinZoom && console::DisplayPage::kMaxZoom == board::kMaxZoom);
 
-DisplayWiring::DisplayWiring(base::UserSettings& settings, board::BoardWindow& board,
-                             console::ConsoleWindow& console, QObject* parent)
+DisplayWiring::DisplayWiring(base::UserSettings& settings, board::BoardWindow& board, console::ConsoleWindow& console,
+                             QObject* parent)
     : QObject(parent), settings_(settings), board_(board),
       page_(new console::DisplayPage(QSize(board::kBoardWidth, board::kBoardHeight))) {
     console.addPage(page_, QStringLiteral("表示"));
@@ -64,7 +64,8 @@ void DisplayWiring::restore() {
     page_->showScreen(screen);
 }
 
-void DisplayWiring::followRoute(const route::RouteController& route, const route::FareTable& fares, const settings::SettingsRecord& options) {
+void DisplayWiring::followRoute(const route::RouteController& route, const route::FareTable& fares,
+                                const settings::SettingsRecord& options) {
     route_ = &route;
     fares_ = &fares;
     options_ = &options;
@@ -81,9 +82,11 @@ void DisplayWiring::showRouteCaptions() {
         return;
     }
     std::vector<board::RowTicket> rows;
-    for (int r = 1; r <= fares_->FareCount; ++r) rows.push_back({fares_->FareRows(r).TicketNumber, fares_->FareRows(r).StopName});
-    board_.showRouteCaptions(board::routeCaptionTexts(
-        rows, page_->boardingStops() ? board::RouteCaptionMode::BoardingStops : board::RouteCaptionMode::TicketNumbers));
+    for (int r = 1; r <= fares_->FareCount; ++r)
+        rows.push_back({fares_->FareRows(r).TicketNumber, fares_->FareRows(r).StopName});
+    board_.showRouteCaptions(board::routeCaptionTexts(rows, page_->boardingStops()
+                                                                ? board::RouteCaptionMode::BoardingStops
+                                                                : board::RouteCaptionMode::TicketNumbers));
 }
 
 void DisplayWiring::listScreens() {

@@ -2,11 +2,11 @@
 
 #include "announce/AnnouncementTape.h"
 
+#include "base/Messages.h"
 #include "board/BoardLayout.h"
 #include "board/BoardWindow.h"
 #include "panel/ControlPanel.h"
 #include "panel/PanelDoor.h"
-#include "base/Messages.h"
 #include "route/FareTable.h"
 #include "route/RouteRules.h"
 
@@ -19,8 +19,8 @@ namespace fb::app {
 
 namespace {
 
-using remote::Control;
 using panel::PanelControl;
+using remote::Control;
 
 // The panel's control behind each remote one (the route entry is the keypad's 「リセット」).
 struct Binding {
@@ -72,11 +72,8 @@ bool PanelRemoteBackend::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ShowToParent:
     case QEvent::HideToParent:
     case QEvent::WindowBlocked:
-    case QEvent::WindowUnblocked:
-        changedSoon();
-        break;
-    default:
-        break;
+    case QEvent::WindowUnblocked: changedSoon(); break;
+    default: break;
     }
     return RemoteBackend::eventFilter(watched, event);
 }
@@ -99,13 +96,13 @@ remote::Outcome PanelRemoteBackend::perform(const remote::Command& c) {
         if (routeFolder_)
             if (std::optional<remote::Outcome> no = routeRefusal(routeFolder_(), c.route, c.section)) {
                 if (no->reason == QStringLiteral("no_route") && inLibrary(c.route.toInt()))
-                    no->message += QStringLiteral("路線ライブラリーにはこの番号の路線があります。「路線をさがす」から選んでください。");
+                    no->message += QStringLiteral(
+                        "路線ライブラリーにはこの番号の路線があります。「路線をさがす」から選んでください。");
                 return *no;
             }
         taken_.clear();
-        taken = door_.enterRoute(c.route, c.section, [this, route = c.route, section = c.section] {
-            return readyToSet(route, section);
-        });
+        taken = door_.enterRoute(c.route, c.section,
+                                 [this, route = c.route, section = c.section] { return readyToSet(route, section); });
         takingMessages_ = false;
         if (!taken_.isEmpty())
             return remote::Outcome::refused(
@@ -123,15 +120,16 @@ remote::Outcome PanelRemoteBackend::perform(const remote::Command& c) {
         break;
     case Control::Choose: {
         if (!library_)
-            return remote::Outcome::refused(QStringLiteral("unavailable"), QStringLiteral("路線ライブラリーは使えません。"));
+            return remote::Outcome::refused(QStringLiteral("unavailable"),
+                                            QStringLiteral("路線ライブラリーは使えません。"));
         taken_.clear();
-        const remote::Outcome o = library_->choose(c.feed, c.route.toInt(), [this, route = c.route] {
-            return readyToSet(route, QStringLiteral("1"));
-        });
+        const remote::Outcome o = library_->choose(
+            c.feed, c.route.toInt(), [this, route = c.route] { return readyToSet(route, QStringLiteral("1")); });
         takingMessages_ = false;
         if (o.accepted && !taken_.isEmpty())
-            return remote::Outcome::refused(QStringLiteral("bad_route"),
-                                            QStringLiteral("系統 %1 は設定できません：%2").arg(c.route, taken_.trimmed()));
+            return remote::Outcome::refused(
+                QStringLiteral("bad_route"),
+                QStringLiteral("系統 %1 は設定できません：%2").arg(c.route, taken_.trimmed()));
         return o;
     }
     case Control::Trip:
@@ -139,11 +137,13 @@ remote::Outcome PanelRemoteBackend::perform(const remote::Command& c) {
             return remote::Outcome::refused(QStringLiteral("unavailable"),
                                             QStringLiteral("運行は使えません（時刻表の運行がまだありません）。"));
         if (run_->active())
-            return remote::Outcome::refused(QStringLiteral("disabled"),
-                                            QStringLiteral("運行中は便を選べません。一時停止か停止をしてから選んでください。"));
+            return remote::Outcome::refused(
+                QStringLiteral("disabled"),
+                QStringLiteral("運行中は便を選べません。一時停止か停止をしてから選んでください。"));
         if (!run_->chooseTrip(c.trip))
-            return remote::Outcome::refused(QStringLiteral("no_trip"),
-                                            QStringLiteral("便「%1」はこの系統の時刻表にありません。").arg(c.trip.left(64)));
+            return remote::Outcome::refused(
+                QStringLiteral("no_trip"),
+                QStringLiteral("便「%1」はこの系統の時刻表にありません。").arg(c.trip.left(64)));
         runChanged();
         return remote::Outcome::ok();
     }
@@ -239,18 +239,23 @@ std::optional<remote::Outcome> routeRefusal(const QString& folder, const QString
     if (r == route::LoadResult::Missing || said.messages.value(0) == route::fare_messages::kPathNotFound)
         return remote::Outcome::refused(
             QStringLiteral("no_route"),
-            QStringLiteral("系統 %1 のデータがありません（フォルダー %2 に %1.hy3 がありません）。").arg(number, folder));
+            QStringLiteral("系統 %1 のデータがありません（フォルダー %2 に %1.hy3 がありません）。")
+                .arg(number, folder));
     QString why = said.messages.value(0).trimmed();
     why.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    return remote::Outcome::refused(QStringLiteral("bad_route"), QStringLiteral("系統 %1 は設定できません：%2").arg(number, why));
+    return remote::Outcome::refused(QStringLiteral("bad_route"),
+                                    QStringLiteral("系統 %1 は設定できません：%2").arg(number, why));
 }
 
 QSize PanelRemoteBackend::boardSize() const { return {board::kBoardWidth, board::kBoardHeight}; }
 
-void PanelRemoteBackend::renderBoard(QImage& target, const QRegion& region) { renderShownBoard(board_, target, region); }
+void PanelRemoteBackend::renderBoard(QImage& target, const QRegion& region) {
+    renderShownBoard(board_, target, region);
+}
 
 void renderShownBoard(board::BoardWindow& board, QImage& target, const QRegion& region) {
-    const QRegion r = region.intersected(QRect(0, 0, board::kBoardWidth, board::kBoardHeight)).intersected(target.rect());
+    const QRegion r =
+        region.intersected(QRect(0, 0, board::kBoardWidth, board::kBoardHeight)).intersected(target.rect());
     if (r.isEmpty()) return;
     const QImage& shown = board.shownPicture();
     QPainter p(&target);

@@ -35,8 +35,8 @@ struct SharedDictionary {
 }  // namespace
 
 ReadingsWiring::ReadingsWiring(base::UserSettings& settings, ConsoleWiring& console, announce::AnnouncementTape& tape,
-                               const route::RouteController& route, const settings::SettingsRecord& options, const route::FareTable& fares,
-                               QString libraryRoot, QObject* parent)
+                               const route::RouteController& route, const settings::SettingsRecord& options,
+                               const route::FareTable& fares, QString libraryRoot, QObject* parent)
     : QObject(parent), console_(console), page_(new console::ReadingsPage) {
     console.window().addPage(page_, QStringLiteral("読み"));
 
@@ -68,19 +68,21 @@ ReadingsWiring::ReadingsWiring(base::UserSettings& settings, ConsoleWiring& cons
         return b;
     };
 
-    connect(controller_.get(), &console::ReadingsController::feedShown, this, [&settings](const QString& feed) {
-        settings.set(console::ConsoleSettings::kReadingsFeed, feed);
-    });
+    connect(controller_.get(), &console::ReadingsController::feedShown, this,
+            [&settings](const QString& feed) { settings.set(console::ConsoleSettings::kReadingsFeed, feed); });
     // An import and a change of readings never run on one folder at once: the import would put
     // the folder back as it found it, or carry over readings half written.
     console::RouteLibraryController& library = console.library();
-    connect(&library, &console::RouteLibraryController::importStarted, this, [this] { controller_->setImportRunning(true); });
+    connect(&library, &console::RouteLibraryController::importStarted, this,
+            [this] { controller_->setImportRunning(true); });
     connect(&library, &console::RouteLibraryController::importEnded, this, [this](const library::ImportOutcome& o) {
         controller_->setImportRunning(false);
         if (o.ok) controller_->refresh(QFileInfo(o.feedFolder).fileName());  // the feed just imported
     });
     connect(controller_.get(), &console::ReadingsController::changeRunningChanged, this, [&library](bool running) {
-        library.holdImports(running ? QStringLiteral("読みを書き直しているあいだは読み込めません。終わってからもう一度どうぞ。") : QString());
+        library.holdImports(
+            running ? QStringLiteral("読みを書き直しているあいだは読み込めません。終わってからもう一度どうぞ。")
+                    : QString());
     });
     // The route list finds routes by the readings too.
     connect(controller_.get(), &console::ReadingsController::readingChanged, &library,
@@ -96,8 +98,9 @@ void ReadingsWiring::start() {
         controller_->refresh();
         return;
     }
-    connect(&console_, &ConsoleWiring::libraryNeeded, controller_.get(), [this] { controller_->refresh(); },
-            Qt::SingleShotConnection);
+    connect(
+        &console_, &ConsoleWiring::libraryNeeded, controller_.get(), [this] { controller_->refresh(); },
+        Qt::SingleShotConnection);
 }
 
 }  // namespace fb::app

@@ -2,8 +2,8 @@
 
 #include "app/ConsoleWiring.h"
 #include "app/PanelRemoteBackend.h"
-#include "console/RouteLibraryController.h"
 #include "console/ConsoleWindow.h"
+#include "console/RouteLibraryController.h"
 #include "remote/RemotePage.h"
 #include "remote/RemoteServer.h"
 #include "remote/RemoteSettings.h"
@@ -35,7 +35,8 @@ public:
         for (int i : hits) {
             if (static_cast<int>(out.routes.size()) >= limit) break;
             const library::LibraryRoute& r = lib->routes[static_cast<size_t>(i)];
-            out.routes.push_back({r.feed, r.number, r.routeName, r.headsign, r.firstStop, r.lastStop, r.agency, r.stops});
+            out.routes.push_back(
+                {r.feed, r.number, r.routeName, r.headsign, r.firstStop, r.lastStop, r.agency, r.stops});
         }
         return out;
     }
@@ -43,8 +44,9 @@ public:
     remote::Outcome choose(const QString& feed, int number, std::function<bool()> ready) override {
         const auto lib = console_.library().library();
         if (!lib)
-            return remote::Outcome::refused(QStringLiteral("unavailable"),
-                                            QStringLiteral("路線ライブラリーを読み込んでいます。少し待ってからもう一度選んでください。"));
+            return remote::Outcome::refused(
+                QStringLiteral("unavailable"),
+                QStringLiteral("路線ライブラリーを読み込んでいます。少し待ってからもう一度選んでください。"));
         const library::LibraryRoute* found = nullptr;
         int alike = 0;
         for (const library::LibraryRoute& r : lib->routes)
@@ -55,17 +57,21 @@ public:
         if (!found)
             return remote::Outcome::refused(
                 QStringLiteral("no_route"),
-                feed.isEmpty() ? QStringLiteral("系統 %1 は路線ライブラリーにありません。").arg(number)
-                               : QStringLiteral("系統 %1 はフィード「%2」にありません。").arg(number).arg(feed.left(64)));
+                feed.isEmpty()
+                    ? QStringLiteral("系統 %1 は路線ライブラリーにありません。").arg(number)
+                    : QStringLiteral("系統 %1 はフィード「%2」にありません。").arg(number).arg(feed.left(64)));
         if (alike > 1)
             return remote::Outcome::refused(
                 QStringLiteral("ambiguous"),
-                QStringLiteral("系統 %1 はいくつものフィードにあります。「feed」でフィードを選んでください。").arg(number));
-        if (std::optional<remote::Outcome> no = routeRefusal(found->folder, QString::number(number), QStringLiteral("1")))
+                QStringLiteral("系統 %1 はいくつものフィードにあります。「feed」でフィードを選んでください。")
+                    .arg(number));
+        if (std::optional<remote::Outcome> no =
+                routeRefusal(found->folder, QString::number(number), QStringLiteral("1")))
             return *no;
         if (!console_.chooseRoute(*found, std::move(ready)))
-            return remote::Outcome::refused(QStringLiteral("disabled"),
-                                            QStringLiteral("いまは集中操作盤の系統入力が使えないため、系統 %1 を設定できません。").arg(number));
+            return remote::Outcome::refused(
+                QStringLiteral("disabled"),
+                QStringLiteral("いまは集中操作盤の系統入力が使えないため、系統 %1 を設定できません。").arg(number));
         return remote::Outcome::ok();
     }
 
@@ -79,9 +85,7 @@ private:
 RemoteWiring::RemoteWiring(base::UserSettings& settings, console::ConsoleWindow& console, panel::PanelDoor& door,
                            panel::ControlPanel& panel, board::BoardWindow& board, const route::FareTable& fares,
                            const settings::SettingsRecord& options, ui::MessageBoxSink& messages, QObject* parent)
-    : QObject(parent),
-      messages_(messages),
-      backend_(std::make_unique<PanelRemoteBackend>(door, panel, board, fares)),
+    : QObject(parent), messages_(messages), backend_(std::make_unique<PanelRemoteBackend>(door, panel, board, fares)),
       server_(std::make_unique<remote::RemoteServer>(*backend_)) {
     backend_->setRouteFolder([&options] { return options.FareDataDir; });
     messages_.instead = [b = backend_.get()](const QString& text) { return b->takeMessage(text); };

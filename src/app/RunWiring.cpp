@@ -73,7 +73,8 @@ public:
     bool resetRoute() override {
         // The digits as entered, when they are keys the keypad has; else the route's number.
         QString digits = p_.fares.RouteText;
-        if (digits.isEmpty() || digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; }))
+        if (digits.isEmpty() || digits.size() > 5 ||
+            !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; }))
             digits = route::routeNumberText(p_.fares.RouteText);
         if (digits.size() > 5) return false;
         Own own(*this);
@@ -232,9 +233,7 @@ void RunWiring::foreignPress(panel::PanelControl c) {
     }
     if (!panel::movesRow(c)) return;
     // Told before the press does its work: the run looks at the board once it has.
-    QTimer::singleShot(0, this, [this] {
-        door_->whenFree([this] { model_->operatorMoved(); });
-    });
+    QTimer::singleShot(0, this, [this] { door_->whenFree([this] { model_->operatorMoved(); }); });
 }
 
 void RunWiring::reloadTrips() {
@@ -256,7 +255,8 @@ void RunWiring::reloadTrips() {
     page_->showDate(runDate(), !chosenDate_.isValid());
     stops_ = {};
     if (!p_.route.routeSet()) {
-        page_->showRoute(QStringLiteral("系統が設定されていません。集中操作盤か「路線」のページで系統を設定してください。"));
+        page_->showRoute(
+            QStringLiteral("系統が設定されていません。集中操作盤か「路線」のページで系統を設定してください。"));
         page_->showTrips({}, -1);
         page_->showStops({});
         page_->showProblems({});
@@ -267,7 +267,8 @@ void RunWiring::reloadTrips() {
     times_ = run::loadRouteTimes(p_.options.FareDataDir, p_.fares.RouteText, rows);
     QStringList boardNames;
     for (int r = 1; r <= rows; ++r) boardNames << p_.fares.FareRows(r).StopName;
-    stops_ = stops::loadRouteStops(p_.options.FareDataDir, route::routeNumberText(p_.fares.RouteText).toInt(), boardNames);
+    stops_ =
+        stops::loadRouteStops(p_.options.FareDataDir, route::routeNumberText(p_.fares.RouteText).toInt(), boardNames);
     const QString first = stops_.firstBoardName(), last = stops_.lastBoardName();
     routeTitle_ = QStringLiteral("系統 %1 %2 → %3").arg(p_.fares.RouteText, first, last);
     page_->showRoute(routeTitle_);
@@ -287,14 +288,14 @@ QDate RunWiring::runDate() const { return chosenDate_.isValid() ? chosenDate_ : 
 void RunWiring::listTrips() {
     const QDate date = runDate();
     page_->showDate(date, date == clock_->wallNow().date());
-    const timetable::FeedValidity validity =
-        timetable::loadFeedValidity(QFileInfo(times_.timesPath).absolutePath());
+    const timetable::FeedValidity validity = timetable::loadFeedValidity(QFileInfo(times_.timesPath).absolutePath());
     const QString warning = timetable::validityWarning(validity, date);
-    page_->showValidity(validity.known() ? (warning.isEmpty() ? (validity.fromFeedInfo ? QStringLiteral("フィードの有効期間 ")
-                                                                                        : QStringLiteral("フィードの運行日の範囲 ")) +
-                                                                     timetable::validityText(validity, date)
-                                                              : warning)
-                                         : QString(),
+    page_->showValidity(validity.known()
+                            ? (warning.isEmpty() ? (validity.fromFeedInfo ? QStringLiteral("フィードの有効期間 ")
+                                                                          : QStringLiteral("フィードの運行日の範囲 ")) +
+                                                       timetable::validityText(validity, date)
+                                                 : warning)
+                            : QString(),
                         !warning.isEmpty());
     const QString last = lastStop_;
     list_ = run::tripsOnDate(times_, QDateTime(date, clock_->wallNow().time()));
@@ -352,8 +353,9 @@ void RunWiring::showStops() {
         if (r - 1 < static_cast<int>(t.calls.size())) {
             const timetable::Call& c = t.calls[static_cast<size_t>(r - 1)];
             // A route without times shows how long after the start each stop comes.
-            s.arrival = fixed ? QStringLiteral("+%1:%2").arg(c.arrival / 60).arg(c.arrival % 60, 2, 10, QLatin1Char('0'))
-                              : clockText(c.arrival);
+            s.arrival = fixed
+                            ? QStringLiteral("+%1:%2").arg(c.arrival / 60).arg(c.arrival % 60, 2, 10, QLatin1Char('0'))
+                            : clockText(c.arrival);
             s.departure = fixed ? QString() : clockText(c.departure);
         }
         lines.push_back(s);

@@ -40,7 +40,8 @@ Table parse(const QString& input, const std::function<bool(Line&)>& onRecord) {
                         closed = true;
                         break;
                     }
-                    if (c == QLatin1Char('\n') || (c == QLatin1Char('\r') && !(i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))))
+                    if (c == QLatin1Char('\n') ||
+                        (c == QLatin1Char('\r') && !(i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))))
                         ++line;
                     field.append(c);
                     ++i;
@@ -133,9 +134,7 @@ bool wouldRun(QStringView cell) {
 
 }  // namespace
 
-QString defuseFormula(const QString& cell) {
-    return wouldRun(cell) ? QLatin1Char('\'') + cell : cell;
-}
+QString defuseFormula(const QString& cell) { return wouldRun(cell) ? QLatin1Char('\'') + cell : cell; }
 
 QString restoreFormulaText(const QString& cell) {
     if (cell.startsWith(QLatin1Char('\'')) && wouldRun(QStringView(cell).sliced(1))) return cell.mid(1);

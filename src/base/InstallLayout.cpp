@@ -34,8 +34,7 @@ InstallLayout layoutOf(const QString& exeDir, const QString& baseName, const QSt
         const QString h = absoluteOrEmpty(home);
         if (!h.isEmpty()) config = joinFolder(h, QStringLiteral(".config"));
     }
-    if (!config.isEmpty())
-        l.settingsPath = joinFolder(joinFolder(config, QLatin1String(kConfigFolder)), settingsName);
+    if (!config.isEmpty()) l.settingsPath = joinFolder(joinFolder(config, QLatin1String(kConfigFolder)), settingsName);
     return l;
 }
 

@@ -17,7 +17,8 @@ bool writtenWhole(const QSettings& s) {
     for (const QString& key : keys) {
         if (!written.contains(key)) return false;
         const QVariant held = s.value(key), read = written.value(key);
-        if (held.canConvert<QString>() && read.canConvert<QString>() && held.toString() != read.toString()) return false;
+        if (held.canConvert<QString>() && read.canConvert<QString>() && held.toString() != read.toString())
+            return false;
     }
     return true;
 }

@@ -15,14 +15,9 @@ std::optional<qlonglong> storedNumber(const QVariant& v) {
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
-    case QMetaType::UShort:
-        n = v.toLongLong(&ok);
-        break;
-    case QMetaType::QString:
-        n = v.toString().trimmed().toLongLong(&ok);
-        break;
-    default:
-        break;
+    case QMetaType::UShort: n = v.toLongLong(&ok); break;
+    case QMetaType::QString: n = v.toString().trimmed().toLongLong(&ok); break;
+    default: break;
     }
     if (!ok) return std::nullopt;
     return n;

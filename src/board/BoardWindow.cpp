@@ -132,8 +132,10 @@ BoardWindow::BoardWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Fra
 
     // Everything the board shows comes from the surface's parts: their own repaints, and their
     // moves, sizes, showing and hiding.
-    for (controls::SegmentDisplay* c : degit_) connect(c, &controls::SegmentDisplay::pictureChanged, this, [this, c] { touchPart(c); });
-    for (controls::SegmentDisplay* c : time_) connect(c, &controls::SegmentDisplay::pictureChanged, this, [this, c] { touchPart(c); });
+    for (controls::SegmentDisplay* c : degit_)
+        connect(c, &controls::SegmentDisplay::pictureChanged, this, [this, c] { touchPart(c); });
+    for (controls::SegmentDisplay* c : time_)
+        connect(c, &controls::SegmentDisplay::pictureChanged, this, [this, c] { touchPart(c); });
     connect(chimei_, &controls::PlainStopNameDisplay::pictureChanged, this, [this] { touchPart(chimei_); });
     for (QObject* child : surface_->children()) child->installEventFilter(this);
     shown_ = QImage(kBoardWidth, kBoardHeight, QImage::Format_RGB32);
@@ -306,7 +308,8 @@ void BoardWindow::applyCaptions() {
         QString text = route ? routeCaptions_.at(t - 1) : optionCaption_[static_cast<size_t>(t)];
         QFont font = numbers;
         // A stop's name, in the largest size that fits its strip.
-        const bool name = route && std::any_of(text.begin(), text.end(), [](QChar c) { return !c.isDigit() && !c.isSpace(); });
+        const bool name =
+            route && std::any_of(text.begin(), text.end(), [](QChar c) { return !c.isDigit() && !c.isSpace(); });
         if (name) {
             const int room = captionRect(t).width() - 2;
             for (int pt = 10; pt >= 5; --pt) {
@@ -343,8 +346,10 @@ void BoardWindow::shapeWindow() {
 }
 
 void BoardWindow::applyShape() {
-    if (fullScreen_) clearMask();
-    else if (shaped_) setMask(placement_.toWindow(boardShape()));
+    if (fullScreen_)
+        clearMask();
+    else if (shaped_)
+        setMask(placement_.toWindow(boardShape()));
 }
 
 void BoardWindow::DeleteRgn() {
@@ -363,8 +368,10 @@ settings::FormInfoRecord BoardWindow::GetFormInfo() const {
 
 void BoardWindow::SetFormInfo(const settings::FormInfoRecord& info) {
     const QPoint at(base::pixelsFromTwips(info.BoardLeft), base::pixelsFromTwips(info.BoardTop));
-    if (fullScreen_) windowedPos_ = at;
-    else ui::placeWindow(*this, at);
+    if (fullScreen_)
+        windowedPos_ = at;
+    else
+        ui::placeWindow(*this, at);
 }
 
 settings::DigitFormat BoardWindow::digitFormat(int cell) const {
@@ -441,8 +448,8 @@ void BoardWindow::paintEvent(QPaintEvent* e) {
     auto* target = dynamic_cast<QImage*>(redirected(&offset));
     if (target && target->devicePixelRatio() == 1.0 && takesScaledPixels(target->format())) {
         for (const QRect& r : inBoard)
-            scaleNearest(shown_, placement_.boardPixelsUnder(r), *target, placement_.origin + offset,
-                         placement_.factor, r.translated(offset));
+            scaleNearest(shown_, placement_.boardPixelsUnder(r), *target, placement_.origin + offset, placement_.factor,
+                         r.translated(offset));
     } else {
         scalePending();
         QPainter p(this);

@@ -107,8 +107,8 @@ void scaleNearest(const QImage& src, const QRect& area, QImage& dst, QPoint at, 
     // The source pixels under the row, the first and last perhaps cut by the clip.
     const int sx0 = floorDiv(d.left() - at.x(), factor);
     const int sx1 = floorDiv(d.right() - at.x(), factor);
-    const int headCut = d.left() - (at.x() + sx0 * factor);             // pixels of the first square left out
-    const int tail = d.right() - (at.x() + sx1 * factor) + 1;           // pixels of the last square kept
+    const int headCut = d.left() - (at.x() + sx0 * factor);    // pixels of the first square left out
+    const int tail = d.right() - (at.x() + sx1 * factor) + 1;  // pixels of the last square kept
     for (int y = d.top(); y <= d.bottom(); ++y) {
         uchar* row = bits + qsizetype{y} * bpl + qsizetype{d.left()} * 4;
         const int sy = floorDiv(y - at.y(), factor);

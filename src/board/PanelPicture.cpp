@@ -22,19 +22,19 @@ const QColor kNoteRed(0xE0, 0x10, 0x10);
 // Stops of a sample route, printed small on the caption strips.
 const QStringList& sampleStops() {
     static const QStringList stops = {
-        QStringLiteral("駅前"), QStringLiteral("本町"), QStringLiteral("市役所"), QStringLiteral("中央通"),
-        QStringLiteral("桜橋"), QStringLiteral("県庁前"), QStringLiteral("大手町"), QStringLiteral("宮前"),
-        QStringLiteral("西口"), QStringLiteral("病院前"), QStringLiteral("港町"), QStringLiteral("緑町"),
-        QStringLiteral("文化会館"), QStringLiteral("川端"), QStringLiteral("新田"), QStringLiteral("若松"),
-        QStringLiteral("北小前"), QStringLiteral("東町"), QStringLiteral("松原"), QStringLiteral("旭台"),
-        QStringLiteral("公民館"), QStringLiteral("上野"), QStringLiteral("高校前"), QStringLiteral("梅林"),
-        QStringLiteral("団地口"), QStringLiteral("八幡"), QStringLiteral("坂下"), QStringLiteral("柳町"),
-        QStringLiteral("工業団地"), QStringLiteral("南口"), QStringLiteral("浜田"), QStringLiteral("寺町"),
-        QStringLiteral("山王"), QStringLiteral("岩崎"), QStringLiteral("運動公園"), QStringLiteral("石橋"),
-        QStringLiteral("神社前"), QStringLiteral("昭和町"), QStringLiteral("大橋"), QStringLiteral("原"),
-        QStringLiteral("農協前"), QStringLiteral("中村"), QStringLiteral("小松"), QStringLiteral("平野"),
-        QStringLiteral("温泉口"), QStringLiteral("峠下"), QStringLiteral("奥沢"), QStringLiteral("上村"),
-        QStringLiteral("車庫前"), QStringLiteral("終点"),
+        QStringLiteral("駅前"),     QStringLiteral("本町"),   QStringLiteral("市役所"),   QStringLiteral("中央通"),
+        QStringLiteral("桜橋"),     QStringLiteral("県庁前"), QStringLiteral("大手町"),   QStringLiteral("宮前"),
+        QStringLiteral("西口"),     QStringLiteral("病院前"), QStringLiteral("港町"),     QStringLiteral("緑町"),
+        QStringLiteral("文化会館"), QStringLiteral("川端"),   QStringLiteral("新田"),     QStringLiteral("若松"),
+        QStringLiteral("北小前"),   QStringLiteral("東町"),   QStringLiteral("松原"),     QStringLiteral("旭台"),
+        QStringLiteral("公民館"),   QStringLiteral("上野"),   QStringLiteral("高校前"),   QStringLiteral("梅林"),
+        QStringLiteral("団地口"),   QStringLiteral("八幡"),   QStringLiteral("坂下"),     QStringLiteral("柳町"),
+        QStringLiteral("工業団地"), QStringLiteral("南口"),   QStringLiteral("浜田"),     QStringLiteral("寺町"),
+        QStringLiteral("山王"),     QStringLiteral("岩崎"),   QStringLiteral("運動公園"), QStringLiteral("石橋"),
+        QStringLiteral("神社前"),   QStringLiteral("昭和町"), QStringLiteral("大橋"),     QStringLiteral("原"),
+        QStringLiteral("農協前"),   QStringLiteral("中村"),   QStringLiteral("小松"),     QStringLiteral("平野"),
+        QStringLiteral("温泉口"),   QStringLiteral("峠下"),   QStringLiteral("奥沢"),     QStringLiteral("上村"),
+        QStringLiteral("車庫前"),   QStringLiteral("終点"),
     };
     return stops;
 }
@@ -129,8 +129,8 @@ QImage makePanelPicture() {
     p.setPen(QColor(0x70, 0x70, 0x70));
     p.drawLine(column.left() + 3, stopsBox.bottom() + 3, column.right() - 3, stopsBox.bottom() + 3);
     p.setPen(Qt::white);
-    verticalText(p, QStringLiteral("運賃"), QRect(column.left(), stopsBox.bottom() + 6, column.width(),
-                                                column.bottom() - stopsBox.bottom() - 8),
+    verticalText(p, QStringLiteral("運賃"),
+                 QRect(column.left(), stopsBox.bottom() + 6, column.width(), column.bottom() - stopsBox.bottom() - 8),
                  fontFor(gothic, 18, true));
 
     // Five rows of ten: a caption strip over a grey digit window.
@@ -150,8 +150,7 @@ QImage makePanelPicture() {
                Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("（単位：円）"));
     p.setFont(fontFor(gothic, 12, true));
     const int gridBottom = degitRect(50).bottom() + 2;
-    p.drawText(QRect(panel.left() + 4, gridBottom, panel.width() - 8, panel.bottom() - gridBottom),
-               Qt::AlignCenter,
+    p.drawText(QRect(panel.left() + 4, gridBottom, panel.width() - 8, panel.bottom() - gridBottom), Qt::AlignCenter,
                QStringLiteral("整理券番号の下の金額が運賃です。おつりのないようにご用意ください。"));
     p.end();
     return img;

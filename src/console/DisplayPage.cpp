@@ -34,7 +34,8 @@ DisplayPage::DisplayPage(QSize boardSize, QWidget* parent)
     auto* sizeLayout = new QVBoxLayout(size);
     for (int f = kMinZoom; f <= kMaxZoom; ++f) {
         const QString dims = QStringLiteral("%1×%2").arg(boardSize.width() * f).arg(boardSize.height() * f);
-        const QString text = f == 1 ? QStringLiteral("等倍 ×1(%1)").arg(dims) : QStringLiteral("×%1(%2)").arg(f).arg(dims);
+        const QString text =
+            f == 1 ? QStringLiteral("等倍 ×1(%1)").arg(dims) : QStringLiteral("×%1(%2)").arg(f).arg(dims);
         auto* b = new QRadioButton(text, size);
         b->setObjectName(QStringLiteral("zoom_%1").arg(f));
         zoom_->addButton(b, f);
@@ -67,9 +68,10 @@ DisplayPage::DisplayPage(QSize boardSize, QWidget* parent)
     numbers->setChecked(true);
     captionsLayout->addWidget(numbers);
     captionsLayout->addWidget(stops);
-    captionsLayout->addWidget(note(QStringLiteral("路線ライブラリーの路線を設定すると、運賃の欄の上にその路線の整理券番号の"
-                                                  "数だけ出します(使わない欄は空けます)。"),
-                                   captions));
+    captionsLayout->addWidget(
+        note(QStringLiteral("路線ライブラリーの路線を設定すると、運賃の欄の上にその路線の整理券番号の"
+                            "数だけ出します(使わない欄は空けます)。"),
+             captions));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(size);

@@ -45,7 +45,8 @@ QString changeMessage(const QString& stopName, const QString& reading, const gtf
     // middle of a route would put it back before the first announcement.
     if (board.number > 0 && samePath(board.folder) == samePath(feedFolder) &&
         change.rewritten.contains(QStringLiteral("%1tp.csv").arg(board.number)))
-        text += QStringLiteral("いま設定している系統 %1 の放送は、次に系統を設定したときから新しい読みになります。").arg(board.number);
+        text += QStringLiteral("いま設定している系統 %1 の放送は、次に系統を設定したときから新しい読みになります。")
+                    .arg(board.number);
     return text;
 }
 
@@ -88,19 +89,21 @@ void ReadingsController::refresh(const QString& feedName) {
     if (loading_) loading_->cancel = true;
     auto run = std::make_shared<Load>();
     loading_ = run;
-    const QString want = !feedName.isEmpty()                   ? feedName
+    const QString want = !feedName.isEmpty()                  ? feedName
                          : page_.currentFeed().name.isEmpty() ? preferredFeed
                                                               : page_.currentFeed().name;
     QThread* t = QThread::create([this, run, want, root = root_, dictionary = voice_.dictionary] {
         std::vector<library::LibraryFeed> feeds = library::feedsWithReadings(root);
-        auto chosen = std::find_if(feeds.begin(), feeds.end(), [&](const library::LibraryFeed& f) { return f.name == want; });
+        auto chosen =
+            std::find_if(feeds.begin(), feeds.end(), [&](const library::LibraryFeed& f) { return f.name == want; });
         if (chosen == feeds.end() && !feeds.empty()) chosen = feeds.begin();
         std::shared_ptr<const library::FeedReadings> readings;
         if (chosen != feeds.end())
             readings = std::make_shared<const library::FeedReadings>(
                 library::loadFeedReadings(*chosen, dictionary, [run] { return run->cancel.load(); }));
         QMetaObject::invokeMethod(
-            this, [this, run, feeds, readings] {
+            this,
+            [this, run, feeds, readings] {
                 if (loading_ != run) return;  // a newer read is under way
                 loading_.reset();
                 page_.setFeeds(feeds, readings ? readings->feed.name : QString());
@@ -125,7 +128,8 @@ void ReadingsController::load(const library::LibraryFeed& feed) {
         auto readings = std::make_shared<const library::FeedReadings>(
             library::loadFeedReadings(feed, dictionary, [run] { return run->cancel.load(); }));
         QMetaObject::invokeMethod(
-            this, [this, run, readings] {
+            this,
+            [this, run, readings] {
                 if (loading_ != run) return;
                 loading_.reset();
                 page_.setReadings(readings);
@@ -162,8 +166,8 @@ void ReadingsController::startChange(const QString& stopName, const QString& rea
     emit changeRunningChanged(true);
     QThread* t = QThread::create([this, folder, stopName, reading] {
         const gtfs::ReadingChange c = gtfs::changeReading(folder, stopName, reading);
-        QMetaObject::invokeMethod(this, [this, stopName, reading, c] { finishChange(stopName, reading, c); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, stopName, reading, c] { finishChange(stopName, reading, c); }, Qt::QueuedConnection);
     });
     change_ = t;
     threads_.push_back(t);
@@ -171,19 +175,22 @@ void ReadingsController::startChange(const QString& stopName, const QString& rea
     t->start();
 }
 
-void ReadingsController::finishChange(const QString& stopName, const QString& reading, const gtfs::ReadingChange& change) {
+void ReadingsController::finishChange(const QString& stopName, const QString& reading,
+                                      const gtfs::ReadingChange& change) {
     change_ = nullptr;
     page_.showBusy(false);
     emit changeRunningChanged(false);
     const library::FeedReadings* shown = page_.model().readings();
     if (!shown) return;
     if (!change.error.isEmpty()) {
-        page_.showMessage(QStringLiteral("「%1」の読みを変えられませんでした。放送用データは前のままです: %2").arg(stopName, change.error), true);
+        page_.showMessage(QStringLiteral("「%1」の読みを変えられませんでした。放送用データは前のままです: %2")
+                              .arg(stopName, change.error),
+                          true);
         return;
     }
     const library::LibraryFeed feed = shown->feed;
-    page_.showMessage(changeMessage(stopName, reading, change, shown->find(stopName), boardRoute ? boardRoute() : BoardRoute{},
-                                    feed.folder));
+    page_.showMessage(changeMessage(stopName, reading, change, shown->find(stopName),
+                                    boardRoute ? boardRoute() : BoardRoute{}, feed.folder));
     emit readingChanged(feed.folder, change.rewritten);
     load(feed);
 }

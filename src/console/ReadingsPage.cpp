@@ -20,10 +20,11 @@
 namespace fb::console {
 
 QString readingHint() {
-    return QStringLiteral("読みはひらがなかカタカナで書きます(のばす音は「ー」、%1 文字まで。半角カナは全角にします)。"
-                          "漢字・英数字・記号・空白は読み上げで言えないため使えません。"
-                          "読みを直すと、その停留所を読み上げる放送用データ(系統tp.csv)が書き直されます。"
-                          "Enter か F2 で読みを直し、Ctrl+Z で「元に戻す」、Ctrl+P で「試聴」です。")
+    return QStringLiteral(
+               "読みはひらがなかカタカナで書きます(のばす音は「ー」、%1 文字まで。半角カナは全角にします)。"
+               "漢字・英数字・記号・空白は読み上げで言えないため使えません。"
+               "読みを直すと、その停留所を読み上げる放送用データ(系統tp.csv)が書き直されます。"
+               "Enter か F2 で読みを直し、Ctrl+Z で「元に戻す」、Ctrl+P で「試聴」です。")
         .arg(gtfs::kMaxReadingLength);
 }
 
@@ -77,7 +78,8 @@ ReadingsPage::ReadingsPage(QWidget* parent)
     layout->addWidget(message_);
 
     connect(feeds_, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && index < static_cast<int>(feedList_.size())) emit feedChosen(feedList_[static_cast<std::size_t>(index)]);
+        if (index >= 0 && index < static_cast<int>(feedList_.size()))
+            emit feedChosen(feedList_[static_cast<std::size_t>(index)]);
     });
     connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
         const QString keep = highlightedStop() ? highlightedStop()->row.stopName : QString();
@@ -114,7 +116,8 @@ void ReadingsPage::setFeeds(const std::vector<library::LibraryFeed>& feeds, cons
     }
     feeds_->setCurrentIndex(chosen);
     if (feeds.empty())
-        showState(QStringLiteral("路線ライブラリーにフィードがありません。ページ「路線」でフィードを読み込んでください。"));
+        showState(
+            QStringLiteral("路線ライブラリーにフィードがありません。ページ「路線」でフィードを読み込んでください。"));
     else
         showState(QString());  // a feed came in since
 }
@@ -131,7 +134,8 @@ void ReadingsPage::showState(const QString& text, bool problem) {
 
 library::LibraryFeed ReadingsPage::currentFeed() const {
     const int i = feeds_->currentIndex();
-    return i >= 0 && i < static_cast<int>(feedList_.size()) ? feedList_[static_cast<std::size_t>(i)] : library::LibraryFeed{};
+    return i >= 0 && i < static_cast<int>(feedList_.size()) ? feedList_[static_cast<std::size_t>(i)]
+                                                            : library::LibraryFeed{};
 }
 
 void ReadingsPage::setReadings(std::shared_ptr<const library::FeedReadings> readings) {
@@ -173,7 +177,9 @@ void ReadingsPage::focusFilter() {
     filter_->selectAll();
 }
 
-const library::StopReading* ReadingsPage::highlightedStop() const { return model_->stopAt(list_->currentIndex().row()); }
+const library::StopReading* ReadingsPage::highlightedStop() const {
+    return model_->stopAt(list_->currentIndex().row());
+}
 
 void ReadingsPage::highlightStop(const QString& stopName) {
     int row = stopName.isEmpty() ? -1 : model_->rowOf(stopName);
@@ -198,7 +204,10 @@ void ReadingsPage::editHighlighted() {
 void ReadingsPage::edited(const QString& stopName, const QString& typed) {
     const QString reading = gtfs::normalizedReading(typed);
     if (reading.isEmpty()) {
-        showMessage(QStringLiteral("「%1」の読みを空にはできません。フィードの読みに戻すには「元に戻す」を押してください。").arg(stopName), true);
+        showMessage(
+            QStringLiteral("「%1」の読みを空にはできません。フィードの読みに戻すには「元に戻す」を押してください。")
+                .arg(stopName),
+            true);
         return;
     }
     if (const QString problem = gtfs::readingProblem(reading); !problem.isEmpty()) {

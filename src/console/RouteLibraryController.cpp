@@ -44,7 +44,8 @@ void RouteLibraryController::rescan() {
         groupDirections(result.routes);
         auto searchable = std::make_shared<const library::SearchableLibrary>(std::move(result.routes));
         QMetaObject::invokeMethod(
-            qApp, [self, searchable, recovered, problems = result.problems, generation, gen] {
+            qApp,
+            [self, searchable, recovered, problems = result.problems, generation, gen] {
                 if (!self || gen->load() != generation) return;
                 self->library_ = searchable;
                 self->page_.setLibrary(searchable);
@@ -78,12 +79,19 @@ void RouteLibraryController::startImport(const QString& feedPath) {
             if (now - last < std::chrono::milliseconds(50)) return;
             last = now;
             QMetaObject::invokeMethod(
-                qApp, [self, fraction, phase] { if (self) self->page_.showImportProgress(fraction, phase); },
+                qApp,
+                [self, fraction, phase] {
+                    if (self) self->page_.showImportProgress(fraction, phase);
+                },
                 Qt::QueuedConnection);
         };
         library::ImportOutcome outcome = work(feedPath, root, progress, run->cancel);
         QMetaObject::invokeMethod(
-            qApp, [self, outcome] { if (self) self->finishImport(outcome); }, Qt::QueuedConnection);
+            qApp,
+            [self, outcome] {
+                if (self) self->finishImport(outcome);
+            },
+            Qt::QueuedConnection);
     });
     run->thread->start();
 }

@@ -28,8 +28,9 @@ namespace {
 // A route's name without the words that tell its direction: 「港北柏木線１　往」 and 「港北柏木線１　復」
 // are one route.
 QString nameStem(const QString& name) {
-    static const QStringList words{QStringLiteral("往"), QStringLiteral("復"), QStringLiteral("上り"), QStringLiteral("下り"),
-                                   QStringLiteral("（往）"), QStringLiteral("（復）"), QStringLiteral("(往)"), QStringLiteral("(復)")};
+    static const QStringList words{QStringLiteral("往"),   QStringLiteral("復"),     QStringLiteral("上り"),
+                                   QStringLiteral("下り"), QStringLiteral("（往）"), QStringLiteral("（復）"),
+                                   QStringLiteral("(往)"), QStringLiteral("(復)")};
     QString stem = name.simplified();
     stem.replace(QChar(0x3000), QLatin1Char(' '));
     QStringList parts = stem.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -43,7 +44,8 @@ QString nameStem(const QString& name) {
 }
 
 int findRoot(std::vector<int>& up, int i) {
-    while (up[static_cast<size_t>(i)] != i) i = up[static_cast<size_t>(i)] = up[static_cast<size_t>(up[static_cast<size_t>(i)])];
+    while (up[static_cast<size_t>(i)] != i)
+        i = up[static_cast<size_t>(i)] = up[static_cast<size_t>(up[static_cast<size_t>(i)])];
     return i;
 }
 
@@ -110,11 +112,21 @@ bool RouteListModel::columnUsed(int c) const {
     for (int i = 0; i < static_cast<int>(library_->routes.size()); ++i) {
         const library::LibraryRoute& r = library_->routes[static_cast<size_t>(i)];
         switch (c) {
-        case Direction: if (!directionText(r).isEmpty()) return true; break;
-        case Name: if (!r.routeName.isEmpty()) return true; break;
-        case Agency: if (!r.agency.isEmpty()) return true; break;
-        case Feed: if (!r.feed.isEmpty()) return true; break;
-        case Validity: if (r.validity.known()) return true; break;
+        case Direction:
+            if (!directionText(r).isEmpty()) return true;
+            break;
+        case Name:
+            if (!r.routeName.isEmpty()) return true;
+            break;
+        case Agency:
+            if (!r.agency.isEmpty()) return true;
+            break;
+        case Feed:
+            if (!r.feed.isEmpty()) return true;
+            break;
+        case Validity:
+            if (r.validity.known()) return true;
+            break;
         default: return true;
         }
     }
@@ -180,8 +192,8 @@ QVariant RouteListModel::data(const QModelIndex& index, int role) const {
 
 QVariant RouteListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const char* const names[ColumnCount] = {"方向・行先", "始点 → 終点", "系統", "路線名", "事業者",
-                                                   "フィード", "有効期間", "停留所", "整理券"};
+    static const char* const names[ColumnCount] = {"方向・行先", "始点 → 終点", "系統",   "路線名", "事業者",
+                                                   "フィード",   "有効期間",    "停留所", "整理券"};
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(names[section]) : QVariant();
 }
 

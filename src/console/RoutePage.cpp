@@ -160,7 +160,9 @@ void RoutePage::showMessage(const QString& text, bool problem, const QStringList
     warnings_->setVisible(!warnings.isEmpty());
 }
 
-const library::LibraryRoute* RoutePage::highlightedRoute() const { return model_->routeAt(list_->currentIndex().row()); }
+const library::LibraryRoute* RoutePage::highlightedRoute() const {
+    return model_->routeAt(list_->currentIndex().row());
+}
 
 void RoutePage::showFeedNote() {
     // The highlighted route's feed, when the day is outside its dates: said under the list, where

@@ -19,7 +19,9 @@ namespace fb::console {
 
 namespace {
 
-QString speedText(int speed) { return speed == run::kRealTime ? QStringLiteral("実時刻") : QStringLiteral("×%1").arg(speed); }
+QString speedText(int speed) {
+    return speed == run::kRealTime ? QStringLiteral("実時刻") : QStringLiteral("×%1").arg(speed);
+}
 
 // A route without times has no clock to follow: 実時刻 runs it at ×1.
 int speedRun(int speed, bool fixed) { return fixed && speed == run::kRealTime ? 1 : speed; }
@@ -29,7 +31,8 @@ QString phaseText(const run::RunStatus& s, bool fixed) {
     const QString speed = speedText(speedRun(s.speed, fixed));
     switch (s.phase) {
     case P::Idle: return QStringLiteral("停止中");
-    case P::Running: return s.waiting ? QStringLiteral("発車待ち (%1)").arg(speed) : QStringLiteral("運行中 (%1)").arg(speed);
+    case P::Running:
+        return s.waiting ? QStringLiteral("発車待ち (%1)").arg(speed) : QStringLiteral("運行中 (%1)").arg(speed);
     case P::Paused: return QStringLiteral("一時停止中");
     case P::Held: return QStringLiteral("設定中・表示消去中のため待っています");
     case P::Ended: return QStringLiteral("終点に着きました");
@@ -52,7 +55,8 @@ QString nextText(run::RunStatus::Next n) {
 QString countdownText(qint64 ms) {
     const qint64 s = std::max<qint64>(0, (ms + 999) / 1000);
     const qint64 h = s / 3600, m = s / 60 % 60, sec = s % 60;
-    if (h > 0) return QStringLiteral("%1:%2:%3").arg(h).arg(m, 2, 10, QLatin1Char('0')).arg(sec, 2, 10, QLatin1Char('0'));
+    if (h > 0)
+        return QStringLiteral("%1:%2:%3").arg(h).arg(m, 2, 10, QLatin1Char('0')).arg(sec, 2, 10, QLatin1Char('0'));
     return QStringLiteral("%1:%2").arg(m).arg(sec, 2, 10, QLatin1Char('0'));
 }
 
@@ -65,11 +69,14 @@ QString latenessText(qint64 lateMs) {
 
 RunPage::RunPage(QWidget* parent)
     : QWidget(parent), route_(new QLabel(this)), date_(new QDateEdit(this)),
-      today_(new QPushButton(QStringLiteral("今日"), this)), validity_(new QLabel(this)), trips_(new QTreeWidget(this)), speed_(new QComboBox(this)),
-      interval_(new QSpinBox(this)), intervalLabel_(new QLabel(QStringLiteral("1 停留所あたり"), this)),
-      start_(new QPushButton(QStringLiteral("開始 (F5)"), this)), pause_(new QPushButton(QStringLiteral("一時停止 (F6)"), this)),
-      stop_(new QPushButton(QStringLiteral("停止 (Shift+F5)"), this)), state_(new QLabel(this)), countdown_(new QLabel(this)),
-      late_(new QLabel(this)), note_(new QLabel(this)), stops_(new QTreeWidget(this)), problems_(new QPlainTextEdit(this)) {
+      today_(new QPushButton(QStringLiteral("今日"), this)), validity_(new QLabel(this)), trips_(new QTreeWidget(this)),
+      speed_(new QComboBox(this)), interval_(new QSpinBox(this)),
+      intervalLabel_(new QLabel(QStringLiteral("1 停留所あたり"), this)),
+      start_(new QPushButton(QStringLiteral("開始 (F5)"), this)),
+      pause_(new QPushButton(QStringLiteral("一時停止 (F6)"), this)),
+      stop_(new QPushButton(QStringLiteral("停止 (Shift+F5)"), this)), state_(new QLabel(this)),
+      countdown_(new QLabel(this)), late_(new QLabel(this)), note_(new QLabel(this)), stops_(new QTreeWidget(this)),
+      problems_(new QPlainTextEdit(this)) {
     setObjectName(QStringLiteral("RunPage"));
     route_->setObjectName(QStringLiteral("runRoute"));
     date_->setObjectName(QStringLiteral("runDate"));
@@ -83,8 +90,8 @@ RunPage::RunPage(QWidget* parent)
     validity_->setWordWrap(true);
     validity_->hide();
     trips_->setObjectName(QStringLiteral("runTrips"));
-    trips_->setHeaderLabels({QStringLiteral("発車"), QStringLiteral("行先"), QStringLiteral("運行日"), QStringLiteral("本日"),
-                             QStringLiteral("便")});
+    trips_->setHeaderLabels({QStringLiteral("発車"), QStringLiteral("行先"), QStringLiteral("運行日"),
+                             QStringLiteral("本日"), QStringLiteral("便")});
     trips_->setRootIsDecorated(false);
     trips_->setUniformRowHeights(true);
     trips_->setAllColumnsShowFocus(true);
@@ -93,7 +100,9 @@ RunPage::RunPage(QWidget* parent)
     speed_->setObjectName(QStringLiteral("runSpeed"));
     for (int s : run::kSpeeds) speed_->addItem(speedText(s), s);
     speed_->addItem(speedText(run::kRealTime), run::kRealTime);
-    speed_->setToolTip(QStringLiteral("×N はすぐに便の最初の発車から、N 倍の速さで。実時刻は時計どおりに(発車を待つか、走っている便に途中から加わります)"));
+    speed_->setToolTip(
+        QStringLiteral("×N はすぐに便の最初の発車から、N "
+                       "倍の速さで。実時刻は時計どおりに(発車を待つか、走っている便に途中から加わります)"));
     interval_->setObjectName(QStringLiteral("runInterval"));
     interval_->setRange(run::kMinIntervalSeconds, run::kMaxIntervalSeconds);
     interval_->setSuffix(QStringLiteral(" 秒"));
@@ -118,7 +127,8 @@ RunPage::RunPage(QWidget* parent)
     }
     note_->setMinimumHeight(fontMetrics().lineSpacing() * 2);
     stops_->setObjectName(QStringLiteral("runStops"));
-    stops_->setHeaderLabels({QStringLiteral("#"), QStringLiteral("停留所"), QStringLiteral("着"), QStringLiteral("発")});
+    stops_->setHeaderLabels(
+        {QStringLiteral("#"), QStringLiteral("停留所"), QStringLiteral("着"), QStringLiteral("発")});
     stops_->setRootIsDecorated(false);
     stops_->setUniformRowHeights(true);
     stops_->setAllColumnsShowFocus(true);
@@ -177,12 +187,10 @@ RunPage::RunPage(QWidget* parent)
     connect(start_, &QPushButton::clicked, this, &RunPage::startRequested);
     connect(pause_, &QPushButton::clicked, this, &RunPage::pauseRequested);
     connect(stop_, &QPushButton::clicked, this, &RunPage::stopRequested);
-    connect(stops_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        emit stopClicked(stops_->indexOfTopLevelItem(item) + 1);
-    });
-    connect(stops_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-        emit stopClicked(stops_->indexOfTopLevelItem(item) + 1);
-    });
+    connect(stops_, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { emit stopClicked(stops_->indexOfTopLevelItem(item) + 1); });
+    connect(stops_, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { emit stopClicked(stops_->indexOfTopLevelItem(item) + 1); });
 }
 
 void RunPage::showRoute(const QString& title) { route_->setText(title); }
@@ -207,7 +215,8 @@ void RunPage::showTrips(const std::vector<TripLine>& trips, int chosen) {
     trips_->clear();
     for (size_t i = 0; i < trips.size(); ++i) {
         const TripLine& t = trips[i];
-        auto* item = new QTreeWidgetItem(trips_, {t.departure, t.headsign, t.service, t.today ? QStringLiteral("●") : QString(), t.id});
+        auto* item = new QTreeWidgetItem(
+            trips_, {t.departure, t.headsign, t.service, t.today ? QStringLiteral("●") : QString(), t.id});
         item->setData(0, Qt::UserRole, static_cast<int>(i));
         item->setToolTip(3, t.today ? QStringLiteral("この日に運行する便") : QStringLiteral("この日は運行しない便"));
         if (t.next) {
@@ -232,8 +241,9 @@ void RunPage::showFixedInterval(bool fixed, int seconds) {
     const int real = speed_->findData(run::kRealTime);
     if (auto* items = qobject_cast<QStandardItemModel*>(speed_->model()))
         if (QStandardItem* item = items->item(real)) item->setEnabled(!fixed);
-    speed_->setItemData(real, fixed ? QStringLiteral("時刻のない系統は実時刻では走らせられません(×1 で走ります)") : QVariant(),
-                        Qt::ToolTipRole);
+    speed_->setItemData(
+        real, fixed ? QStringLiteral("時刻のない系統は実時刻では走らせられません(×1 で走ります)") : QVariant(),
+        Qt::ToolTipRole);
     showSpeed(shownSpeed_);
 }
 
@@ -270,7 +280,8 @@ void RunPage::showStatus(const run::RunStatus& s, qint64 nowMs) {
         countdown_->clear();
     QStringList extra;
     if (s.lateKnown && !s.waiting) extra << QStringLiteral("時刻表より ") + latenessText(s.lateMs);
-    if (s.phase != P::Idle && s.phase != P::Ended && !s.announcing) extra << QStringLiteral("放送なし(放送の位置が盤と合っていません)");
+    if (s.phase != P::Idle && s.phase != P::Ended && !s.announcing)
+        extra << QStringLiteral("放送なし(放送の位置が盤と合っていません)");
     late_->setText(extra.join(QLatin1Char('\n')));
     late_->setToolTip(late_->text());
     note_->setText(s.note);

@@ -76,7 +76,8 @@ void FareBook::flushRun() {
         for (size_t g = 0; g < origins_.size(); ++g)
             for (size_t i = origins_[g].first; i < originEnd(g); ++i) {
                 const Match m = at(i, true);
-                for (int j = 0; j < m.count; ++j) all.emplace_back((origins_[g].routeOrigin << 21) | dest_[i], m.prices[j]);
+                for (int j = 0; j < m.count; ++j)
+                    all.emplace_back((origins_[g].routeOrigin << 21) | dest_[i], m.prices[j]);
             }
         all.insert(all.end(), pending_.begin(), pending_.end());
         pending_ = std::move(all);
@@ -107,7 +108,8 @@ void FareBook::finishUnordered() {
         for (size_t i = 0; i < pending_.size();) {
             size_t j = i + 1;
             while (j < pending_.size() && routeOf(pending_[j]) == routeOf(pending_[i])) ++j;
-            std::sort(pending_.begin() + static_cast<std::ptrdiff_t>(i), pending_.begin() + static_cast<std::ptrdiff_t>(j));
+            std::sort(pending_.begin() + static_cast<std::ptrdiff_t>(i),
+                      pending_.begin() + static_cast<std::ptrdiff_t>(j));
             i = j;
         }
     } else {
@@ -137,7 +139,8 @@ void FareBook::finish(const std::vector<int>& farePrice) {
     for (auto& [k, zones] : groups_) {
         const int fare = static_cast<int>(k >> 22);
         const int route = static_cast<int>(k & ((1U << 22) - 1));
-        const int price = fare >= 0 && static_cast<size_t>(fare) < farePrice.size() ? farePrice[static_cast<size_t>(fare)] : -1;
+        const int price =
+            fare >= 0 && static_cast<size_t>(fare) < farePrice.size() ? farePrice[static_cast<size_t>(fare)] : -1;
         if (price < 0) continue;
         std::sort(zones.begin(), zones.end());
         zones.erase(std::unique(zones.begin(), zones.end()), zones.end());
@@ -163,10 +166,12 @@ FareBook::Match FareBook::ForRoute::od(int which, int o, int d, bool exact) cons
     const std::uint64_t k = key(which == 0 ? route_ : kAny, o, d);
     const auto gb = book_.origins_.begin() + static_cast<std::ptrdiff_t>(from_[which]);
     const auto ge = book_.origins_.begin() + static_cast<std::ptrdiff_t>(to_[which]);
-    const auto g = std::lower_bound(gb, ge, k >> 21, [](const Origin& x, std::uint64_t v) { return x.routeOrigin < v; });
+    const auto g =
+        std::lower_bound(gb, ge, k >> 21, [](const Origin& x, std::uint64_t v) { return x.routeOrigin < v; });
     if (g == ge || g->routeOrigin != k >> 21) return {};
     const size_t gi = static_cast<size_t>(g - book_.origins_.begin());
-    const auto b = book_.dest_.begin() + g->first, e = book_.dest_.begin() + static_cast<std::ptrdiff_t>(book_.originEnd(gi));
+    const auto b = book_.dest_.begin() + g->first,
+               e = book_.dest_.begin() + static_cast<std::ptrdiff_t>(book_.originEnd(gi));
     const auto it = std::lower_bound(b, e, static_cast<std::uint32_t>(d));
     if (it == e || *it != static_cast<std::uint32_t>(d)) return {};
     return book_.at(static_cast<size_t>(it - book_.dest_.begin()), exact);

@@ -52,10 +52,11 @@ void warnFares(ImportLog& log, const FeedModel& model, const std::vector<int>& s
             const QString& nm = stops[static_cast<size_t>(seq[static_cast<size_t>(k)])].name;
             if (!names.contains(nm)) names << nm;
         }
-    log.warn(QStringLiteral("%1: %2 を 2 度以上通りますが、フィードにはそこまでの運賃が通る回数より少なくしかないため、"
-                            "後の回にも同じ運賃を使いました。盤では、後の回に着いたときも前の回と同じ運賃が出ます。"
-                            "実際の運賃と合っているか確かめてください")
-                 .arg(where, names.join(QStringLiteral("、"))));
+        log.warn(
+            QStringLiteral("%1: %2 を 2 度以上通りますが、フィードにはそこまでの運賃が通る回数より少なくしかないため、"
+                           "後の回にも同じ運賃を使いました。盤では、後の回に着いたときも前の回と同じ運賃が出ます。"
+                           "実際の運賃と合っているか確かめてください")
+                .arg(where, names.join(QStringLiteral("、"))));
     }
     if (haveFares && pf.missing > 0) {
         QStringList bare;
@@ -76,15 +77,18 @@ void warnFares(ImportLog& log, const FeedModel& model, const std::vector<int>& s
                 for (int j = i + 1; j <= part.last; ++j)
                     if (pf.fares.at(i, j) == kNoFare) ++mf.pairs;
             for (const int k : pf.bare)
-                if (k >= part.first && k <= part.last) mf.stops << stops[static_cast<size_t>(seq[static_cast<size_t>(k)])].name;
+                if (k >= part.first && k <= part.last)
+                    mf.stops << stops[static_cast<size_t>(seq[static_cast<size_t>(k)])].name;
             mf.stops.removeDuplicates();
         }
         res.missingPairs += pf.missing;
-    log.warn(QStringLiteral("%1: 運賃の見つからない乗車区間が %2 組あり、空欄 (0) にしました%3。"
-                           "盤では、その区間の降りる停留所に着いたとき、乗った停留所の整理券番号の運賃の欄に何も出ません。%4")
-                 .arg(where, QString::number(pf.missing),
-                      bare.isEmpty() ? QString() : QStringLiteral("。運賃のない停留所: ") + bare.join(QStringLiteral("、")),
-                      kFillFares));
+        log.warn(QStringLiteral(
+                     "%1: 運賃の見つからない乗車区間が %2 組あり、空欄 (0) にしました%3。"
+                     "盤では、その区間の降りる停留所に着いたとき、乗った停留所の整理券番号の運賃の欄に何も出ません。%4")
+                     .arg(where, QString::number(pf.missing),
+                          bare.isEmpty() ? QString()
+                                         : QStringLiteral("。運賃のない停留所: ") + bare.join(QStringLiteral("、")),
+                          kFillFares));
     }
 }
 

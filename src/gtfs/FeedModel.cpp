@@ -35,7 +35,8 @@ struct FeedReader : FeedModel {
     }
 
     // Opens a table; false ends the import (res.error set). *present tells an optional file apart.
-    bool openTable(TableReader& t, const std::vector<std::string_view>& required, bool optional, bool* present = nullptr) {
+    bool openTable(TableReader& t, const std::vector<std::string_view>& required, bool optional,
+                   bool* present = nullptr) {
         if (present) *present = false;
         if (cancelled()) return fail(QStringLiteral("取り込みを中止しました"));
         reportReading(t);
@@ -127,7 +128,8 @@ struct FeedReader : FeedModel {
     bool readRoutes() {
         TableReader t(feed, QStringLiteral("routes.txt"), lim.routeRows, opt.cancel);
         if (!openTable(t, {"route_id"}, false)) return false;
-        const int cId = t.column("route_id"), cShort = t.column("route_short_name"), cLong = t.column("route_long_name");
+        const int cId = t.column("route_id"), cShort = t.column("route_short_name"),
+                  cLong = t.column("route_long_name");
         const int cAgency = t.column("agency_id");
         while (t.next()) {
             const std::string_view id = t.field(cId);
@@ -152,7 +154,8 @@ struct FeedReader : FeedModel {
             const int ti = tripIds.add(id, &added);
             if (!added) return fail(t.lineError(QStringLiteral("trip_id %1 が重複しています").arg(fromUtf8(id))));
             const int r = routeIds.find(route);
-            if (r < 0) return fail(t.lineError(QStringLiteral("route_id %1 が routes.txt にありません").arg(fromUtf8(route))));
+            if (r < 0)
+                return fail(t.lineError(QStringLiteral("route_id %1 が routes.txt にありません").arg(fromUtf8(route))));
             Trip trip;
             trip.route = r;
             trip.service = serviceIds.add(t.field(cService));
@@ -181,17 +184,21 @@ struct FeedReader : FeedModel {
             int ti = lastTrip;
             if (lastTrip < 0 || trip != lastTripId) {
                 ti = tripIds.find(trip);
-                if (ti < 0) return fail(t.lineError(QStringLiteral("trip_id %1 が trips.txt にありません").arg(fromUtf8(trip))));
+                if (ti < 0)
+                    return fail(
+                        t.lineError(QStringLiteral("trip_id %1 が trips.txt にありません").arg(fromUtf8(trip))));
                 if (seen[static_cast<size_t>(ti)]) grouped = false;
                 seen[static_cast<size_t>(ti)] = 1;
                 lastTrip = ti;
                 lastTripId.assign(trip);
             }
             const int si = stopIds.find(stop);
-            if (si < 0) return fail(t.lineError(QStringLiteral("stop_id %1 が stops.txt にありません").arg(fromUtf8(stop))));
+            if (si < 0)
+                return fail(t.lineError(QStringLiteral("stop_id %1 が stops.txt にありません").arg(fromUtf8(stop))));
             const qint64 n = parseCount(seq);
             if (n < 0 || n > 0x7FFFFFFF)
-                return fail(t.lineError(QStringLiteral("stop_sequence「%1」は 0 以上の整数ではありません").arg(fromUtf8(seq))));
+                return fail(
+                    t.lineError(QStringLiteral("stop_sequence「%1」は 0 以上の整数ではありません").arg(fromUtf8(seq))));
             int arr = parseTime(t.field(cArr)), dep = parseTime(t.field(cDep));
             if (arr == kBadTime || dep == kBadTime) badTimes.add(t.line());
             calls.push_back({ti, static_cast<std::uint32_t>(n), si, arr, dep, t.line()});
@@ -199,7 +206,8 @@ struct FeedReader : FeedModel {
         }
         if (!closeTable(t)) return false;
         if (!badTimes.empty())
-            warn(QStringLiteral("stop_times.txt %1: 時刻として読めない arrival_time か departure_time があるため、その便は時刻表 (Ntimes.csv) に入れません")
+            warn(QStringLiteral("stop_times.txt %1: 時刻として読めない arrival_time か departure_time "
+                                "があるため、その便は時刻表 (Ntimes.csv) に入れません")
                      .arg(badTimes.text()));
         return orderCalls(grouped);
     }
@@ -226,16 +234,18 @@ struct FeedReader : FeedModel {
             if (!sorted) {
                 std::vector<Call> one;
                 for (size_t k = i; k < j; ++k) one.push_back(calls[k]);
-                std::stable_sort(one.begin(), one.end(), [](const Call& x, const Call& y) { return x.sequence < y.sequence; });
+                std::stable_sort(one.begin(), one.end(),
+                                 [](const Call& x, const Call& y) { return x.sequence < y.sequence; });
                 for (size_t k = i; k < j; ++k) calls[k] = one[k - i];
             }
             for (size_t k = i + 1; k < j; ++k)
                 if (calls[k].sequence == calls[k - 1].sequence) {
                     const int a = calls[k].line, c = calls[k - 1].line;
-                    return fail(QStringLiteral("stop_times.txt %1 行目: この便の stop_sequence %2 は %3 行目にもあります")
-                                    .arg(std::max(a, c))
-                                    .arg(calls[k].sequence)
-                                    .arg(std::min(a, c)));
+                    return fail(
+                        QStringLiteral("stop_times.txt %1 行目: この便の stop_sequence %2 は %3 行目にもあります")
+                            .arg(std::max(a, c))
+                            .arg(calls[k].sequence)
+                            .arg(std::min(a, c)));
                 }
             i = j;
         }
@@ -269,8 +279,9 @@ struct FeedReader : FeedModel {
             }
             if (!closeTable(a)) return false;
             if (!outOfRange.empty())
-                warn(QStringLiteral("fare_attributes.txt %1: price が 0 から 32767 の範囲外のため、その運賃は使いません。"
-                                    "その運賃の乗車区間は、盤の運賃の欄が空欄になります")
+                warn(QStringLiteral(
+                         "fare_attributes.txt %1: price が 0 から 32767 の範囲外のため、その運賃は使いません。"
+                         "その運賃の乗車区間は、盤の運賃の欄が空欄になります")
                          .arg(outOfRange.text()));
         }
         reportReading(t);
@@ -285,8 +296,9 @@ struct FeedReader : FeedModel {
         default: break;
         }
         if (!haveAttr || !haveRules) {
-            warn(QStringLiteral("運賃のデータ (fare_attributes.txt と fare_rules.txt) がないため、運賃はすべて空欄 (0) です。"
-                               "盤の運賃の欄には何も出ません(系統・停留所名・放送は使えます)。%1")
+            warn(QStringLiteral(
+                     "運賃のデータ (fare_attributes.txt と fare_rules.txt) がないため、運賃はすべて空欄 (0) です。"
+                     "盤の運賃の欄には何も出ません(系統・停留所名・放送は使えます)。%1")
                      .arg(kFillFares));
             return true;
         }
@@ -331,7 +343,8 @@ struct FeedReader : FeedModel {
             const int price = fare >= 0 ? prices[static_cast<size_t>(fare)] : -1;
             if (fare < 0) {
                 unknownFares.add(t.line());
-                if (unknownNames.size() < kListedLines && !unknownNames.contains(fromUtf8(id))) unknownNames << fromUtf8(id);
+                if (unknownNames.size() < kListedLines && !unknownNames.contains(fromUtf8(id)))
+                    unknownNames << fromUtf8(id);
                 continue;
             }
             if (price < 0) continue;
@@ -355,14 +368,15 @@ struct FeedReader : FeedModel {
         if (!closeTable(t)) return false;
         if (!unknownFares.empty())
             warn(QStringLiteral("fare_rules.txt %1: fare_id %2 が fare_attributes.txt にないため使いません。"
-                               "その規則の乗車区間は、ほかの規則に運賃がなければ盤で空欄になります")
+                                "その規則の乗車区間は、ほかの規則に運賃がなければ盤で空欄になります")
                      .arg(unknownFares.text(), unknownNames.join(QStringLiteral("・"))));
         fares.finish(prices);
         haveFares = !fares.empty();
         if (!haveFares)
-            warn(QStringLiteral("fare_rules.txt に使える運賃がないため、運賃はすべて空欄 (0) です。盤の運賃の欄には何も出ません。"
-                                "fare_rules.txt の fare_id・route_id・origin_id・destination_id が fare_attributes.txt・"
-                                "routes.txt・stops.txt の zone_id と合っているか確かめてください。%1")
+            warn(QStringLiteral(
+                     "fare_rules.txt に使える運賃がないため、運賃はすべて空欄 (0) です。盤の運賃の欄には何も出ません。"
+                     "fare_rules.txt の fare_id・route_id・origin_id・destination_id が fare_attributes.txt・"
+                     "routes.txt・stops.txt の zone_id と合っているか確かめてください。%1")
                      .arg(kFillFares));
         return true;
     }
@@ -372,8 +386,9 @@ struct FeedReader : FeedModel {
         bool present = false;
         if (!openTable(t, {}, true, &present)) return false;
         if (!present) {
-            warn(QStringLiteral("translations.txt がないため、放送文は停留所名のまま読み上げます。読み上げは辞書の読みになり、"
-                               "読み違えることがあります。運行コンソールのページ「読み」で聞いて確かめ、直せます"));
+            warn(QStringLiteral(
+                "translations.txt がないため、放送文は停留所名のまま読み上げます。読み上げは辞書の読みになり、"
+                "読み違えることがあります。運行コンソールのページ「読み」で聞いて確かめ、直せます"));
             return true;
         }
         // Language tags are case-insensitive: "ja-hrkt" and "JA-HRKT" are the same kana reading.
@@ -387,7 +402,8 @@ struct FeedReader : FeedModel {
         if (t.column("trans_id") >= 0) {
             // First edition: the Japanese text itself is the key, of stop and route names alike.
             const int cKey = t.column("trans_id"), cLang = t.column("lang"), cText = t.column("translation");
-            if (cLang < 0 || cText < 0) return fail(QStringLiteral("translations.txt 1 行目: 列 lang と translation が必要です"));
+            if (cLang < 0 || cText < 0)
+                return fail(QStringLiteral("translations.txt 1 行目: 列 lang と translation が必要です"));
             while (t.next())
                 if (isHrkt(t.field(cLang)) && !t.field(cText).empty()) {
                     const QString key = t.text(cKey);
@@ -425,7 +441,8 @@ struct FeedReader : FeedModel {
         if (!openTable(c, {}, true, &haveCalendar)) return false;
         LineList bad;
         if (haveCalendar) {
-            static const char* const dayNames[] = {"monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday"};
+            static const char* const dayNames[] = {"monday", "tuesday",  "wednesday", "thursday",
+                                                   "friday", "saturday", "sunday"};
             int cDay[7];
             for (int k = 0; k < 7; ++k) cDay[k] = c.column(dayNames[k]);
             const int cId = c.column("service_id"), cStart = c.column("start_date"), cEnd = c.column("end_date");
@@ -476,7 +493,8 @@ struct FeedReader : FeedModel {
                     return fail(d.lineError(QStringLiteral("日付が多すぎます")));
             }
             if (!closeTable(d)) return false;
-            if (!badDates.empty()) warn(QStringLiteral("calendar_dates.txt %1: 読めない行を飛ばしました").arg(badDates.text()));
+            if (!badDates.empty())
+                warn(QStringLiteral("calendar_dates.txt %1: 読めない行を飛ばしました").arg(badDates.text()));
         }
         if (!haveCalendar && !haveDates)
             warn(QStringLiteral("calendar.txt も calendar_dates.txt もないため、どの便も運行日がわかりません"));
@@ -490,7 +508,8 @@ struct FeedReader : FeedModel {
         bool present = false;
         if (!openTable(t, {}, true, &present)) return false;
         if (!present) return true;
-        const int cStart = t.column("feed_start_date"), cEnd = t.column("feed_end_date"), cVersion = t.column("feed_version");
+        const int cStart = t.column("feed_start_date"), cEnd = t.column("feed_end_date"),
+                  cVersion = t.column("feed_version");
         bool first = true;
         while (t.next()) {
             if (!first) continue;  // one feed, one line; more are not ours to choose among
@@ -502,7 +521,8 @@ struct FeedReader : FeedModel {
             if ((!start.isEmpty() && !validity.from.isValid()) || (!end.isEmpty() && !validity.to.isValid()) ||
                 (validity.from.isValid() && validity.to.isValid() && validity.from > validity.to)) {
                 warn(QStringLiteral("feed_info.txt %1 行目: feed_start_date・feed_end_date が日付として読めないため、"
-                                    "有効期間は運行日 (calendar.txt) から求めます").arg(t.line()));
+                                    "有効期間は運行日 (calendar.txt) から求めます")
+                         .arg(t.line()));
                 validity.from = validity.to = {};
             }
         }
@@ -539,7 +559,8 @@ int parseTime(std::string_view s) {
     const bool seconds = c2 != std::string_view::npos;
     if ((seconds && (c2 != c1 + 3 || s.size() != c2 + 3)) || (!seconds && s.size() != c1 + 3)) return kBadTime;
     int v[3] = {0, 0, 0};
-    const std::string_view parts[3] = {s.substr(0, c1), s.substr(c1 + 1, 2), seconds ? s.substr(c2 + 1, 2) : std::string_view("00")};
+    const std::string_view parts[3] = {s.substr(0, c1), s.substr(c1 + 1, 2),
+                                       seconds ? s.substr(c2 + 1, 2) : std::string_view("00")};
     for (int k = 0; k < 3; ++k)
         for (const char c : parts[k]) {
             if (c < '0' || c > '9') return kBadTime;
@@ -549,7 +570,6 @@ int parseTime(std::string_view s) {
     const int t = v[0] * 3600 + v[1] * 60 + v[2];
     return t > timetable::kMaxTime ? kBadTime : t;
 }
-
 
 QString FeedModel::routeName(int route) const {
     const Route& r = routes[static_cast<size_t>(route)];

@@ -35,7 +35,9 @@ std::pair<char32_t, size_t> frontCodePoint(std::string_view s) {
 // Blanks at either end of a field, as QString::trimmed() takes them, so that a value reads the
 // same here and in a file this program writes and reads back.
 std::string_view trimmed(std::string_view s) {
-    const auto plain = [](char c) { return static_cast<unsigned char>(c) > ' ' && static_cast<unsigned char>(c) < 0x80; };
+    const auto plain = [](char c) {
+        return static_cast<unsigned char>(c) > ' ' && static_cast<unsigned char>(c) < 0x80;
+    };
     if (s.empty() || (plain(s.front()) && plain(s.back()))) return s;
     while (!s.empty()) {
         const auto [cp, len] = frontCodePoint(s);
@@ -86,7 +88,8 @@ bool isUtf8(const char* text, size_t n) {
             if ((p[k] & 0xC0) != 0x80) return false;
             cp = (cp << 6) | (p[k] & 0x3F);
         }
-        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
             return false;
         p += len;
     }
@@ -160,20 +163,22 @@ bool TableReader::splitPlain() {
     unsigned high = 0;
     fields_.clear();
     // The field from start up to the comma (or line end) at `at`; false past the limit of fields.
-#define FB_CUT(at)                                                      \
-    do {                                                                \
-        const size_t at_ = (at);                                        \
-        fields_.emplace_back(b + start, at_ - start);                   \
-        start = at_ + 1;                                                \
-        if (fields_.size() > maxFields_) return tooManyFields();        \
+#define FB_CUT(at)                                               \
+    do {                                                         \
+        const size_t at_ = (at);                                 \
+        fields_.emplace_back(b + start, at_ - start);            \
+        start = at_ + 1;                                         \
+        if (fields_.size() > maxFields_) return tooManyFields(); \
     } while (false)
 #if defined(__SSE2__)
-    const __m128i comma = _mm_set1_epi8(','), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), quote = _mm_set1_epi8('"');
+    const __m128i comma = _mm_set1_epi8(','), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'),
+                  quote = _mm_set1_epi8('"');
     for (; q + 16 <= end_; q += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + q));
         const auto mLf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
         auto mComma = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma)));
-        auto mOdd = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, quote))));
+        auto mOdd =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, quote))));
         auto mHigh = static_cast<unsigned>(_mm_movemask_epi8(v));
         if (mLf) {
             const unsigned before = (mLf & (0U - mLf)) - 1;  // the bytes before the first LF
@@ -306,7 +311,8 @@ TableReader::Got TableReader::parse(bool atEof) {
                 break;
             }
             c = b[p];
-            if (c != ',' && c != '\r' && c != '\n') return fault(QStringLiteral("引用符の後に余分な文字があります"), line_ + lines);
+            if (c != ',' && c != '\r' && c != '\n')
+                return fault(QStringLiteral("引用符の後に余分な文字があります"), line_ + lines);
         } else {
             size_t q = p;
             // Eight bytes at a time while none of them ends the field.
@@ -371,7 +377,8 @@ bool TableReader::decodeRecord() {
             return true;
         }
         if (encoding_ == Encoding::Utf8) {
-            error_ = lineError(QStringLiteral("UTF-8 として読めないバイトがあります (ファイル全体を UTF-8 で保存し直してください)"));
+            error_ = lineError(
+                QStringLiteral("UTF-8 として読めないバイトがあります (ファイル全体を UTF-8 で保存し直してください)"));
             return false;
         }
     }
@@ -381,9 +388,10 @@ bool TableReader::decodeRecord() {
     for (const std::string_view& f : fields_) {
         QString text;
         if (!base::cp932::decodeStrict(f.data(), static_cast<qsizetype>(f.size()), &text)) {
-            error_ = lineError(encoding_ == Encoding::Cp932
-                                   ? QStringLiteral("シフトJIS として読めないバイトがあります")
-                                   : QStringLiteral("UTF-8 でもシフトJIS でもない文字があります (UTF-8 で保存し直してください)"));
+            error_ = lineError(
+                encoding_ == Encoding::Cp932
+                    ? QStringLiteral("シフトJIS として読めないバイトがあります")
+                    : QStringLiteral("UTF-8 でもシフトJIS でもない文字があります (UTF-8 で保存し直してください)"));
             return false;
         }
         const QByteArray u = text.toUtf8();
@@ -394,7 +402,8 @@ bool TableReader::decodeRecord() {
         encoding_ = Encoding::Cp932;
         warning_ = QStringLiteral("%1 は UTF-8 でないため、シフトJIS (CP932) として読みました").arg(file_);
     }
-    for (size_t i = 0; i < fields_.size(); ++i) fields_[i] = std::string_view(converted_.data() + spans[i].first, spans[i].second);
+    for (size_t i = 0; i < fields_.size(); ++i)
+        fields_[i] = std::string_view(converted_.data() + spans[i].first, spans[i].second);
     return true;
 }
 
@@ -405,7 +414,8 @@ bool TableReader::readRecord() {
         if (g == Got::End || g == Got::Fault) return false;
         if (static_cast<qint64>(end_ - pos_) >= feed_.limits().lineBytes) {
             recordLine_ = line_;
-            error_ = lineError(QStringLiteral("行が長すぎます (上限 %1 バイト)").arg(grouped(feed_.limits().lineBytes)));
+            error_ =
+                lineError(QStringLiteral("行が長すぎます (上限 %1 バイト)").arg(grouped(feed_.limits().lineBytes)));
             return false;
         }
         if (cancel_ && cancel_->load(std::memory_order_relaxed)) {
@@ -428,7 +438,8 @@ TableReader::Opened TableReader::open(const std::vector<std::string_view>& requi
     for (const std::string_view f : fields_) header_.emplace_back(f);
     for (const std::string_view r : required)
         if (column(r) < 0) {
-            fail(QStringLiteral("列 %1 がありません").arg(QString::fromUtf8(r.data(), static_cast<qsizetype>(r.size()))));
+            fail(QStringLiteral("列 %1 がありません")
+                     .arg(QString::fromUtf8(r.data(), static_cast<qsizetype>(r.size()))));
             return Opened::Failed;
         }
     return Opened::Ok;
@@ -442,9 +453,10 @@ bool TableReader::next() {
         // A trailing comma too many leaves empty fields past the header; they hold nothing.
         while (fields_.size() > header_.size() && fields_.back().empty()) fields_.pop_back();
         if (fields_.size() > header_.size())
-            return fail(QStringLiteral("列が見出しより多くあります (%1 列、見出しは %2 列)").arg(fields_.size()).arg(header_.size()));
-        if (++rows_ > rowLimit_)
-            return fail(QStringLiteral("行が多すぎます (上限 %1 行)").arg(grouped(rowLimit_)));
+            return fail(QStringLiteral("列が見出しより多くあります (%1 列、見出しは %2 列)")
+                            .arg(fields_.size())
+                            .arg(header_.size()));
+        if (++rows_ > rowLimit_) return fail(QStringLiteral("行が多すぎます (上限 %1 行)").arg(grouped(rowLimit_)));
         if (cancel_ && rows_ % kCancelEvery == 0 && cancel_->load(std::memory_order_relaxed)) {
             cancelled_ = true;
             return false;

@@ -34,7 +34,8 @@ constexpr char kEntryHeader[] = {'P', 'K', 3, 4};
 
 QString zipErrorText(int code, const QString& detail, bool beginsAsZip) {
     switch (code) {
-    case ZIP_ER_NOZIP: return beginsAsZip ? QStringLiteral("zip が途中で切れています") : QStringLiteral("zip ではありません");
+    case ZIP_ER_NOZIP:
+        return beginsAsZip ? QStringLiteral("zip が途中で切れています") : QStringLiteral("zip ではありません");
     case ZIP_ER_INCONS: return QStringLiteral("zip が壊れています (途中で切れているかもしれません)");
     case ZIP_ER_EOF: return QStringLiteral("zip が途中で切れています");
     case ZIP_ER_MEMORY: return QStringLiteral("zip を読むためのメモリが足りません");
@@ -157,14 +158,14 @@ struct Feed::Impl {
     enum class Kind { Memory, Folder, Zip } kind = Kind::Memory;
     FeedLimits limits;
     QString error;
-    QHash<QString, QByteArray> memory;         // Memory
-    QHash<QString, QString> paths;             // Folder: name -> path
-    QByteArray zipBytes;                       // Zip from memory: the archive reads from here
-    std::unique_ptr<zip_t, ZipCloser> zip;     // Zip
-    QHash<QString, zip_uint64_t> entries;      // Zip: name -> index
-    QHash<QString, qint64> sizes;              // declared unpacked sizes
-    qint64 readTotal = 0;                      // bytes handed out over every file
-    qint64 piece = 0;                          // Memory: bytes a read
+    QHash<QString, QByteArray> memory;      // Memory
+    QHash<QString, QString> paths;          // Folder: name -> path
+    QByteArray zipBytes;                    // Zip from memory: the archive reads from here
+    std::unique_ptr<zip_t, ZipCloser> zip;  // Zip
+    QHash<QString, zip_uint64_t> entries;   // Zip: name -> index
+    QHash<QString, qint64> sizes;           // declared unpacked sizes
+    qint64 readTotal = 0;                   // bytes handed out over every file
+    qint64 piece = 0;                       // Memory: bytes a read
 
     void fail(const QString& e) {
         error = e;
@@ -217,14 +218,16 @@ struct Feed::Impl {
                 fail(QStringLiteral("%1: zip の中のファイルを読めません").arg(base));
                 return;
             }
-            const qint64 size = (st.valid & ZIP_STAT_SIZE) ? static_cast<qint64>(std::min<zip_uint64_t>(st.size, 1ULL << 62)) : -1;
+            const qint64 size =
+                (st.valid & ZIP_STAT_SIZE) ? static_cast<qint64>(std::min<zip_uint64_t>(st.size, 1ULL << 62)) : -1;
             if (size > limits.fileBytes) {
                 fail(QStringLiteral("%1 は展開すると大きすぎます (上限 %2)").arg(base, sizeText(limits.fileBytes)));
                 return;
             }
             total += std::max<qint64>(size, 0);
             if (total > limits.feedBytes) {
-                fail(QStringLiteral("zip の中のファイルは展開すると合わせて大きすぎます (上限 %1)").arg(sizeText(limits.feedBytes)));
+                fail(QStringLiteral("zip の中のファイルは展開すると合わせて大きすぎます (上限 %1)")
+                         .arg(sizeText(limits.feedBytes)));
                 return;
             }
             entries.insert(base, idx);
@@ -285,10 +288,10 @@ private:
 
 const QStringList& feedFileNames() {
     static const QStringList names{
-        QStringLiteral("agency.txt"),          QStringLiteral("stops.txt"),          QStringLiteral("routes.txt"),
-        QStringLiteral("trips.txt"),           QStringLiteral("stop_times.txt"),     QStringLiteral("calendar.txt"),
-        QStringLiteral("calendar_dates.txt"),  QStringLiteral("fare_attributes.txt"), QStringLiteral("fare_rules.txt"),
-        QStringLiteral("translations.txt"),    QStringLiteral("feed_info.txt"),
+        QStringLiteral("agency.txt"),         QStringLiteral("stops.txt"),           QStringLiteral("routes.txt"),
+        QStringLiteral("trips.txt"),          QStringLiteral("stop_times.txt"),      QStringLiteral("calendar.txt"),
+        QStringLiteral("calendar_dates.txt"), QStringLiteral("fare_attributes.txt"), QStringLiteral("fare_rules.txt"),
+        QStringLiteral("translations.txt"),   QStringLiteral("feed_info.txt"),
     };
     return names;
 }
@@ -325,7 +328,8 @@ Feed Feed::fromZip(const QByteArray& zipBytes, const FeedLimits& limits) {
     zip_error_t ze;
     zip_error_init(&ze);
     // The buffer source does not copy: the bytes live as long as the feed.
-    zip_source_t* src = zip_source_buffer_create(d.zipBytes.constData(), static_cast<zip_uint64_t>(d.zipBytes.size()), 0, &ze);
+    zip_source_t* src =
+        zip_source_buffer_create(d.zipBytes.constData(), static_cast<zip_uint64_t>(d.zipBytes.size()), 0, &ze);
     zip_error_fini(&ze);
     if (!src) {
         d.fail(QStringLiteral("zip を読めません"));
@@ -459,7 +463,8 @@ std::unique_ptr<FeedStream> Feed::openFile(const QString& name, QString* error) 
     } else if (const auto e = d.entries.constFind(name); e != d.entries.constEnd()) {
         zip_file_t* zf = zip_fopen_index(d.zip.get(), *e, 0);
         if (!zf) {
-            *error = QStringLiteral("%1: zip の中のファイルを開けません (%2)").arg(name, QString::fromUtf8(zip_strerror(d.zip.get())));
+            *error = QStringLiteral("%1: zip の中のファイルを開けません (%2)")
+                         .arg(name, QString::fromUtf8(zip_strerror(d.zip.get())));
             return nullptr;
         }
         s = std::make_unique<ZipStream>(zf, name);

@@ -142,11 +142,13 @@ struct RouteMaking {
             report(kReadShare + (1 - kReadShare) * double(r) / double(std::max<size_t>(routes.size(), 1)),
                    QStringLiteral("路線 %1/%2 を作っています").arg(r + 1).arg(routes.size()));
             if (routes[r].trips.empty()) {
-                warn(QStringLiteral("路線 %1「%2」には便がないため書き出しません").arg(routeIds.qtext(static_cast<int>(r)), routeName(static_cast<int>(r))));
+                warn(QStringLiteral("路線 %1「%2」には便がないため書き出しません")
+                         .arg(routeIds.qtext(static_cast<int>(r)), routeName(static_cast<int>(r))));
                 continue;
             }
             if (patterns[r].empty()) {
-                warn(QStringLiteral("路線 %1「%2」の便には停車する停留所がないため書き出しません").arg(routeIds.qtext(static_cast<int>(r)), routeName(static_cast<int>(r))));
+                warn(QStringLiteral("路線 %1「%2」の便には停車する停留所がないため書き出しません")
+                         .arg(routeIds.qtext(static_cast<int>(r)), routeName(static_cast<int>(r))));
                 continue;
             }
             routeFirstEntry = res.routes.size();
@@ -171,8 +173,9 @@ struct RouteMaking {
         const PatternFares& pf = m.fares;
         const QString name = routeName(p.route);
         const QString& lastName = stops[static_cast<size_t>(seq.back())].name;
-        const QString feedWhere = QStringLiteral("路線 %1「%2」%3→%4")
-                                      .arg(routeIds.qtext(p.route), name, stops[static_cast<size_t>(seq.front())].name, lastName);
+        const QString feedWhere =
+            QStringLiteral("路線 %1「%2」%3→%4")
+                .arg(routeIds.qtext(p.route), name, stops[static_cast<size_t>(seq.front())].name, lastName);
         if (seq.size() < 2) {
             warn(QStringLiteral("%1: 停留所が 1 つしかないため書き出しません").arg(feedWhere));
             return true;
@@ -205,7 +208,8 @@ struct RouteMaking {
             e.parts = static_cast<int>(m.parts.size());
             if (!pm.lost.isEmpty()) {
                 pm.lost.removeDuplicates();
-                warn(QStringLiteral("系統 %1 の放送文 (%1tp.csv): 「%2」はシフトJISにないため「?」にしました").arg(QString::number(number), pm.lost.join(QString())));
+                warn(QStringLiteral("系統 %1 の放送文 (%1tp.csv): 「%2」はシフトJISにないため「?」にしました")
+                         .arg(QString::number(number), pm.lost.join(QString())));
             }
             if (!writing.putPart(number, pm.files)) return false;
             // Which files speak which stop, for readings.csv; which files show a name that changed.
@@ -244,7 +248,8 @@ bool runImport(const Feed& feed, OutputSink& sink, ImportLog& log) {
     RouteMaking making{log, opt, res, model, patterns, texts, fareStage, numbering, writing};
     if (!making.run()) return false;
     texts.warnNames(log);
-    writing.writeRest(res.routes, texts.readingRows(opt.previousReadings), model.services, model.validity, model.agencyNames);
+    writing.writeRest(res.routes, texts.readingRows(opt.previousReadings), model.services, model.validity,
+                      model.agencyNames);
     log.finish();
     return true;
 }

@@ -47,7 +47,8 @@ ImportResult runImport(const ImportRequest& request, const ProgressFn& progress,
     res = importFeed(feed, out, options);
     if (!res.error.isEmpty()) {
         // A fault of the output names its file; one of the feed is named with the feed.
-        if (out.error().isEmpty() && !res.cancelled) res.error = QStringLiteral("%1: %2").arg(request.feedPath, res.error);
+        if (out.error().isEmpty() && !res.cancelled)
+            res.error = QStringLiteral("%1: %2").arg(request.feedPath, res.error);
         out.discard();
         if (out.diskFull()) res.error = diskFull(res.error);
         return res;

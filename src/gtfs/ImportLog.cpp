@@ -34,7 +34,8 @@ void ImportLog::report(double fraction, const QString& phase) const {
 }
 
 void ImportLog::finish() {
-    if (droppedWarnings_ > 0) res_.warnings << QStringLiteral("ほかに警告が %1 件ありますが、多すぎるため省きました").arg(droppedWarnings_);
+    if (droppedWarnings_ > 0)
+        res_.warnings << QStringLiteral("ほかに警告が %1 件ありますが、多すぎるため省きました").arg(droppedWarnings_);
 }
 
 QString numberList(const QList<int>& given) {

@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <mutex>
@@ -63,7 +63,8 @@ int exchange(const fs::path& a, const fs::path& b) {
 // Writes the queued files one after another; after a fault it writes nothing more.
 class OutputFolder::Writer {
 public:
-    Writer(QString stage, QString shown) : stage_(std::move(stage)), shown_(std::move(shown)), thread_([this] { run(); }) {}
+    Writer(QString stage, QString shown)
+        : stage_(std::move(stage)), shown_(std::move(shown)), thread_([this] { run(); }) {}
     ~Writer() {
         {
             const std::lock_guard lock(m_);
@@ -211,7 +212,8 @@ bool OutputFolder::begin() {
     // The parents the folder needs are made now; those made are taken away again on failure.
     QString parent = QFileInfo(outDir_).absolutePath();
     QStringList missing;
-    for (QString p = parent; !QFileInfo::exists(p) && !QDir(p).isRoot(); p = QFileInfo(p).absolutePath()) missing.prepend(p);
+    for (QString p = parent; !QFileInfo::exists(p) && !QDir(p).isRoot(); p = QFileInfo(p).absolutePath())
+        missing.prepend(p);
     for (const QString& p : missing) {
         if (!QDir().mkdir(p)) {
             discard();
@@ -227,13 +229,15 @@ bool OutputFolder::begin() {
     // point), since a file moves in one step only within one.
     bool beside = true;
 #if defined(Q_OS_UNIX)
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     if (out.isDir() && ::stat(QFile::encodeName(target_).constData(), &a) == 0 &&
         ::stat(QFile::encodeName(parent).constData(), &b) == 0 && a.st_dev != b.st_dev)
         beside = false;
 #endif
     const QString name = QFileInfo(target_).fileName();
-    if (beside) stage_ = std::make_unique<QTemporaryDir>(QDir(parent).filePath(QStringLiteral(".%1.import-XXXXXX").arg(name)));
+    if (beside)
+        stage_ = std::make_unique<QTemporaryDir>(QDir(parent).filePath(QStringLiteral(".%1.import-XXXXXX").arg(name)));
     if ((!beside || !stage_->isValid()) && out.isDir())
         stage_ = std::make_unique<QTemporaryDir>(QDir(target_).filePath(QStringLiteral(".import-XXXXXX")));
     if (!stage_->isValid()) {
@@ -347,7 +351,8 @@ bool OutputFolder::commit() {
                 const QString e = why(ec);
                 undo();
                 discard();
-                return fail(QStringLiteral("%1: 古いファイルを取っておけないため置けません (%2)").arg(out.filePath(name), e));
+                return fail(
+                    QStringLiteral("%1: 古いファイルを取っておけないため置けません (%2)").arg(out.filePath(name), e));
             }
         }
         fs::rename(from, target, ec);

@@ -23,14 +23,16 @@ std::vector<std::vector<Pattern>> groupPatterns(const FeedModel& model) {
             const Trip& trip = trips[static_cast<size_t>(ti)];
             if (trip.count == 0) continue;
             std::uint64_t h = 0x84222325CBF29CE4ULL;
-            for (std::uint32_t k = 0; k < trip.count; ++k) h = (h ^ static_cast<std::uint32_t>(calls[trip.first + k].stop)) * 0x100000001B3ULL;
+            for (std::uint32_t k = 0; k < trip.count; ++k)
+                h = (h ^ static_cast<std::uint32_t>(calls[trip.first + k].stop)) * 0x100000001B3ULL;
             std::vector<int>& candidates = byStops[h];
             bool found = false;
             for (const int pi : candidates) {
                 const Trip& other = trips[static_cast<size_t>(patterns[r][static_cast<size_t>(pi)].trips.front())];
                 if (other.count != trip.count) continue;
                 bool same = true;
-                for (std::uint32_t k = 0; k < trip.count && same; ++k) same = calls[other.first + k].stop == calls[trip.first + k].stop;
+                for (std::uint32_t k = 0; k < trip.count && same; ++k)
+                    same = calls[other.first + k].stop == calls[trip.first + k].stop;
                 if (same) {
                     patterns[r][static_cast<size_t>(pi)].trips.push_back(ti);
                     found = true;
@@ -50,7 +52,8 @@ std::vector<int> patternStops(const FeedModel& model, const Pattern& p) {
     const Trip& firstTrip = model.trips[static_cast<size_t>(p.trips.front())];
     const int n = static_cast<int>(firstTrip.count);
     std::vector<int> seq(static_cast<size_t>(n));
-    for (int k = 0; k < n; ++k) seq[static_cast<size_t>(k)] = model.calls[firstTrip.first + static_cast<std::uint32_t>(k)].stop;
+    for (int k = 0; k < n; ++k)
+        seq[static_cast<size_t>(k)] = model.calls[firstTrip.first + static_cast<std::uint32_t>(k)].stop;
     return seq;
 }
 
@@ -117,7 +120,8 @@ std::vector<std::vector<int>> tripTimes(const FeedModel& model, const Pattern& p
     return out;
 }
 
-QByteArray tripFile(const FeedModel& model, const Pattern& p, const std::vector<std::vector<int>>& times, const PatternPart& part) {
+QByteArray tripFile(const FeedModel& model, const Pattern& p, const std::vector<std::vector<int>>& times,
+                    const PatternPart& part) {
     const int rows = part.last - part.first + 1;
     timetable::TripFileWriter tt(rows);
     std::vector<int> arr(static_cast<size_t>(rows)), dep(static_cast<size_t>(rows));
@@ -129,7 +133,8 @@ QByteArray tripFile(const FeedModel& model, const Pattern& p, const std::vector<
             dep[static_cast<size_t>(r)] = t[static_cast<size_t>(2 * (part.first + r) + 1)];
         }
         const Trip& trip = model.trips[static_cast<size_t>(p.trips[k])];
-        tt.add(model.tripIds.qtext(p.trips[k]), model.serviceIds.qtext(trip.service), trip.headsign, trip.direction, arr.data(), dep.data());
+        tt.add(model.tripIds.qtext(p.trips[k]), model.serviceIds.qtext(trip.service), trip.headsign, trip.direction,
+               arr.data(), dep.data());
     }
     return tt.bytes();
 }
@@ -139,13 +144,18 @@ void warnLeftOut(ImportLog& log, const QString& where, QStringList backward, QSt
         backward.removeDuplicates();
         log.warn(QStringLiteral("%1: 便 %2%3 の時刻が途中で前より早くなるため、時刻表 (Ntimes.csv) に入れません")
                      .arg(where, backward.mid(0, kListedLines).join(QStringLiteral("・")),
-                          backward.size() > kListedLines ? QStringLiteral(" ほか %1 便").arg(backward.size() - kListedLines) : QString()));
+                          backward.size() > kListedLines
+                              ? QStringLiteral(" ほか %1 便").arg(backward.size() - kListedLines)
+                              : QString()));
     }
     if (!unended.isEmpty()) {
         unended.removeDuplicates();
-        log.warn(QStringLiteral("%1: 便 %2%3 は始発か終着の時刻が空のため、時刻表 (Ntimes.csv) に入れません (%4 便のうち %5 便)")
+        log.warn(QStringLiteral(
+                     "%1: 便 %2%3 は始発か終着の時刻が空のため、時刻表 (Ntimes.csv) に入れません (%4 便のうち %5 便)")
                      .arg(where, unended.mid(0, kListedLines).join(QStringLiteral("・")),
-                          unended.size() > kListedLines ? QStringLiteral(" ほか %1 便").arg(unended.size() - kListedLines) : QString())
+                          unended.size() > kListedLines
+                              ? QStringLiteral(" ほか %1 便").arg(unended.size() - kListedLines)
+                              : QString())
                      .arg(trips)
                      .arg(unended.size()));
     }
@@ -159,8 +169,9 @@ RouteNumbers::RouteNumbers(const FeedModel& model, const std::vector<std::vector
     numberTaken.assign(kMaxRouteNumber + 1, false);
     ownNumber.assign(routes.size(), -1);
     for (size_t r = 0; r < routes.size(); ++r) {
-        const bool writes = std::any_of(patterns[r].begin(), patterns[r].end(),
-                                        [&](const Pattern& p) { return trips[static_cast<size_t>(p.trips.front())].count >= 2; });
+        const bool writes = std::any_of(patterns[r].begin(), patterns[r].end(), [&](const Pattern& p) {
+            return trips[static_cast<size_t>(p.trips.front())].count >= 2;
+        });
         if (!writes) continue;
         ++routesWritten_;
         const int n = numberOf(routes[r].shortName);

@@ -10,8 +10,7 @@
 namespace fb::gtfs {
 
 FareMatrix::FareMatrix(int stops)
-    : n_(std::max(stops, 0)),
-      w_(std::min(n_, route::hy3::kMaxRows)),
+    : n_(std::max(stops, 0)), w_(std::min(n_, route::hy3::kMaxRows)),
       cells_(static_cast<size_t>(n_) * static_cast<size_t>(w_), kNoFare) {}
 
 ZoneVisits zoneVisits(const std::vector<int>& zones) {
@@ -66,7 +65,9 @@ PatternFares priceAlong(const FareBook& book, const PatternZones& p) {
     FareMatrix& at = r.fares;
     const int W = at.width();
     const ZoneVisits visits = zoneVisits(p.zones);
-    const auto apart = [&](int i, int j) { return visits.visit[static_cast<size_t>(j)] - visits.visit[static_cast<size_t>(i)]; };
+    const auto apart = [&](int i, int j) {
+        return visits.visit[static_cast<size_t>(j)] - visits.visit[static_cast<size_t>(i)];
+    };
     struct Pass {
         int i, j;
         FareBook::Match prices;
@@ -77,7 +78,8 @@ PatternFares priceAlong(const FareBook& book, const PatternZones& p) {
     const FareBook::ForRoute routeBook(book, p.route);
     for (int i = 0; i < n; ++i) {
         passed.clear();
-        if (sets && p.zones[static_cast<size_t>(i)] != FareBook::kAny) passed.push_back(p.zones[static_cast<size_t>(i)]);
+        if (sets && p.zones[static_cast<size_t>(i)] != FareBook::kAny)
+            passed.push_back(p.zones[static_cast<size_t>(i)]);
         for (int j = i + 1; j < n && j - i < W; ++j) {
             const int zj = p.zones[static_cast<size_t>(j)];
             if (sets && zj != FareBook::kAny) {
@@ -91,7 +93,8 @@ PatternFares priceAlong(const FareBook& book, const PatternZones& p) {
             }
             at.at(i, j) = f.match.prices[0];
             if (visits.loop && f.match.exact)
-                passes[(static_cast<std::uint64_t>(f.origin) << 32) | static_cast<std::uint32_t>(f.destination)].push_back({i, j, f.match});
+                passes[(static_cast<std::uint64_t>(f.origin) << 32) | static_cast<std::uint32_t>(f.destination)]
+                    .push_back({i, j, f.match});
         }
     }
     for (auto& [key, list] : passes) {
@@ -166,8 +169,8 @@ PartTickets numberTickets(const FareMatrix& fares, const PatternPart& part) {
     return t;
 }
 
-std::vector<route::hy3::Record> fareRecords(const FareMatrix& fares, const PatternPart& part, const PartTickets& tickets,
-                                     const std::vector<QByteArray>& boardNames) {
+std::vector<route::hy3::Record> fareRecords(const FareMatrix& fares, const PatternPart& part,
+                                            const PartTickets& tickets, const std::vector<QByteArray>& boardNames) {
     std::vector<route::hy3::Record> records;
     records.reserve(static_cast<size_t>(part.last - part.first + 1));
     for (int i = part.first; i <= part.last; ++i) {
@@ -206,7 +209,8 @@ BoardName boardName(const QString& stopName) {
     base::cp932::Substituted c = base::cp932::encodeSubstituting(stopName);
     b.replaced = std::move(c.replaced);
     b.lost = std::move(c.lost);
-    const route::hy3::FittedName fit = route::hy3::fitName(base::cp932::encode(base::cp932::toFullWidth(base::cp932::decode(c.bytes))).bytes);
+    const route::hy3::FittedName fit =
+        route::hy3::fitName(base::cp932::encode(base::cp932::toFullWidth(base::cp932::decode(c.bytes))).bytes);
     b.bytes = fit.bytes;
     b.cut = fit.cut;
     return b;
@@ -217,7 +221,8 @@ QByteArray tapeFile(const QStringList& texts, QStringList* lost) {
     for (qsizetype k = 0; k < texts.size(); ++k) {
         const int flag = k == 0 ? 0 : 1;
         const QString f = QString::number(flag);
-        tape += QLatin1Char('"') + tapeText(texts.at(k)) + QStringLiteral("\",") + f + QLatin1Char(',') + f + QStringLiteral("\r\n");
+        tape += QLatin1Char('"') + tapeText(texts.at(k)) + QStringLiteral("\",") + f + QLatin1Char(',') + f +
+                QStringLiteral("\r\n");
     }
     base::cp932::Substituted s = base::cp932::encodeSubstituting(tape);
     if (lost) *lost << s.lost;

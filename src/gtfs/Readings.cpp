@@ -2,10 +2,10 @@
 
 #include "base/Cp932.h"
 #include "base/Cp932Text.h"
-#include "gtfs/Sentences.h"
 #include "base/Csv.h"
 #include "gtfs/OutputFolder.h"
 #include "gtfs/PatternSteps.h"
+#include "gtfs/Sentences.h"
 #include "route/Hy3Format.h"
 #include "stops/StopsFile.h"
 
@@ -29,7 +29,9 @@ constexpr qint64 kMaxTapeBytes = 1024 * 1024;  // an announcement file of 301 ro
 constexpr qint64 kMaxFareBytes = 301LL * (2 + 0xFFFF + 2 + 2 * route::hy3::kColumns) + 2;
 
 // A text as the tape file holds it once written and read back (quotes gone, CP932 substitutes).
-QString onTape(const QString& text) { return base::cp932::decode(base::cp932::encodeSubstituting(tapeText(text)).bytes); }
+QString onTape(const QString& text) {
+    return base::cp932::decode(base::cp932::encodeSubstituting(tapeText(text)).bytes);
+}
 
 // The texts the importer writes for a stop (its one table of sentences), by number.
 const auto& kForms = kSentences;
@@ -133,7 +135,8 @@ QString normalizedReading(const QString& reading) {
 QString readingProblem(const QString& reading) {
     if (reading.isEmpty()) return QStringLiteral("読みが空です");
     const QList<uint> points = reading.toUcs4();
-    if (points.size() > kMaxReadingLength) return QStringLiteral("読みが長すぎます(%1 文字まで)").arg(kMaxReadingLength);
+    if (points.size() > kMaxReadingLength)
+        return QStringLiteral("読みが長すぎます(%1 文字まで)").arg(kMaxReadingLength);
     // The runs of what cannot be said, each once, as the user typed them.
     QStringList bad;
     QString run;
@@ -212,7 +215,8 @@ QByteArray writeReadings(const std::vector<ReadingRow>& rows) {
     for (const ReadingRow& r : rows) {
         QStringList numbers;
         for (const int n : r.routes) numbers << QString::number(n);
-        out += base::csv::joinLine({r.stopName, r.reading, sourceName(r.source), r.feedReading, numbers.join(QLatin1Char(' '))}) +
+        out += base::csv::joinLine(
+                   {r.stopName, r.reading, sourceName(r.source), r.feedReading, numbers.join(QLatin1Char(' '))}) +
                QStringLiteral("\r\n");
     }
     return "\xEF\xBB\xBF" + out.toUtf8();
@@ -241,7 +245,8 @@ ReadingsRead readReadings(const QByteArray& bytes) {
         for (const QString& s : l.fields) f << s.trimmed();
         if (!header) {
             header = true;
-            if (f.mid(0, kColumns.size()) != kColumns) return bad(l.number, QStringLiteral("見出しが %1 ではありません").arg(kColumns.join(QLatin1Char(','))));
+            if (f.mid(0, kColumns.size()) != kColumns)
+                return bad(l.number, QStringLiteral("見出しが %1 ではありません").arg(kColumns.join(QLatin1Char(','))));
             return true;
         }
         if (std::all_of(f.begin(), f.end(), [](const QString& s) { return s.isEmpty(); })) return true;
@@ -251,7 +256,8 @@ ReadingsRead readReadings(const QByteArray& bytes) {
         row.feedReading = f.value(3);
         const QString source = f.value(2);
         if (row.stopName.isEmpty()) return bad(l.number, QStringLiteral("stop_name が空です"));
-        if (names.contains(row.stopName)) return bad(l.number, QStringLiteral("停留所「%1」が二度あります").arg(row.stopName));
+        if (names.contains(row.stopName))
+            return bad(l.number, QStringLiteral("停留所「%1」が二度あります").arg(row.stopName));
         if (source == QLatin1String("feed"))
             row.source = ReadingSource::Feed;
         else if (source == QLatin1String("user"))
@@ -263,14 +269,16 @@ ReadingsRead readReadings(const QByteArray& bytes) {
         for (const QString& n : f.value(4).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             bool ok = false;
             const int v = n.toInt(&ok);
-            if (!ok || v < 0 || v > 99999) return bad(l.number, QStringLiteral("系統番号「%1」は数ではありません").arg(n));
+            if (!ok || v < 0 || v > 99999)
+                return bad(l.number, QStringLiteral("系統番号「%1」は数ではありません").arg(n));
             row.routes << v;
         }
         names.insert(row.stopName);
         r.rows.push_back(std::move(row));
         return true;
     });
-    if (r.error.isEmpty() && !t.error.isEmpty()) r.error = QStringLiteral("%1 %2 行目: %3").arg(kReadingsFile).arg(t.errorLine).arg(t.error);
+    if (r.error.isEmpty() && !t.error.isEmpty())
+        r.error = QStringLiteral("%1 %2 行目: %3").arg(kReadingsFile).arg(t.errorLine).arg(t.error);
     if (!r.error.isEmpty()) r.rows.clear();
     return r;
 }
@@ -289,7 +297,8 @@ QString announcementOf(const QString& outDir, const ReadingRow& row) {
     QString greeting;
     for (const int n : row.routes) {
         QString error;
-        const QByteArray bytes = readSmall(QDir(outDir).filePath(QStringLiteral("%1tp.csv").arg(n)), kMaxTapeBytes, &error);
+        const QByteArray bytes =
+            readSmall(QDir(outDir).filePath(QStringLiteral("%1tp.csv").arg(n)), kMaxTapeBytes, &error);
         if (!error.isEmpty()) continue;
         const QStringList lines = base::cp932::decode(bytes).split(QStringLiteral("\r\n"));
         // The route's stops say which rows are this stop: the importer's line for row r is line r.
@@ -324,7 +333,8 @@ ReadingChange changeReading(const QString& outDir, const QString& stopName, cons
         c.error = rr.error;
         return c;
     }
-    const auto it = std::find_if(rr.rows.begin(), rr.rows.end(), [&](const ReadingRow& r) { return r.stopName == stopName; });
+    const auto it =
+        std::find_if(rr.rows.begin(), rr.rows.end(), [&](const ReadingRow& r) { return r.stopName == stopName; });
     if (it == rr.rows.end()) {
         c.error = QStringLiteral("%1 に停留所「%2」がありません").arg(kReadingsFile, stopName);
         return c;
@@ -371,7 +381,8 @@ ReadingChange changeReading(const QString& outDir, const QString& stopName, cons
             std::vector<QByteArray> names;
             if (shared) {
                 QString hy3Error;
-                const QByteArray fare = readSmall(QDir(outDir).filePath(QStringLiteral("%1.hy3").arg(n)), kMaxFareBytes, &hy3Error);
+                const QByteArray fare =
+                    readSmall(QDir(outDir).filePath(QStringLiteral("%1.hy3").arg(n)), kMaxFareBytes, &hy3Error);
                 for (const route::hy3::Record& r : route::hy3::parse(fare).records) names.push_back(r.nameBytes);
                 // The route's stops by the feed's names, where it has them: two stops the board
                 // shows alike are still two.
@@ -379,7 +390,9 @@ ReadingChange changeReading(const QString& outDir, const QString& stopName, cons
                 if (QFileInfo::exists(stopsPath)) {
                     const stops::StopsRead model = stops::loadStops(stopsPath, static_cast<int>(names.size()));
                     for (size_t k = 0; k < model.rows.size(); ++k)
-                        names[k] = model.rows[k].name == stopName ? board : QByteArrayLiteral("\x01") + model.rows[k].name.toUtf8();
+                        names[k] = model.rows[k].name == stopName
+                                       ? board
+                                       : QByteArrayLiteral("\x01") + model.rows[k].name.toUtf8();
                 }
             }
             QStringList lines = base::cp932::decode(bytes).split(QStringLiteral("\r\n"));

@@ -9,7 +9,8 @@
 
 namespace fb::gtfs {
 
-static_assert(stops::kMaxRows == route::hy3::kMaxRows, "a stops file has a line for every row a fare data file can hold");
+static_assert(stops::kMaxRows == route::hy3::kMaxRows,
+              "a stops file has a line for every row a fare data file can hold");
 
 QByteArray stopsFile(const std::vector<stops::StopRow>& pattern, const PatternPart& part) {
     const int first = std::max(part.first, 0);

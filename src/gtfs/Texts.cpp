@@ -8,16 +8,18 @@
 
 namespace fb::gtfs {
 
-StopTexts::StopTexts(const FeedModel& m, ImportLog& log, const std::vector<ReadingRow>& previous) : model(m), stops(m.stops), stopIds(m.stopIds), routeIds(m.routeIds), readingById(m.readingById),
+StopTexts::StopTexts(const FeedModel& m, ImportLog& log, const std::vector<ReadingRow>& previous)
+    : model(m), stops(m.stops), stopIds(m.stopIds), routeIds(m.routeIds), readingById(m.readingById),
       readingByName(m.readingByName), routeReadingById(m.routeReadingById), routeReadingByName(m.routeReadingByName) {
     for (const ReadingRow& r : previous)
         if (r.source == ReadingSource::User && !r.reading.isEmpty()) {
             userReading.insert(r.stopName, r.reading);
             if (const QString problem = readingProblem(normalizedReading(r.reading)); !problem.isEmpty())
                 log.warn(QStringLiteral("%1: 停留所「%2」の利用者の読み「%3」は使えません: %4。放送は%5で言います。"
-                                    "運行コンソールのページ「読み」で直してください")
-                         .arg(kReadingsFile, r.stopName.left(80), r.reading.left(80), problem,
-                              r.feedReading.isEmpty() ? QStringLiteral("停留所名のまま") : QStringLiteral("フィードの読み「%1」").arg(r.feedReading)));
+                                        "運行コンソールのページ「読み」で直してください")
+                             .arg(kReadingsFile, r.stopName.left(80), r.reading.left(80), problem,
+                                  r.feedReading.isEmpty() ? QStringLiteral("停留所名のまま")
+                                                          : QStringLiteral("フィードの読み「%1」").arg(r.feedReading)));
         }
 }
 
@@ -82,8 +84,10 @@ const QByteArray& StopTexts::boardNameOf(int stop) {
     const Stop& s = stops[static_cast<size_t>(stop)];
     BoardName fit = gtfs::boardName(s.name);
     QStringList what;
-    if (!fit.replaced.isEmpty()) what << QStringLiteral("%1に置き換えました").arg(fit.replaced.join(QStringLiteral("、")));
-    if (!fit.lost.isEmpty()) what << QStringLiteral("「%1」はシフトJISにないため「？」にしました").arg(fit.lost.join(QString()));
+    if (!fit.replaced.isEmpty())
+        what << QStringLiteral("%1に置き換えました").arg(fit.replaced.join(QStringLiteral("、")));
+    if (!fit.lost.isEmpty())
+        what << QStringLiteral("「%1」はシフトJISにないため「？」にしました").arg(fit.lost.join(QString()));
     if (fit.cut) what << QStringLiteral("長すぎるため %1 バイトで切りました").arg(fit.bytes.size());
     if (!what.isEmpty())
         nameNotes[stop].text = QStringLiteral("stops.txt: 停留所 %1「%2」の名前の%3")

@@ -14,8 +14,9 @@ bool Writing::put(const QString& name, const QByteArray& bytes) {
 }
 
 bool Writing::putPart(int number, const PartFiles& f) {
-    return put(QStringLiteral("%1.hy3").arg(number), f.fareData) && put(QStringLiteral("%1tp.csv").arg(number), f.tape) &&
-           put(timetable::tripFileName(number), f.times) && put(stops::stopsFileName(number), f.stops);
+    return put(QStringLiteral("%1.hy3").arg(number), f.fareData) &&
+           put(QStringLiteral("%1tp.csv").arg(number), f.tape) && put(timetable::tripFileName(number), f.times) &&
+           put(stops::stopsFileName(number), f.stops);
 }
 
 bool Writing::writeIndex(const std::vector<RouteEntry>& routes) {
@@ -24,23 +25,37 @@ bool Writing::writeIndex(const std::vector<RouteEntry>& routes) {
         "route_number,route_id,route_name,direction,first_stop,last_stop,stops,tickets,part,"
         "agency_name,headsign,route_name_kana,first_stop_kana,last_stop_kana,route_short_name,trips\r\n");
     for (const RouteEntry& e : routes) {
-        const QStringList fields{QString::number(e.number), e.routeId, e.routeName, e.direction, e.firstStop, e.lastStop,
-                                 QString::number(e.stops), QString::number(e.tickets),
+        const QStringList fields{QString::number(e.number),
+                                 e.routeId,
+                                 e.routeName,
+                                 e.direction,
+                                 e.firstStop,
+                                 e.lastStop,
+                                 QString::number(e.stops),
+                                 QString::number(e.tickets),
                                  e.parts > 1 ? QStringLiteral("%1/%2").arg(e.part).arg(e.parts) : QString(),
-                                 e.agency, e.headsign, e.routeReading, e.firstStopReading, e.lastStopReading,
-                                 e.routeShortName, QString::number(e.trips)};
+                                 e.agency,
+                                 e.headsign,
+                                 e.routeReading,
+                                 e.firstStopReading,
+                                 e.lastStopReading,
+                                 e.routeShortName,
+                                 QString::number(e.trips)};
         index += base::csv::joinSpreadsheetLine(fields) + QStringLiteral("\r\n");
     }
     return put(kIndexFile, QByteArray("\xEF\xBB\xBF") + index.toUtf8());
 }
 
-bool Writing::writeReadings(const std::vector<ReadingRow>& rows) { return put(kReadingsFile, gtfs::writeReadings(rows)); }
+bool Writing::writeReadings(const std::vector<ReadingRow>& rows) {
+    return put(kReadingsFile, gtfs::writeReadings(rows));
+}
 
 bool Writing::writeRest(const std::vector<RouteEntry>& routes, const std::vector<ReadingRow>& readings,
                         std::vector<timetable::Service> services, const timetable::FeedValidity& validity,
                         const std::vector<QString>& agencyNames) {
     if (!writeIndex(routes) || !writeReadings(readings)) return false;
-    std::sort(services.begin(), services.end(), [](const timetable::Service& a, const timetable::Service& b) { return a.id < b.id; });
+    std::sort(services.begin(), services.end(),
+              [](const timetable::Service& a, const timetable::Service& b) { return a.id < b.id; });
     for (timetable::Service& s : services) {
         std::sort(s.added.begin(), s.added.end());
         std::sort(s.removed.begin(), s.removed.end());
@@ -70,7 +85,9 @@ QByteArray ticketPlugin(const QStringList& agencies) {
     s += QStringLiteral("; GTFS-JP のフィードから取り込んだ路線の整理券 (hy3 import-gtfs が書きました)。\r\n");
     s += QStringLiteral("; 書き方は docs/ticket-plugin.md を見てください。\r\n");
     s += QStringLiteral("[4SP]\r\nFormat=1\r\n");
-    s += QStringLiteral("Name=%1\r\n").arg((company.isEmpty() ? QStringLiteral("取り込んだ路線") : company).left(74) + QStringLiteral(" 整理券"));
+    s +=
+        QStringLiteral("Name=%1\r\n")
+            .arg((company.isEmpty() ? QStringLiteral("取り込んだ路線") : company).left(74) + QStringLiteral(" 整理券"));
     s += QStringLiteral("Size=180,96\r\nDate=1\r\nTime=0\r\nRoute=1\r\nStop=1\r\nBarcode=0\r\n");
     if (!company.isEmpty()) s += QStringLiteral("Company=%1\r\n").arg(company);
     s += QStringLiteral("\r\n[Notes]\r\n");

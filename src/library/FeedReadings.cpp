@@ -29,7 +29,8 @@ std::vector<int> FeedReadings::match(const QString& query) const {
 }
 
 const StopReading* FeedReadings::find(const QString& stopName) const {
-    const auto it = std::find_if(stops.begin(), stops.end(), [&](const StopReading& s) { return s.row.stopName == stopName; });
+    const auto it =
+        std::find_if(stops.begin(), stops.end(), [&](const StopReading& s) { return s.row.stopName == stopName; });
     return it == stops.end() ? nullptr : &*it;
 }
 
@@ -58,9 +59,12 @@ FeedReadings loadFeedReadings(const LibraryFeed& feed, const DictionaryReading& 
                 // Edited by hand into what the speech cannot say: shown as the announcements say it.
                 if (s.shown.isEmpty()) s.shown = dictionary ? dictionary(row.stopName) : QString();
                 if (s.shown.isEmpty()) s.shown = row.stopName;
-                s.look = QStringLiteral("readings.csv の読み「%1」は使えません: %2。放送は%3で言います。読みを直すか「元に戻す」を押してください")
+                s.look = QStringLiteral(
+                             "readings.csv の読み「%1」は使えません: "
+                             "%2。放送は%3で言います。読みを直すか「元に戻す」を押してください")
                              .arg(row.reading.left(80), gtfs::readingProblem(gtfs::normalizedReading(row.reading)),
-                                  inUse.isEmpty() ? QStringLiteral("停留所名のまま") : QStringLiteral("フィードの読み「%1」").arg(inUse));
+                                  inUse.isEmpty() ? QStringLiteral("停留所名のまま")
+                                                  : QStringLiteral("フィードの読み「%1」").arg(inUse));
             }
         } else if (row.source == gtfs::ReadingSource::Feed && !row.reading.isEmpty()) {
             s.origin = ReadingOrigin::Feed;
@@ -73,9 +77,11 @@ FeedReadings loadFeedReadings(const LibraryFeed& feed, const DictionaryReading& 
         if (s.look.isEmpty()) {
             const QStringList odd = gtfs::readingOddities(s.shown);
             if (!odd.isEmpty())
-                s.look = QStringLiteral("読みに%1があり、放送でそのとおりに言われます。停留所名の番号やのりば・系統の印なら、"
-                                        "言うとおりの読みに直してください")
-                             .arg(QStringLiteral("「") + odd.mid(0, 5).join(QStringLiteral("」「")) + QStringLiteral("」"));
+                s.look =
+                    QStringLiteral(
+                        "読みに%1があり、放送でそのとおりに言われます。停留所名の番号やのりば・系統の印なら、"
+                        "言うとおりの読みに直してください")
+                        .arg(QStringLiteral("「") + odd.mid(0, 5).join(QStringLiteral("」「")) + QStringLiteral("」"));
         }
         s.folded = foldForSearch(row.stopName + sep + s.shown + sep + row.feedReading + sep + row.reading);
         order.push_back(foldForSearch(s.shown));

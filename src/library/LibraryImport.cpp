@@ -123,12 +123,16 @@ Swapped swapIn(const QString& complete, const QString& target, const QString& as
     };
     if (!QFileInfo(complete).isDir()) return fail(QStringLiteral("%1 がありません").arg(complete));
     if (!QFileInfo::exists(target)) {
-        if (!renamePath(complete, target)) return fail(QStringLiteral("%1 を置けません (%2)").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+        if (!renamePath(complete, target))
+            return fail(
+                QStringLiteral("%1 を置けません (%2)").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
         return Swapped::Moved;
     }
     if (!hooks.noExchange && exchange(complete, target) == 0) return Swapped::Exchanged;
     // A file system without the exchange: two renames, the old folder first.
-    if (!renamePath(target, aside)) return fail(QStringLiteral("%1 を置き換えられません (%2)").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+    if (!renamePath(target, aside))
+        return fail(
+            QStringLiteral("%1 を置き換えられません (%2)").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
     if (hooks.at) hooks.at("between-renames");
     if (!renamePath(complete, target)) {
         const QString e = QString::fromLocal8Bit(std::strerror(errno));
@@ -176,8 +180,10 @@ QString writeFailure(const QString& feedPath, int e) {
     if (e == EDQUOT) e = ENOSPC;
 #endif
     if (e == ENOSPC)
-        return QStringLiteral("%1: ディスクがいっぱいのため取り込めません。空きを作ってから取り込み直してください").arg(feedPath);
-    return QStringLiteral("%1: 路線ライブラリーに書き込めないため取り込めません (%2)").arg(feedPath, QString::fromLocal8Bit(std::strerror(e)));
+        return QStringLiteral("%1: ディスクがいっぱいのため取り込めません。空きを作ってから取り込み直してください")
+            .arg(feedPath);
+    return QStringLiteral("%1: 路線ライブラリーに書き込めないため取り込めません (%2)")
+        .arg(feedPath, QString::fromLocal8Bit(std::strerror(e)));
 }
 
 // A feed folder's name as the library may hold it: one visible folder right under root.
@@ -346,7 +352,8 @@ QStringList recoverLibrary(const QString& root, const QDateTime& startedAt) {
             const QString aside = QDir(path).filePath(kAside);
             const QString staged = QDir(path).filePath(kStagedFeed);
             if (QFileInfo(aside).isDir())
-                restore(aside, target, QStringLiteral("「%1」: 取り込みが途中で止まったため、前のフィードに戻しました"));
+                restore(aside, target,
+                        QStringLiteral("「%1」: 取り込みが途中で止まったため、前のフィードに戻しました"));
             else if (QFileInfo(staged).isDir())
                 restore(staged, target, QStringLiteral("「%1」: 途中で止まった取り込みを終えました"));
             QDir(path).removeRecursively();
@@ -354,7 +361,8 @@ QStringList recoverLibrary(const QString& root, const QDateTime& startedAt) {
         }
         // What an older version of the program left.
         if (const QRegularExpressionMatch m = oldCopy.match(name); m.hasMatch()) {
-            restore(path, m.captured(1), QStringLiteral("「%1」: 取り込みが途中で止まったため、前のフィードに戻しました"));
+            restore(path, m.captured(1),
+                    QStringLiteral("「%1」: 取り込みが途中で止まったため、前のフィードに戻しました"));
             if (QFileInfo::exists(path) && info.lastModified() < startedAt) QDir(path).removeRecursively();
         } else if (oldStaging.match(name).hasMatch() && info.lastModified() < startedAt) {
             QDir(path).removeRecursively();
@@ -410,7 +418,8 @@ ImportOutcome importIntoLibraryWithHooks(const QString& feedPath, const QString&
         if (!made.isValid()) {
             const int e = errno;
             return failed(e == ENOSPC ? writeFailure(feedPath, e)
-                                      : QStringLiteral("%1: 作業用のフォルダーを %2 に作れません (%3)").arg(feedPath, root, made.errorString()));
+                                      : QStringLiteral("%1: 作業用のフォルダーを %2 に作れません (%3)")
+                                            .arg(feedPath, root, made.errorString()));
         }
         made.setAutoRemove(false);
         stage.path = made.path();
@@ -440,7 +449,8 @@ ImportOutcome importIntoLibraryWithHooks(const QString& feedPath, const QString&
         return failed(result.error);
     }
     at("imported");
-    if (const int e = writeSmall(QDir(staged).filePath(kIdentityFile), id.key)) return failed(writeFailure(feedPath, e));
+    if (const int e = writeSmall(QDir(staged).filePath(kIdentityFile), id.key))
+        return failed(writeFailure(feedPath, e));
 
     {
         const Lock library = lockLibrary(root);
@@ -448,9 +458,11 @@ ImportOutcome importIntoLibraryWithHooks(const QString& feedPath, const QString&
         const Choice now = chooseFolder(root, base, id);
         if (now.name != choice.name) choice = now;
         const QString target = QDir(root).filePath(choice.name);
-        if (const int e = writeSmall(QDir(stage.path).filePath(kTargetFile), choice.name)) return failed(writeFailure(feedPath, e));
+        if (const int e = writeSmall(QDir(stage.path).filePath(kTargetFile), choice.name))
+            return failed(writeFailure(feedPath, e));
         at("swapping");
-        if (swapIn(staged, target, QDir(stage.path).filePath(kAside), hooks, &error) == Swapped::Failed) return failed(error);
+        if (swapIn(staged, target, QDir(stage.path).filePath(kAside), hooks, &error) == Swapped::Failed)
+            return failed(error);
         at("swapped");
         out.feedFolder = target;
     }
@@ -465,9 +477,11 @@ ImportOutcome importIntoLibraryWithHooks(const QString& feedPath, const QString&
         what = QStringLiteral("「%1」とは別のフィードのため、「%2」として加えました").arg(choice.sameName, choice.name);
     else
         what = QStringLiteral("フィード「%1」として加えました").arg(choice.name);
-    out.message = out.warnings.isEmpty()
-                      ? QStringLiteral("%1 系統を読み込みました。%2。").arg(out.routes).arg(what)
-                      : QStringLiteral("%1 系統を読み込みました(警告 %2 件)。%3。").arg(out.routes).arg(out.warnings.size()).arg(what);
+    out.message = out.warnings.isEmpty() ? QStringLiteral("%1 系統を読み込みました。%2。").arg(out.routes).arg(what)
+                                         : QStringLiteral("%1 系統を読み込みました(警告 %2 件)。%3。")
+                                               .arg(out.routes)
+                                               .arg(out.warnings.size())
+                                               .arg(what);
     say(1.0, QStringLiteral("できました"));
     return out;
 }

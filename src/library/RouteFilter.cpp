@@ -23,8 +23,8 @@ RouteFilter::RouteFilter(const std::vector<LibraryRoute>& routes) {
     const QChar sep(0x1F);
     for (const LibraryRoute& r : routes) {
         QString all = QString::number(r.number);
-        for (const QString* s : {&r.routeName, &r.routeNameKana, &r.agency, &r.headsign, &r.firstStop, &r.lastStop,
-                                 &r.routeId})
+        for (const QString* s :
+             {&r.routeName, &r.routeNameKana, &r.agency, &r.headsign, &r.firstStop, &r.lastStop, &r.routeId})
             all += sep + *s;
         for (const QString& s : r.stopNames) all += sep + s;
         for (const QString& s : r.stopReadings) all += sep + s;

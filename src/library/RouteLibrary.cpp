@@ -71,8 +71,8 @@ QString feedFolderName(const QString& feedPath) {
     if (name.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive)) name.chop(4);
     QString safe;
     for (const QChar ch : name) {
-        const bool plain = ch.isLetterOrNumber() || ch == QLatin1Char('-') || ch == QLatin1Char('_') ||
-                           ch == QLatin1Char('.');
+        const bool plain =
+            ch.isLetterOrNumber() || ch == QLatin1Char('-') || ch == QLatin1Char('_') || ch == QLatin1Char('.');
         safe += plain ? ch : QLatin1Char('_');
     }
     // A name of dots only would climb out of the library, a leading dot would hide the folder.
@@ -93,7 +93,8 @@ bool scanFeed(const QString& folder, std::vector<LibraryRoute>& out, QString* pr
     if (!t.error.isEmpty() || t.lines.empty()) return fail(QStringLiteral("routes.csv が壊れています"));
     Columns c;
     for (int i = 0; i < t.lines.front().fields.size(); ++i) c.index.insert(t.lines.front().fields.at(i), i);
-    if (!c.index.contains(QStringLiteral("route_number"))) return fail(QStringLiteral("routes.csv に route_number がありません"));
+    if (!c.index.contains(QStringLiteral("route_number")))
+        return fail(QStringLiteral("routes.csv に route_number がありません"));
 
     const QHash<QString, QString> readings = readReadings(folder);
     const QString feed = QFileInfo(folder).fileName();
@@ -138,9 +139,10 @@ bool scanFeed(const QString& folder, std::vector<LibraryRoute>& out, QString* pr
     std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
                      [](const LibraryRoute& a, const LibraryRoute& b) { return a.number < b.number; });
     if (skipped && bad > 0)
-        *skipped = QStringLiteral("routes.csv の %1 行目%2は系統番号が読めないため、%3 行を一覧に入れていません")
-                       .arg(badLines.join(QStringLiteral("、")), bad > badLines.size() ? QStringLiteral("など") : QString())
-                       .arg(bad);
+        *skipped =
+            QStringLiteral("routes.csv の %1 行目%2は系統番号が読めないため、%3 行を一覧に入れていません")
+                .arg(badLines.join(QStringLiteral("、")), bad > badLines.size() ? QStringLiteral("など") : QString())
+                .arg(bad);
     return true;
 }
 
@@ -149,13 +151,16 @@ QString fareFileProblem(const LibraryRoute& route) {
     const QString fix = QStringLiteral("フィードを取り込み直してください");
     const QFileInfo info(path);
     if (!info.exists())
-        return QStringLiteral("系統 %1 の運賃データ %2 がないため設定できません。%3").arg(QString::number(route.number), path, fix);
+        return QStringLiteral("系統 %1 の運賃データ %2 がないため設定できません。%3")
+            .arg(QString::number(route.number), path, fix);
     QByteArray bytes;
     if (!readRegular(path, kMaxFareFileBytes, bytes))
-        return QStringLiteral("系統 %1 の運賃データ %2 を読めないため設定できません。%3").arg(QString::number(route.number), path, fix);
+        return QStringLiteral("系統 %1 の運賃データ %2 を読めないため設定できません。%3")
+            .arg(QString::number(route.number), path, fix);
     const route::hy3::Parsed parsed = route::hy3::parse(bytes);
     if (parsed.records.empty() || parsed.completeRecords < static_cast<int>(parsed.records.size()))
-        return QStringLiteral("系統 %1 の運賃データ %2 が壊れているため設定できません。%3").arg(QString::number(route.number), path, fix);
+        return QStringLiteral("系統 %1 の運賃データ %2 が壊れているため設定できません。%3")
+            .arg(QString::number(route.number), path, fix);
     return {};
 }
 
@@ -165,7 +170,8 @@ ScanResult scan(const QString& root) {
     const QStringList feeds = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& feed : feeds) {
         QString problem, skipped;
-        if (!scanFeed(dir.filePath(feed), result.routes, &problem, &skipped)) result.problems << feed + QStringLiteral(": ") + problem;
+        if (!scanFeed(dir.filePath(feed), result.routes, &problem, &skipped))
+            result.problems << feed + QStringLiteral(": ") + problem;
         if (!skipped.isEmpty()) result.problems << feed + QStringLiteral(": ") + skipped;
     }
     return result;

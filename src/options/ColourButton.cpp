@@ -9,8 +9,8 @@ ColourButton::ColourButton(QWidget* parent) : QPushButton(parent) { setColour(0)
 void ColourButton::setColour(base::Colour c) {
     const bool changed = c != colour_;
     colour_ = c;
-    setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid #404040; }")
-                      .arg(ui::toQColor(c).name()));
+    setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; border: 1px solid #404040; }").arg(ui::toQColor(c).name()));
     if (changed) emit colourChanged(c);
 }
 

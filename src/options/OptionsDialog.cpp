@@ -48,11 +48,10 @@ private:
     OptionsDialog& d_;
 };
 
-OptionsDialog::OptionsDialog(settings::SettingsRecord& live, views::BoardView& board, views::PanelView& panel, views::Backlight& backlight,
-                             QWidget* parent, OptionPickers pickers)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      s_(live), board_(board), panel_(panel), backlight_(backlight), pickers_(std::move(pickers)),
-      host_(std::make_unique<Host>(*this)) {
+OptionsDialog::OptionsDialog(settings::SettingsRecord& live, views::BoardView& board, views::PanelView& panel,
+                             views::Backlight& backlight, QWidget* parent, OptionPickers pickers)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), s_(live), board_(board),
+      panel_(panel), backlight_(backlight), pickers_(std::move(pickers)), host_(std::make_unique<Host>(*this)) {
     // Filling the lists below moves their choices, and the bound record with them: keep what it held.
     const settings::SettingsRecord initial = s_;
     setObjectName(QStringLiteral("frmOption"));
@@ -68,9 +67,9 @@ OptionsDialog::OptionsDialog(settings::SettingsRecord& live, views::BoardView& b
     setFont(ui::fontFor(QString::fromUtf8(ui::kFacePGothic), 11));
 
     // The page selector first, then the pages: the tab order runs down the selector into page 0.
-    const char* selectorCaptions[settings::kOptionPages] = {"運賃データと　放送用データ", "パネルと整理券番号表示",
-                                                  "デジタル部品と情報用数字", "停名の設定", "サウンド",
-                                                  "　　整理券　　　プレビュー"};
+    const char* selectorCaptions[settings::kOptionPages] = {
+        "運賃データと　放送用データ", "パネルと整理券番号表示", "デジタル部品と情報用数字", "停名の設定", "サウンド",
+        "　　整理券　　　プレビュー"};
     const int selectorTops[settings::kOptionPages] = {45, 900, 1740, 2580, 3420, 4260};
     for (int i = 0; i < settings::kOptionPages; ++i) {
         auto* b = button(this, idx("Option1", i), QString(), 90, selectorTops[i], 1250, 833);
@@ -147,7 +146,8 @@ void OptionsDialog::bindRows() {
         const QString name = QString::fromLatin1(row.control.data(), static_cast<qsizetype>(row.control.size()));
         auto& binding = rows_[static_cast<size_t>(row.row - 1)];
         binding = RowBinding::bind(row, Frame1_[static_cast<size_t>(row.page)]->findChild<QWidget*>(name), s_);
-        if (!binding) qWarning("options dialog: row %d has no control %s on page %d", row.row, qPrintable(name), row.page);
+        if (!binding)
+            qWarning("options dialog: row %d has no control %s on page %d", row.row, qPrintable(name), row.page);
     }
 }
 
@@ -219,7 +219,9 @@ bool OptionsDialog::fitsSettingsFile(const QString& path) {
 
 // --- the ticket plug-in ----------------------------------------------------------------------
 
-int OptionsDialog::loadPlugin(const QString& path) { return showTicketPlugin(path, ticketPage_->pluginPlaces(), panel_); }
+int OptionsDialog::loadPlugin(const QString& path) {
+    return showTicketPlugin(path, ticketPage_->pluginPlaces(), panel_);
+}
 
 void OptionsDialog::choosePlugin() {
     const QString path = pickFile(filterText({"整理券プラグイン(*.4SP)", "*.4SP"}), QStringLiteral("プラグインの選択"));

@@ -32,7 +32,8 @@ T settings::SettingsRecord::*memberOf(const settings::SettingRow& r) {
 
 }  // namespace
 
-std::unique_ptr<RowBinding> RowBinding::bind(const settings::SettingRow& row, QWidget* control, settings::SettingsRecord& live) {
+std::unique_ptr<RowBinding> RowBinding::bind(const settings::SettingRow& row, QWidget* control,
+                                             settings::SettingsRecord& live) {
     if (!control || !fitsKind(row.kind, control)) return nullptr;
     std::unique_ptr<RowBinding> b(new RowBinding(row, control, live));
     b->follow();
@@ -88,7 +89,9 @@ void RowBinding::toControl() {
     switch (row_.kind) {
     case settings::SettingKind::Text: static_cast<QLineEdit*>(control_)->setText(live_.*memberOf<QString>(row_)); break;
     case settings::SettingKind::Date: static_cast<QLabel*>(control_)->setText(live_.*memberOf<QString>(row_)); break;
-    case settings::SettingKind::Check: static_cast<QCheckBox*>(control_)->setChecked(live_.*memberOf<std::int16_t>(row_) != 0); break;
+    case settings::SettingKind::Check:
+        static_cast<QCheckBox*>(control_)->setChecked(live_.*memberOf<std::int16_t>(row_) != 0);
+        break;
     case settings::SettingKind::Option:
         if (live_.*memberOf<std::int16_t>(row_) != 0) static_cast<QRadioButton*>(control_)->setChecked(true);
         break;
@@ -98,7 +101,9 @@ void RowBinding::toControl() {
         c->setCurrentIndex(i >= 0 && i < c->count() ? i : -1);
         break;
     }
-    case settings::SettingKind::Colour: static_cast<ColourButton*>(control_)->setColour(live_.*memberOf<base::Colour>(row_)); break;
+    case settings::SettingKind::Colour:
+        static_cast<ColourButton*>(control_)->setColour(live_.*memberOf<base::Colour>(row_));
+        break;
     }
 }
 
@@ -113,9 +118,12 @@ void RowBinding::fromControl() {
         live_.*memberOf<std::int16_t>(row_) = static_cast<QRadioButton*>(control_)->isChecked() ? -1 : 0;
         break;
     case settings::SettingKind::Index:
-        live_.*memberOf<std::int16_t>(row_) = static_cast<std::int16_t>(static_cast<QComboBox*>(control_)->currentIndex());
+        live_.*memberOf<std::int16_t>(row_) =
+            static_cast<std::int16_t>(static_cast<QComboBox*>(control_)->currentIndex());
         break;
-    case settings::SettingKind::Colour: live_.*memberOf<base::Colour>(row_) = static_cast<ColourButton*>(control_)->colour(); break;
+    case settings::SettingKind::Colour:
+        live_.*memberOf<base::Colour>(row_) = static_cast<ColourButton*>(control_)->colour();
+        break;
     }
 }
 

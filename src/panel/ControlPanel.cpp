@@ -1,9 +1,9 @@
 #include "panel/ControlPanel.h"
 
 #include "base/Paths.h"
+#include "base/Twips.h"
 #include "base/Version.h"
 #include "base/Wait.h"
-#include "base/Twips.h"
 #include "ticket/TicketPlugin.h"
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
@@ -98,9 +98,7 @@ protected:
     }
 };
 
-QString css(base::Colour bgr) {
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF).name();
-}
+QString css(base::Colour bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF).name(); }
 
 QFont face(const char* name, double points, bool bold = false) {
     return ui::fontFor(QString::fromUtf8(name), static_cast<int>(points * 96.0 / 72.0 + 0.5), bold);
@@ -132,12 +130,13 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& tex
     if (!back.isEmpty() || !fore.isEmpty()) {
         const QString bg = back.isEmpty() ? QStringLiteral("#F0F0F0") : back;
         const QColor base(bg);
-        b->setStyleSheet(QStringLiteral(
-            "QPushButton#%1 { background-color: %2; color: %3; border: 2px outset %4; padding: 0px; }"
-            "QPushButton#%1:pressed, QPushButton#%1:checked { border-style: inset; background-color: %5; }"
-            "QPushButton#%1:disabled { color: %6; }")
-                             .arg(name, bg, fore.isEmpty() ? QStringLiteral("#000000") : fore,
-                                  base.lighter(115).name(), base.darker(112).name(), base.darker(160).name()));
+        b->setStyleSheet(
+            QStringLiteral(
+                "QPushButton#%1 { background-color: %2; color: %3; border: 2px outset %4; padding: 0px; }"
+                "QPushButton#%1:pressed, QPushButton#%1:checked { border-style: inset; background-color: %5; }"
+                "QPushButton#%1:disabled { color: %6; }")
+                .arg(name, bg, fore.isEmpty() ? QStringLiteral("#000000") : fore, base.lighter(115).name(),
+                     base.darker(112).name(), base.darker(160).name()));
     }
     return b;
 }
@@ -155,15 +154,15 @@ QFrame* makeFrame(QWidget* parent, const QString& name, const QRect& r) {
     return f;
 }
 
-QGroupBox* makeGroup(QWidget* parent, const QString& name, const QString& title, const QRect& r,
-                     const QString& back, const QString& fore) {
+QGroupBox* makeGroup(QWidget* parent, const QString& name, const QString& title, const QRect& r, const QString& back,
+                     const QString& fore) {
     auto* g = new QGroupBox(title, parent);
     g->setObjectName(name);
     g->setGeometry(r);
-    g->setStyleSheet(QStringLiteral(
-        "QGroupBox#%1 { background-color: %2; color: %3; border: 1px solid #808080; margin-top: 6px; }"
-        "QGroupBox#%1::title { subcontrol-origin: margin; left: 6px; padding: 0px 2px; color: %3; }")
-                         .arg(name, back, fore));
+    g->setStyleSheet(
+        QStringLiteral("QGroupBox#%1 { background-color: %2; color: %3; border: 1px solid #808080; margin-top: 6px; }"
+                       "QGroupBox#%1::title { subcontrol-origin: margin; left: 6px; padding: 0px 2px; color: %3; }")
+            .arg(name, back, fore));
     return g;
 }
 
@@ -225,8 +224,7 @@ QString versionText(const QString& modelName, int year) {
     const QString crlf = QStringLiteral("\r\n");
     return QStringLiteral("機種：") + modelName + crlf + QStringLiteral("バージョン：") +
            QStringLiteral("%1.%2.%3").arg(base::kVersionMajor).arg(base::kVersionMinor).arg(base::kVersionPatch) +
-           QStringLiteral("  ServiceRelease 1") + crlf + crlf +
-           QStringLiteral("頒布：fareboard プロジェクト") + crlf +
+           QStringLiteral("  ServiceRelease 1") + crlf + crlf + QStringLiteral("頒布：fareboard プロジェクト") + crlf +
            QStringLiteral("開発：fareboard 開発チーム　(C) 2003-") + QString::number(year) + crlf;
 }
 
@@ -279,7 +277,8 @@ void ControlPanel::build() {
     bar->setObjectName(QStringLiteral("Picture1"));
     bar->setGeometry(px(1065), px(825), 11, 31);
     bar->setStyleSheet(QStringLiteral("QLabel#Picture1 { background-color: #000000; border: 1px solid #606060; }"));
-    command1_[0] = makeButton(f0, controlName(PanelControl::ListsReset), QStringLiteral("リセット"), twipsRect(105, 1455, 1845, 315));
+    command1_[0] = makeButton(f0, controlName(PanelControl::ListsReset), QStringLiteral("リセット"),
+                              twipsRect(105, 1455, 1845, 315));
 
     // Route entry by keypad, in the same place.
     QFrame* f1 = makeFrame(this, QStringLiteral("Frame1_1"), twipsRect(30, -60, 1995, 2625));
@@ -302,14 +301,16 @@ void ControlPanel::build() {
                               {1, 2}, {0, 0}, {0, 1}, {0, 2}, {3, 1}, {3, 2}};
     for (int i = 0; i < 12; ++i) {
         const bool digit = i < 10;
-        const QString caption = digit ? QString::number(i) : (i == 10 ? QStringLiteral("系統") : QStringLiteral("区間"));
+        const QString caption =
+            digit ? QString::number(i) : (i == 10 ? QStringLiteral("系統") : QStringLiteral("区間"));
         const QRect r = twipsRect(keyLeft[keyAt[i][1]], keyTop[keyAt[i][0]], 450, i == 0 ? 405 : 390);
-        QPushButton* k = makeButton(f1, controlName(*keypadKey(i)), caption, r,
-                                    css(digit ? 0x00E0E0E0 : 0x0000FFFF), QStringLiteral("#000000"));
+        QPushButton* k = makeButton(f1, controlName(*keypadKey(i)), caption, r, css(digit ? 0x00E0E0E0 : 0x0000FFFF),
+                                    QStringLiteral("#000000"));
         k->setFont(face(ui::kFacePGothic, digit ? 15.75 : 8.25, true));
         keypad_[i] = k;
     }
-    command1_[1] = makeButton(f1, controlName(PanelControl::KeypadReset), QStringLiteral("リセット"), twipsRect(330, 2250, 1380, 315));
+    command1_[1] = makeButton(f1, controlName(PanelControl::KeypadReset), QStringLiteral("リセット"),
+                              twipsRect(330, 2250, 1380, 315));
     f1->raise();  // the keypad lies on top until a panel is sent behind
 
     // Stepping and display clear.
@@ -319,20 +320,22 @@ void ControlPanel::build() {
     command2_[1] = makeButton(this, controlName(PanelControl::StepForward), QStringLiteral("データ送り"),
                               twipsRect(2730, 495, 690, 750), yellow, QStringLiteral("#000000"));
     for (QPushButton* b : command2_) b->setEnabled(false);
-    check1_ = makeButton(this, controlName(PanelControl::DisplayClear), QStringLiteral("表示消去"), twipsRect(2130, 75, 1275, 375),
-                         QStringLiteral("#F0F0F0"), QStringLiteral("#000000"), true);
+    check1_ = makeButton(this, controlName(PanelControl::DisplayClear), QStringLiteral("表示消去"),
+                         twipsRect(2130, 75, 1275, 375), QStringLiteral("#F0F0F0"), QStringLiteral("#000000"), true);
     check1_->setEnabled(false);
 
     // Announcement tape.
     grpTape_ = makeGroup(this, QStringLiteral("grpM_Tape"), QStringLiteral("音合使用不可"),
                          twipsRect(2085, 1260, 1290, 1275), css(0x00969696), yellow);
     const QString green = css(0x0000C000);
-    tapeBack_ = makeButton(grpTape_, controlName(PanelControl::TapeBack), QStringLiteral("戻し"), twipsRect(75, 225, 585, 690),
-                           green, QStringLiteral("#000000"));
-    tapeNext_ = makeButton(grpTape_, controlName(PanelControl::TapeNext), QStringLiteral("送り"), twipsRect(660, 225, 570, 690),
-                           green, QStringLiteral("#000000"));
-    tapeStop_ = makeButton(grpTape_, controlName(PanelControl::TapeStop), QStringLiteral("■"), twipsRect(75, 930, 585, 300));
-    tapeSet_ = makeButton(grpTape_, controlName(PanelControl::TapeAdjust), QStringLiteral("調整"), twipsRect(660, 930, 570, 300));
+    tapeBack_ = makeButton(grpTape_, controlName(PanelControl::TapeBack), QStringLiteral("戻し"),
+                           twipsRect(75, 225, 585, 690), green, QStringLiteral("#000000"));
+    tapeNext_ = makeButton(grpTape_, controlName(PanelControl::TapeNext), QStringLiteral("送り"),
+                           twipsRect(660, 225, 570, 690), green, QStringLiteral("#000000"));
+    tapeStop_ =
+        makeButton(grpTape_, controlName(PanelControl::TapeStop), QStringLiteral("■"), twipsRect(75, 930, 585, 300));
+    tapeSet_ = makeButton(grpTape_, controlName(PanelControl::TapeAdjust), QStringLiteral("調整"),
+                          twipsRect(660, 930, 570, 300));
     for (QPushButton* b : {tapeBack_, tapeNext_, tapeStop_, tapeSet_}) b->setEnabled(false);
     grpTape_->setEnabled(false);
 
@@ -345,8 +348,9 @@ void ControlPanel::build() {
     const char* optText[3] = {"OFF", "ON1", "ON2"};
     const base::Colour optFore[3] = {0x00000000, 0x000000FF, 0x00FF0000};
     for (int i = 0; i < 3; ++i) {
-        QPushButton* o = makeButton(frame2_, controlName(*backlight(i)), QString::fromLatin1(optText[i]),
-                                    twipsRect(optLeft[i], 330, 510, 330), QStringLiteral("#F0F0F0"), css(optFore[i]), true);
+        QPushButton* o =
+            makeButton(frame2_, controlName(*backlight(i)), QString::fromLatin1(optText[i]),
+                       twipsRect(optLeft[i], 330, 510, 330), QStringLiteral("#F0F0F0"), css(optFore[i]), true);
         option4Group_->addButton(o, i);
         option4_[i] = o;
     }
@@ -387,10 +391,12 @@ void ControlPanel::build() {
     check2_->setAutoFillBackground(true);
 
     // Settings, version, preview pane.
-    command4_ = makeButton(this, controlName(PanelControl::Options), QStringLiteral("設定..."), twipsRect(3450, 2250, 840, 300));
-    command8_ = makeButton(this, controlName(PanelControl::Version), QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), twipsRect(4290, 2250, 870, 300));
-    check4_ = makeButton(this, controlName(PanelControl::PreviewPane), QStringLiteral(">>"), twipsRect(4935, 45, 330, 300),
-                         QStringLiteral("#F0F0F0"), QStringLiteral("#000000"), true);
+    command4_ = makeButton(this, controlName(PanelControl::Options), QStringLiteral("設定..."),
+                           twipsRect(3450, 2250, 840, 300));
+    command8_ = makeButton(this, controlName(PanelControl::Version), QStringLiteral("ﾊﾞｰｼﾞｮﾝ"),
+                           twipsRect(4290, 2250, 870, 300));
+    check4_ = makeButton(this, controlName(PanelControl::PreviewPane), QStringLiteral(">>"),
+                         twipsRect(4935, 45, 330, 300), QStringLiteral("#F0F0F0"), QStringLiteral("#000000"), true);
     check4_->setToolTip(QStringLiteral("整理券プレビューを開きます"));
     check4_->raise();
 
@@ -550,8 +556,8 @@ void ControlPanel::clearPreview() {
 void ControlPanel::drawPreview(const views::TicketDrawArgs& a) {
     if (preview_.isNull()) return;
     QImage img = preview_;
-    ticket::QX4_DrawSeiriken(a.pluginPath, &img, a.stopName, a.dateText, a.timeText, a.routeNumber, a.ticketNumber, a.row,
-                          a.companyIndex);
+    ticket::QX4_DrawSeiriken(a.pluginPath, &img, a.stopName, a.dateText, a.timeText, a.routeNumber, a.ticketNumber,
+                             a.row, a.companyIndex);
     setPreviewImage(img);
 }
 
@@ -586,7 +592,8 @@ void ControlPanel::Check4_Click() {
 void ControlPanel::shapeForPane(bool open) {
     setOuterWidthTwips(open ? settings::kPanelOpenWidthTwips : settings::kPanelClosedWidthTwips);
     check4_->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
-    check4_->setToolTip(open ? QStringLiteral("整理券プレビューを隠します") : QStringLiteral("整理券プレビューを開きます"));
+    check4_->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
+                             : QStringLiteral("整理券プレビューを開きます"));
 }
 
 QMargins ControlPanel::frameMargins() const {
@@ -671,8 +678,8 @@ void ControlPanel::MnuHideCopy_Click() {
 }
 
 bool ControlPanel::QueryUnload() {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("ルクシアの終了確認"), QStringLiteral("ルクシアを終了しますか？"),
-                    QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("ルクシアの終了確認"),
+                    QStringLiteral("ルクシアを終了しますか？"), QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName(QStringLiteral("msgExitQuestion"));
     if (ui::runDialog(box) != QMessageBox::Yes) return false;
     closing_ = true;

@@ -15,18 +15,24 @@ struct Named {
 
 // The one table of the panel's object names.
 constexpr std::array<Named, kPanelControlCount> kNames{{
-    {C::ListsReset, "Command1_0"},      {C::KeypadReset, "Command1_1"},      {C::Key0, "CommandButton1_0"},
-    {C::Key1, "CommandButton1_1"},      {C::Key2, "CommandButton1_2"},       {C::Key3, "CommandButton1_3"},
-    {C::Key4, "CommandButton1_4"},      {C::Key5, "CommandButton1_5"},       {C::Key6, "CommandButton1_6"},
-    {C::Key7, "CommandButton1_7"},      {C::Key8, "CommandButton1_8"},       {C::Key9, "CommandButton1_9"},
-    {C::KeyRoute, "CommandButton1_10"}, {C::KeySection, "CommandButton1_11"}, {C::RouteDigit1, "List2_0"},
-    {C::RouteDigit2, "List2_1"},        {C::RouteDigit3, "List2_2"},         {C::RouteDigit4, "List2_3"},
-    {C::RouteDigit5, "List2_4"},        {C::SectionDigit1, "List3_0"},       {C::SectionDigit2, "List3_1"},
-    {C::SectionDigit3, "List3_2"},      {C::StepBack, "Command2_0"},         {C::StepForward, "Command2_1"},
-    {C::DisplayClear, "Check1"},        {C::TapeBack, "cmdTapeBack"},        {C::TapeNext, "cmdTapeNext"},
-    {C::TapeStop, "cmdTapeStop"},       {C::TapeAdjust, "cmdTapeSet"},       {C::BacklightOff, "Option4_0"},
-    {C::BacklightOn1, "Option4_1"},     {C::BacklightOn2, "Option4_2"},      {C::LateNight, "Check2"},
-    {C::Options, "Command4"},           {C::Version, "Command8"},            {C::PreviewPane, "Check4"},
+    {C::ListsReset, "Command1_0"},      {C::KeypadReset, "Command1_1"},
+    {C::Key0, "CommandButton1_0"},      {C::Key1, "CommandButton1_1"},
+    {C::Key2, "CommandButton1_2"},      {C::Key3, "CommandButton1_3"},
+    {C::Key4, "CommandButton1_4"},      {C::Key5, "CommandButton1_5"},
+    {C::Key6, "CommandButton1_6"},      {C::Key7, "CommandButton1_7"},
+    {C::Key8, "CommandButton1_8"},      {C::Key9, "CommandButton1_9"},
+    {C::KeyRoute, "CommandButton1_10"}, {C::KeySection, "CommandButton1_11"},
+    {C::RouteDigit1, "List2_0"},        {C::RouteDigit2, "List2_1"},
+    {C::RouteDigit3, "List2_2"},        {C::RouteDigit4, "List2_3"},
+    {C::RouteDigit5, "List2_4"},        {C::SectionDigit1, "List3_0"},
+    {C::SectionDigit2, "List3_1"},      {C::SectionDigit3, "List3_2"},
+    {C::StepBack, "Command2_0"},        {C::StepForward, "Command2_1"},
+    {C::DisplayClear, "Check1"},        {C::TapeBack, "cmdTapeBack"},
+    {C::TapeNext, "cmdTapeNext"},       {C::TapeStop, "cmdTapeStop"},
+    {C::TapeAdjust, "cmdTapeSet"},      {C::BacklightOff, "Option4_0"},
+    {C::BacklightOn1, "Option4_1"},     {C::BacklightOn2, "Option4_2"},
+    {C::LateNight, "Check2"},           {C::Options, "Command4"},
+    {C::Version, "Command8"},           {C::PreviewPane, "Check4"},
 }};
 
 constexpr bool namesInOrder() {

@@ -13,7 +13,6 @@ namespace fb::panel {
 
 namespace {
 
-
 bool digitsOnly(const QString& text) {
     for (QChar c : text)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
@@ -34,9 +33,7 @@ bool PanelDoor::usableNow(const QAbstractButton* b) const {
     return b && b->isEnabled() && b->isVisibleTo(&panel_) && !QApplication::activeModalWidget();
 }
 
-bool PanelDoor::usable(PanelControl control) const {
-    return !waits_.busy() && usableNow(button(control));
-}
+bool PanelDoor::usable(PanelControl control) const { return !waits_.busy() && usableNow(button(control)); }
 
 bool PanelDoor::reachable(PanelControl control) const { return usableNow(button(control)); }
 
@@ -79,9 +76,8 @@ bool PanelDoor::setSwitchNow(PanelControl control, bool on) {
 bool PanelDoor::enterRoute(const QString& route, const QString& section, std::function<bool()> ready) {
     if (route.isEmpty() || route.size() > 5 || !digitsOnly(route)) return false;
     if (section.size() > 3 || !digitsOnly(section)) return false;
-    return whenFree(PanelControl::KeypadReset, [this, route, section, ready = std::move(ready)] {
-        return enterRouteNow(route, section, ready);
-    });
+    return whenFree(PanelControl::KeypadReset,
+                    [this, route, section, ready = std::move(ready)] { return enterRouteNow(route, section, ready); });
 }
 
 bool PanelDoor::enterRouteNow(const QString& route, const QString& section, const std::function<bool()>& ready) {

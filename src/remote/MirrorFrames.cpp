@@ -391,8 +391,7 @@ bool applyFrame(QImage& picture, const QByteArray& frame) {
                 for (int xx = x; xx < x + rw; ++xx) row(picture, yy)[xx] = premultipliedAt(px, k++);
             break;
         }
-        default:
-            return false;
+        default: return false;
         }
     }
     return r.atEnd();

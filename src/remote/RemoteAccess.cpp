@@ -171,8 +171,7 @@ Access checkAccess(const RequestFacts& r, QByteArrayView token, quint16 port, co
     return a;
 }
 
-RateLimiter::RateLimiter(int perSecond, int burst)
-    : perMs_(perSecond / 1000.0), burst_(burst), tokens_(burst) {}
+RateLimiter::RateLimiter(int perSecond, int burst) : perMs_(perSecond / 1000.0), burst_(burst), tokens_(burst) {}
 
 bool RateLimiter::take(qint64 nowMs) {
     if (lastMs_ >= 0 && nowMs > lastMs_) tokens_ = std::min(burst_, tokens_ + (nowMs - lastMs_) * perMs_);

@@ -34,9 +34,7 @@ static_assert(namesInOrder(), "kNames follows the order of Control");
 
 }  // namespace
 
-QLatin1StringView controlName(Control control) {
-    return kNames[static_cast<std::size_t>(control)].name;
-}
+QLatin1StringView controlName(Control control) { return kNames[static_cast<std::size_t>(control)].name; }
 
 std::optional<Control> controlFromName(QStringView name) {
     for (const ControlNames& n : kNames)
@@ -44,9 +42,7 @@ std::optional<Control> controlFromName(QStringView name) {
     return std::nullopt;
 }
 
-QString controlLabel(Control control) {
-    return QString::fromUtf8(kNames[static_cast<std::size_t>(control)].label);
-}
+QString controlLabel(Control control) { return QString::fromUtf8(kNames[static_cast<std::size_t>(control)].label); }
 
 RouteSearch RemoteBackend::findRoutes(const QString&, int) {
     RouteSearch none;

@@ -43,24 +43,25 @@ bool idAcceptable(const QJsonValue& id) {
     return id.isDouble() && std::isfinite(id.toDouble());
 }
 
-constexpr std::array<QLatin1StringView, 7> kVerbs{QLatin1StringView("press"), QLatin1StringView("route"),
-                                                  QLatin1StringView("mirror"), QLatin1StringView("get"),
-                                                  QLatin1StringView("find"),  QLatin1StringView("choose"),
-                                                  QLatin1StringView("trip")};
+constexpr std::array<QLatin1StringView, 7> kVerbs{
+    QLatin1StringView("press"), QLatin1StringView("route"),  QLatin1StringView("mirror"), QLatin1StringView("get"),
+    QLatin1StringView("find"),  QLatin1StringView("choose"), QLatin1StringView("trip")};
 
 // The controls that are buttons to press; the others take values of their own.
 bool isPress(Control c) { return c != Control::Route && c != Control::Choose && c != Control::Trip; }
 
 // Only these keys (and "id") may stand in the message.
-std::optional<MessageError> onlyKeys(const QJsonObject& o, std::initializer_list<const char*> keys, const QJsonValue& id,
-                                     const QString& verb, std::optional<Control> control = std::nullopt) {
+std::optional<MessageError> onlyKeys(const QJsonObject& o, std::initializer_list<const char*> keys,
+                                     const QJsonValue& id, const QString& verb,
+                                     std::optional<Control> control = std::nullopt) {
     for (auto it = o.begin(); it != o.end(); ++it) {
         const QString& k = it.key();
         if (k == QLatin1StringView("id")) continue;
         bool known = false;
         for (const char* key : keys) known = known || k == QLatin1StringView(key);
         if (!known)
-            return error("bad_command", tr8("「%1」は「%2」には使えない項目です。").arg(k.left(kMaxIdChars), verb), id, control);
+            return error("bad_command", tr8("「%1」は「%2」には使えない項目です。").arg(k.left(kMaxIdChars), verb), id,
+                         control);
     }
     return std::nullopt;
 }
@@ -79,7 +80,8 @@ std::variant<Request, MessageError> parseFind(const QJsonObject& o, const QJsonV
     if (auto e = onlyKeys(o, {"find"}, id, QStringLiteral("find"))) return *e;
     const QJsonValue q = o.value(QLatin1StringView("find"));
     if (!q.isString() || q.toString().size() > kMaxQueryChars)
-        return error("bad_value", tr8("「find」には探す言葉を %1 文字までの文字列で書いてください。").arg(kMaxQueryChars), id);
+        return error("bad_value",
+                     tr8("「find」には探す言葉を %1 文字までの文字列で書いてください。").arg(kMaxQueryChars), id);
     Request r;
     r.kind = Request::Kind::Find;
     r.id = id;
@@ -91,7 +93,8 @@ std::variant<Request, MessageError> parseChoose(const QJsonObject& o, const QJso
     if (auto e = onlyKeys(o, {"choose", "feed"}, id, QStringLiteral("choose"), Control::Choose)) return *e;
     const std::optional<QString> number = digitsOf(o.value(QLatin1StringView("choose")), kMaxRouteDigits);
     if (!number)
-        return error("bad_value", tr8("「choose」には系統番号（1～5 桁の数字）を書いてください。"), id, Control::Choose);
+        return error("bad_value", tr8("「choose」には系統番号（1～5 桁の数字）を書いてください。"), id,
+                     Control::Choose);
     Request r;
     r.id = id;
     r.command.control = Control::Choose;
@@ -121,8 +124,8 @@ std::variant<Request, MessageError> parsePress(const QJsonObject& o, const QJson
     if (!press.isString()) return error("bad_value", tr8("「press」には操作の名前を文字列で書いてください。"), id);
     const std::optional<Control> control = controlFromName(press.toString());
     if (!control || !isPress(*control))
-        return error("unknown_command",
-                     tr8("「%1」という操作はありません。").arg(press.toString().left(kMaxIdChars)), id);
+        return error("unknown_command", tr8("「%1」という操作はありません。").arg(press.toString().left(kMaxIdChars)),
+                     id);
     Request r;
     r.id = id;
     r.command.control = *control;
@@ -183,7 +186,8 @@ std::variant<Request, MessageError> parseMirror(const QJsonObject& o, const QJso
 std::variant<Request, MessageError> parseGet(const QJsonObject& o, const QJsonValue& id) {
     for (auto it = o.begin(); it != o.end(); ++it)
         if (it.key() != QLatin1StringView("get") && it.key() != QLatin1StringView("id"))
-            return error("bad_command", tr8("「%1」は「get」には使えない項目です。").arg(it.key().left(kMaxIdChars)), id);
+            return error("bad_command", tr8("「%1」は「get」には使えない項目です。").arg(it.key().left(kMaxIdChars)),
+                         id);
     const QJsonValue what = o.value(QLatin1StringView("get"));
     if (what != QJsonValue(QLatin1StringView("state")) && what != QJsonValue(QLatin1StringView("trips")))
         return error("bad_value", tr8("「get」に書けるのは \"state\" か \"trips\" です。"), id);
@@ -224,7 +228,8 @@ std::variant<Request, MessageError> parseMessage(QByteArrayView utf8) {
         }
     if (verbs != 1)
         return error("bad_command",
-                     tr8("メッセージには「press」「route」「find」「choose」「trip」「mirror」「get」のどれかひとつを書いてください。"),
+                     tr8("メッセージには「press」「route」「find」「choose」「trip」「mirror」「get」のどれかひとつを書"
+                         "いてください。"),
                      id);
     if (verb == QLatin1StringView("press")) return parsePress(o, id);
     if (verb == QLatin1StringView("find")) return parseFind(o, id);
@@ -250,8 +255,9 @@ MessageError binaryError() {
 MessageError refusedError(const Request& request, const Outcome& outcome) {
     MessageError e;
     e.reason = outcome.reason.isEmpty() ? QStringLiteral("refused") : outcome.reason;
-    e.message = outcome.message.isEmpty() ? tr8("「%1」は今は受け付けられません。").arg(controlLabel(request.command.control))
-                                          : outcome.message;
+    e.message = outcome.message.isEmpty()
+                    ? tr8("「%1」は今は受け付けられません。").arg(controlLabel(request.command.control))
+                    : outcome.message;
     e.id = request.id;
     e.control = request.command.control;
     return e;
@@ -264,8 +270,8 @@ QByteArray helloMessage(QSize board) {
     return compact({{QLatin1StringView("type"), QLatin1StringView("hello")},
                     {QLatin1StringView("api"), kApiVersion},
                     {QLatin1StringView("presses"), presses},
-                    {QLatin1StringView("board"),
-                     QJsonObject{{QLatin1StringView("width"), board.width()}, {QLatin1StringView("height"), board.height()}}}});
+                    {QLatin1StringView("board"), QJsonObject{{QLatin1StringView("width"), board.width()},
+                                                             {QLatin1StringView("height"), board.height()}}}});
 }
 
 QByteArray stateMessage(const BoardState& s) {
@@ -294,16 +300,21 @@ QByteArray stateMessage(const BoardState& s) {
 
 QByteArray ackMessage(const Request& r) {
     QJsonObject o{{QLatin1StringView("type"), QLatin1StringView("ack")}};
-    if (r.kind == Request::Kind::Command) o.insert(QLatin1StringView("command"), QString(controlName(r.command.control)));
-    else if (r.kind == Request::Kind::Mirror) o.insert(QLatin1StringView("command"), QLatin1StringView("mirror"));
-    else if (r.kind == Request::Kind::Find) o.insert(QLatin1StringView("command"), QLatin1StringView("find"));
-    else o.insert(QLatin1StringView("command"), QLatin1StringView("get"));
+    if (r.kind == Request::Kind::Command)
+        o.insert(QLatin1StringView("command"), QString(controlName(r.command.control)));
+    else if (r.kind == Request::Kind::Mirror)
+        o.insert(QLatin1StringView("command"), QLatin1StringView("mirror"));
+    else if (r.kind == Request::Kind::Find)
+        o.insert(QLatin1StringView("command"), QLatin1StringView("find"));
+    else
+        o.insert(QLatin1StringView("command"), QLatin1StringView("get"));
     return compact(withId(o, r.id));
 }
 
 QByteArray routesMessage(const Request& r, const RouteSearch& found) {
     if (!found.available)
-        return errorMessage(error("unavailable", found.why.isEmpty() ? tr8("路線ライブラリーは使えません。") : found.why, r.id));
+        return errorMessage(
+            error("unavailable", found.why.isEmpty() ? tr8("路線ライブラリーは使えません。") : found.why, r.id));
     QJsonArray routes;
     for (const FoundRoute& f : found.routes)
         routes.append(QJsonObject{{QLatin1StringView("feed"), f.feed},

@@ -41,7 +41,8 @@ RemotePage::RemotePage(RemoteServer& server, base::UserSettings& settings, QWidg
     retry_->setVisible(false);
     address_ = new QComboBox(this);
     address_->setObjectName(QStringLiteral("remoteAddress"));
-    address_->setToolTip(tr8("このパソコンのアドレスがいくつもあるときに、スマートフォンと同じネットワークのものを選びます。"));
+    address_->setToolTip(
+        tr8("このパソコンのアドレスがいくつもあるときに、スマートフォンと同じネットワークのものを選びます。"));
     phone_ = new QLabel(this);
     phone_->setObjectName(QStringLiteral("remotePhone"));
     phone_->setWordWrap(true);
@@ -178,8 +179,9 @@ void RemotePage::showState() {
     QString status;
     if (running) {
         const int n = server_.socketCount();
-        status = tr8("ポート %1 で動いています%2。").arg(server_.port()).arg(
-            server_.lan() ? tr8("（LAN に公開中）") : tr8("（このパソコンの中だけ）"));
+        status = tr8("ポート %1 で動いています%2。")
+                     .arg(server_.port())
+                     .arg(server_.lan() ? tr8("（LAN に公開中）") : tr8("（このパソコンの中だけ）"));
         if (n > 0) status += tr8(" %1 台がつながっています。").arg(n);
     } else {
         status = tr8("止まっています。ポートは開いていません。");
@@ -217,8 +219,9 @@ void RemotePage::showState() {
         return;
     }
     const QUrl control = server_.controlUrl();
-    QString text = tr8("操作画面（スマートフォン）：\n%1\n\n表示器ミラー（タブレット・第二画面）：\n%2\n\nWebSocket API：\n%3")
-                       .arg(control.toString(), server_.boardUrl().toString(), server_.socketUrl().toString());
+    QString text =
+        tr8("操作画面（スマートフォン）：\n%1\n\n表示器ミラー（タブレット・第二画面）：\n%2\n\nWebSocket API：\n%3")
+            .arg(control.toString(), server_.boardUrl().toString(), server_.socketUrl().toString());
     if (lanOnes.size() > 1) {
         QStringList alt;
         for (const QHostAddress& a : lanOnes.mid(1)) alt << a.toString();
@@ -229,11 +232,13 @@ void RemotePage::showState() {
     // 127.0.0.1 on a phone is the phone itself: no QR code for it.
     QString phone;
     if (!server_.lan())
-        phone = tr8("スマートフォンやタブレットから開くには「LAN に公開」を入れてください。"
-                    "いまの URL はこのパソコンの中でだけ開けます。");
+        phone =
+            tr8("スマートフォンやタブレットから開くには「LAN に公開」を入れてください。"
+                "いまの URL はこのパソコンの中でだけ開けます。");
     else if (lanOnes.isEmpty())
-        phone = tr8("このパソコンに LAN のアドレスが見つかりません。スマートフォンと同じネットワーク（Wi-Fi など）に"
-                    "つないでから、このページを開き直してください。");
+        phone =
+            tr8("このパソコンに LAN のアドレスが見つかりません。スマートフォンと同じネットワーク（Wi-Fi など）に"
+                "つないでから、このページを開き直してください。");
     phone_->setText(phone);
     phone_->setVisible(!phone.isEmpty());
     if (!phone.isEmpty()) {
@@ -242,7 +247,8 @@ void RemotePage::showState() {
         return;
     }
     const QImage qr = qrCodeImage(control.toString());
-    qr_->setPixmap(QPixmap::fromImage(qr.scaled(qr.size() * kQrModulePixels, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    qr_->setPixmap(
+        QPixmap::fromImage(qr.scaled(qr.size() * kQrModulePixels, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
     qr_->setToolTip(tr8("スマートフォンのカメラで読み取ると操作画面が開きます。"));
     qr_->setVisible(true);
 }

@@ -76,8 +76,8 @@ QByteArray forbiddenPage() {
 
 QByteArray plainPage(const char* title, const QString& text) {
     return (QStringLiteral("<!DOCTYPE html><html lang=\"ja\"><meta charset=\"utf-8\"><title>") +
-            QLatin1StringView(title) + QStringLiteral("</title><body style=\"font:1.2em sans-serif;margin:2em\"><p>") + text +
-            QStringLiteral("</p></body></html>"))
+            QLatin1StringView(title) + QStringLiteral("</title><body style=\"font:1.2em sans-serif;margin:2em\"><p>") +
+            text + QStringLiteral("</p></body></html>"))
         .toUtf8();
 }
 
@@ -130,8 +130,7 @@ class Connection : public QObject {
 public:
     enum class Mode { Http, WebSocket, Closing };
 
-    Connection(QTcpSocket* s, QByteArray from, QObject* parent)
-        : QObject(parent), socket(s), peer(std::move(from)) {
+    Connection(QTcpSocket* s, QByteArray from, QObject* parent) : QObject(parent), socket(s), peer(std::move(from)) {
         s->setParent(this);
         s->setReadBufferSize(kMaxRequestBytes);
         clock_.start();
@@ -187,8 +186,10 @@ public:
         if (!headOnly) out += r.body;
         wasUsed = true;
         if (!queue(out)) return;
-        if (thenClose) finish();
-        else idleTimer_.start(kIdleMs);
+        if (thenClose)
+            finish();
+        else
+            idleTimer_.start(kIdleMs);
     }
 
     // Answers the upgrade and speaks WebSocket from now on.
@@ -196,8 +197,10 @@ public:
         headTimer_.stop();
         idleTimer_.stop();
         mode = Mode::WebSocket;
-        queue("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-              "Sec-WebSocket-Accept: " + accept + "\r\n\r\n");
+        queue(
+            "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "Sec-WebSocket-Accept: " +
+            accept + "\r\n\r\n");
         // Frames may have come with the head.
         if (!in_.isEmpty()) QMetaObject::invokeMethod(this, &Connection::readMore, Qt::QueuedConnection);
     }
@@ -264,8 +267,10 @@ private:
             const QByteArray chunk = socket->read(kMaxRequestBytes);
             if (!chunk.isEmpty()) in_ += chunk;
             const qsizetype before = in_.size();
-            if (mode == Mode::Http) takeHeads();
-            else if (mode == Mode::WebSocket) takeFrames();
+            if (mode == Mode::Http)
+                takeHeads();
+            else if (mode == Mode::WebSocket)
+                takeFrames();
             if (chunk.isEmpty() && in_.size() == before) break;
             if (chunk.isEmpty() && socket->bytesAvailable() == 0) break;
         }
@@ -281,7 +286,8 @@ private:
                 return;
             }
             if (r.status == HeadStatus::Bad) {
-                answer({400, "text/html; charset=utf-8", plainPage("400", QString::fromUtf8("読めない要求です。")), {}}, true);
+                answer({400, "text/html; charset=utf-8", plainPage("400", QString::fromUtf8("読めない要求です。")), {}},
+                       true);
                 return;
             }
             in_.remove(0, r.length);
@@ -310,8 +316,7 @@ private:
             // Each ping costs an answer the client may never read: only a few a second get one.
             if (pings_.take(clock_.elapsed())) queue(serverFrame(WsOp::Pong, f.payload));
             return;
-        case WsOp::Pong:
-            return;
+        case WsOp::Pong: return;
         case WsOp::Close: {
             quint16 code = 1000;
             if (f.payload.size() >= 2) code = quint16((quint8(f.payload[0]) << 8) | quint8(f.payload[1]));
@@ -484,8 +489,10 @@ public:
         gate->close();
         gate->closeAll();
         // Deferred while the program runs: stop() may be called below a signal of a connection's own.
-        if (closing_) delete gate;
-        else gate->deleteLater();
+        if (closing_)
+            delete gate;
+        else
+            gate->deleteLater();
         port_ = 0;
         resetMirror();
         emit q_.runningChanged(false);
@@ -494,11 +501,11 @@ public:
     static QString listenError(quint16 port, QAbstractSocket::SocketError e, const QString& detail) {
         switch (e) {
         case QAbstractSocket::AddressInUseError:
-            return QString::fromUtf8("ポート %1 はほかのプログラムが使っています。別のポートを選んでください。").arg(port);
+            return QString::fromUtf8("ポート %1 はほかのプログラムが使っています。別のポートを選んでください。")
+                .arg(port);
         case QAbstractSocket::SocketAccessError:
             return QString::fromUtf8("ポート %1 を開く権限がありません。1024 以上の番号を選んでください。").arg(port);
-        default:
-            return QString::fromUtf8("ポート %1 を開けません（%2）。").arg(port).arg(detail);
+        default: return QString::fromUtf8("ポート %1 を開けません（%2）。").arg(port).arg(detail);
         }
     }
 
@@ -563,12 +570,16 @@ public:
         if (head.path() != "/ws" || head.method != "GET")
             return Reply{404, "text/html; charset=utf-8", plainPage("404", QString::fromUtf8("ありません。")), {}};
         if (!head.lists("connection", "upgrade") || webSocketAccept(head.value("sec-websocket-key")).isEmpty())
-            return Reply{400, "text/html; charset=utf-8", plainPage("400", QString::fromUtf8("読めない要求です。")), {}};
+            return Reply{
+                400, "text/html; charset=utf-8", plainPage("400", QString::fromUtf8("読めない要求です。")), {}};
         if (head.value("sec-websocket-version") != "13")
-            return Reply{426, "text/html; charset=utf-8", plainPage("426", QString::fromUtf8("WebSocket 13 だけを話します。")),
+            return Reply{426,
+                         "text/html; charset=utf-8",
+                         plainPage("426", QString::fromUtf8("WebSocket 13 だけを話します。")),
                          {{"Sec-WebSocket-Version", "13"}}};
         if (liveSessions() >= kMaxSockets)
-            return Reply{503, "text/html; charset=utf-8", plainPage("503", QString::fromUtf8("接続が多すぎます。")), {}};
+            return Reply{
+                503, "text/html; charset=utf-8", plainPage("503", QString::fromUtf8("接続が多すぎます。")), {}};
         return std::nullopt;
     }
 
@@ -579,7 +590,8 @@ public:
         if (!access.allowed()) return forbidden();
 
         Reply r;
-        if (access.fromQuery) r.headers.append(std::pair<QByteArray, QByteArray>("Set-Cookie", setCookieHeader(token_, port_)));
+        if (access.fromQuery)
+            r.headers.append(std::pair<QByteArray, QByteArray>("Set-Cookie", setCookieHeader(token_, port_)));
         if (head.method != "GET") {
             r.status = 405;
             r.headers.append(std::pair<QByteArray, QByteArray>("Allow", "GET"));
@@ -603,11 +615,12 @@ public:
         r.body = it->body;
         // The pages talk to this server alone and show nothing from elsewhere. The socket's address
         // is written as this server writes its own host, never with the request's bytes.
-        r.headers.append(std::pair<QByteArray, QByteArray>(
-            "Content-Security-Policy", "default-src 'none'; script-src 'self'; style-src 'self'; "
-                                       "img-src 'self' data: blob:; connect-src 'self' ws://" +
-                                           canonicalHost(f.host, port_, ownNames_) +
-                                           "; base-uri 'none'; form-action 'none'; frame-ancestors 'none'"));
+        r.headers.append(
+            std::pair<QByteArray, QByteArray>("Content-Security-Policy",
+                                              "default-src 'none'; script-src 'self'; style-src 'self'; "
+                                              "img-src 'self' data: blob:; connect-src 'self' ws://" +
+                                                  canonicalHost(f.host, port_, ownNames_) +
+                                                  "; base-uri 'none'; form-action 'none'; frame-ancestors 'none'"));
         return r;
     }
 
@@ -668,18 +681,14 @@ public:
             s->needsKey = r.mirror;
             s->pending = QRegion();
             send(s, ackMessage(r));
-            if (r.mirror) schedulePump();
-            else if (!mirrorWanted()) resetMirror();
+            if (r.mirror)
+                schedulePump();
+            else if (!mirrorWanted())
+                resetMirror();
             break;
-        case Request::Kind::GetState:
-            send(s, stateMessage(backend_.state()));
-            break;
-        case Request::Kind::Find:
-            send(s, routesMessage(r, backend_.findRoutes(r.query, kMaxFoundRoutes)));
-            break;
-        case Request::Kind::GetTrips:
-            send(s, tripsMessage(r, backend_.trips()));
-            break;
+        case Request::Kind::GetState: send(s, stateMessage(backend_.state())); break;
+        case Request::Kind::Find: send(s, routesMessage(r, backend_.findRoutes(r.query, kMaxFoundRoutes))); break;
+        case Request::Kind::GetTrips: send(s, tripsMessage(r, backend_.trips())); break;
         }
     }
 
@@ -820,7 +829,7 @@ public:
     QHostAddress preferred_;
     QString error_;
     QStringList ownNames_;
-    QList<Connection*> sessions_;  // the WebSocket clients
+    QList<Connection*> sessions_;              // the WebSocket clients
     QList<QPointer<Connection>> connections_;  // all, the WebSocket clients' included
     QElapsedTimer clock_;
     QTimer stateTimer_;

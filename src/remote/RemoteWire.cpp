@@ -127,7 +127,8 @@ HeadRead readHttpHead(QByteArrayView buffer, qsizetype maxBytes) {
             return bad();
         if (name == "transfer-encoding") return bad();
         if (name == "content-length") {
-            if (sawLength || v.isEmpty() || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            if (sawLength || v.isEmpty() ||
+                !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }))
                 return bad();
             sawLength = true;
             if (v.count('0') != v.size()) return bad();  // a body this server never reads

@@ -68,8 +68,8 @@ QString fareFileName(const QString& fareDataDir, const QString& routeText) {
     return base::findInFolder(fareDataDir, routeNumberText(routeText) + QStringLiteral(".hy3"));
 }
 
-LoadResult loadRoute(FareTable& table, const QString& fareDataDir, const QString& routeText,
-                     std::int16_t startSection, base::MessageSink& messages) {
+LoadResult loadRoute(FareTable& table, const QString& fareDataDir, const QString& routeText, std::int16_t startSection,
+                     base::MessageSink& messages) {
     namespace m = fare_messages;
     const QString path = fareFileName(fareDataDir, routeText);
     const QFileInfo info(path);

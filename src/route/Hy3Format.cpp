@@ -26,9 +26,7 @@ public:
     bool within() const { return pos_ <= b_.size(); }
 
 private:
-    std::uint16_t byte(qsizetype i) const {
-        return i < b_.size() ? static_cast<unsigned char>(b_.at(i)) : 0;
-    }
+    std::uint16_t byte(qsizetype i) const { return i < b_.size() ? static_cast<unsigned char>(b_.at(i)) : 0; }
     const QByteArray& b_;
     qsizetype pos_ = 0;
 };

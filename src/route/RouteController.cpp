@@ -9,9 +9,9 @@
 
 namespace fb::route {
 
-RouteController::RouteController(FareTable& fares, const settings::SettingsRecord& settings, views::BoardView& board, views::PanelView& panel,
-                                 TapeControl& tape, base::SoundPlayer& sound, base::Waits& waits, base::MessageSink& messages,
-                                 QObject* parent)
+RouteController::RouteController(FareTable& fares, const settings::SettingsRecord& settings, views::BoardView& board,
+                                 views::PanelView& panel, TapeControl& tape, base::SoundPlayer& sound,
+                                 base::Waits& waits, base::MessageSink& messages, QObject* parent)
     : QObject(parent), fares_(fares), settings_(settings), board_(board), panel_(panel), tape_(tape), sound_(sound),
       waits_(waits), messages_(messages) {}
 
@@ -46,7 +46,8 @@ bool RouteController::setRoute(const QString& routeText, const QString& sectionT
 }
 
 void RouteController::DispData(int n) {
-    for (const CellWrite& w : fareCellWrites(fares_, n, settings_, panel_.lateNight())) board_.writeCell(w.cell, w.value);
+    for (const CellWrite& w : fareCellWrites(fares_, n, settings_, panel_.lateNight()))
+        board_.writeCell(w.cell, w.value);
 
     const QDateTime at = now();
     const FareRow& row = fares_.FareRows(n);

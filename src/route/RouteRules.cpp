@@ -30,7 +30,8 @@ std::int16_t lateNightFare(std::int16_t fare, bool lateNight) {
     return static_cast<std::int16_t>(std::clamp(d, -32768, 32767));
 }
 
-std::vector<CellWrite> fareCellWrites(const FareTable& fares, int n, const settings::SettingsRecord& s, bool lateNight) {
+std::vector<CellWrite> fareCellWrites(const FareTable& fares, int n, const settings::SettingsRecord& s,
+                                      bool lateNight) {
     std::vector<CellWrite> out;
     const FareRow& row = fares.FareRows(n);  // an empty row outside the table
     for (int t = std::max<int>(1, fares.StartSection); t <= settings::kFareCells; ++t)

@@ -66,7 +66,8 @@ std::vector<TripChoice> tripsOnDate(const RouteTimes& times, const QDateTime& at
     for (TripChoice c : tripsFromNow(times, at)) {
         const timetable::Trip& t = trips[static_cast<size_t>(c.index)];
         QString key = t.headsign + QLatin1Char('\n') + t.direction;
-        for (const timetable::Call& call : t.calls) key += QStringLiteral(",%1/%2").arg(call.arrival).arg(call.departure);
+        for (const timetable::Call& call : t.calls)
+            key += QStringLiteral(",%1/%2").arg(call.arrival).arg(call.departure);
         const auto it = seen.constFind(key);
         if (it == seen.constEnd()) {
             seen.insert(key, out.size());

@@ -154,7 +154,8 @@ void RunExecutor::process() {
     source_->beginTurn();
     // Each act does one thing that is due; the bound only keeps a confused door or source from
     // looping.
-    for (int guard = 4 * (door_.boardRows() + tape_.count()) + 8; guard > 0 && phase_ == RunStatus::Phase::Running; --guard) {
+    for (int guard = 4 * (door_.boardRows() + tape_.count()) + 8; guard > 0 && phase_ == RunStatus::Phase::Running;
+         --guard) {
         if (door_.boardRow() != row_) {  // moved by something the run did not see as a press
             reanchorOnBoard();
             break;
@@ -256,8 +257,8 @@ RunStatus RunExecutor::status() const {
     s.phase = phase_;
     s.row = phase_ == RunStatus::Phase::Idle ? door_.boardRow() : row_;
     s.note = note_;
-    const bool live = phase_ == RunStatus::Phase::Running || phase_ == RunStatus::Phase::Paused ||
-                      phase_ == RunStatus::Phase::Held;
+    const bool live =
+        phase_ == RunStatus::Phase::Running || phase_ == RunStatus::Phase::Paused || phase_ == RunStatus::Phase::Held;
     if (source_) source_->describe(s, live, phase_ == RunStatus::Phase::Running);
     // The board's row as it is now: inside one of the run's presses the tape and the board have
     // both moved before the run has seen it.

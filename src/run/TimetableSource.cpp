@@ -10,14 +10,17 @@ namespace fb::run {
 namespace {
 
 const QString kNoTrip = QStringLiteral("便を選んでください。");
-const QString kRowsDiffer = QStringLiteral("この便は盤の系統と停留所の数が合わないため運行できません(系統を設定し直してください)。");
+const QString kRowsDiffer =
+    QStringLiteral("この便は盤の系統と停留所の数が合わないため運行できません(系統を設定し直してください)。");
 const QString kTripOver = QStringLiteral("この便は今日はもう終点に着いています。");
 
 }  // namespace
 
 bool isSpeed(int speed) { return std::find(std::begin(kSpeeds), std::end(kSpeeds), speed) != std::end(kSpeeds); }
 
-TimetableSource::TimetableSource(RunClock& clock) : clock_(clock) { clock_.onWake = [this] { wake(); }; }
+TimetableSource::TimetableSource(RunClock& clock) : clock_(clock) {
+    clock_.onWake = [this] { wake(); };
+}
 
 TimetableSource::~TimetableSource() {
     clock_.cancelWake();
@@ -188,9 +191,10 @@ void TimetableSource::checkClock() {
         anchorTrip_ += wallMoved;  // the timetable went with the wall clock; the run keeps how late it was
         note = QStringLiteral("時計が %1 秒動いたため、便のいまの位置に移りました。").arg(wallMoved / 1000);
     } else {
-        if (slept < kSleepMs) return;  // a wall clock set does not move a run by speed
+        if (slept < kSleepMs) return;             // a wall clock set does not move a run by speed
         anchorTrip_ += slept * effectiveSpeed();  // asleep: the trip went on meanwhile
-        note = QStringLiteral("パソコンが眠っていた間に時計が %1 秒進んだため、便のいまの位置に移りました。").arg(slept / 1000);
+        note = QStringLiteral("パソコンが眠っていた間に時計が %1 秒進んだため、便のいまの位置に移りました。")
+                   .arg(slept / 1000);
     }
     const int target = plan_.rowAt(tripNow());
     if (target != exec_->boardRow()) {

@@ -19,14 +19,38 @@ FileFailure failureOf(QFileDevice::FileError e, const QString& detail) {
     int code = 75;
     QString what;
     switch (e) {
-    case QFileDevice::ReadError: code = 57; what = QStringLiteral("ファイルを読み込めません。"); break;
-    case QFileDevice::WriteError: code = 57; what = QStringLiteral("ファイルに書き込めません。"); break;
-    case QFileDevice::ResourceError: code = 61; what = QStringLiteral("ディスクの空きが足りません。"); break;
-    case QFileDevice::PermissionsError: code = 70; what = QStringLiteral("書き込みが許可されていません。"); break;
-    case QFileDevice::OpenError: code = 75; what = QStringLiteral("ファイルを開けません。"); break;
-    case QFileDevice::RenameError: code = 75; what = QStringLiteral("ファイルを置き換えられません。"); break;
-    case QFileDevice::AbortError: code = 75; what = QStringLiteral("保存が中断されました。"); break;
-    default: code = 75; what = QStringLiteral("パスまたはファイルにアクセスできません。"); break;
+    case QFileDevice::ReadError:
+        code = 57;
+        what = QStringLiteral("ファイルを読み込めません。");
+        break;
+    case QFileDevice::WriteError:
+        code = 57;
+        what = QStringLiteral("ファイルに書き込めません。");
+        break;
+    case QFileDevice::ResourceError:
+        code = 61;
+        what = QStringLiteral("ディスクの空きが足りません。");
+        break;
+    case QFileDevice::PermissionsError:
+        code = 70;
+        what = QStringLiteral("書き込みが許可されていません。");
+        break;
+    case QFileDevice::OpenError:
+        code = 75;
+        what = QStringLiteral("ファイルを開けません。");
+        break;
+    case QFileDevice::RenameError:
+        code = 75;
+        what = QStringLiteral("ファイルを置き換えられません。");
+        break;
+    case QFileDevice::AbortError:
+        code = 75;
+        what = QStringLiteral("保存が中断されました。");
+        break;
+    default:
+        code = 75;
+        what = QStringLiteral("パスまたはファイルにアクセスできません。");
+        break;
     }
     if (!detail.isEmpty()) what += QStringLiteral(" (") + detail + QLatin1Char(')');
     return {code, what};
@@ -46,8 +70,8 @@ QString fileErrorText(int code, const QString& description) {
 bool writeSettingsBytes(const QString& path, const QByteArray& bytes, QString* errorText) {
     QSaveFile file(path);
     auto fail = [&] {
-        const QString message =
-            messageOf(file.error() == QFileDevice::NoError ? QFileDevice::WriteError : file.error(), file.errorString());
+        const QString message = messageOf(file.error() == QFileDevice::NoError ? QFileDevice::WriteError : file.error(),
+                                          file.errorString());
         file.cancelWriting();
         if (errorText) *errorText = message;
         return false;

@@ -38,9 +38,12 @@ std::optional<QByteArray> cleanTrack(const QByteArray& b, qsizetype pos, qsizety
         if (!varLen(b, pos, end, delta)) break;  // a track cut off inside an event keeps what came before
         if (pos >= end) break;
         auto status = static_cast<unsigned char>(b[pos]);
-        if (status >= 0x80) ++pos;
-        else if (running) status = running;
-        else return std::nullopt;
+        if (status >= 0x80)
+            ++pos;
+        else if (running)
+            status = running;
+        else
+            return std::nullopt;
         if (status < 0xF0) {
             running = status;
             const int dataBytes = (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
@@ -87,7 +90,8 @@ std::optional<QByteArray> cleanMidiFile(const QByteArray& input) {
         qsizetype pos = 12;
         QByteArray inner;
         while (pos + 8 <= b.size()) {
-            const std::uint32_t len = static_cast<unsigned char>(b[pos + 4]) | static_cast<unsigned char>(b[pos + 5]) << 8 |
+            const std::uint32_t len = static_cast<unsigned char>(b[pos + 4]) |
+                                      static_cast<unsigned char>(b[pos + 5]) << 8 |
                                       static_cast<unsigned char>(b[pos + 6]) << 16 |
                                       static_cast<std::uint32_t>(static_cast<unsigned char>(b[pos + 7])) << 24;
             if (b.mid(pos, 4) == "data") {
@@ -111,7 +115,8 @@ std::optional<QByteArray> cleanMidiFile(const QByteArray& input) {
     while (pos + 8 <= b.size() && tracks.size() < 0xFFFF) {
         const QByteArray id = b.mid(pos, 4);
         const std::uint32_t len = be(b, pos + 4, 4);
-        const qsizetype bodyEnd = len > static_cast<std::uint64_t>(b.size() - pos - 8) ? b.size() : pos + 8 + static_cast<qsizetype>(len);
+        const qsizetype bodyEnd =
+            len > static_cast<std::uint64_t>(b.size() - pos - 8) ? b.size() : pos + 8 + static_cast<qsizetype>(len);
         if (id == "MTrk") {
             auto t = cleanTrack(b, pos + 8, bodyEnd);
             if (!t) return std::nullopt;

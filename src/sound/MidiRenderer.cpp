@@ -66,8 +66,11 @@ bool MidiRenderer::loadModule() {
         return true;
     }
     const QString where = modulePaths_.isEmpty() ? QString::fromLatin1(kMidiModuleName) : modulePaths_.first();
-    problem_ = why.isEmpty() ? QStringLiteral("MIDI を鳴らすモジュール %1 が見つからないため、MIDI ファイルは鳴りません。").arg(where)
-                             : QStringLiteral("MIDI を鳴らすモジュール %1 を読み込めないため、MIDI ファイルは鳴りません(%2)。").arg(where, why);
+    problem_ =
+        why.isEmpty()
+            ? QStringLiteral("MIDI を鳴らすモジュール %1 が見つからないため、MIDI ファイルは鳴りません。").arg(where)
+            : QStringLiteral("MIDI を鳴らすモジュール %1 を読み込めないため、MIDI ファイルは鳴りません(%2)。")
+                  .arg(where, why);
     return false;
 }
 

@@ -77,7 +77,8 @@ Mixer::Mixer(int outRate, int outChannels)
 void Mixer::setFormat(int outRate, int outChannels) {
     std::lock_guard lock(mutex_);
     if (outRate <= 0 || outChannels <= 0) return;
-    for (auto& [name, v] : voices_) v.rem = v.rem * static_cast<std::uint64_t>(outRate) / static_cast<std::uint64_t>(outRate_);
+    for (auto& [name, v] : voices_)
+        v.rem = v.rem * static_cast<std::uint64_t>(outRate) / static_cast<std::uint64_t>(outRate_);
     outRate_ = outRate;
     outChannels_ = outChannels;
 }
@@ -196,7 +197,8 @@ void Mixer::mixLocked(float* out, std::size_t frames, bool render) {
     for (auto& [name, v] : voices_)
         if (!v.done && v.source) mixVoice(v, out, frames, render);
     if (render)
-        for (std::size_t k = 0; k < frames * static_cast<std::size_t>(oc); ++k) out[k] = std::clamp(out[k], -1.0f, 1.0f);
+        for (std::size_t k = 0; k < frames * static_cast<std::size_t>(oc); ++k)
+            out[k] = std::clamp(out[k], -1.0f, 1.0f);
 }
 
 void Mixer::mixVoice(Voice& v, float* out, std::size_t frames, bool render) {
@@ -222,7 +224,7 @@ void Mixer::mixVoice(Voice& v, float* out, std::size_t frames, bool render) {
             const Pcm& c = *s.chunks_[v.chunk];
             const std::uint64_t at = v.index - v.chunkStart;
             const float* a = c.samples.data() + at * static_cast<std::uint64_t>(ch);
-            const float* b = at + 1 < c.frames()                ? a + ch
+            const float* b = at + 1 < c.frames()              ? a + ch
                              : v.chunk + 1 < s.chunks_.size() ? s.chunks_[v.chunk + 1]->samples.data()
                                                               : a;  // the last frame of the sound
             const double frac = static_cast<double>(v.rem) / static_cast<double>(outRate);

@@ -30,8 +30,7 @@ std::string voiceName(const QString& channel) { return SoundSystem::alias(channe
 
 SoundSystem::SoundSystem() : SoundSystem(Options{}) {}
 
-SoundSystem::SoundSystem(Options options)
-    : options_(std::move(options)), mixer_(options_.rate, options_.channels) {
+SoundSystem::SoundSystem(Options options) : options_(std::move(options)), mixer_(options_.rate, options_.channels) {
     if (!options_.wait)
         options_.wait = [](const std::function<bool()>& done, int maxMs) { base::waitUntil(done, maxMs); };
     if (!options_.clock)
@@ -207,7 +206,8 @@ std::uint64_t SoundSystem::start(const QString& channel, std::shared_ptr<const s
 
 void SoundSystem::waitFor(std::uint64_t serial, std::int64_t lengthMs) {
     if (serial == 0) return;
-    const auto maxMs = static_cast<int>(std::min<std::int64_t>(lengthMs + kWaitMarginMs, std::numeric_limits<int>::max()));
+    const auto maxMs =
+        static_cast<int>(std::min<std::int64_t>(lengthMs + kWaitMarginMs, std::numeric_limits<int>::max()));
     options_.wait(
         [this, serial] {
             pumpClock();

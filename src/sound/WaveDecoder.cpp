@@ -23,8 +23,10 @@ sf_count_t vLength(void* user) { return src(user)->device->size(); }
 sf_count_t vSeek(sf_count_t offset, int whence, void* user) {
     Source* s = src(user);
     qint64 base = 0;
-    if (whence == SEEK_CUR) base = s->pos;
-    else if (whence == SEEK_END) base = s->device->size();
+    if (whence == SEEK_CUR)
+        base = s->pos;
+    else if (whence == SEEK_END)
+        base = s->device->size();
     if (offset > 0 && base > std::numeric_limits<qint64>::max() - offset) return -1;
     const qint64 to = base + offset;
     if (to < 0) return -1;

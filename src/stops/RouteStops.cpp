@@ -38,11 +38,16 @@ RouteStops mergeRouteStops(const QStringList& boardNames, const StopsRead& file,
     if (!file.error.isEmpty())
         out.problem = QStringLiteral("%1: %2").arg(fileName, file.error);
     else if (!fits)
-        out.problem = QStringLiteral("%1: 停留所が %2 行あり、運賃データの %3 行と合わないため使いません").arg(fileName).arg(file.rows.size()).arg(n);
+        out.problem = QStringLiteral("%1: 停留所が %2 行あり、運賃データの %3 行と合わないため使いません")
+                          .arg(fileName)
+                          .arg(file.rows.size())
+                          .arg(n);
     for (int r = 0; r < n; ++r) {
         RouteStop& s = out.rows[static_cast<size_t>(r)];
-        if (fits) static_cast<StopRow&>(s) = file.rows[static_cast<size_t>(r)];
-        else s.name = boardNames.at(r);
+        if (fits)
+            static_cast<StopRow&>(s) = file.rows[static_cast<size_t>(r)];
+        else
+            s.name = boardNames.at(r);
         s.row = r + 1;
         s.boardName = boardNames.at(r);
     }
@@ -53,7 +58,8 @@ RouteStops mergeRouteStops(const QStringList& boardNames, const StopsRead& file,
 RouteStops loadRouteStops(const QString& folder, int routeNumber, const QStringList& boardNames) {
     const QString path = base::findInFolder(folder, stopsFileName(routeNumber));
     if (routeNumber <= 0 || !QFileInfo::exists(path)) return fromFareData(boardNames);
-    return mergeRouteStops(boardNames, loadStops(path, static_cast<int>(boardNames.size())), QFileInfo(path).fileName());
+    return mergeRouteStops(boardNames, loadStops(path, static_cast<int>(boardNames.size())),
+                           QFileInfo(path).fileName());
 }
 
 }  // namespace fb::stops

@@ -13,7 +13,21 @@ namespace fb::stops {
 
 namespace {
 
-enum Column { Row, StopId, Name, Reading, Source, Lat, Lon, Parent, NameEn, NameZhHans, NameZhHant, NameKo, ColumnCount };
+enum Column {
+    Row,
+    StopId,
+    Name,
+    Reading,
+    Source,
+    Lat,
+    Lon,
+    Parent,
+    NameEn,
+    NameZhHans,
+    NameZhHant,
+    NameKo,
+    ColumnCount
+};
 
 QString cut(const QString& s) {
     if (s.size() <= kMaxFieldChars) return s;
@@ -26,10 +40,10 @@ QString cut(const QString& s) {
 
 const QStringList& columns() {
     static const QStringList c{
-        QStringLiteral("row"),          QStringLiteral("stop_id"),      QStringLiteral("name"),
+        QStringLiteral("row"),          QStringLiteral("stop_id"),        QStringLiteral("name"),
         QStringLiteral("reading"),      QStringLiteral("reading_source"), QStringLiteral("lat"),
         QStringLiteral("lon"),          QStringLiteral("parent_station"), QStringLiteral("name_en"),
-        QStringLiteral("name_zh_hans"), QStringLiteral("name_zh_hant"), QStringLiteral("name_ko")};
+        QStringLiteral("name_zh_hans"), QStringLiteral("name_zh_hant"),   QStringLiteral("name_ko")};
     return c;
 }
 
@@ -57,7 +71,8 @@ std::optional<double> parseDegrees(const QString& text, double limit) {
     if (t.isEmpty() || t.size() > 40) return std::nullopt;
     // Plain decimals only: no exponent, no inf or nan, no hexadecimal.
     for (const QChar c : t)
-        if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('.') && c != QLatin1Char('-') && c != QLatin1Char('+'))
+        if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('.') && c != QLatin1Char('-') &&
+            c != QLatin1Char('+'))
             return std::nullopt;
     bool ok = false;
     const double v = t.toDouble(&ok);
@@ -113,11 +128,13 @@ StopsRead readStops(const QByteArray& bytes, int expectedRows) {
             if (at[Row] < 0 || at[Name] < 0) return bad(l.number, QStringLiteral("見出しに row と name がありません"));
             return true;
         }
-        if (std::all_of(l.fields.begin(), l.fields.end(), [](const QString& s) { return s.trimmed().isEmpty(); })) return true;
+        if (std::all_of(l.fields.begin(), l.fields.end(), [](const QString& s) { return s.trimmed().isEmpty(); }))
+            return true;
         const auto field = [&](Column c) { return at[c] < 0 ? QString() : l.fields.value(at[c]).trimmed(); };
         for (const QString& f : l.fields)
             if (f.size() > kMaxFieldChars) return bad(l.number, QStringLiteral("長すぎる値があります"));
-        if (static_cast<int>(r.rows.size()) >= kMaxRows) return bad(l.number, QStringLiteral("行が %1 を超えています").arg(kMaxRows));
+        if (static_cast<int>(r.rows.size()) >= kMaxRows)
+            return bad(l.number, QStringLiteral("行が %1 を超えています").arg(kMaxRows));
         StopRow s;
         bool ok = false;
         s.row = field(Row).toInt(&ok);
@@ -132,7 +149,9 @@ StopsRead readStops(const QByteArray& bytes, int expectedRows) {
         else if (source == QLatin1String("user"))
             s.readingSource = ReadingSource::User;
         else if (!source.isEmpty())
-            return bad(l.number, QStringLiteral("reading_source「%1」は feed、user、空のどれでもありません").arg(source.left(40)));
+            return bad(
+                l.number,
+                QStringLiteral("reading_source「%1」は feed、user、空のどれでもありません").arg(source.left(40)));
         const QString lat = field(Lat), lon = field(Lon);
         if (!lat.isEmpty() && !(s.lat = parseDegrees(lat, 90)))
             return bad(l.number, QStringLiteral("lat「%1」は緯度として読めません").arg(lat.left(40)));
@@ -149,7 +168,8 @@ StopsRead readStops(const QByteArray& bytes, int expectedRows) {
     if (r.error.isEmpty() && !t.error.isEmpty()) r.error = QStringLiteral("%1 行目: %2").arg(t.errorLine).arg(t.error);
     if (r.error.isEmpty() && !header) r.error = QStringLiteral("見出しがありません");
     if (r.error.isEmpty() && expectedRows >= 0 && static_cast<int>(r.rows.size()) != expectedRows)
-        r.error = QStringLiteral("停留所が %1 行あり、運賃データの %2 行と合いません").arg(r.rows.size()).arg(expectedRows);
+        r.error =
+            QStringLiteral("停留所が %1 行あり、運賃データの %2 行と合いません").arg(r.rows.size()).arg(expectedRows);
     if (!r.error.isEmpty()) r.rows.clear();
     return r;
 }

@@ -52,7 +52,8 @@ std::optional<int> toInt(const QString& s, int lo, int hi) {
 std::vector<int> toInts(const QString& s, int count, int line, const QString& what, int lo = -kMaxCoordinate,
                         int hi = kMaxCoordinate) {
     const QStringList parts = s.split(u',');
-    if (parts.size() != count) fail(line, QStringLiteral("%1 は数を %2 個、コンマで区切って書きます").arg(what).arg(count));
+    if (parts.size() != count)
+        fail(line, QStringLiteral("%1 は数を %2 個、コンマで区切って書きます").arg(what).arg(count));
     std::vector<int> out;
     for (const QString& p : parts) {
         const auto v = toInt(trimBlank(p), lo, hi);
@@ -79,9 +80,9 @@ bool toFlag(const QString& s, int line, const QString& key) {
 Template parseTemplate(const QString& s, int line) {
     if (s.size() > kMaxTemplateChars) fail(line, QStringLiteral("文字列が長すぎます"));
     static const std::map<QString, Field> names = {
-        {QStringLiteral("stop"), Field::Stop},     {QStringLiteral("date"), Field::Date},
-        {QStringLiteral("time"), Field::Time},     {QStringLiteral("route"), Field::Route},
-        {QStringLiteral("ticket"), Field::Ticket}, {QStringLiteral("row"), Field::Row},
+        {QStringLiteral("stop"), Field::Stop},       {QStringLiteral("date"), Field::Date},
+        {QStringLiteral("time"), Field::Time},       {QStringLiteral("route"), Field::Route},
+        {QStringLiteral("ticket"), Field::Ticket},   {QStringLiteral("row"), Field::Row},
         {QStringLiteral("company"), Field::Company},
     };
     Template t;
@@ -127,8 +128,7 @@ Template parseTemplate(const QString& s, int line) {
         case Field::Company:
             if (!format.isEmpty()) fail(line, QStringLiteral("{%1} に書式は付けられません").arg(name));
             break;
-        default:
-            break;
+        default: break;
         }
         flush();
         t.push_back({it->second, format});
@@ -261,27 +261,39 @@ Item parseItem(const QString& text, int line) {
             if (f.isEmpty() || f.size() > 64) fail(line, QStringLiteral("font が不正です"));
             item.face = faceFor(f);
         }
-        item.px = has("px") ? number("px", kMinFontPx, kMaxFontPx) : std::clamp(item.rect.height(), kMinFontPx, kMaxFontPx);
+        item.px =
+            has("px") ? number("px", kMinFontPx, kMaxFontPx) : std::clamp(item.rect.height(), kMinFontPx, kMaxFontPx);
         item.bold = has("bold");
         if (has("align")) {
             const QString a = val("align").toLower();
-            if (a == u"left") item.align = HAlign::Left;
-            else if (a == u"center") item.align = HAlign::Center;
-            else if (a == u"right") item.align = HAlign::Right;
-            else fail(line, QStringLiteral("align は left, center, right のどれかです"));
+            if (a == u"left")
+                item.align = HAlign::Left;
+            else if (a == u"center")
+                item.align = HAlign::Center;
+            else if (a == u"right")
+                item.align = HAlign::Right;
+            else
+                fail(line, QStringLiteral("align は left, center, right のどれかです"));
         }
         if (has("valign")) {
             const QString a = val("valign").toLower();
-            if (a == u"top") item.valign = VAlign::Top;
-            else if (a == u"middle") item.valign = VAlign::Middle;
-            else if (a == u"bottom") item.valign = VAlign::Bottom;
-            else fail(line, QStringLiteral("valign は top, middle, bottom のどれかです"));
+            if (a == u"top")
+                item.valign = VAlign::Top;
+            else if (a == u"middle")
+                item.valign = VAlign::Middle;
+            else if (a == u"bottom")
+                item.valign = VAlign::Bottom;
+            else
+                fail(line, QStringLiteral("valign は top, middle, bottom のどれかです"));
         }
         if (has("fit")) {
             const QString a = val("fit").toLower();
-            if (a == u"squeeze") item.squeeze = true;
-            else if (a == u"none") item.squeeze = false;
-            else fail(line, QStringLiteral("fit は squeeze か none です"));
+            if (a == u"squeeze")
+                item.squeeze = true;
+            else if (a == u"none")
+                item.squeeze = false;
+            else
+                fail(line, QStringLiteral("fit は squeeze か none です"));
         }
         break;
     }
@@ -305,11 +317,16 @@ Item parseItem(const QString& text, int line) {
         item.content = parseTemplate(need("data"), line);
         if (has("type")) {
             const QString a = val("type").toLower();
-            if (a == u"codabar" || a == u"nw7" || a == u"nw-7") item.barcode = BarcodeType::Codabar;
-            else if (a == u"itf") item.barcode = BarcodeType::Itf;
-            else if (a == u"code39") item.barcode = BarcodeType::Code39;
-            else if (a == u"code128") item.barcode = BarcodeType::Code128;
-            else fail(line, QStringLiteral("type は nw7, itf, code39, code128 のどれかです"));
+            if (a == u"codabar" || a == u"nw7" || a == u"nw-7")
+                item.barcode = BarcodeType::Codabar;
+            else if (a == u"itf")
+                item.barcode = BarcodeType::Itf;
+            else if (a == u"code39")
+                item.barcode = BarcodeType::Code39;
+            else if (a == u"code128")
+                item.barcode = BarcodeType::Code128;
+            else
+                fail(line, QStringLiteral("type は nw7, itf, code39, code128 のどれかです"));
         }
         break;
     }
@@ -340,11 +357,16 @@ PluginDef parseText(const QString& text) {
             if (seen.contains(name)) fail(line, QStringLiteral("[%1] が二つあります").arg(name));
             if (section == Section::None && name != u"4sp") fail(line, QStringLiteral("最初の段落は [4SP] です"));
             seen.insert(name);
-            if (name == u"4sp") section = Section::Header;
-            else if (name == u"notes") section = Section::Notes;
-            else if (name == u"companies") section = Section::Companies;
-            else if (name == u"draw") section = Section::Draw;
-            else fail(line, QStringLiteral("[%1] という段落はありません").arg(name));
+            if (name == u"4sp")
+                section = Section::Header;
+            else if (name == u"notes")
+                section = Section::Notes;
+            else if (name == u"companies")
+                section = Section::Companies;
+            else if (name == u"draw")
+                section = Section::Draw;
+            else
+                fail(line, QStringLiteral("[%1] という段落はありません").arg(name));
             continue;
         }
         switch (section) {
@@ -360,9 +382,7 @@ PluginDef parseText(const QString& text) {
             header.emplace(key, std::make_pair(trimBlank(t.mid(eq + 1)), line));
             break;
         }
-        case Section::Notes:
-            notes << raw;
-            break;
+        case Section::Notes: notes << raw; break;
         case Section::Companies:
             if (t.isEmpty()) break;
             if (t.size() > kMaxCompanyChars) fail(line, QStringLiteral("社名が長すぎます"));
@@ -393,7 +413,8 @@ PluginDef parseText(const QString& text) {
     {
         const auto v = toInts(size->first, 2, size->second, QStringLiteral("Size"));
         if (v[0] < kMinPreviewSide || v[0] > kMaxPreviewSide || v[1] < kMinPreviewSide || v[1] > kMaxPreviewSide)
-            fail(size->second, QStringLiteral("Size の幅と高さは %1 から %2 です").arg(kMinPreviewSide).arg(kMaxPreviewSide));
+            fail(size->second,
+                 QStringLiteral("Size の幅と高さは %1 から %2 です").arg(kMinPreviewSide).arg(kMaxPreviewSide));
         def.size = QSize(v[0], v[1]);
     }
     if (const auto v = take("name")) {
@@ -423,9 +444,12 @@ PluginDef parseText(const QString& text) {
     }
     if (const auto v = take("barcodescheme")) {
         const QString s = v->first.toLower();
-        if (s == u"serial") def.barcodeScheme = 1;
-        else if (s == u"route") def.barcodeScheme = 2;
-        else fail(v->second, QStringLiteral("BarcodeScheme は serial か route です"));
+        if (s == u"serial")
+            def.barcodeScheme = 1;
+        else if (s == u"route")
+            def.barcodeScheme = 2;
+        else
+            fail(v->second, QStringLiteral("BarcodeScheme は serial か route です"));
     }
     if (const auto v = take("maxroute")) {
         const auto c = toInt(v->first, 1, kMaxRouteNumber);

@@ -83,8 +83,9 @@ QStringList capabilityLines(const TicketPluginInfo& info) {
     l << QStringLiteral("バーコード印字 ") + yesNo(info.CanPrintBarcode == 1);
     if (info.CanPrintBarcode == 1) {
         l << QStringLiteral("バーコード本数 ---> ") + QString::number(info.BarcodeCount);
-        l << QStringLiteral("バーコード系統方式 ") +
-                 (info.BarcodeScheme == 1 ? QStringLiteral("---> 連番式") : QStringLiteral("---> 系統番号＋往復フラグ"));
+        l << QStringLiteral("バーコード系統方式 ") + (info.BarcodeScheme == 1
+                                                          ? QStringLiteral("---> 連番式")
+                                                          : QStringLiteral("---> 系統番号＋往復フラグ"));
         l << QStringLiteral("設定可能な系統範囲 ") + QStringLiteral("---> 1 ～ ") + QString::number(info.MaxRoute);
         l << QStringLiteral("停留所認識範囲 ---> ") + QString::number(info.StopRangeFrom) + QStringLiteral(" ～ ") +
                  QString::number(info.StopRangeTo);

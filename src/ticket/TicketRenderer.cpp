@@ -34,11 +34,8 @@ struct Era {
 
 std::optional<Era> eraOf(const QDate& d) {
     static const Era eras[] = {
-        {QDate(2019, 5, 1), u"令和", u'R'},
-        {QDate(1989, 1, 8), u"平成", u'H'},
-        {QDate(1926, 12, 25), u"昭和", u'S'},
-        {QDate(1912, 7, 30), u"大正", u'T'},
-        {QDate(1868, 1, 25), u"明治", u'M'},
+        {QDate(2019, 5, 1), u"令和", u'R'},  {QDate(1989, 1, 8), u"平成", u'H'},  {QDate(1926, 12, 25), u"昭和", u'S'},
+        {QDate(1912, 7, 30), u"大正", u'T'}, {QDate(1868, 1, 25), u"明治", u'M'},
     };
     for (const Era& e : eras)
         if (d >= e.start) return e;
@@ -60,12 +57,18 @@ QString formatDate(const QDate& d, const QString& pattern) {
         qsizetype run = 1;
         while (i + run < pattern.size() && pattern[i + run] == c) ++run;
         const char16_t u = c.unicode();
-        if (u == u'y') out += run >= 3 ? QString::number(d.year()) : padded(d.year() % 100, 2);
-        else if (u == u'M') out += padded(d.month(), run >= 2 ? 2 : 1);
-        else if (u == u'd') out += run >= 3 ? QString(QChar(week[d.dayOfWeek() - 1])) : padded(d.day(), run >= 2 ? 2 : 1);
-        else if (u == u'g') out += era ? (run >= 2 ? QString::fromUtf16(era->name) : QString(QChar(era->letter))) : QString();
-        else if (u == u'e') out += padded(era ? d.year() - era->start.year() + 1 : d.year(), run >= 2 ? 2 : 1);
-        else out += QString(run, c);
+        if (u == u'y')
+            out += run >= 3 ? QString::number(d.year()) : padded(d.year() % 100, 2);
+        else if (u == u'M')
+            out += padded(d.month(), run >= 2 ? 2 : 1);
+        else if (u == u'd')
+            out += run >= 3 ? QString(QChar(week[d.dayOfWeek() - 1])) : padded(d.day(), run >= 2 ? 2 : 1);
+        else if (u == u'g')
+            out += era ? (run >= 2 ? QString::fromUtf16(era->name) : QString(QChar(era->letter))) : QString();
+        else if (u == u'e')
+            out += padded(era ? d.year() - era->start.year() + 1 : d.year(), run >= 2 ? 2 : 1);
+        else
+            out += QString(run, c);
         i += run;
     }
     return out;
@@ -79,10 +82,14 @@ QString formatTime(const QTime& t, const QString& pattern) {
         qsizetype run = 1;
         while (i + run < pattern.size() && pattern[i + run] == c) ++run;
         const int w = run >= 2 ? 2 : 1;
-        if (c == u'h') out += padded(t.hour(), w);
-        else if (c == u'm') out += padded(t.minute(), w);
-        else if (c == u's') out += padded(t.second(), w);
-        else out += QString(run, c);
+        if (c == u'h')
+            out += padded(t.hour(), w);
+        else if (c == u'm')
+            out += padded(t.minute(), w);
+        else if (c == u's')
+            out += padded(t.second(), w);
+        else
+            out += QString(run, c);
         i += run;
     }
     return out;
@@ -91,10 +98,8 @@ QString formatTime(const QTime& t, const QString& pattern) {
 QString fieldText(const PluginDef& def, const Segment& s, const TicketInputs& in) {
     const int width = s.text.isEmpty() ? 1 : s.text.toInt();
     switch (s.field) {
-    case Field::Literal:
-        return s.text;
-    case Field::Stop:
-        return def.canStop ? in.stop : QString();
+    case Field::Literal: return s.text;
+    case Field::Stop: return def.canStop ? in.stop : QString();
     case Field::Date: {
         if (!def.canDate) return {};
         const QDate d = parseDate(in.date);
@@ -106,12 +111,9 @@ QString fieldText(const PluginDef& def, const Segment& s, const TicketInputs& in
         if (!t.isValid()) t = QTime::fromString(in.time.trimmed(), QStringLiteral("H:m"));
         return s.text.isEmpty() || !t.isValid() ? in.time : formatTime(t, s.text);
     }
-    case Field::Route:
-        return def.canRoute ? padded(in.route, width) : QString();
-    case Field::Ticket:
-        return padded(in.ticket, width);
-    case Field::Row:
-        return padded(in.row, width);
+    case Field::Route: return def.canRoute ? padded(in.route, width) : QString();
+    case Field::Ticket: return padded(in.ticket, width);
+    case Field::Row: return padded(in.row, width);
     case Field::Company:
         if (in.company >= 0 && in.company < def.companies.size()) return def.companies[in.company];
         return def.company;
@@ -150,7 +152,8 @@ QFont fittedFont(const Item& item, const QString& text, int width) {
         if (QFontMetrics(f).horizontalAdvance(text) <= width || stretch == kMinStretch) break;
     }
     int px = item.px;
-    for (int w = QFontMetrics(f).horizontalAdvance(text); w > width && px > kMinFontPx; w = QFontMetrics(f).horizontalAdvance(text)) {
+    for (int w = QFontMetrics(f).horizontalAdvance(text); w > width && px > kMinFontPx;
+         w = QFontMetrics(f).horizontalAdvance(text)) {
         px = std::max(kMinFontPx, std::min(px - 1, static_cast<int>(static_cast<long long>(px) * width / w)));
         f = itemFont(item, px, kMinStretch);
     }
@@ -165,11 +168,15 @@ void paintText(QPainter& p, const Item& item, const QString& text) {
     const int w = fm.horizontalAdvance(text);
     // Whole-pixel origins keep the strokes sharp.
     int x = r.left();
-    if (item.align == HAlign::Center) x = r.left() + (r.width() - w) / 2;
-    else if (item.align == HAlign::Right) x = r.left() + r.width() - w;
+    if (item.align == HAlign::Center)
+        x = r.left() + (r.width() - w) / 2;
+    else if (item.align == HAlign::Right)
+        x = r.left() + r.width() - w;
     int base = r.top() + (r.height() - fm.ascent() - fm.descent()) / 2 + fm.ascent();
-    if (item.valign == VAlign::Top) base = r.top() + fm.ascent();
-    else if (item.valign == VAlign::Bottom) base = r.top() + r.height() - fm.descent();
+    if (item.valign == VAlign::Top)
+        base = r.top() + fm.ascent();
+    else if (item.valign == VAlign::Bottom)
+        base = r.top() + r.height() - fm.descent();
     p.save();
     p.setClipRect(r, Qt::IntersectClip);
     p.setFont(font);
@@ -215,8 +222,8 @@ QString fillTemplate(const PluginDef& def, const Template& t, const TicketInputs
 }
 
 std::vector<ResolvedItem> resolveTicket(const PluginDef& def, const TicketInputs& in) {
-    const bool barcodes = def.canBarcode && in.route >= 1 && in.route <= def.maxRoute && in.row >= def.stopFrom &&
-                          in.row <= def.stopTo;
+    const bool barcodes =
+        def.canBarcode && in.route >= 1 && in.route <= def.maxRoute && in.row >= def.stopFrom && in.row <= def.stopTo;
     std::vector<ResolvedItem> out;
     for (const Item& item : def.items) {
         if (item.kind == ItemKind::Barcode && !barcodes) continue;
@@ -258,9 +265,7 @@ void paintTicket(const PluginDef& def, const TicketInputs& in, QPainter& p) {
     for (const ResolvedItem& r : resolveTicket(def, in)) {
         const Item& item = *r.item;
         switch (item.kind) {
-        case ItemKind::Text:
-            paintText(p, item, r.text);
-            break;
+        case ItemKind::Text: paintText(p, item, r.text); break;
         case ItemKind::Line: {
             QPen pen(item.color, item.width, item.dash ? Qt::DashLine : Qt::SolidLine, Qt::FlatCap);
             p.setPen(pen);
@@ -282,9 +287,7 @@ void paintTicket(const PluginDef& def, const TicketInputs& in, QPainter& p) {
             p.setBrush(Qt::NoBrush);
             break;
         }
-        case ItemKind::Barcode:
-            paintBarcode(p, def, item, r.text);
-            break;
+        case ItemKind::Barcode: paintBarcode(p, def, item, r.text); break;
         }
     }
     p.restore();

@@ -57,8 +57,9 @@ FeedValidity calendarRange(const ServiceCalendar& calendar) {
 }
 
 QByteArray writeFeedInfo(const FeedValidity& v) {
-    const QString line = base::csv::joinLine({v.from.isValid() ? v.from.toString(QStringLiteral("yyyyMMdd")) : QString(),
-                                        v.to.isValid() ? v.to.toString(QStringLiteral("yyyyMMdd")) : QString(), v.version});
+    const QString line =
+        base::csv::joinLine({v.from.isValid() ? v.from.toString(QStringLiteral("yyyyMMdd")) : QString(),
+                             v.to.isValid() ? v.to.toString(QStringLiteral("yyyyMMdd")) : QString(), v.version});
     return "\xEF\xBB\xBF" + (kHeader + QStringLiteral("\r\n") + line + QStringLiteral("\r\n")).toUtf8();
 }
 
@@ -104,7 +105,8 @@ QString validityText(const FeedValidity& v, QDate date) {
 }
 
 QString validityWarning(const FeedValidity& v, QDate date) {
-    const QString whose = v.fromFeedInfo ? QStringLiteral("フィードの有効期間") : QStringLiteral("フィードの運行日の範囲");
+    const QString whose =
+        v.fromFeedInfo ? QStringLiteral("フィードの有効期間") : QStringLiteral("フィードの運行日の範囲");
     switch (validityOn(v, date)) {
     case ValidityState::Expired:
         return QStringLiteral("%1は %2 で終わっています(%3 は期間の外です)。新しいフィードを読み込んでください。")

@@ -28,7 +28,8 @@ bool contains(const std::vector<QDate>& sorted, QDate d) { return std::binary_se
 }  // namespace
 
 ServiceCalendar::ServiceCalendar(std::vector<Service> services) : services_(std::move(services)) {
-    std::stable_sort(services_.begin(), services_.end(), [](const Service& a, const Service& b) { return a.id < b.id; });
+    std::stable_sort(services_.begin(), services_.end(),
+                     [](const Service& a, const Service& b) { return a.id < b.id; });
     for (Service& s : services_) {
         std::sort(s.added.begin(), s.added.end());
         std::sort(s.removed.begin(), s.removed.end());
@@ -36,7 +37,8 @@ ServiceCalendar::ServiceCalendar(std::vector<Service> services) : services_(std:
 }
 
 const Service* ServiceCalendar::find(const QString& id) const {
-    const auto it = std::lower_bound(services_.begin(), services_.end(), id, [](const Service& s, const QString& k) { return s.id < k; });
+    const auto it = std::lower_bound(services_.begin(), services_.end(), id,
+                                     [](const Service& s, const QString& k) { return s.id < k; });
     return it != services_.end() && it->id == id ? &*it : nullptr;
 }
 
@@ -45,7 +47,8 @@ bool ServiceCalendar::runsOn(const QString& serviceId, QDate date) const {
     if (!s || !date.isValid()) return false;
     if (contains(s->removed, date)) return false;
     if (contains(s->added, date)) return true;
-    return s->start.isValid() && s->end.isValid() && date >= s->start && date <= s->end && s->days[static_cast<size_t>(date.dayOfWeek() - 1)];
+    return s->start.isValid() && s->end.isValid() && date >= s->start && date <= s->end &&
+           s->days[static_cast<size_t>(date.dayOfWeek() - 1)];
 }
 
 QString serviceDaysText(const ServiceCalendar& calendar, const QStringList& serviceIds) {
@@ -90,7 +93,8 @@ QString serviceDaysText(const ServiceCalendar& calendar, const QStringList& serv
     } else if (dated) {
         text = QStringLiteral("指定日のみ");
     }
-    if (!unknown.isEmpty()) text += (text.isEmpty() ? QString() : QStringLiteral("・")) + unknown.join(QLatin1Char('/'));
+    if (!unknown.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("・")) + unknown.join(QLatin1Char('/'));
     return text;
 }
 
@@ -102,8 +106,9 @@ QByteArray writeServices(const std::vector<Service>& services) {
         QStringList added, removed;
         for (const QDate d : s.added) added << dateText(d);
         for (const QDate d : s.removed) removed << dateText(d);
-        out += base::csv::joinLine({s.id, days, s.start.isValid() ? dateText(s.start) : QString(), s.end.isValid() ? dateText(s.end) : QString(),
-                              added.join(QLatin1Char(' ')), removed.join(QLatin1Char(' '))}) +
+        out += base::csv::joinLine({s.id, days, s.start.isValid() ? dateText(s.start) : QString(),
+                                    s.end.isValid() ? dateText(s.end) : QString(), added.join(QLatin1Char(' ')),
+                                    removed.join(QLatin1Char(' '))}) +
                QStringLiteral("\r\n");
     }
     return "\xEF\xBB\xBF" + out.toUtf8();
@@ -129,7 +134,8 @@ CalendarRead readServices(const QByteArray& bytes) {
             }
             return true;
         }
-        if (std::all_of(l.fields.begin(), l.fields.end(), [](const QString& f) { return f.trimmed().isEmpty(); })) return true;
+        if (std::all_of(l.fields.begin(), l.fields.end(), [](const QString& f) { return f.trimmed().isEmpty(); }))
+            return true;
         const auto skip = [&](const QString& why) {
             r.problems << QStringLiteral("%1 行目: %2").arg(l.number).arg(why);
             return true;
@@ -140,14 +146,16 @@ CalendarRead readServices(const QByteArray& bytes) {
         if (s.id.isEmpty()) return skip(QStringLiteral("service_id がありません"));
         if (l.fields.size() > 6) return skip(QStringLiteral("列が見出しより多くあります"));
         if (ids.contains(s.id)) return skip(QStringLiteral("service_id %1 はこの前の行にもあります").arg(s.id));
-        if (days.size() != 7 || !std::all_of(days.begin(), days.end(), [](QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('1'); }))
+        if (days.size() != 7 || !std::all_of(days.begin(), days.end(),
+                                             [](QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('1'); }))
             return skip(QStringLiteral("days「%1」は 0 と 1 の 7 文字ではありません").arg(days));
         for (int k = 0; k < 7; ++k) s.days[static_cast<size_t>(k)] = days.at(k) == QLatin1Char('1');
         const QString start = l.fields.value(2).trimmed(), end = l.fields.value(3).trimmed();
         if (!start.isEmpty() || !end.isEmpty()) {
             s.start = parseDate(start);
             s.end = parseDate(end);
-            if (!s.start.isValid() || !s.end.isValid()) return skip(QStringLiteral("start_date か end_date が日付 (YYYYMMDD) ではありません"));
+            if (!s.start.isValid() || !s.end.isValid())
+                return skip(QStringLiteral("start_date か end_date が日付 (YYYYMMDD) ではありません"));
         }
         for (int col : {4, 5})
             for (const QString& d : l.fields.value(col).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -159,7 +167,9 @@ CalendarRead readServices(const QByteArray& bytes) {
         services.push_back(std::move(s));
         return true;
     });
-    if (!parsed.error.isEmpty()) r.problems << QStringLiteral("%1 行目: %2 (ここから後は読んでいません)").arg(parsed.errorLine).arg(parsed.error);
+    if (!parsed.error.isEmpty())
+        r.problems
+            << QStringLiteral("%1 行目: %2 (ここから後は読んでいません)").arg(parsed.errorLine).arg(parsed.error);
     if (!headerSeen) r.problems << QStringLiteral("見出し行がありません");
     r.calendar = ServiceCalendar(std::move(services));
     return r;

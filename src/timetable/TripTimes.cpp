@@ -72,12 +72,10 @@ std::optional<int> parseTime(QStringView text) {
     return s;
 }
 
-TripFileWriter::TripFileWriter(int rows) : rows_(rows) {
-    out_ = "\xEF\xBB\xBF" + headerBytes(rows) + "\r\n";
-}
+TripFileWriter::TripFileWriter(int rows) : rows_(rows) { out_ = "\xEF\xBB\xBF" + headerBytes(rows) + "\r\n"; }
 
-void TripFileWriter::add(const QString& tripId, const QString& serviceId, const QString& headsign, const QString& direction,
-                         const int* arrivals, const int* departures) {
+void TripFileWriter::add(const QString& tripId, const QString& serviceId, const QString& headsign,
+                         const QString& direction, const int* arrivals, const int* departures) {
     out_ += base::csv::joinLine({tripId, serviceId, headsign, direction}).toUtf8();
     // Times are digits and colons: written straight into the file's bytes.
     const qsizetype at = out_.size();
@@ -125,7 +123,8 @@ TripTable readTrips(const QByteArray& bytes, int expectedRows) {
             return true;
         }
         while (l.fields.size() > 4 + 2 * t.rows && l.fields.last().trimmed().isEmpty()) l.fields.removeLast();
-        if (std::all_of(l.fields.begin(), l.fields.end(), [](const QString& f) { return f.trimmed().isEmpty(); })) return true;
+        if (std::all_of(l.fields.begin(), l.fields.end(), [](const QString& f) { return f.trimmed().isEmpty(); }))
+            return true;
         const auto skip = [&](const QString& why) {
             t.problems << QStringLiteral("%1 行目: %2").arg(l.number).arg(why);
             return true;
@@ -137,18 +136,26 @@ TripTable readTrips(const QByteArray& bytes, int expectedRows) {
         trip.direction = l.fields.value(3).trimmed();
         if (trip.tripId.isEmpty()) return skip(QStringLiteral("trip_id がありません"));
         if (l.fields.size() > 4 + 2 * t.rows)
-            return skip(QStringLiteral("列が見出しより多くあります (%1 列、見出しは %2 列)").arg(l.fields.size()).arg(4 + 2 * t.rows));
+            return skip(QStringLiteral("列が見出しより多くあります (%1 列、見出しは %2 列)")
+                            .arg(l.fields.size())
+                            .arg(4 + 2 * t.rows));
         if (ids.contains(trip.tripId)) return skip(QStringLiteral("便 %1 はこの前の行にもあります").arg(trip.tripId));
         trip.calls.reserve(static_cast<size_t>(t.rows));
         int last = -1;
         for (int r = 0; r < t.rows; ++r) {
             const QString a = l.fields.value(4 + 2 * r).trimmed(), d = l.fields.value(5 + 2 * r).trimmed();
-            if (a.isEmpty() || d.isEmpty()) return skip(QStringLiteral("便 %1 には %2 番目の停留所の時刻がありません").arg(trip.tripId).arg(r + 1));
+            if (a.isEmpty() || d.isEmpty())
+                return skip(QStringLiteral("便 %1 には %2 番目の停留所の時刻がありません").arg(trip.tripId).arg(r + 1));
             const std::optional<int> at = parseTime(a), dt = parseTime(d);
             if (!at || !dt)
-                return skip(QStringLiteral("便 %1 の %2 番目の停留所の時刻「%3」は時刻ではありません").arg(trip.tripId).arg(r + 1).arg(at ? d : a));
+                return skip(QStringLiteral("便 %1 の %2 番目の停留所の時刻「%3」は時刻ではありません")
+                                .arg(trip.tripId)
+                                .arg(r + 1)
+                                .arg(at ? d : a));
             if (*at < last || *dt < *at)
-                return skip(QStringLiteral("便 %1 の時刻が %2 番目の停留所で前より早くなっています").arg(trip.tripId).arg(r + 1));
+                return skip(QStringLiteral("便 %1 の時刻が %2 番目の停留所で前より早くなっています")
+                                .arg(trip.tripId)
+                                .arg(r + 1));
             last = *dt;
             trip.calls.push_back({*at, *dt});
         }
@@ -156,7 +163,9 @@ TripTable readTrips(const QByteArray& bytes, int expectedRows) {
         t.trips.push_back(std::move(trip));
         return true;
     });
-    if (!parsed.error.isEmpty()) t.problems << QStringLiteral("%1 行目: %2 (ここから後は読んでいません)").arg(parsed.errorLine).arg(parsed.error);
+    if (!parsed.error.isEmpty())
+        t.problems
+            << QStringLiteral("%1 行目: %2 (ここから後は読んでいません)").arg(parsed.errorLine).arg(parsed.error);
     if (!headerSeen) t.problems << QStringLiteral("見出し行がありません");
     std::stable_sort(t.trips.begin(), t.trips.end(),
                      [](const Trip& a, const Trip& b) { return a.firstDeparture() < b.firstDeparture(); });

@@ -114,16 +114,16 @@ QString qtFilterFromPairs(const QString& filter) {
         const QString joined = pats.join(QLatin1Char(' '));
         // A description that already names its patterns keeps its own wording.
         const auto m = trailing.match(desc);
-        const bool named = m.hasMatch() &&
-                           m.captured(1).split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts)
-                                   .join(QLatin1Char(' ')) == joined;
+        const bool named =
+            m.hasMatch() && m.captured(1)
+                                    .split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts)
+                                    .join(QLatin1Char(' ')) == joined;
         out << (named ? desc : (desc.isEmpty() ? joined : desc) + QStringLiteral(" (") + joined + QLatin1Char(')'));
     }
     return out.join(QStringLiteral(";;"));
 }
 
-QString Qx3FileDlg(QWidget* owner, std::int32_t, const QString& filter, const QString& initial,
-                   const QString& title) {
+QString Qx3FileDlg(QWidget* owner, std::int32_t, const QString& filter, const QString& initial, const QString& title) {
     QFileDialog dlg(owner, title);
     dlg.setObjectName(QStringLiteral("Qx3FileDlg"));
     dlg.setFileMode(QFileDialog::ExistingFile);
@@ -133,8 +133,10 @@ QString Qx3FileDlg(QWidget* owner, std::int32_t, const QString& filter, const QS
     if (!qtFilter.isEmpty()) dlg.setNameFilters(qtFilter.split(QStringLiteral(";;")));
     if (!initial.isEmpty()) {
         const QFileInfo fi(initial);
-        if (fi.isDir()) dlg.setDirectory(initial);
-        else dlg.selectFile(initial);
+        if (fi.isDir())
+            dlg.setDirectory(initial);
+        else
+            dlg.selectFile(initial);
     }
     if (runDialog(dlg) != QDialog::Accepted) return {};
     const QStringList files = dlg.selectedFiles();

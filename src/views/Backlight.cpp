@@ -17,18 +17,18 @@ bool FileExists(const QString& path) {
 QString backlightErrorText(int code) {
     QString detail;
     switch (code) {
-    case 7: case 28: case 51:
-        detail = QStringLiteral("　内部的なエラーです。ミルテ交通へ報告してください。エラー場所：frmCtl.Option4_Click()");
+    case 7:
+    case 28:
+    case 51:
+        detail =
+            QStringLiteral("　内部的なエラーです。ミルテ交通へ報告してください。エラー場所：frmCtl.Option4_Click()");
         break;
-    case 53: case 75: case 76:
-        detail = QStringLiteral("　画像ファイルが見つからないか、指定している場所が不正です。");
-        break;
-    case 57: case 68:
-        detail = QStringLiteral("　デバイスエラーもしくは準備が出来ていません。");
-        break;
-    case 481:
-        detail = QStringLiteral("　指定した画像の内容が不正です。この部分では扱えません。");
-        break;
+    case 53:
+    case 75:
+    case 76: detail = QStringLiteral("　画像ファイルが見つからないか、指定している場所が不正です。"); break;
+    case 57:
+    case 68: detail = QStringLiteral("　デバイスエラーもしくは準備が出来ていません。"); break;
+    case 481: detail = QStringLiteral("　指定した画像の内容が不正です。この部分では扱えません。"); break;
     default: break;
     }
     return QStringLiteral("エラーです。\r\n\r\nエラーコード：") + QString::number(code) + detail;
@@ -57,7 +57,8 @@ BacklightChoice backlightChoice(const settings::SettingsRecord& s, int index) {
     return c;
 }
 
-Backlight::Backlight(const settings::SettingsRecord& settings, BoardView& board, const PanelView& panel, base::MessageSink& messages)
+Backlight::Backlight(const settings::SettingsRecord& settings, BoardView& board, const PanelView& panel,
+                     base::MessageSink& messages)
     : settings_(settings), board_(board), panel_(panel), messages_(messages) {}
 
 int Backlight::pressedButton() const { return panel_.backlightIndex(); }

@@ -38,13 +38,13 @@ TEST_P(ParseTable, GivesTheRows) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, ParseTable,
     ::testing::Values(
-        ParseCase{"empty", QByteArray(), {}},
-        ParseCase{"crlf", "a,1,2\r\nb,0,3\r\n", {{"a", 1, 2}, {"b", 0, 3}}},
+        ParseCase{"empty", QByteArray(), {}}, ParseCase{"crlf", "a,1,2\r\nb,0,3\r\n", {{"a", 1, 2}, {"b", 0, 3}}},
         ParseCase{"lf", "a,1,2\nb,0,3\n", {{"a", 1, 2}, {"b", 0, 3}}},
         ParseCase{"last line without end", "a,1,2\r\nb,0,3", {{"a", 1, 2}, {"b", 0, 3}}},
         ParseCase{"blank lines are rows", "\r\na,1,1\r\n\r\n", {{"", 0, 0}, {"a", 1, 1}, {"", 0, 0}}},
         ParseCase{"one line end only", "\r\n", {{"", 0, 0}}},
-        ParseCase{"quoted commas", sjis(QStringLiteral("\"はい,次です\",1,2\r\n")), {{QStringLiteral("はい,次です"), 1, 2}}},
+        ParseCase{
+            "quoted commas", sjis(QStringLiteral("\"はい,次です\",1,2\r\n")), {{QStringLiteral("はい,次です"), 1, 2}}},
         ParseCase{"quoted ascii commas", "\"a, b, c\",0,1\r\n", {{"a, b, c", 0, 1}}},
         ParseCase{"doubled quote", "\"say \"\"hi\"\"\",1,0\r\n", {{"say \"hi\"", 1, 0}}},
         ParseCase{"unterminated quote", "\"open, text\r\n", {{"open, text", 0, 0}}},
@@ -59,9 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"flags out of 16 bits", "a,70000,-32768\r\n", {{"a", 0, -32768}}},
         ParseCase{"negative and signed flags", "a,-1,+3\r\n", {{"a", -1, 3}}},
         ParseCase{"quoted flags", "a,\"1\",\" 2\"\r\n", {{"a", 1, 2}}},
-        ParseCase{"cp932 text", sjis(QStringLiteral("次は、市役所前です。,1,1\r\n")),
+        ParseCase{"cp932 text",
+                  sjis(QStringLiteral("次は、市役所前です。,1,1\r\n")),
                   {{QStringLiteral("次は、市役所前です。"), 1, 1}}},
-        ParseCase{"cp932 quoted", sjis(QStringLiteral("\"次は、市役所前です。\",1,1\r\n")),
+        ParseCase{"cp932 quoted",
+                  sjis(QStringLiteral("\"次は、市役所前です。\",1,1\r\n")),
                   {{QStringLiteral("次は、市役所前です。"), 1, 1}}},
         // 0x5C (the yen sign's byte) and 0x7C are trail bytes of ソ and ポ; they must stay text.
         ParseCase{"cp932 trail bytes", sjis(QStringLiteral("ソポ表,1,2\r\n")), {{QStringLiteral("ソポ表"), 1, 2}}},
@@ -95,16 +97,20 @@ TEST_F(TapeFilePath, FolderRule) {
 
 TEST_F(TapeFilePath, TakesAFileThatDiffersOnlyInCase) {
     write(QStringLiteral("35Tp.CSV"), "a,1,1\r\n");
-    EXPECT_EQ(route::tapefile::pathFor(dir.path(), QStringLiteral("35")), QDir(dir.path()).filePath(QStringLiteral("35Tp.CSV")));
+    EXPECT_EQ(route::tapefile::pathFor(dir.path(), QStringLiteral("35")),
+              QDir(dir.path()).filePath(QStringLiteral("35Tp.CSV")));
     write(QStringLiteral("35tp.csv"), "b,1,1\r\n");
-    EXPECT_EQ(route::tapefile::pathFor(dir.path(), QStringLiteral("35")), QDir(dir.path()).filePath(QStringLiteral("35tp.csv")));
+    EXPECT_EQ(route::tapefile::pathFor(dir.path(), QStringLiteral("35")),
+              QDir(dir.path()).filePath(QStringLiteral("35tp.csv")));
 }
 
 TEST_F(TapeFilePath, ReadReportsAMissingFile) {
-    const route::tapefile::ReadResult missing = route::tapefile::read(QDir(dir.path()).filePath(QStringLiteral("9tp.csv")));
+    const route::tapefile::ReadResult missing =
+        route::tapefile::read(QDir(dir.path()).filePath(QStringLiteral("9tp.csv")));
     EXPECT_FALSE(missing.opened);
     write(QStringLiteral("9tp.csv"), QByteArray());
-    const route::tapefile::ReadResult empty = route::tapefile::read(QDir(dir.path()).filePath(QStringLiteral("9tp.csv")));
+    const route::tapefile::ReadResult empty =
+        route::tapefile::read(QDir(dir.path()).filePath(QStringLiteral("9tp.csv")));
     EXPECT_TRUE(empty.opened);
     EXPECT_TRUE(empty.ok);
     EXPECT_TRUE(empty.rows.empty());
@@ -112,7 +118,8 @@ TEST_F(TapeFilePath, ReadReportsAMissingFile) {
 
 TEST(TapeFileSamples, EveryRowOfTheSampleRoutesReads) {
     for (const char* route : {"35", "7"}) {
-        const QString path = QStringLiteral(FB_SOURCE_DIR "/data/samples/") + QLatin1String(route) + QStringLiteral("tp.csv");
+        const QString path =
+            QStringLiteral(FB_SOURCE_DIR "/data/samples/") + QLatin1String(route) + QStringLiteral("tp.csv");
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << route;
         const QByteArray bytes = f.readAll();

@@ -62,7 +62,8 @@ class FakeSound final : public base::SoundPlayer {
 public:
     explicit FakeSound(Log& log) : log_(log) {}
     void PlaySnd(const QString& path, const QString& channel, bool sync) override {
-        log_.add(QStringLiteral("play %1 %2 %3").arg(path, channel, sync ? QStringLiteral("sync") : QStringLiteral("async")));
+        log_.add(QStringLiteral("play %1 %2 %3")
+                     .arg(path, channel, sync ? QStringLiteral("sync") : QStringLiteral("async")));
         if (playsOn) sounding.insert(channel);
     }
     bool isPlaying(const QString& channel) override { return sounding.count(channel) > 0; }
@@ -109,7 +110,8 @@ protected:
     }
 
     // A tape ready to press: engine made, a three-row file loaded, the log cleared.
-    std::unique_ptr<announce::AnnouncementTape> loaded(const QString& text = QStringLiteral("一,1,1\r\n二,0,2\r\n三,1,3\r\n")) {
+    std::unique_ptr<announce::AnnouncementTape> loaded(
+        const QString& text = QStringLiteral("一,1,1\r\n二,0,2\r\n三,1,3\r\n")) {
         auto t = std::make_unique<announce::AnnouncementTape>(settings, sound);
         t->InitTape(engine());
         writeTape(QStringLiteral("35"), text);
@@ -247,7 +249,10 @@ TEST_P(PreAnnounceChoice, PlaysTheChosenSoundOnItsChannel) {
         t->TapeForward();
     }
     log.lines.clear();
-    if (c.forward) t->TapeForward(); else t->TapeBackward();
+    if (c.forward)
+        t->TapeForward();
+    else
+        t->TapeBackward();
     ASSERT_EQ(t->GetTapePos(), 2);
     Lines want;
     if (c.expected) want.push_back(c.expected);
@@ -256,19 +261,18 @@ TEST_P(PreAnnounceChoice, PlaysTheChosenSoundOnItsChannel) {
     EXPECT_EQ(log.lines, want);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sounds, PreAnnounceChoice,
-    ::testing::Values(PreCase{"ByFlagForward1", false, true, 1, "play pre1.wav S3 async"},
-                      PreCase{"ByFlagForward2", false, true, 2, "play pre2.wav S3 async"},
-                      PreCase{"ByFlagForward3", false, true, 3, "play pre3.wav S3 async"},
-                      PreCase{"ByFlagForward0", false, true, 0, nullptr},
-                      PreCase{"ByFlagForward4", false, true, 4, nullptr},
-                      PreCase{"AlwaysForward0", true, true, 0, "play always.wav S3 async"},
-                      PreCase{"AlwaysForward3", true, true, 3, "play always.wav S3 async"},
-                      PreCase{"AlwaysBack3", true, false, 3, "play pre3.wav S2 async"},
-                      PreCase{"AlwaysBack0", true, false, 0, nullptr},
-                      PreCase{"ByFlagBack1", false, false, 1, "play pre1.wav S2 async"},
-                      PreCase{"ByFlagBackMinus1", false, false, -1, nullptr}));
+INSTANTIATE_TEST_SUITE_P(Sounds, PreAnnounceChoice,
+                         ::testing::Values(PreCase{"ByFlagForward1", false, true, 1, "play pre1.wav S3 async"},
+                                           PreCase{"ByFlagForward2", false, true, 2, "play pre2.wav S3 async"},
+                                           PreCase{"ByFlagForward3", false, true, 3, "play pre3.wav S3 async"},
+                                           PreCase{"ByFlagForward0", false, true, 0, nullptr},
+                                           PreCase{"ByFlagForward4", false, true, 4, nullptr},
+                                           PreCase{"AlwaysForward0", true, true, 0, "play always.wav S3 async"},
+                                           PreCase{"AlwaysForward3", true, true, 3, "play always.wav S3 async"},
+                                           PreCase{"AlwaysBack3", true, false, 3, "play pre3.wav S2 async"},
+                                           PreCase{"AlwaysBack0", true, false, 0, nullptr},
+                                           PreCase{"ByFlagBack1", false, false, 1, "play pre1.wav S2 async"},
+                                           PreCase{"ByFlagBackMinus1", false, false, -1, nullptr}));
 
 TEST_F(TapeTest, SettingsAreReadAtThePress) {
     auto t = loaded();

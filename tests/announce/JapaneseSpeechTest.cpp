@@ -11,13 +11,13 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QPushButton>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -217,7 +217,8 @@ TEST_F(SpeechTest, ANewAnnouncementReplacesTheRunningOne) {
     waitFor([] { return false; }, 200);
     EXPECT_EQ(fake.plays, 1);
     // The played sound is the second text's, well longer than the first's.
-    EXPECT_GT(static_cast<double>(fake.samples), 1.5 * static_cast<double>(engine->synthesize(QStringLiteral("一つ目です。")).size()));
+    EXPECT_GT(static_cast<double>(fake.samples),
+              1.5 * static_cast<double>(engine->synthesize(QStringLiteral("一つ目です。")).size()));
 }
 
 // Said one after another: the second waits until the first has played out, and each tells its end.
@@ -263,7 +264,8 @@ TEST_F(SpeechTest, ItsQueueIsSaidInOrderAndCutEmptiesIt) {
 // An utterance that brings its reading is said as that reading, not as its text.
 TEST_F(SpeechTest, AReadingGivenIsWhatIsSaid) {
     const QString reading = QStringLiteral("ツギワ、ミナトマチエキマエデス。");
-    engine->say(speech::Utterance{QStringLiteral("次は、港町駅前です。お降りの方はお知らせください。"), QStringLiteral("ja"), reading});
+    engine->say(speech::Utterance{QStringLiteral("次は、港町駅前です。お降りの方はお知らせください。"),
+                                  QStringLiteral("ja"), reading});
     ASSERT_TRUE(waitFor([&] { return fake.plays == 1; }));
     const double said = static_cast<double>(engine->synthesize(reading).size());
     EXPECT_NEAR(static_cast<double>(fake.samples), said, 0.05 * said);
@@ -413,7 +415,8 @@ TEST_F(StreamedSpeech, PlaysWhileItIsMade) {
     EXPECT_GT(fake.with([&] { return fake.piecesWhenClosed; }), 10);
     // The voice varies by a few samples from one run to the next.
     EXPECT_NEAR(static_cast<double>(fake.with([&] { return fake.samples; })),
-                static_cast<double>(engine->synthesize(longText()).size()), 0.01 * fake.with([&] { return fake.samples; }));
+                static_cast<double>(engine->synthesize(longText()).size()),
+                0.01 * fake.with([&] { return fake.samples; }));
     EXPECT_EQ(fake.with([&] { return fake.rate; }), engine->sampleRate());
     EXPECT_TRUE(engine->speaking()) << "until the channel has played it out";
 
@@ -466,7 +469,8 @@ TEST_F(StreamedSpeech, WithoutAskingTheChannelItEndsByItsLength) {
     QElapsedTimer t;
     t.start();
     engine->say(japanese(QStringLiteral("次は、駅前です。")));
-    const double seconds = static_cast<double>(engine->synthesize(QStringLiteral("次は、駅前です。")).size()) / engine->sampleRate();
+    const double seconds =
+        static_cast<double>(engine->synthesize(QStringLiteral("次は、駅前です。")).size()) / engine->sampleRate();
     ASSERT_TRUE(waitFor([&] { return !engine->speaking(); }, 10000));
     EXPECT_GE(t.elapsed(), static_cast<qint64>(seconds * 1000) - 50);
     EXPECT_LT(t.elapsed(), static_cast<qint64>(seconds * 1000) + 2000);

@@ -6,15 +6,15 @@
 #include "panel/ControlPanel.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsFileIo.h"
+#include "sound/SoundSystem.h"
 #include "ui/Dialogs.h"
 #include "views/SettingsStore.h"
-#include "sound/SoundSystem.h"
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QMessageBox>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -47,7 +47,8 @@ protected:
         prefix = root.filePath(QStringLiteral("opt/路線 バス"));
         ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/bin")));
         data = prefix + QStringLiteral("/share/fareboard");
-        ASSERT_TRUE(copyFile(QStringLiteral(FB_BINARY_DIR "/packaging/sample.in4"), data + QStringLiteral("/sample.in4")));
+        ASSERT_TRUE(
+            copyFile(QStringLiteral(FB_BINARY_DIR "/packaging/sample.in4"), data + QStringLiteral("/sample.in4")));
         for (const char* f : {"35.hy3", "35tp.csv", "key.wav", "route-set.wav", "nagisa-barcode.4SP"})
             ASSERT_TRUE(copyFile(QStringLiteral(FB_BINARY_DIR "/samples/") + QLatin1String(f),
                                  data + QStringLiteral("/samples/") + QLatin1String(f)));
@@ -112,7 +113,8 @@ TEST_F(InstalledCopy, WithoutASeedOrAWritableFolderTheStartGoesOnWithTheDefaults
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const QString noSeed = root.filePath(QStringLiteral("empty"));
-    ASSERT_TRUE(QDir().mkpath(noSeed + QStringLiteral("/bin")) && QDir().mkpath(noSeed + QStringLiteral("/share/fareboard")));
+    ASSERT_TRUE(QDir().mkpath(noSeed + QStringLiteral("/bin")) &&
+                QDir().mkpath(noSeed + QStringLiteral("/share/fareboard")));
     const struct {
         QString bin;
         QString config;

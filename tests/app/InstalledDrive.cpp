@@ -6,10 +6,10 @@
 #include "app/AppRoot.h"
 #include "panel/ControlPanel.h"
 #include "route/FareTable.h"
-#include "views/SettingsStore.h"
 #include "sound/MidiRenderer.h"
 #include "sound/SoundSystem.h"
 #include "ui/QtTexts.h"
+#include "views/SettingsStore.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -50,8 +50,8 @@ int main(int argc, char** argv) {
 
     QTimer::singleShot(0, &app, [&] {
         fb::panel::ControlPanel& p = root.panel();
-        for (const char* key : {"CommandButton1_10", "CommandButton1_3", "CommandButton1_5", "CommandButton1_11",
-                                "CommandButton1_1"})
+        for (const char* key :
+             {"CommandButton1_10", "CommandButton1_3", "CommandButton1_5", "CommandButton1_11", "CommandButton1_1"})
             press(p, key);
         report("key", root.sound().openFile(QStringLiteral("S1")));
         press(p, "Command1_1");  // the lamp test waits here
@@ -62,8 +62,9 @@ int main(int argc, char** argv) {
         report("step", root.sound().openFile(QStringLiteral("S2")));
         report("tape", press(p, "cmdTapeNext") ? root.sound().openFile(QStringLiteral("S3")) : QStringLiteral("-"));
         // The first MIDI play loads the MIDI module from the layout's private library folder.
-        root.sound().PlaySnd(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/fareboard/samples/sample.mid"),
-                             QStringLiteral("S4"), false);
+        root.sound().PlaySnd(
+            QCoreApplication::applicationDirPath() + QStringLiteral("/../share/fareboard/samples/sample.mid"),
+            QStringLiteral("S4"), false);
         report("midi", QDir::cleanPath(root.sound().openFile(QStringLiteral("S4"))));
         report("midiProblem", root.sound().midi().problem());
 

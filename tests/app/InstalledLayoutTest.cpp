@@ -46,9 +46,8 @@ protected:
         env.insert(QStringLiteral("DESTDIR"), dest_->path());
         install.setProcessEnvironment(env);
         install.setProcessChannelMode(QProcess::MergedChannels);
-        install.start(QStringLiteral(FB_CMAKE_COMMAND),
-                      {QStringLiteral("--install"), QStringLiteral(FB_BINARY_DIR), QStringLiteral("--prefix"),
-                       QStringLiteral("/usr")});
+        install.start(QStringLiteral(FB_CMAKE_COMMAND), {QStringLiteral("--install"), QStringLiteral(FB_BINARY_DIR),
+                                                         QStringLiteral("--prefix"), QStringLiteral("/usr")});
         ASSERT_TRUE(install.waitForFinished(120000));
         ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
         installed_ = filesUnder(dest_->path());
@@ -83,20 +82,19 @@ QStringList Installed::installed_;
 
 TEST_F(Installed, LaysOutTheProgramsDataMenuEntryIconsMetadataAndManualPages) {
     const QString id = QStringLiteral(FB_APP_ID);
-    for (const QString& f : {QStringLiteral("bin/fareboard"), QStringLiteral("bin/hy3"),
-                             QStringLiteral("share/fareboard/sample.in4"), QStringLiteral("share/fareboard/samples/35.hy3"),
-                             QStringLiteral("share/fareboard/samples/35tp.csv"),
-                             QStringLiteral("share/fareboard/samples/chime.wav"),
-                             QStringLiteral("share/fareboard/samples/nagisa-barcode.4SP"),
-                             QStringLiteral("share/applications/") + id + QStringLiteral(".desktop"),
-                             QStringLiteral("share/metainfo/") + id + QStringLiteral(".metainfo.xml"),
-                             QStringLiteral("share/icons/hicolor/scalable/apps/fareboard.svg"),
-                             QStringLiteral("share/icons/hicolor/48x48/apps/fareboard.png"),
-                             QStringLiteral("share/icons/hicolor/256x256/apps/fareboard.png"),
-                             QStringLiteral("share/man/man1/fareboard.1.gz"), QStringLiteral("share/man/man1/hy3.1.gz"),
-                             QStringLiteral("share/man/ja/man1/fareboard.1.gz"),
-                             QStringLiteral("share/doc/fareboard/copyright"),
-                             QStringLiteral("share/doc/fareboard/settings-file.md")})
+    for (const QString& f :
+         {QStringLiteral("bin/fareboard"), QStringLiteral("bin/hy3"), QStringLiteral("share/fareboard/sample.in4"),
+          QStringLiteral("share/fareboard/samples/35.hy3"), QStringLiteral("share/fareboard/samples/35tp.csv"),
+          QStringLiteral("share/fareboard/samples/chime.wav"),
+          QStringLiteral("share/fareboard/samples/nagisa-barcode.4SP"),
+          QStringLiteral("share/applications/") + id + QStringLiteral(".desktop"),
+          QStringLiteral("share/metainfo/") + id + QStringLiteral(".metainfo.xml"),
+          QStringLiteral("share/icons/hicolor/scalable/apps/fareboard.svg"),
+          QStringLiteral("share/icons/hicolor/48x48/apps/fareboard.png"),
+          QStringLiteral("share/icons/hicolor/256x256/apps/fareboard.png"),
+          QStringLiteral("share/man/man1/fareboard.1.gz"), QStringLiteral("share/man/man1/hy3.1.gz"),
+          QStringLiteral("share/man/ja/man1/fareboard.1.gz"), QStringLiteral("share/doc/fareboard/copyright"),
+          QStringLiteral("share/doc/fareboard/settings-file.md")})
         EXPECT_TRUE(QFileInfo(usr(f)).isFile()) << f.toStdString();
     EXPECT_TRUE(QFileInfo(usr(QStringLiteral("bin/fareboard"))).isExecutable());
     // The MIDI module in the private library folder, readable and not executable.
@@ -166,8 +164,9 @@ TEST_F(Installed, ManualPagesDescribeTheConsoleAndJapaneseLinesBreakBetweenWords
          {QStringLiteral("Ctrl+K"), QStringLiteral("route library"), QStringLiteral("F5"), QStringLiteral("pairing"),
           QStringLiteral("Ctrl++"), QStringLiteral("F11"), QStringLiteral("fareboard.conf")}},
         {"man/ja/man1/fareboard.1.gz",
-         {QStringLiteral("運行コンソール"), QStringLiteral("路線ライブラリー"), QStringLiteral("F5"), QStringLiteral("トークン"),
-          QStringLiteral("Ctrl++"), QStringLiteral("F11"), QStringLiteral("fareboard.conf")}},
+         {QStringLiteral("運行コンソール"), QStringLiteral("路線ライブラリー"), QStringLiteral("F5"),
+          QStringLiteral("トークン"), QStringLiteral("Ctrl++"), QStringLiteral("F11"),
+          QStringLiteral("fareboard.conf")}},
         {"man/man1/hy3.1.gz", {QStringLiteral("import-gtfs")}},
         {"man/ja/man1/hy3.1.gz", {QStringLiteral("import-gtfs")}},
     };
@@ -178,7 +177,8 @@ TEST_F(Installed, ManualPagesDescribeTheConsoleAndJapaneseLinesBreakBetweenWords
         env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         env.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
         p.setProcessEnvironment(env);
-        p.start(man, {QStringLiteral("--warnings"), QStringLiteral("-l"), usr(QStringLiteral("share/") + QString::fromLatin1(pg.page))});
+        p.start(man, {QStringLiteral("--warnings"), QStringLiteral("-l"),
+                      usr(QStringLiteral("share/") + QString::fromLatin1(pg.page))});
         ASSERT_TRUE(p.waitForFinished(60000)) << pg.page;
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
         const QString err = QString::fromUtf8(p.readAllStandardError());
@@ -194,7 +194,9 @@ TEST_F(Installed, ManualPagesDescribeTheConsoleAndJapaneseLinesBreakBetweenWords
             const auto indent = [](const QString& l) { return l.size() - QStringView(l).trimmed().size(); };
             if (indent(lines[i]) != indent(lines[i + 1])) continue;
             const bool joined = cjk(line.back()) && cjk(next.front());
-            EXPECT_FALSE(joined) << pg.page << ": a word broken between\n" << lines[i].toStdString() << "\n" << lines[i + 1].toStdString();
+            EXPECT_FALSE(joined) << pg.page << ": a word broken between\n"
+                                 << lines[i].toStdString() << "\n"
+                                 << lines[i + 1].toStdString();
         }
     }
 }

@@ -59,8 +59,8 @@ protected:
 
 TEST_F(PanelDoor, AControlThatCannotBeUsedRefusesAndNothingHappens) {
     // Before a route is set the stepping buttons and the tape are disabled.
-    for (PanelControl c : {PanelControl::StepForward, PanelControl::StepBack, PanelControl::TapeNext,
-                           PanelControl::DisplayClear}) {
+    for (PanelControl c :
+         {PanelControl::StepForward, PanelControl::StepBack, PanelControl::TapeNext, PanelControl::DisplayClear}) {
         EXPECT_FALSE(door.usable(c)) << panel::controlName(c).toStdString();
         EXPECT_FALSE(door.press(c)) << panel::controlName(c).toStdString();
     }
@@ -110,7 +110,8 @@ TEST_F(PanelDoor, RouteEntryIsRefusedForTextsTheKeypadCannotTake) {
 
     // Every key sounds as the operator's would, then the route setting.
     ASSERT_TRUE(door.enterRoute(QStringLiteral("00035"), QString()));
-    EXPECT_EQ(rig.sound.played.mid(0, 8), QStringList(7, QStringLiteral("key.wav S1 0")) << QStringLiteral("set.wav S1 0"));
+    EXPECT_EQ(rig.sound.played.mid(0, 8), QStringList(7, QStringLiteral("key.wav S1 0"))
+                                              << QStringLiteral("set.wav S1 0"));
     EXPECT_EQ(rig.pressed, (QStringList{"CommandButton1_10", "CommandButton1_0", "CommandButton1_0", "CommandButton1_0",
                                         "CommandButton1_3", "CommandButton1_5", "CommandButton1_11", "Command1_1"}));
     EXPECT_EQ(rig.fares.RouteText, QStringLiteral("00035"));
@@ -126,9 +127,10 @@ TEST_F(PanelDoor, DoorPressesAreToldAsTheirControls) {
     EXPECT_TRUE(door.press(PanelControl::StepForward));
     EXPECT_TRUE(door.setSwitch(PanelControl::LateNight, true));
     EXPECT_TRUE(door.setSwitch(PanelControl::DisplayClear, true));
-    const std::vector<PanelControl> expected{PanelControl::KeyRoute,   PanelControl::Key3,        PanelControl::Key5,
-                                             PanelControl::KeySection, PanelControl::Key2,        PanelControl::KeypadReset,
-                                             PanelControl::StepForward, PanelControl::LateNight, PanelControl::DisplayClear};
+    const std::vector<PanelControl> expected{
+        PanelControl::KeyRoute,    PanelControl::Key3,      PanelControl::Key5,
+        PanelControl::KeySection,  PanelControl::Key2,      PanelControl::KeypadReset,
+        PanelControl::StepForward, PanelControl::LateNight, PanelControl::DisplayClear};
     EXPECT_EQ(rig.typed, expected);
     QStringList named;
     for (PanelControl c : rig.typed) named << panel::controlName(c);

@@ -3,8 +3,8 @@
 
 #include "app/PanelRemoteBackend.h"
 #include "board/BoardWindow.h"
-#include "panel/PanelDoor.h"
 #include "controls/stopname/StopNameDisplay.h"
+#include "panel/PanelDoor.h"
 
 #include "support/OperationRig.h"
 #include "support/WindowParts.h"
@@ -35,7 +35,9 @@ struct RemoteRig : fbtest::OperationRig {
 };
 
 Command press(Control c, std::optional<bool> on = std::nullopt) { return Command{c, on, {}, {}}; }
-Command route(const char* r, const char* s) { return Command{Control::Route, std::nullopt, QString::fromLatin1(r), QString::fromLatin1(s)}; }
+Command route(const char* r, const char* s) {
+    return Command{Control::Route, std::nullopt, QString::fromLatin1(r), QString::fromLatin1(s)};
+}
 
 void settle() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
@@ -155,7 +157,8 @@ TEST(PanelRemoteBackend, TheRunsCommandsReachTheRunOnceThereIsOne) {
 TEST(PanelRemoteBackend, ARouteEntryPutOffByAWaitIsLookedAtAgainBeforeItsKeys) {
     RemoteRig rig;
     QTemporaryDir folder;
-    ASSERT_TRUE(QFile::copy(QStringLiteral(FB_BINARY_DIR "/samples/35.hy3"), folder.filePath(QStringLiteral("35.hy3"))));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(FB_BINARY_DIR "/samples/35.hy3"), folder.filePath(QStringLiteral("35.hy3"))));
     rig.settings.FareDataDir = folder.path();
     rig.backend.setRouteFolder([&] { return rig.settings.FareDataDir; });
     EXPECT_EQ(rig.backend.perform(route("36", "1")).reason, QStringLiteral("no_route"));
@@ -185,7 +188,8 @@ TEST(PanelRemoteBackend, AModalDialogMakesEveryControlRefuseAndSaysSo) {
     bool sawDisabled = false;
     QTimer::singleShot(0, &dialog, [&] {
         settle();
-        sawDisabled = !rig.backend.state().enabled(Control::Forward) && !rig.backend.perform(press(Control::Forward)).accepted;
+        sawDisabled =
+            !rig.backend.state().enabled(Control::Forward) && !rig.backend.perform(press(Control::Forward)).accepted;
         dialog.reject();
     });
     dialog.exec();

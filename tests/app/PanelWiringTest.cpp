@@ -10,11 +10,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QLineEdit>
-#include <QRadioButton>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -46,7 +46,8 @@ protected:
             ++r;
             rec.nameBytes = QByteArray("Stop") + QByteArray::number(r);
             rec.ticket = static_cast<std::int16_t>(r);
-            for (int t = 1; t < r; ++t) rec.columns[static_cast<size_t>(t - 1)] = static_cast<std::int16_t>(150 + 10 * (r - t));
+            for (int t = 1; t < r; ++t)
+                rec.columns[static_cast<size_t>(t - 1)] = static_cast<std::int16_t>(150 + 10 * (r - t));
         }
         QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -118,8 +119,8 @@ TEST_F(OperationFixture, OptionsChangedInTheDialogApplyAtTheirNextUse) {
     EXPECT_EQ(cell(5), QVariant(0));
 
     qobject_cast<QLineEdit*>(find("txtSelectSound_7"))->setText(QStringLiteral("new.wav"));
-    qobject_cast<QRadioButton*>(find("Option6_0"))->click();  // synchronous
-    qobject_cast<QCheckBox*>(find("Check3_1"))->click();      // ticket number ...
+    qobject_cast<QRadioButton*>(find("Option6_0"))->click();         // synchronous
+    qobject_cast<QCheckBox*>(find("Check3_1"))->click();             // ticket number ...
     qobject_cast<QComboBox*>(find("Combo4_1"))->setCurrentIndex(4);  // ... in cell 5
     qobject_cast<QComboBox*>(find("Combo6"))->setCurrentIndex(2);
     QTemporaryDir other;
@@ -316,7 +317,8 @@ private:
 TEST_F(OperationFixture, TapeButtonsSpeakThenStepTheFaresByTheStepFlag) {
     QFile csv(dir.filePath(QStringLiteral("42tp.csv")));
     ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
-    csv.write(base::cp932::encode(QStringLiteral("ご乗車ありがとうございます,0,0\r\n次は二番,1,2\r\n次は三番,1,3\r\n")).bytes);
+    csv.write(base::cp932::encode(QStringLiteral("ご乗車ありがとうございます,0,0\r\n次は二番,1,2\r\n次は三番,1,3\r\n"))
+                  .bytes);
     csv.close();
     settings.AnnounceDataDir = dir.path();
     settings.PreAnnounceSound = QStringLiteral("chime.wav");
@@ -355,7 +357,7 @@ TEST_F(OperationFixture, TapeButtonsSpeakThenStepTheFaresByTheStepFlag) {
         EXPECT_EQ(played.last(), p.played);
     }
     EXPECT_EQ(played, (QStringList{"two.wav S2 1", "step.wav S2 0"}));  // back: the flag's chime, then the step
-    EXPECT_EQ(cell(1), QVariant(170));  // row 3 on the board
+    EXPECT_EQ(cell(1), QVariant(170));                                  // row 3 on the board
     EXPECT_EQ(cell(2), QVariant(160));
 }
 

@@ -62,7 +62,8 @@ protected:
         ASSERT_TRUE(ended.wait(10000));
         ASSERT_TRUE(ended.front().front().value<library::ImportOutcome>().ok);
         // Both pages read the library again.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty() && root.console().routePage().model().routeCount() > 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !shown.isEmpty() && root.console().routePage().model().routeCount() > 0; }, 5000));
     }
     void waitForRewrite(app::AppRoot& root) {
         QSignalSpy shown(&root.readings().controller(), &console::ReadingsController::readingsShown);
@@ -74,7 +75,10 @@ protected:
         EXPECT_NE(s, nullptr);
         if (!s || s->row.routes.isEmpty()) return 0;
         const int number = s->row.routes.front();
-        root.console().routePage().findChild<QLineEdit*>(QStringLiteral("routeFilter"))->setText(QString::number(number));
+        root.console()
+            .routePage()
+            .findChild<QLineEdit*>(QStringLiteral("routeFilter"))
+            ->setText(QString::number(number));
         const library::LibraryRoute* r = root.console().routePage().highlightedRoute();
         EXPECT_TRUE(r && r->number == number);
         if (!r || !root.console().chooseRoute(*r)) return 0;
@@ -99,14 +103,16 @@ TEST_F(ReadingsInProgram, ThePageSitsBesideTheRoutesAndWaitsForAnImport) {
     ASSERT_NE(tabs, nullptr);
     QStringList titles;
     for (int i = 0; i < tabs->count(); ++i) titles << tabs->tabText(i);
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("路線"), QStringLiteral("運行"), QStringLiteral("読み"), QStringLiteral("リモート"), QStringLiteral("表示")}));
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("路線"), QStringLiteral("運行"), QStringLiteral("読み"),
+                                   QStringLiteral("リモート"), QStringLiteral("表示")}));
     EXPECT_EQ(root.readings().page().currentFeed().name, QStringLiteral("aaa"));
     EXPECT_EQ(root.readings().page().model().rowCount(), 1);
     // Ctrl+F finds on the page shown, whichever it is.
     console::ConsoleWindow& window = root.console().window();
     root.console().open();
     QApplication::setActiveWindow(&window);
-    for (QWidget* page : {static_cast<QWidget*>(&root.readings().page()), static_cast<QWidget*>(&root.console().routePage())}) {
+    for (QWidget* page :
+         {static_cast<QWidget*>(&root.readings().page()), static_cast<QWidget*>(&root.console().routePage())}) {
         window.showPage(page);
         QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
         const char* filter = page == &root.console().routePage() ? "routeFilter" : "readingFilter";
@@ -116,13 +122,18 @@ TEST_F(ReadingsInProgram, ThePageSitsBesideTheRoutesAndWaitsForAnImport) {
     // An import held at its start: the page refuses changes until it has ended.
     std::atomic<bool> release{false};
     console::RouteLibraryController& library = root.console().library();
-    library.importer = [&](const QString& feed, const QString& where, const library::ImportProgress& p, const std::atomic<bool>& cancel) {
+    library.importer = [&](const QString& feed, const QString& where, const library::ImportProgress& p,
+                           const std::atomic<bool>& cancel) {
         while (!release && !cancel) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return library::importIntoLibrary(feed, where, p, cancel);
     };
     QSignalSpy shown(&root.readings().controller(), &console::ReadingsController::readingsShown);
     library.startImport(kFeed);
-    EXPECT_TRUE(root.readings().page().findChild<QLabel*>(QStringLiteral("readingHint"))->text().contains(QStringLiteral("読み込んでいるあいだは")));
+    EXPECT_TRUE(root.readings()
+                    .page()
+                    .findChild<QLabel*>(QStringLiteral("readingHint"))
+                    ->text()
+                    .contains(QStringLiteral("読み込んでいるあいだは")));
     release = true;
     ASSERT_TRUE(shown.wait(10000));
     // Once imported the page shows the feed just imported, and the next start shows it again.
@@ -154,9 +165,15 @@ TEST_F(ReadingsInProgram, AChangeOfTheBoardsRouteIsHeardAtTheNextRouteSettingAnd
     // While the files are written no import may start.
     library.startImport(kFeed);
     EXPECT_FALSE(library.importRunning());
-    EXPECT_TRUE(root.console().routePage().findChild<QLabel*>(QStringLiteral("libraryMessage"))->text().contains(QStringLiteral("読みを書き直しているあいだは")));
+    EXPECT_TRUE(root.console()
+                    .routePage()
+                    .findChild<QLabel*>(QStringLiteral("libraryMessage"))
+                    ->text()
+                    .contains(QStringLiteral("読みを書き直しているあいだは")));
     waitForRewrite(root);
-    EXPECT_TRUE(pageMessage(root).contains(QStringLiteral("いま設定している系統 %1 の放送は、次に系統を設定したときから新しい読みになります。").arg(number)))
+    EXPECT_TRUE(pageMessage(root).contains(
+        QStringLiteral("いま設定している系統 %1 の放送は、次に系統を設定したときから新しい読みになります。")
+            .arg(number)))
         << pageMessage(root).toStdString();
     // The tape keeps what it loaded; setting the route again loads the new reading.
     EXPECT_FALSE(tapeSays(QStringLiteral("シヤクショです")));
@@ -164,7 +181,10 @@ TEST_F(ReadingsInProgram, AChangeOfTheBoardsRouteIsHeardAtTheNextRouteSettingAnd
     EXPECT_TRUE(tapeSays(QStringLiteral("次は、シヤクショです。")));
     // The route list finds the route by the new reading.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !scanned.isEmpty(); }, 5000));
-    root.console().routePage().findChild<QLineEdit*>(QStringLiteral("routeFilter"))->setText(QStringLiteral("シヤクショ"));
+    root.console()
+        .routePage()
+        .findChild<QLineEdit*>(QStringLiteral("routeFilter"))
+        ->setText(QStringLiteral("シヤクショ"));
     EXPECT_GT(root.console().routePage().model().rowCount(), 0);
     quit(root);
 }

@@ -6,6 +6,7 @@
 #include "app/ConsoleWiring.h"
 #include "app/RemoteWiring.h"
 #include "app/RunWiring.h"
+#include "base/IniUserSettings.h"
 #include "board/BoardWindow.h"
 #include "console/ConsoleSettings.h"
 #include "console/ConsoleWindow.h"
@@ -17,7 +18,6 @@
 #include "remote/RemotePage.h"
 #include "remote/RemoteServer.h"
 #include "remote/RemoteSettings.h"
-#include "base/IniUserSettings.h"
 #include "run/RunModel.h"
 #include "timetable/TripTimes.h"
 #include "ui/Dialogs.h"
@@ -88,14 +88,12 @@ TEST_F(RemoteInProgram, LeftOnItStartsWithTheProgramAndAClientStepsTheBoardThrou
     // The route through the keypad, with its lamp test, then a step.
     client.send(R"({"route":"35","section":"1","id":1})");
     ASSERT_TRUE(client.next(QStringLiteral("ack"), 10000));
-    ASSERT_TRUE(fbtest::spinUntil([&] {
-        return !client.texts.isEmpty() && client.texts.last().value(QStringLiteral("row")).toInt() == 1;
-    }));
+    ASSERT_TRUE(fbtest::spinUntil(
+        [&] { return !client.texts.isEmpty() && client.texts.last().value(QStringLiteral("row")).toInt() == 1; }));
     client.send(R"({"press":"forward"})");
     ASSERT_TRUE(client.next(QStringLiteral("ack")));
-    ASSERT_TRUE(fbtest::spinUntil([&] {
-        return !client.texts.isEmpty() && client.texts.last().value(QStringLiteral("row")).toInt() == 2;
-    }));
+    ASSERT_TRUE(fbtest::spinUntil(
+        [&] { return !client.texts.isEmpty() && client.texts.last().value(QStringLiteral("row")).toInt() == 2; }));
     EXPECT_EQ(root.fares().FarePos, 1);
     EXPECT_EQ(client.texts.last().value(QStringLiteral("stop")).toString(), root.board().reading().stopName);
     EXPECT_EQ(client.texts.last().value(QStringLiteral("route")).toString(), QStringLiteral("35"));
@@ -166,7 +164,8 @@ TEST_F(RemoteInProgram, ARouteTheFolderLacksIsAnErrorForTheRemoteAndNoDialogWait
         fbtest::SocketClient client;
         ASSERT_TRUE(client.open(root.remote().server().socketUrl()));
         ASSERT_TRUE(client.next(QStringLiteral("state")));
-        for (const char* missing : {R"({"route":"99999","section":"1","id":1})", R"({"route":424,"section":1,"id":2})"}) {
+        for (const char* missing :
+             {R"({"route":"99999","section":"1","id":1})", R"({"route":424,"section":1,"id":2})"}) {
             client.send(missing);
             const auto e = client.next(QStringLiteral("error"), 10000);
             ASSERT_TRUE(e) << missing;
@@ -208,8 +207,9 @@ QString sampleFeed() {
     EXPECT_TRUE(QFile::copy(QStringLiteral(FB_BINARY_DIR "/samples/35.hy3"), folder + QStringLiteral("/812.hy3")));
     QFile index(folder + QStringLiteral("/routes.csv"));
     EXPECT_TRUE(index.open(QIODevice::WriteOnly));
-    index.write("route_number,route_id,route_name,direction,first_stop,last_stop,stops,tickets,part,agency_name\r\n"
-                "812,R1,見本線,0,駅前,終点,28,28,,見本交通\r\n");
+    index.write(
+        "route_number,route_id,route_name,direction,first_stop,last_stop,stops,tickets,part,agency_name\r\n"
+        "812,R1,見本線,0,駅前,終点,28,28,,見本交通\r\n");
     return folder;
 }
 
@@ -232,7 +232,8 @@ TEST_F(RemoteInProgram, AClientFindsALibraryRouteChoosesATripAndStartsTheRun) {
 
     // The console's filter: by name, by number, by agency, by a stop.
     for (const char* query : {"見本", "812", "見本交通", "終点"}) {
-        client.send(QJsonDocument(QJsonObject{{QStringLiteral("find"), QString::fromUtf8(query)}}).toJson(QJsonDocument::Compact));
+        client.send(QJsonDocument(QJsonObject{{QStringLiteral("find"), QString::fromUtf8(query)}})
+                        .toJson(QJsonDocument::Compact));
         const auto found = client.next(QStringLiteral("routes"));
         ASSERT_TRUE(found) << query;
         ASSERT_EQ(found->value(QStringLiteral("total")).toInt(), 1) << query;
@@ -261,10 +262,12 @@ TEST_F(RemoteInProgram, AClientFindsALibraryRouteChoosesATripAndStartsTheRun) {
     EXPECT_TRUE(missing->value(QStringLiteral("message")).toString().contains(QStringLiteral("813")));
     client.send(R"({"choose":812,"feed":"minato","id":2})");
     ASSERT_TRUE(client.next(QStringLiteral("ack"), 10000));
-    ASSERT_TRUE(fbtest::spinUntil([&] { return root.fares().RouteText == QStringLiteral("812") && root.fares().FareCount > 0; }));
+    ASSERT_TRUE(fbtest::spinUntil(
+        [&] { return root.fares().RouteText == QStringLiteral("812") && root.fares().FareCount > 0; }));
     EXPECT_EQ(root.settings().FareDataDir, feed);
     ASSERT_TRUE(fbtest::spinUntil([&] {
-        return !client.texts.isEmpty() && client.texts.last().value(QStringLiteral("route")).toString() == QStringLiteral("812");
+        return !client.texts.isEmpty() &&
+               client.texts.last().value(QStringLiteral("route")).toString() == QStringLiteral("812");
     }));
 
     // Without a timetable the run goes at a fixed interval; with one, its trips are listed.
@@ -318,14 +321,14 @@ TEST_F(RemoteInProgram, AClientFindsALibraryRouteChoosesATripAndStartsTheRun) {
     trips = client.next(QStringLiteral("trips"));
     ASSERT_TRUE(trips);
     for (const QJsonValue& t : trips->value(QStringLiteral("trips")).toArray())
-        EXPECT_EQ(t.toObject().value(QStringLiteral("chosen")).toBool(), t.toObject().value(QStringLiteral("id")).toString() == QStringLiteral("later"));
+        EXPECT_EQ(t.toObject().value(QStringLiteral("chosen")).toBool(),
+                  t.toObject().value(QStringLiteral("id")).toString() == QStringLiteral("later"));
 
     client.send(R"({"press":"run_start"})");
     ASSERT_TRUE(client.next(QStringLiteral("ack")));
     ASSERT_TRUE(fbtest::spinUntil([&] { return root.run().active(); }));
-    ASSERT_TRUE(fbtest::spinUntil([&] {
-        return !client.texts.isEmpty() && client.texts.last().value(QStringLiteral("run")).toBool();
-    }));
+    ASSERT_TRUE(fbtest::spinUntil(
+        [&] { return !client.texts.isEmpty() && client.texts.last().value(QStringLiteral("run")).toBool(); }));
     // While it runs, the trip stays.
     client.send(R"({"trip":"early"})");
     const auto during = client.next(QStringLiteral("error"));

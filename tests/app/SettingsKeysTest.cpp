@@ -58,18 +58,24 @@ TEST(SettingsKeys, WhatAHandGotWrongReadsAsTheDefault) {
     };
     const Case cases[] = {
         {"[console]\nopen=yes\n", [](const ConsoleSettings& s) { return !s.get(ConsoleSettings::kOpen); }},
-        {"[console]\ngeometry=abc\n", [](const ConsoleSettings& s) { return s.get(ConsoleSettings::kGeometry).isEmpty(); }},
+        {"[console]\ngeometry=abc\n",
+         [](const ConsoleSettings& s) { return s.get(ConsoleSettings::kGeometry).isEmpty(); }},
         {"[run]\nspeed=3\n", [](const ConsoleSettings& s) { return s.get(run::keys::kSpeed) == 1; }},
         {"[run]\nspeed=-1\n", [](const ConsoleSettings& s) { return s.get(run::keys::kSpeed) == 1; }},
         {"[run]\nspeed=fast\n", [](const ConsoleSettings& s) { return s.get(run::keys::kSpeed) == 1; }},
         {"[run]\nspeed=60\n", [](const ConsoleSettings& s) { return s.get(run::keys::kSpeed) == 60; }},
         // The seconds per stop come into their range, as the page shows them.
-        {"[run]\ninterval=1\n", [](const ConsoleSettings& s) { return s.get(run::keys::kInterval) == run::kMinIntervalSeconds; }},
-        {"[run]\ninterval=99999\n", [](const ConsoleSettings& s) { return s.get(run::keys::kInterval) == run::kMaxIntervalSeconds; }},
-        {"[run]\ninterval=x\n", [](const ConsoleSettings& s) { return s.get(run::keys::kInterval) == run::kDefaultIntervalSeconds; }},
+        {"[run]\ninterval=1\n",
+         [](const ConsoleSettings& s) { return s.get(run::keys::kInterval) == run::kMinIntervalSeconds; }},
+        {"[run]\ninterval=99999\n",
+         [](const ConsoleSettings& s) { return s.get(run::keys::kInterval) == run::kMaxIntervalSeconds; }},
+        {"[run]\ninterval=x\n",
+         [](const ConsoleSettings& s) { return s.get(run::keys::kInterval) == run::kDefaultIntervalSeconds; }},
         {"[display]\nzoom=9\n", [](const ConsoleSettings& s) { return s.get(board::keys::kZoom) == board::kMaxZoom; }},
-        {"[display]\nzoom=big\n", [](const ConsoleSettings& s) { return s.get(board::keys::kZoom) == board::kMinZoom; }},
-        {"[remote]\nport=65536\n", [](const ConsoleSettings& s) { return s.get(remote::keys::kPort) == remote::kDefaultPort; }},
+        {"[display]\nzoom=big\n",
+         [](const ConsoleSettings& s) { return s.get(board::keys::kZoom) == board::kMinZoom; }},
+        {"[remote]\nport=65536\n",
+         [](const ConsoleSettings& s) { return s.get(remote::keys::kPort) == remote::kDefaultPort; }},
         {"[remote]\ntoken=short\n", [](const ConsoleSettings& s) { return s.get(remote::keys::kToken).isEmpty(); }},
     };
     QTemporaryDir dir;

@@ -81,9 +81,9 @@ public:
         if (windowManager) {
             start(wm_, QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
             const bool managing = waitFor([&] {
-                return wm_.state() == QProcess::NotRunning ||
-                       tool({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                           .contains("window id");
+                return wm_.state() == QProcess::NotRunning || tool({QStringLiteral("xprop"), QStringLiteral("-root"),
+                                                                    QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                                                                  .contains("window id");
             });
             if (!managing || wm_.state() == QProcess::NotRunning) {
                 failed_ = notUp(wm_, QStringLiteral("openbox"), QStringLiteral("manage the screen"));
@@ -98,19 +98,22 @@ public:
                     tray_.waitForFinished();
                 }
                 start(tray_, QStringLiteral("trayer"),
-                      {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
-                       QStringLiteral("--widthtype"), QStringLiteral("pixel"), QStringLiteral("--width"), QStringLiteral("64"),
-                       QStringLiteral("--height"), QStringLiteral("32"), QStringLiteral("--SetDockType"), QStringLiteral("true")});
-                trayWindow_ = findWindow({QStringLiteral("--class"), QStringLiteral("^trayer$")},
-                                         [&] { return tray_.state() == QProcess::NotRunning; }, kStartMs / kTrayAttempts);
+                      {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                       QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+                       QStringLiteral("--width"), QStringLiteral("64"), QStringLiteral("--height"),
+                       QStringLiteral("32"), QStringLiteral("--SetDockType"), QStringLiteral("true")});
+                trayWindow_ = findWindow(
+                    {QStringLiteral("--class"), QStringLiteral("^trayer$")},
+                    [&] { return tray_.state() == QProcess::NotRunning; }, kStartMs / kTrayAttempts);
             }
             if (trayWindow_.isEmpty()) {
                 failed_ = notUp(tray_, QStringLiteral("trayer"), QStringLiteral("show its window"));
-                const QByteArray hidden = tool({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--class"),
-                                                QStringLiteral("^trayer$")});
+                const QByteArray hidden = tool({QStringLiteral("xdotool"), QStringLiteral("search"),
+                                                QStringLiteral("--class"), QStringLiteral("^trayer$")});
                 failed_ += hidden.trimmed().isEmpty()
                                ? QStringLiteral(" (no window of it at all, %1 attempts)").arg(kTrayAttempts)
-                               : QStringLiteral(" (its window exists, unmapped: ") + QString::fromLatin1(hidden.trimmed()) + ')';
+                               : QStringLiteral(" (its window exists, unmapped: ") +
+                                     QString::fromLatin1(hidden.trimmed()) + ')';
                 return;
             }
         }
@@ -136,13 +139,15 @@ public:
         const qint64 answering = serverPid(display_);
         QString out = QStringLiteral("display ") + display_ +
                       (server_.state() == QProcess::NotRunning ? QStringLiteral(": Xvfb has ended")
-                       : answering == server_.processId()   ? QStringLiteral(": Xvfb answers")
-                       : answering                          ? QStringLiteral(": another X server (pid %1) answers").arg(answering)
-                                                            : QStringLiteral(": nobody answers"));
-        const QByteArray names = tool({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                       QStringLiteral("--name"), QStringLiteral("."), QStringLiteral("getwindowname"), QStringLiteral("%@")},
-                                      5000);
-        return out + QStringLiteral("; visible windows: ") + QString::fromUtf8(names).replace(QLatin1Char('\n'), QStringLiteral(" | "));
+                       : answering == server_.processId()      ? QStringLiteral(": Xvfb answers")
+                       : answering ? QStringLiteral(": another X server (pid %1) answers").arg(answering)
+                                   : QStringLiteral(": nobody answers"));
+        const QByteArray names =
+            tool({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--name"), QStringLiteral("."), QStringLiteral("getwindowname"), QStringLiteral("%@")},
+                 5000);
+        return out + QStringLiteral("; visible windows: ") +
+               QString::fromUtf8(names).replace(QLatin1Char('\n'), QStringLiteral(" | "));
     }
     const QString& display() const { return display_; }
     const QString& trayWindow() const { return trayWindow_; }
@@ -167,8 +172,10 @@ public:
         QString id;
         waitFor(
             [&] {
-                const QByteArray out = tool(QStringList{QStringLiteral("xdotool"), QStringLiteral("search"),
-                                                        QStringLiteral("--onlyvisible")} + search, 5000);
+                const QByteArray out = tool(
+                    QStringList{QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--onlyvisible")} +
+                        search,
+                    5000);
                 id = QString::fromLatin1(out.split('\n').front().trimmed());
                 return !id.isEmpty() || gone();
             },
@@ -197,23 +204,27 @@ public:
         const QString text = QString::fromLatin1(info);
         const auto mx = x.match(text), my = y.match(text), mw = w.match(text), mh = h.match(text);
         if (!mx.hasMatch() || !my.hasMatch() || !mw.hasMatch() || !mh.hasMatch()) return std::nullopt;
-        Place p{QPoint(mx.captured(1).toInt(), my.captured(1).toInt()), QSize(mw.captured(1).toInt(), mh.captured(1).toInt()),
+        Place p{QPoint(mx.captured(1).toInt(), my.captured(1).toInt()),
+                QSize(mw.captured(1).toInt(), mh.captured(1).toInt()),
                 {}};
-        const QByteArray extents = tool({QStringLiteral("xprop"), QStringLiteral("-id"), window, QStringLiteral("-notype"),
-                                         QStringLiteral("_NET_FRAME_EXTENTS")});
+        const QByteArray extents = tool({QStringLiteral("xprop"), QStringLiteral("-id"), window,
+                                         QStringLiteral("-notype"), QStringLiteral("_NET_FRAME_EXTENTS")});
         static const QRegularExpression four(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"));
         const auto m = four.match(QString::fromLatin1(extents));
         if (m.hasMatch())
-            p.frame = QMargins(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
+            p.frame =
+                QMargins(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
         return p;
     }
 
     // The windows from bottom to top, as the window manager stacks them.
     QList<qulonglong> stacking() const {
-        const QByteArray out = tool({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+        const QByteArray out =
+            tool({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
         QList<qulonglong> ids;
         static const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
-        for (auto it = hex.globalMatch(QString::fromLatin1(out)); it.hasNext();) ids << it.next().captured(0).toULongLong(nullptr, 16);
+        for (auto it = hex.globalMatch(QString::fromLatin1(out)); it.hasNext();)
+            ids << it.next().captured(0).toULongLong(nullptr, 16);
         return ids;
     }
 
@@ -236,8 +247,8 @@ public:
 
     // How many colours a window shows now.
     int coloursOf(const QString& window) const {
-        const QImage shot = QImage::fromData(tool({QStringLiteral("import"), QStringLiteral("-window"), window,
-                                                   QStringLiteral("png:-")}));
+        const QImage shot = QImage::fromData(
+            tool({QStringLiteral("import"), QStringLiteral("-window"), window, QStringLiteral("png:-")}));
         QSet<QRgb> colours;
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x) colours.insert(shot.pixel(x, y));
@@ -257,13 +268,13 @@ private:
         }
         display_.clear();
         server_.setProcessChannelMode(QProcess::SeparateChannels);
-        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                               QStringLiteral("0"),
-                                               QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
-                                               QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                               // no reset when a last client leaves: the next to connect
-                                               // in that moment would be refused
-                                               QStringLiteral("-noreset")});
+        server_.start(QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
+                       QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                       // no reset when a last client leaves: the next to connect
+                       // in that moment would be refused
+                       QStringLiteral("-noreset")});
         if (!server_.waitForStarted(kStartMs)) return QStringLiteral("Xvfb did not start: ") + server_.errorString();
         QByteArray number;
         waitFor([&] {
@@ -273,7 +284,8 @@ private:
         });
         if (!number.contains('\n'))
             return server_.state() == QProcess::NotRunning
-                       ? QStringLiteral("Xvfb ended without naming a display: ") + QString::fromLocal8Bit(server_.readAllStandardError())
+                       ? QStringLiteral("Xvfb ended without naming a display: ") +
+                             QString::fromLocal8Bit(server_.readAllStandardError())
                        : QStringLiteral("Xvfb named no display within %1 s").arg(kStartMs / 1000);
         const QString display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
         qint64 answering = 0;
@@ -312,12 +324,14 @@ private:
     }
     QString notUp(QProcess& p, const QString& name, const QString& what) const {
         QFile log(logOf(name));
-        const QString said = log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll().right(2000)) : QString();
+        const QString said =
+            log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll().right(2000)) : QString();
         const QString on = QStringLiteral(" (display ") + display_ + QStringLiteral(")");
         if (p.state() == QProcess::NotRunning)
             return name + on + QStringLiteral(" ended (exit code %1) before it could ").arg(p.exitCode()) + what +
                    QStringLiteral("; it said: ") + said;
-        return name + on + QStringLiteral(" did not ") + what + QStringLiteral(" within %1 s; it said: ").arg(kStartMs / 1000) + said;
+        return name + on + QStringLiteral(" did not ") + what +
+               QStringLiteral(" within %1 s; it said: ").arg(kStartMs / 1000) + said;
     }
 
     QTemporaryDir home_;
@@ -358,7 +372,8 @@ public:
         // In the sanitizer build: what the X libraries keep until exit is not this test's subject (the
         // tests in the process look for leaks of the program's own), and a report would end it with an error.
         if (env.contains(QStringLiteral("ASAN_OPTIONS")))
-            env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+            env.insert(QStringLiteral("ASAN_OPTIONS"),
+                       env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
         const QString runtime = dir_.filePath(QStringLiteral("runtime"));
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -366,7 +381,8 @@ public:
         p_.setProcessEnvironment(env);
         p_.setProcessChannelMode(QProcess::MergedChannels);
         p_.start(exe_, {});
-        why_ = copied_ ? QStringLiteral("the program did not start") : QStringLiteral("the program could not be copied");
+        why_ =
+            copied_ ? QStringLiteral("the program did not start") : QStringLiteral("the program could not be copied");
         if (!p_.waitForStarted(kStartMs)) return std::nullopt;
         Seen s;
         const auto ended = [&] { return p_.state() == QProcess::NotRunning; };
@@ -406,7 +422,8 @@ public:
     // The console, as Ctrl+K on the panel opens it or as the start reopens it, once it stands still.
     std::optional<std::pair<QString, XSession::Place>> console(const Seen& s, bool framed, bool press) {
         if (press) {
-            x_.tool({QStringLiteral("xdotool"), QStringLiteral("windowfocus"), QStringLiteral("--sync"), s.panelWindow});
+            x_.tool(
+                {QStringLiteral("xdotool"), QStringLiteral("windowfocus"), QStringLiteral("--sync"), s.panelWindow});
             x_.tool({QStringLiteral("xdotool"), QStringLiteral("key"), QStringLiteral("ctrl+k")});
         }
         const QString window =
@@ -427,8 +444,8 @@ public:
     // The panel's close, はい to the question, and the program's end.
     bool quit(const Seen& s) {
         if (!x_.askToClose(s.panelWindow)) return false;
-        const QString question =
-            x_.findWindow({QStringLiteral("--name"), kQuestionName}, [&] { return p_.state() == QProcess::NotRunning; });
+        const QString question = x_.findWindow({QStringLiteral("--name"), kQuestionName},
+                                               [&] { return p_.state() == QProcess::NotRunning; });
         if (question.isEmpty()) return false;
         x_.tool({QStringLiteral("xdotool"), QStringLiteral("windowfocus"), QStringLiteral("--sync"), question});
         x_.tool({QStringLiteral("xdotool"), QStringLiteral("key"), QStringLiteral("Return")});
@@ -451,7 +468,8 @@ public:
         QFile f(settingsPath());
         if (!f.open(QIODevice::ReadOnly)) return {};
         const auto c = fb::settings::settingsfile::decode(f.readAll()).contents;
-        return {QPoint(c.ctrl.PanelLeft / 15, c.ctrl.PanelTop / 15), QPoint(c.form.BoardLeft / 15, c.form.BoardTop / 15)};
+        return {QPoint(c.ctrl.PanelLeft / 15, c.ctrl.PanelTop / 15),
+                QPoint(c.form.BoardLeft / 15, c.form.BoardTop / 15)};
     }
     // Puts a settings file of the default options with these places down.
     bool storePlaces(QPoint panel, QPoint board, bool previewOpen = false) const {
@@ -512,7 +530,8 @@ TEST_P(WindowPlaces, TenStartsInARowLeaveBothWindowsWhereTheyWere) {
                 << "start " << start;
         }
         ASSERT_TRUE(program.quit(*seen)) << "start " << start;
-        EXPECT_EQ(program.storedPlaces(), std::make_pair(first->panel.client, first->board.client)) << "start " << start;
+        EXPECT_EQ(program.storedPlaces(), std::make_pair(first->panel.client, first->board.client))
+            << "start " << start;
     }
 }
 
@@ -562,8 +581,10 @@ TEST_P(WindowPlaces, AnOpenPreviewPaneStaysOnTheScreenAtEveryStart) {
         ASSERT_TRUE(seen) << program.output();
         EXPECT_EQ(seen->panel.frameRect().right(), kScreenWidth - 1) << "start " << start;
         EXPECT_EQ(seen->panel.client.y(), 600) << "start " << start;
-        if (first) EXPECT_EQ(seen->panel, *first) << "start " << start;
-        else first = seen->panel;
+        if (first)
+            EXPECT_EQ(seen->panel, *first) << "start " << start;
+        else
+            first = seen->panel;
         ASSERT_TRUE(program.quit(*seen));
         EXPECT_EQ(program.storedPlaces().first, QPoint(1000, 600)) << "start " << start;
     }
@@ -616,7 +637,8 @@ TEST_P(WindowPlaces, BothWindowsCarryTheProgramsIcon) {
     auto seen = program.start(framed());
     ASSERT_TRUE(seen) << program.output();
     for (const QString& w : {seen->panelWindow, seen->boardWindow}) {
-        const QByteArray icon = x.tool({QStringLiteral("xprop"), QStringLiteral("-id"), w, QStringLiteral("_NET_WM_ICON")});
+        const QByteArray icon =
+            x.tool({QStringLiteral("xprop"), QStringLiteral("-id"), w, QStringLiteral("_NET_WM_ICON")});
         for (const char* size : {"Icon (16 x 16)", "Icon (32 x 32)", "Icon (48 x 48)", "Icon (128 x 128)"})
             EXPECT_TRUE(icon.contains(size)) << w.toStdString() << " lacks " << size;
     }

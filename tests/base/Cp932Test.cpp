@@ -27,15 +27,15 @@ const QChar kBad(QChar::ReplacementCharacter);
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Cp932Decode,
-    ::testing::Values(
-        DecodeCase{"ascii", "Bus 35", QStringLiteral("Bus 35")},
-        DecodeCase{"kanji", QByteArray("\x8e\x73\x96\xf0\x8f\x8a\x91\x4f"), QStringLiteral("市役所前")},
-        DecodeCase{"half-width kana", QByteArray("\xb4\xb7\xcf\xb4"), QStringLiteral("ｴｷﾏｴ")},
-        DecodeCase{"yen sign byte stays a backslash", QByteArray("a\\b"), QStringLiteral("a\\b")},
-        DecodeCase{"lone lead byte at the end", QByteArray("A\x8e"), QStringLiteral("A") + kBad},
-        DecodeCase{"bad trail byte", QByteArray("\x81\x20Z"), QString(kBad) + QStringLiteral(" Z")},
-        DecodeCase{"undefined byte then text", QByteArray("\xff\x8e\x73"), QString(kBad) + QStringLiteral("市")},
-        DecodeCase{"empty", QByteArray(), QString()}),
+    ::testing::Values(DecodeCase{"ascii", "Bus 35", QStringLiteral("Bus 35")},
+                      DecodeCase{"kanji", QByteArray("\x8e\x73\x96\xf0\x8f\x8a\x91\x4f"), QStringLiteral("市役所前")},
+                      DecodeCase{"half-width kana", QByteArray("\xb4\xb7\xcf\xb4"), QStringLiteral("ｴｷﾏｴ")},
+                      DecodeCase{"yen sign byte stays a backslash", QByteArray("a\\b"), QStringLiteral("a\\b")},
+                      DecodeCase{"lone lead byte at the end", QByteArray("A\x8e"), QStringLiteral("A") + kBad},
+                      DecodeCase{"bad trail byte", QByteArray("\x81\x20Z"), QString(kBad) + QStringLiteral(" Z")},
+                      DecodeCase{"undefined byte then text", QByteArray("\xff\x8e\x73"),
+                                 QString(kBad) + QStringLiteral("市")},
+                      DecodeCase{"empty", QByteArray(), QString()}),
     [](const auto& tc) { return "case" + std::to_string(tc.index); });
 
 TEST(Cp932Encode, RoundTripsJapanese) {

@@ -14,9 +14,8 @@ TEST(CsvParse, TellsWhetherTheLastRecordHadItsLineEnd) {
     const struct {
         const char* text;
         bool ended;
-    } cases[] = {{"a,b\nc,d\n", true}, {"a,b\r\nc,d\r\n", true}, {"a,b\rc,d\r", true},
-                 {"a,b\nc,d", false}, {"a,b\nc,", false},     {"a\n\"c,d\"", false},
-                 {"a\n\"c\nd\"\n", true}};
+    } cases[] = {{"a,b\nc,d\n", true}, {"a,b\r\nc,d\r\n", true}, {"a,b\rc,d\r", true},   {"a,b\nc,d", false},
+                 {"a,b\nc,", false},   {"a\n\"c,d\"", false},    {"a\n\"c\nd\"\n", true}};
     for (const auto& c : cases) {
         const base::csv::Table t = base::csv::parse(QString::fromUtf8(c.text));
         ASSERT_TRUE(t.error.isEmpty()) << c.text;

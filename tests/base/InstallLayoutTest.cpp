@@ -30,7 +30,8 @@ protected:
 };
 
 TEST_F(Layouts, InstalledWhereBinSitsBesideShareFareboard) {
-    const auto l = layoutOf(at("usr/bin"), QStringLiteral("fareboard"), QStringLiteral("/cfg"), QStringLiteral("/home/u"));
+    const auto l =
+        layoutOf(at("usr/bin"), QStringLiteral("fareboard"), QStringLiteral("/cfg"), QStringLiteral("/home/u"));
     EXPECT_TRUE(l.installed);
     EXPECT_EQ(l.dataDir, at("usr/share/fareboard"));
     EXPECT_EQ(l.seedPath, at("usr/share/fareboard/sample.in4"));
@@ -45,14 +46,15 @@ TEST_F(Layouts, InstalledWhereBinSitsBesideShareFareboard) {
 
 TEST_F(Layouts, EveryOtherCopyKeepsItsSettingsBesideTheExecutable) {
     const char* portable[] = {
-        "build",         // a build folder
-        "opt/fb/bin",    // bin without share/fareboard
-        "stick/bin",     // share/fareboard is a file
-        "local/games",   // share/fareboard beside a folder that is not bin
-        "usr/share",     // no bin at all
+        "build",        // a build folder
+        "opt/fb/bin",   // bin without share/fareboard
+        "stick/bin",    // share/fareboard is a file
+        "local/games",  // share/fareboard beside a folder that is not bin
+        "usr/share",    // no bin at all
     };
     for (const char* dir : portable) {
-        const auto l = layoutOf(at(dir), QStringLiteral("fareboard"), QStringLiteral("/cfg"), QStringLiteral("/home/u"));
+        const auto l =
+            layoutOf(at(dir), QStringLiteral("fareboard"), QStringLiteral("/cfg"), QStringLiteral("/home/u"));
         EXPECT_FALSE(l.installed) << dir;
         EXPECT_EQ(l.settingsPath, at(dir) + QStringLiteral("/fareboard.in4")) << dir;
         EXPECT_TRUE(l.dataDir.isEmpty()) << dir;
@@ -97,7 +99,7 @@ TEST_F(Layouts, RelativeNamesAreLookedForBesideTheSettingsFileFirst) {
         {QStringLiteral("sounds/chime.wav"), at("cfg/sounds/chime.wav")},
         {QStringLiteral("key.wav"), at("cfg/key.wav")},
         {QStringLiteral("../other.wav"), at("cfg/../other.wav")},
-        {QStringLiteral("missing.wav"), QStringLiteral("missing.wav")},           // the working folder's
+        {QStringLiteral("missing.wav"), QStringLiteral("missing.wav")},                // the working folder's
         {QStringLiteral("sounds/chime.wav.d"), QStringLiteral("sounds/chime.wav.d")},  // a folder is no file
         {at("other.wav"), at("other.wav")},
         {QStringLiteral("/no/such.wav"), QStringLiteral("/no/such.wav")},

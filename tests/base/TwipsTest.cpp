@@ -11,11 +11,27 @@ namespace fb::base {
 namespace {
 
 TEST(Twips, RoundToTheNearestPixelOnBothSidesOfZero) {
-    struct Case { std::int32_t twips; int pixels; };
+    struct Case {
+        std::int32_t twips;
+        int pixels;
+    };
     const Case cases[] = {
-        {0, 0}, {7, 0}, {8, 1}, {15, 1}, {22, 1}, {23, 2}, {9180, 612},
+        {0, 0},
+        {7, 0},
+        {8, 1},
+        {15, 1},
+        {22, 1},
+        {23, 2},
+        {9180, 612},
         // A window stored left of or above the screen.
-        {-7, 0}, {-8, -1}, {-15, -1}, {-22, -1}, {-23, -2}, {-60, -4}, {-1000, -67}, {-1230, -82},
+        {-7, 0},
+        {-8, -1},
+        {-15, -1},
+        {-22, -1},
+        {-23, -2},
+        {-60, -4},
+        {-1000, -67},
+        {-1230, -82},
         // Any stored value, without overflow.
         {std::numeric_limits<std::int32_t>::max(), 143165576},
         {std::numeric_limits<std::int32_t>::min(), -143165577},

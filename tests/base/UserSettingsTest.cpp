@@ -30,17 +30,39 @@ TEST(UserSettings, StoredValuesOfAnotherTypeOrOutOfRangeReadAsTheDefault) {
     };
     const std::vector<std::pair<QString, std::vector<Case>>> groups = {
         {QStringLiteral("display"),
-         {{"factor=3", 3}, {"factor= 4 ", 4}, {"factor=0", 1}, {"factor=5", 1}, {"factor=-1", 1}, {"factor=2.5", 1},
-          {"factor=abc", 1}, {"factor=", 1}, {"factor=99999999999", 1}, {"factor=true", 1}, {"factor=1, 2", 1},
-          {"near=7", 4}, {"near=0", 1}, {"near=-40", 1}, {"near=x", 1}, {"near=3", 3}}},
+         {{"factor=3", 3},
+          {"factor= 4 ", 4},
+          {"factor=0", 1},
+          {"factor=5", 1},
+          {"factor=-1", 1},
+          {"factor=2.5", 1},
+          {"factor=abc", 1},
+          {"factor=", 1},
+          {"factor=99999999999", 1},
+          {"factor=true", 1},
+          {"factor=1, 2", 1},
+          {"near=7", 4},
+          {"near=0", 1},
+          {"near=-40", 1},
+          {"near=x", 1},
+          {"near=3", 3}}},
         {QStringLiteral("run"), {{"even=4", 4}, {"even=3", 2}, {"even=102", 2}, {"even=0", 0}}},
         {QStringLiteral("console"),
-         {{"flag=false", false}, {"flag=0", false}, {"flag=TRUE", true}, {"flag=1", true}, {"flag=maybe", true},
-          {"flag=2", true}, {"flag=", true}, {"bytes=@ByteArray(abc)", QByteArrayLiteral("abc")},
+         {{"flag=false", false},
+          {"flag=0", false},
+          {"flag=TRUE", true},
+          {"flag=1", true},
+          {"flag=maybe", true},
+          {"flag=2", true},
+          {"flag=", true},
+          {"bytes=@ByteArray(abc)", QByteArrayLiteral("abc")},
           {"bytes=abc", QByteArrayLiteral("def")}}},
         {QStringLiteral("library"),
-         {{"name=x", QStringLiteral("x")}, {"name=\"a, b\"", QStringLiteral("a, b")}, {"name=a, b", QStringLiteral("none")},
-          {"name=@ByteArray(x)", QStringLiteral("none")}, {"name=", QString()}}},
+         {{"name=x", QStringLiteral("x")},
+          {"name=\"a, b\"", QStringLiteral("a, b")},
+          {"name=a, b", QStringLiteral("none")},
+          {"name=@ByteArray(x)", QStringLiteral("none")},
+          {"name=", QString()}}},
     };
     QTemporaryDir dir;
     int n = 0;
@@ -55,7 +77,8 @@ TEST(UserSettings, StoredValuesOfAnotherTypeOrOutOfRangeReadAsTheDefault) {
             const IniUserSettings s(path);
             const QString line = QString::fromLatin1(c.line);
             if (group == QLatin1StringView("display"))
-                EXPECT_EQ(s.get(line.startsWith(QLatin1StringView("near")) ? kNear : kFactor), c.expected.toInt()) << c.line;
+                EXPECT_EQ(s.get(line.startsWith(QLatin1StringView("near")) ? kNear : kFactor), c.expected.toInt())
+                    << c.line;
             else if (group == QLatin1StringView("run"))
                 EXPECT_EQ(s.get(kEven), c.expected.toInt()) << c.line;
             else if (line.startsWith(QLatin1StringView("flag")))
@@ -81,8 +104,8 @@ TEST(UserSettings, TheStoreInMemoryReadsAsTheFileDoes) {
         bool flag;
     };
     for (const Case& c : {Case{3, 3, true}, Case{QStringLiteral("2"), 2, true}, Case{9, 1, true}, Case{true, 1, true},
-                          Case{2.0, 1, true}, Case{QVariant(), 1, true}, Case{QStringList{QStringLiteral("1")}, 1, true},
-                          Case{0, 1, false}, Case{1, 1, true}}) {
+                          Case{2.0, 1, true}, Case{QVariant(), 1, true},
+                          Case{QStringList{QStringLiteral("1")}, 1, true}, Case{0, 1, false}, Case{1, 1, true}}) {
         MemoryUserSettings s;
         s.setValue(kFactor.key(), c.stored);
         s.setValue(kFlag.key(), c.stored);
@@ -147,7 +170,8 @@ TEST(UserSettings, TheFileHoldsThePlainValuesItAlwaysHeld) {
     const QByteArray text = f.readAll();
     EXPECT_TRUE(text.contains("[display]\nfactor=3\n")) << text.constData();
     EXPECT_TRUE(text.contains("[console]\nbytes=@ByteArray(\\x1\\x2)\nflag=false\n")) << text.constData();
-    EXPECT_TRUE(text.contains("[library]\nname=/home/me/\xe3\x83\x95\xe3\x82\xa3\xe3\x83\xbc\xe3\x83\x89\n")) << text.constData();
+    EXPECT_TRUE(text.contains("[library]\nname=/home/me/\xe3\x83\x95\xe3\x82\xa3\xe3\x83\xbc\xe3\x83\x89\n"))
+        << text.constData();
 }
 
 TEST(UserSettings, AWriteThatDoesNotReachTheDiskWholeFails) {

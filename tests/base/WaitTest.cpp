@@ -54,7 +54,7 @@ TEST(WaitGate, PutsRequestsOffUntilTheOutermostWaitEnds) {
         EXPECT_TRUE(seen.empty());
     });
     EXPECT_FALSE(gate.busy());
-    EXPECT_TRUE(seen.empty());  // not from inside the routine whose wait ended
+    EXPECT_TRUE(seen.empty());                 // not from inside the routine whose wait ended
     gate.run([&] { fb::base::waitFor(20); });  // a new wait before the loop turns holds it again
     EXPECT_TRUE(seen.empty());
     QCoreApplication::processEvents();

@@ -15,12 +15,10 @@ struct PlaceCase {
 
 TEST(BoardLayout, CellsAndCaptionsFollowTheGrid) {
     const PlaceCase cases[] = {
-        {1, {37, 146, 52, 20}, {37, 130, 52, 16}},    // top-left
-        {2, {91, 146, 52, 20}, {91, 130, 52, 16}},
-        {10, {532, 146, 52, 20}, {532, 130, 52, 16}},  // top-right
-        {11, {37, 186, 52, 20}, {37, 169, 52, 16}},    // first of the second row
-        {26, {312, 225, 52, 20}, {312, 208, 52, 16}},
-        {37, {366, 264, 52, 20}, {366, 247, 52, 16}},
+        {1, {37, 146, 52, 20}, {37, 130, 52, 16}},                                                   // top-left
+        {2, {91, 146, 52, 20}, {91, 130, 52, 16}},    {10, {532, 146, 52, 20}, {532, 130, 52, 16}},  // top-right
+        {11, {37, 186, 52, 20}, {37, 169, 52, 16}},  // first of the second row
+        {26, {312, 225, 52, 20}, {312, 208, 52, 16}}, {37, {366, 264, 52, 20}, {366, 247, 52, 16}},
         {50, {532, 303, 52, 20}, {532, 287, 52, 16}},  // bottom-right
         {0, {140, 2, 52, 20}, {79, 3, 52, 16}},        // the hidden spares
     };
@@ -50,24 +48,16 @@ TEST(BoardLayout, ShapeIsTheUnionOfHeaderAndBody) {
         QPoint p;
         bool inside;
     } const cases[] = {
-        {{300, 90}, true},   // background below the stop-name display
-        {{20, 50}, false},   // left of the upper part
-        {{580, 50}, false},  // right of the upper part
-        {{300, 104}, true},  // last line of the upper part
-        {{300, 105}, false}, // the line between the parts
-        {{10, 105}, false},
-        {{300, 106}, true},  // first line of the body
-        {{48, 50}, true},
-        {{47, 50}, false},
-        {{545, 50}, true},
-        {{546, 50}, false},
-        {{48, 0}, false},    // rounded corners
-        {{0, 106}, false},
-        {{0, 200}, true},
-        {{610, 200}, true},
-        {{611, 200}, false},
-        {{300, 345}, true},
-        {{300, 346}, false},
+        {{300, 90}, true},                        // background below the stop-name display
+        {{20, 50}, false},                        // left of the upper part
+        {{580, 50}, false},                       // right of the upper part
+        {{300, 104}, true},                       // last line of the upper part
+        {{300, 105}, false},                      // the line between the parts
+        {{10, 105}, false},  {{300, 106}, true},  // first line of the body
+        {{48, 50}, true},    {{47, 50}, false},  {{545, 50}, true},
+        {{546, 50}, false},  {{48, 0}, false},  // rounded corners
+        {{0, 106}, false},   {{0, 200}, true},   {{610, 200}, true},
+        {{611, 200}, false}, {{300, 345}, true}, {{300, 346}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(shape.contains(c.p), c.inside) << c.p.x() << "," << c.p.y();
     EXPECT_EQ(shape, headerRgn().united(bodyRgn()));

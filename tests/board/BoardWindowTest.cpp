@@ -100,7 +100,7 @@ TEST_F(Form1Fixture, ShownCaptionsCoverTheStopNamesOfTheBuiltInPanel) {
     EXPECT_EQ(stripOf(board, 13), board.picture().copy(captionRect(13).adjusted(0, 0, 0, -1)));
 
     board.setCaptionsVisible(true);
-    EXPECT_TRUE(uniform(stripOf(board, 1), plain));  // an empty caption still covers its name
+    EXPECT_TRUE(uniform(stripOf(board, 1), plain));      // an empty caption still covers its name
     EXPECT_EQ(board.picture(), board.imgResPicture(0));  // the picture itself is unchanged
 
     // The number is drawn on the plain strip, whatever backlight picture of the model is shown.
@@ -136,7 +136,8 @@ class DigitSettings : public Form1Fixture {
 protected:
     void SetUp() override {
         for (int t = 1; t <= kCellCount; ++t) cell(board, t)->setProperty("Value", t * 10);
-        QObject::connect(&board, &BoardWindow::cellSettingsShown, [this](bool shown) { panelStates.push_back(!shown); });
+        QObject::connect(&board, &BoardWindow::cellSettingsShown,
+                         [this](bool shown) { panelStates.push_back(!shown); });
     }
     // The cell's settings dialog, answered as a person would: the given settings, then OK or Cancel.
     // Double-clicks the cell.
@@ -214,8 +215,8 @@ TEST_F(Form1Fixture, LeftPressOnTheBackgroundDragsTheBoard) {
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&board, &move);
     EXPECT_EQ(board.pos(), QPoint(40, 30));
-    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(340, 120), board.mapToGlobal(QPointF(340, 120)),
-                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(340, 120), board.mapToGlobal(QPointF(340, 120)), Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&board, &up);
     EXPECT_FALSE(board.dragging());
 }
@@ -256,7 +257,11 @@ TEST_F(Form1Fixture, MaskAndRegions) {
 }
 
 TEST_F(Form1Fixture, PositionRecordInTwips) {
-    struct Case { settings::FormInfoRecord stored; QPoint pos; settings::FormInfoRecord written; };
+    struct Case {
+        settings::FormInfoRecord stored;
+        QPoint pos;
+        settings::FormInfoRecord written;
+    };
     const Case cases[] = {
         {{1507, 2992}, {100, 199}, {1500, 2985}},
         // Stored left of and above the screen: rounded to the nearest pixel there too.

@@ -21,7 +21,8 @@ TEST(BoardZoom, FullScreenTakesTheLargestWholeFactorThatFits) {
         {{3840, 2160}, 6}, {{2560, 1080}, 3},                    // the height decides on a wide screen
         {{500, 300}, 1},   {{0, 0}, 1},                          // smaller than the board: as it is
     };
-    for (const Case& c : cases) EXPECT_EQ(fullScreenFactor(c.screen), c.factor) << c.screen.width() << "x" << c.screen.height();
+    for (const Case& c : cases)
+        EXPECT_EQ(fullScreenFactor(c.screen), c.factor) << c.screen.width() << "x" << c.screen.height();
     EXPECT_EQ(fullScreenFactor({100000, 100000}), kMaxFullScreenFactor);
 }
 
@@ -42,7 +43,7 @@ TEST(BoardZoom, KeysAsKeyboardsSendThem) {
     };
     const Case cases[] = {
         {Qt::Key_Plus, ctrl, BoardKey::ZoomIn},
-        {Qt::Key_Plus, ctrl | shift, BoardKey::ZoomIn},      // Shift+= on a US keyboard
+        {Qt::Key_Plus, ctrl | shift, BoardKey::ZoomIn},  // Shift+= on a US keyboard
         {Qt::Key_Equal, ctrl, BoardKey::ZoomIn},
         {Qt::Key_Semicolon, ctrl | shift, BoardKey::ZoomIn},  // the key under "+" on a JIS keyboard
         {Qt::Key_Plus, ctrl | pad, BoardKey::ZoomIn},
@@ -60,7 +61,8 @@ TEST(BoardZoom, KeysAsKeyboardsSendThem) {
         {Qt::Key_Escape, Qt::NoModifier, BoardKey::LeaveFullScreen},
         {Qt::Key_K, ctrl, BoardKey::None},  // the console's
     };
-    for (const Case& c : cases) EXPECT_EQ(boardKeyFor(c.key, c.mods), c.is) << std::hex << c.key << " " << c.mods.toInt();
+    for (const Case& c : cases)
+        EXPECT_EQ(boardKeyFor(c.key, c.mods), c.is) << std::hex << c.key << " " << c.mods.toInt();
 }
 
 TEST(BoardZoom, BoardPixelsInTheWindow) {
@@ -98,8 +100,8 @@ TEST(BoardZoom, ScalingCopiesWholeAndCutSquaresAndNothingElse) {
         {3, {0, 0, 7, 5}, {0, 0}, {0, 0, 100, 100}, QImage::Format_RGB32},
         {4, {2, 1, 3, 2}, {0, 0}, {0, 0, 100, 100}, QImage::Format_RGB32},
         {2, {0, 0, 7, 5}, {5, 3}, {0, 0, 100, 100}, QImage::Format_ARGB32_Premultiplied},
-        {3, {0, 0, 7, 5}, {4, 2}, {6, 3, 10, 7}, QImage::Format_RGB32},   // cuts squares on all sides
-        {4, {0, 0, 7, 5}, {1, 1}, {6, 6, 2, 2}, QImage::Format_RGB32},    // inside one square
+        {3, {0, 0, 7, 5}, {4, 2}, {6, 3, 10, 7}, QImage::Format_RGB32},       // cuts squares on all sides
+        {4, {0, 0, 7, 5}, {1, 1}, {6, 6, 2, 2}, QImage::Format_RGB32},        // inside one square
         {4, {-2, -2, 20, 20}, {0, 0}, {0, 0, 20, 9}, QImage::Format_ARGB32},  // area past the source
     };
     const QRgb untouched = qRgb(1, 2, 3);

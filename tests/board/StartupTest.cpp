@@ -42,8 +42,10 @@ using fbtest::button;
 void answerYes(QDialog& d) {
     auto* box = qobject_cast<QMessageBox*>(&d);
     ASSERT_NE(box, nullptr);
-    if (QAbstractButton* yes = box->button(QMessageBox::Yes)) yes->click();
-    else d.accept();
+    if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+        yes->click();
+    else
+        d.accept();
 }
 
 TEST(Startup, WithoutSettingsFileBoardTopLeftPanelBottomRightCellsBlank) {
@@ -200,8 +202,10 @@ TEST(Startup, WindowsTheFilePutOffEveryScreenComeBackOntoIt) {
     app::AppRoot again;
     again.settingsFile().setFilePath(file);
     ASSERT_TRUE(again.start());
-    EXPECT_TRUE(screen.contains(again.board().frameGeometry())) << ::testing::PrintToString(again.board().frameGeometry());
-    EXPECT_TRUE(screen.contains(again.panel().frameGeometry())) << ::testing::PrintToString(again.panel().frameGeometry());
+    EXPECT_TRUE(screen.contains(again.board().frameGeometry()))
+        << ::testing::PrintToString(again.board().frameGeometry());
+    EXPECT_TRUE(screen.contains(again.panel().frameGeometry()))
+        << ::testing::PrintToString(again.panel().frameGeometry());
     EXPECT_EQ(again.board().frameGeometry().top(), 40);  // brought in the shortest way
     EXPECT_EQ(again.panel().frameGeometry().left(), screen.left());
 }

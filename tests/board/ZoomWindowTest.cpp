@@ -127,12 +127,9 @@ TEST_F(ZoomedBoard, KeysStepTheFactorWithinOneToFour) {
     const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
     const Step steps[] = {
         {Qt::Key_Minus, ctrl, 1},  // nothing below 1
-        {Qt::Key_Plus, ctrl, 2},
-        {Qt::Key_Equal, ctrl, 3},
-        {Qt::Key_Semicolon, ctrl | shift, 4},
+        {Qt::Key_Plus, ctrl, 2},  {Qt::Key_Equal, ctrl, 3}, {Qt::Key_Semicolon, ctrl | shift, 4},
         {Qt::Key_Plus, ctrl, 4},  // nothing above 4
-        {Qt::Key_Minus, ctrl, 3},
-        {Qt::Key_0, ctrl, 1},
+        {Qt::Key_Minus, ctrl, 3}, {Qt::Key_0, ctrl, 1},
     };
     std::vector<int> expectedTold;
     int before = 1;
@@ -187,8 +184,8 @@ TEST_F(ZoomedBoard, TheShapeAtTwoIsTheShapeScaled) {
     board.setZoom(2);
     const QRegion shape = boardShape();
     // Board pixels on either side of every edge of the shape, and their four window pixels each.
-    const QPoint probes[] = {{300, 90}, {20, 50}, {300, 105}, {300, 106}, {48, 0}, {50, 2}, {47, 50},
-                             {48, 50},  {545, 50}, {546, 50}, {0, 106}, {1, 108}, {611, 346}, {600, 340}};
+    const QPoint probes[] = {{300, 90}, {20, 50},  {300, 105}, {300, 106}, {48, 0},  {50, 2},    {47, 50},
+                             {48, 50},  {545, 50}, {546, 50},  {0, 106},   {1, 108}, {611, 346}, {600, 340}};
     for (const QPoint& p : probes) {
         for (int dy = 0; dy < 2; ++dy)
             for (int dx = 0; dx < 2; ++dx)
@@ -352,13 +349,13 @@ TEST_F(ZoomedBoard, TheScrollRepaintsOnlyTheStripScaled) {
     const QRect strip = board.placement().toWindow(chimeiRect());
     EXPECT_TRUE(strip.contains(watch.painted.boundingRect())) << ::testing::PrintToString(watch.painted.boundingRect());
     ASSERT_GT(changed.count(), 0);
-    for (const auto& args : changed)
-        EXPECT_TRUE(chimeiRect().contains(args.at(0).value<QRegion>().boundingRect()));
+    for (const auto& args : changed) EXPECT_TRUE(chimeiRect().contains(args.at(0).value<QRegion>().boundingRect()));
     // Held still, what the window shows on its screen is the board at its own size, scaled.
     fbtest::chimei(board)->setClock([] { return qint64{0}; });
     QTest::qWait(50);
     const QImage screen = onScreen(board);
-    EXPECT_TRUE(screen == nearest(board.shownPicture(), 4)) << firstDifference(screen, nearest(board.shownPicture(), 4));
+    EXPECT_TRUE(screen == nearest(board.shownPicture(), 4))
+        << firstDifference(screen, nearest(board.shownPicture(), 4));
     EXPECT_TRUE(shot(board) == screen);
 }
 

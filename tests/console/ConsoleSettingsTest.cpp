@@ -28,7 +28,8 @@ TEST(ConsoleSettings, AWriteCutShortByAFullDiskFails) {
     EXPECT_TRUE(s.sync());  // with room again
 #endif
     ConsoleSettings again(path);
-    EXPECT_EQ(again.value(QStringLiteral("remote/token")).toString(), QStringLiteral("0123456789abcdef0123456789abcdef"));
+    EXPECT_EQ(again.value(QStringLiteral("remote/token")).toString(),
+              QStringLiteral("0123456789abcdef0123456789abcdef"));
     EXPECT_EQ(again.value(QStringLiteral("library/feedDialogFolder")).toString().size(), 2000);
 }
 
@@ -60,7 +61,8 @@ TEST(ConsoleSettings, TheFileAndItsFolderAreTheOwnersAloneFromTheStart) {
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
     ConsoleSettings again(path);
     EXPECT_EQ(mode(path), 0600);
-    EXPECT_EQ(again.value(QStringLiteral("remote/token")).toString(), QStringLiteral("0123456789abcdef0123456789abcdef"));
+    EXPECT_EQ(again.value(QStringLiteral("remote/token")).toString(),
+              QStringLiteral("0123456789abcdef0123456789abcdef"));
     ::umask(previous);
 }
 

@@ -47,7 +47,8 @@ TEST_F(DisplayPageTest, ShowsTheBoardsStateAndAsksForWhatIsPicked) {
 
 TEST_F(DisplayPageTest, ScreensByNameAndSizeAndAChosenOneThatIsGone) {
     QSignalSpy chosen(&page, &DisplayPage::screenChosen);
-    page.setScreens({{QStringLiteral("HDMI-1"), QSize(1920, 1080), 3}, {QStringLiteral("eDP-1"), QSize(1600, 1000), 2}});
+    page.setScreens(
+        {{QStringLiteral("HDMI-1"), QSize(1920, 1080), 3}, {QStringLiteral("eDP-1"), QSize(1600, 1000), 2}});
     ASSERT_EQ(screens()->count(), 3);
     EXPECT_EQ(screens()->itemText(0), QStringLiteral("運賃表示器のある画面"));
     EXPECT_EQ(screens()->itemText(1), QStringLiteral("HDMI-1(1920×1080、×3 で表示)"));

@@ -36,12 +36,15 @@ using fbtest::readFile;
 
 using fbtest::writeFile;
 
-QByteArray tape(const QStringList& lines) { return base::cp932::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).bytes; }
+QByteArray tape(const QStringList& lines) {
+    return base::cp932::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).bytes;
+}
 
 // Every file of a folder with its bytes: what says that nothing was written.
 QMap<QString, QByteArray> snapshot(const QString& dir) {
     QMap<QString, QByteArray> files;
-    for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden)) files.insert(name, readFile(QDir(dir).filePath(name)));
+    for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden))
+        files.insert(name, readFile(QDir(dir).filePath(name)));
     return files;
 }
 
@@ -84,7 +87,8 @@ protected:
                   "新町,しんまち,feed,しんまち,\r\n");
         writeFile(folder + QStringLiteral("/12tp.csv"),
                   tape({QStringLiteral("\"ご乗車ありがとうございます。このバスは、工業団地ゆきです。\",0,0"),
-                        QStringLiteral("\"次は、ムロランエキマエです。\",1,1"), QStringLiteral("\"次は、ヒガシマチです。\",1,1"),
+                        QStringLiteral("\"次は、ムロランエキマエです。\",1,1"),
+                        QStringLiteral("\"次は、ヒガシマチです。\",1,1"),
                         QStringLiteral("\"次は、終点、工業団地です。\",1,1")}));
         writeFile(folder + QStringLiteral("/3tp.csv"),
                   tape({QStringLiteral("\"ご乗車ありがとうございます。このバスは、ムロランエキマエゆきです。\",0,0"),
@@ -92,7 +96,8 @@ protected:
         window.addPage(page, QStringLiteral("読み"));
         window.show();
         QApplication::setActiveWindow(&window);
-        controller = std::make_unique<ReadingsController>(*page, dir.filePath(QStringLiteral("routes")), speech.voice());
+        controller =
+            std::make_unique<ReadingsController>(*page, dir.filePath(QStringLiteral("routes")), speech.voice());
         refresh();
         list = page->findChild<QTreeView*>(QStringLiteral("readingList"));
         message = page->findChild<QLabel*>(QStringLiteral("readingMessage"));
@@ -148,7 +153,8 @@ TEST_F(ReadingsPageTest, EveryStopWithTheReadingInUseWhereItComesFromAndItsRoute
         {QStringLiteral("工業団地"), QStringLiteral("コウギョウダンチ"), QStringLiteral("MeCab"), QStringLiteral("12")},
         {QStringLiteral("新町"), QStringLiteral("しんまち"), QStringLiteral("フィード"), QStringLiteral("なし")},
         {QStringLiteral("東町"), QStringLiteral("ひがしまち"), QStringLiteral("利用者"), QStringLiteral("12")},
-        {QStringLiteral("室蘭駅前"), QStringLiteral("むろらんえきまえ"), QStringLiteral("フィード"), QStringLiteral("3 12")},
+        {QStringLiteral("室蘭駅前"), QStringLiteral("むろらんえきまえ"), QStringLiteral("フィード"),
+         QStringLiteral("3 12")},
     };
     for (int r = 0; r < 4; ++r) {
         const Row& row = rows[r];
@@ -190,13 +196,16 @@ TEST_F(ReadingsPageTest, AReadingEditedInPlaceRewritesItsAnnouncementsAndShowsAs
     ASSERT_EQ(changed.size(), 1);
     // The board's route 12 is one of them: its tape takes it at the next route setting.
     EXPECT_TRUE(message->text().contains(QStringLiteral("放送用データ 2 ファイル"))) << message->text().toStdString();
-    EXPECT_TRUE(message->text().contains(QStringLiteral("いま設定している系統 12 の放送は、次に系統を設定したときから"))) << message->text().toStdString();
+    EXPECT_TRUE(
+        message->text().contains(QStringLiteral("いま設定している系統 12 の放送は、次に系統を設定したときから")))
+        << message->text().toStdString();
 
     // A stop said by no file: its reading changes, nothing else; no word about the board.
     typeReading(QStringLiteral("新町"), QStringLiteral("ｼﾝﾏﾁ"));
     waitForRewrite();
     EXPECT_EQ(cell(QStringLiteral("新町"), ReadingListModel::Reading), QStringLiteral("シンマチ"));
-    EXPECT_TRUE(message->text().contains(QStringLiteral("書き直す放送用データはありませんでした"))) << message->text().toStdString();
+    EXPECT_TRUE(message->text().contains(QStringLiteral("書き直す放送用データはありませんでした")))
+        << message->text().toStdString();
     EXPECT_FALSE(message->text().contains(QStringLiteral("系統 12")));
 }
 
@@ -208,7 +217,8 @@ TEST_F(ReadingsPageTest, WhatTheSpeechCannotSayIsRefusedWithItsReasonAndNothingI
     const Case cases[] = {
         {QStringLiteral("室蘭えき"), QStringLiteral("「室蘭駅前」の読みを直せません: 「室蘭」は読み上げで言えません")},
         {QStringLiteral("muroran"), QStringLiteral("「muroran」は読み上げで言えません")},
-        {QStringLiteral("　"), QStringLiteral("「室蘭駅前」の読みを空にはできません。フィードの読みに戻すには「元に戻す」")},
+        {QStringLiteral("　"),
+         QStringLiteral("「室蘭駅前」の読みを空にはできません。フィードの読みに戻すには「元に戻す」")},
     };
     for (const Case& c : cases) {
         typeReading(QStringLiteral("室蘭駅前"), c.typed);
@@ -237,7 +247,8 @@ TEST_F(ReadingsPageTest, RevertGivesTheStopTheFeedsReadingBack) {
     EXPECT_TRUE(tapeText(12).contains(QStringLiteral("\"次は、トウマチです。\",1,1")));
     EXPECT_EQ(cell(QStringLiteral("東町"), ReadingListModel::Reading), QStringLiteral("とうまち"));
     EXPECT_EQ(cell(QStringLiteral("東町"), ReadingListModel::Origin), QStringLiteral("フィード"));
-    EXPECT_TRUE(message->text().startsWith(QStringLiteral("「東町」をフィードの読み「とうまち」に戻しました。"))) << message->text().toStdString();
+    EXPECT_TRUE(message->text().startsWith(QStringLiteral("「東町」をフィードの読み「とうまち」に戻しました。")))
+        << message->text().toStdString();
     EXPECT_FALSE(revert->isEnabled());
 }
 
@@ -257,8 +268,9 @@ TEST_F(ReadingsPageTest, ListeningSaysTheAnnouncementOfTheStopAndASecondPressSto
     page->highlightStop(QStringLiteral("新町"));
     speech.speaking = false;  // said to its end
     QTest::mouseClick(listen, Qt::LeftButton);
-    EXPECT_EQ(speech.said, (QStringList{QStringLiteral("次は、ヒガシマチです。"), QStringLiteral("次は、終点、工業団地です。"),
-                                        QStringLiteral("次は、シンマチです。")}));
+    EXPECT_EQ(speech.said,
+              (QStringList{QStringLiteral("次は、ヒガシマチです。"), QStringLiteral("次は、終点、工業団地です。"),
+                           QStringLiteral("次は、シンマチです。")}));
 
     speech.available = false;
     speech.speaking = false;
@@ -269,7 +281,9 @@ TEST_F(ReadingsPageTest, ListeningSaysTheAnnouncementOfTheStopAndASecondPressSto
 TEST_F(ReadingsPageTest, NoReadingChangesWhileAnImportMayReplaceTheFolder) {
     const QMap<QString, QByteArray> before = snapshot(folder);
     controller->setImportRunning(true);
-    EXPECT_TRUE(page->findChild<QLabel*>(QStringLiteral("readingHint"))->text().contains(QStringLiteral("読み込んでいるあいだは")));
+    EXPECT_TRUE(page->findChild<QLabel*>(QStringLiteral("readingHint"))
+                    ->text()
+                    .contains(QStringLiteral("読み込んでいるあいだは")));
     page->highlightStop(QStringLiteral("東町"));
     EXPECT_FALSE(page->findChild<QPushButton*>(QStringLiteral("readingRevert"))->isEnabled());
     page->editHighlighted();
@@ -288,7 +302,8 @@ TEST_F(ReadingsPageTest, TheEmptyLibraryMessageGoesOnceAFeedIsThere) {
     const QString away = dir.filePath(QStringLiteral("away"));
     ASSERT_TRUE(QDir().rename(folder, away));
     refresh();
-    EXPECT_TRUE(message->text().startsWith(QStringLiteral("路線ライブラリーにフィードがありません"))) << message->text().toStdString();
+    EXPECT_TRUE(message->text().startsWith(QStringLiteral("路線ライブラリーにフィードがありません")))
+        << message->text().toStdString();
     ASSERT_TRUE(QDir().rename(away, folder));
     refresh();
     EXPECT_EQ(page->model().rowCount(), 4);
@@ -328,9 +343,13 @@ TEST_F(ReadingsPageTest, ReadingsWorthALookAreMarkedAndAHandEditedKanjiReadingIs
     refresh();
     const ReadingListModel& m = page->model();
     const auto look = [&](const QString& stop) { return m.stopAt(m.rowOf(stop))->look; };
-    EXPECT_TRUE(look(QStringLiteral("室蘭駅前")).contains(QStringLiteral("readings.csv の読み「室蘭駅前」は使えません"))) << look(QStringLiteral("室蘭駅前")).toStdString();
-    EXPECT_TRUE(look(QStringLiteral("室蘭駅前")).contains(QStringLiteral("フィードの読み「むろらんえきまえ」で言います")));
-    EXPECT_TRUE(look(QStringLiteral("中央3丁目(北)")).contains(QStringLiteral("「3」「(」「)」"))) << look(QStringLiteral("中央3丁目(北)")).toStdString();
+    EXPECT_TRUE(
+        look(QStringLiteral("室蘭駅前")).contains(QStringLiteral("readings.csv の読み「室蘭駅前」は使えません")))
+        << look(QStringLiteral("室蘭駅前")).toStdString();
+    EXPECT_TRUE(
+        look(QStringLiteral("室蘭駅前")).contains(QStringLiteral("フィードの読み「むろらんえきまえ」で言います")));
+    EXPECT_TRUE(look(QStringLiteral("中央3丁目(北)")).contains(QStringLiteral("「3」「(」「)」")))
+        << look(QStringLiteral("中央3丁目(北)")).toStdString();
     EXPECT_TRUE(look(QStringLiteral("東町")).isEmpty());
     EXPECT_TRUE(look(QStringLiteral("新町")).isEmpty());
     // Shown as it is said, still the user's (so 「元に戻す」 puts it right), marked with its reason.
@@ -339,7 +358,8 @@ TEST_F(ReadingsPageTest, ReadingsWorthALookAreMarkedAndAHandEditedKanjiReadingIs
     const QModelIndex at = m.index(m.rowOf(QStringLiteral("室蘭駅前")), ReadingListModel::Reading);
     EXPECT_EQ(m.data(at, Qt::ToolTipRole).toString(), look(QStringLiteral("室蘭駅前")));
     EXPECT_FALSE(m.data(at, Qt::DecorationRole).isNull());
-    EXPECT_TRUE(m.data(m.index(m.rowOf(QStringLiteral("新町")), ReadingListModel::Reading), Qt::DecorationRole).isNull());
+    EXPECT_TRUE(
+        m.data(m.index(m.rowOf(QStringLiteral("新町")), ReadingListModel::Reading), Qt::DecorationRole).isNull());
     auto* flags = page->findChild<QLabel*>(QStringLiteral("readingFlags"));
     EXPECT_FALSE(flags->isHidden());
     EXPECT_TRUE(flags->text().contains(QStringLiteral("2 あります"))) << flags->text().toStdString();
@@ -367,7 +387,8 @@ TEST_F(ReadingsPageTest, ADamagedReadingsFileIsSaidAndNotWrittenOver) {
     EXPECT_TRUE(message->text().startsWith(QStringLiteral("readings.csv 1 行目"))) << message->text().toStdString();
     EXPECT_EQ(snapshot(folder), before);
     // Put right by hand: the list is back and the fault is no longer said above it.
-    writeFile(folder + QStringLiteral("/readings.csv"), "stop_name,reading,source,feed_reading,route_numbers\r\n新町,しんまち,feed,しんまち,\r\n");
+    writeFile(folder + QStringLiteral("/readings.csv"),
+              "stop_name,reading,source,feed_reading,route_numbers\r\n新町,しんまち,feed,しんまち,\r\n");
     refresh();
     EXPECT_EQ(page->model().rowCount(), 1);
     EXPECT_TRUE(message->text().isEmpty()) << message->text().toStdString();

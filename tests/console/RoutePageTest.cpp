@@ -7,11 +7,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QHeaderView>
-#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,9 +42,10 @@ protected:
         window.addPage(page, QStringLiteral("路線"));
         window.show();
         QApplication::setActiveWindow(&window);
-        page->setLibrary(std::make_shared<const library::SearchableLibrary>(std::vector<library::LibraryRoute>{route(7, QStringLiteral("港線"), {QStringLiteral("室蘭駅"), QStringLiteral("港")}),
-                         route(34, QStringLiteral("地球岬団地線"), {QStringLiteral("東室蘭駅東口"), QStringLiteral("地球岬団地")}),
-                         route(134, QStringLiteral("白鳥台線"), {QStringLiteral("白鳥台"), QStringLiteral("東室蘭駅東口")})}));
+        page->setLibrary(std::make_shared<const library::SearchableLibrary>(std::vector<library::LibraryRoute>{
+            route(7, QStringLiteral("港線"), {QStringLiteral("室蘭駅"), QStringLiteral("港")}),
+            route(34, QStringLiteral("地球岬団地線"), {QStringLiteral("東室蘭駅東口"), QStringLiteral("地球岬団地")}),
+            route(134, QStringLiteral("白鳥台線"), {QStringLiteral("白鳥台"), QStringLiteral("東室蘭駅東口")})}));
         filter = page->findChild<QLineEdit*>(QStringLiteral("routeFilter"));
         ASSERT_NE(filter, nullptr);
     }
@@ -63,9 +64,17 @@ TEST_F(RoutePageTest, TypingNarrowsTheListArrowsMoveAndEnterChooses) {
     EXPECT_EQ(page->model().rowCount(), 3);
     QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(filter->hasFocus());
-    EXPECT_EQ(chosenAfter([&] { QTest::keyClicks(filter, QStringLiteral("34")); QTest::keyClick(filter, Qt::Key_Return); }), 34);
+    EXPECT_EQ(chosenAfter([&] {
+                  QTest::keyClicks(filter, QStringLiteral("34"));
+                  QTest::keyClick(filter, Qt::Key_Return);
+              }),
+              34);
     EXPECT_EQ(page->model().rowCount(), 2);  // 34 itself first, then 134
-    EXPECT_EQ(chosenAfter([&] { QTest::keyClick(filter, Qt::Key_Down); QTest::keyClick(filter, Qt::Key_Return); }), 134);
+    EXPECT_EQ(chosenAfter([&] {
+                  QTest::keyClick(filter, Qt::Key_Down);
+                  QTest::keyClick(filter, Qt::Key_Return);
+              }),
+              134);
     EXPECT_TRUE(filter->hasFocus());  // the arrows moved the list, not the keyboard
 
     filter->clear();
@@ -123,7 +132,8 @@ TEST(RouteLibraryControllerTest, ImportRunsOffTheUiThreadShowsProgressAndCanBeCa
     RouteLibraryController c(page, dir.path());
     const auto ui = std::this_thread::get_id();
     std::atomic<bool> offThread{false};
-    c.importer = [&](const QString&, const QString&, const library::ImportProgress& progress, const std::atomic<bool>& cancel) {
+    c.importer = [&](const QString&, const QString&, const library::ImportProgress& progress,
+                     const std::atomic<bool>& cancel) {
         offThread = std::this_thread::get_id() != ui;
         progress(0.5, QStringLiteral("系統を作っています"));
         while (!cancel) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -137,13 +147,16 @@ TEST(RouteLibraryControllerTest, ImportRunsOffTheUiThreadShowsProgressAndCanBeCa
     QSignalSpy ended(&c, &RouteLibraryController::importEnded);
     c.startImport(QStringLiteral("/feeds/x.zip"));
     EXPECT_FALSE(importButton->isEnabled());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page.findChild<QLabel*>(QStringLiteral("importPhase"))->text() == QStringLiteral("系統を作っています"); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return page.findChild<QLabel*>(QStringLiteral("importPhase"))->text() == QStringLiteral("系統を作っています");
+    }));
     EXPECT_EQ(page.findChild<QProgressBar*>(QStringLiteral("importProgress"))->value(), 500);
     QTest::mouseClick(cancelButton, Qt::LeftButton);
     ASSERT_TRUE(ended.wait(5000));
     EXPECT_TRUE(offThread);
     EXPECT_TRUE(importButton->isEnabled());
-    EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("libraryMessage"))->text(), QStringLiteral("読み込みを中止しました。"));
+    EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("libraryMessage"))->text(),
+              QStringLiteral("読み込みを中止しました。"));
 }
 
 TEST(RouteLibraryControllerTest, AFinishedImportRereadsTheLibraryAndGivesTheFilterTheKeyboard) {
@@ -154,7 +167,8 @@ TEST(RouteLibraryControllerTest, AFinishedImportRereadsTheLibraryAndGivesTheFilt
     window.show();
     QApplication::setActiveWindow(&window);
     RouteLibraryController c(*page, dir.path());
-    c.importer = [root = dir.path()](const QString&, const QString&, const library::ImportProgress&, const std::atomic<bool>&) {
+    c.importer = [root = dir.path()](const QString&, const QString&, const library::ImportProgress&,
+                                     const std::atomic<bool>&) {
         QDir().mkpath(root + QStringLiteral("/f"));
         QFile f(root + QStringLiteral("/f/routes.csv"));
         f.open(QIODevice::WriteOnly);
@@ -193,8 +207,11 @@ TEST(RouteLibraryControllerTest, WhatAKilledImportLeftIsPutBackAndSaidWhenTheLib
     c.rescan();
     ASSERT_TRUE(scanned.wait(5000));
     EXPECT_EQ(page.model().rowCount(), 1);
-    EXPECT_TRUE(page.findChild<QLabel*>(QStringLiteral("libraryMessage"))->text().contains(QStringLiteral("「gtfs」: 取り込みが途中で止まったため、前のフィードに戻しました")));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("gtfs")});
+    EXPECT_TRUE(page.findChild<QLabel*>(QStringLiteral("libraryMessage"))
+                    ->text()
+                    .contains(QStringLiteral("「gtfs」: 取り込みが途中で止まったため、前のフィードに戻しました")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("gtfs")});
 }
 
 TEST(RouteListModelTest, TheDirectionIsTheHeadsignElseOutwardOrReturnAsGtfsJpCountsThem) {
@@ -217,7 +234,8 @@ TEST(RouteListModelTest, TheDirectionIsTheHeadsignElseOutwardOrReturnAsGtfsJpCou
 namespace fb::console {
 namespace {
 
-library::LibraryRoute fed(const char* feed, int number, const char* routeId, const char* direction, const char* headsign) {
+library::LibraryRoute fed(const char* feed, int number, const char* routeId, const char* direction,
+                          const char* headsign) {
     library::LibraryRoute r;
     r.feed = QString::fromUtf8(feed);
     r.folder = QStringLiteral("/lib/") + r.feed;
@@ -232,17 +250,18 @@ library::LibraryRoute fed(const char* feed, int number, const char* routeId, con
 }
 
 TEST(RouteListOrder, BothDirectionsOfARouteFollowEachOtherInEachFeed) {
-    std::vector<library::LibraryRoute> routes{fed("a", 1, "R1", "1", ""), fed("a", 2, "R2", "1", ""), fed("a", 3, "", "", ""),
-                                              fed("a", 9, "R1", "0", ""), fed("a", 12, "R2", "0", ""), fed("b", 1, "R1", "1", ""),
-                                              fed("b", 4, "R1", "0", "")};
+    std::vector<library::LibraryRoute> routes{
+        fed("a", 1, "R1", "1", ""),  fed("a", 2, "R2", "1", ""), fed("a", 3, "", "", ""),   fed("a", 9, "R1", "0", ""),
+        fed("a", 12, "R2", "0", ""), fed("b", 1, "R1", "1", ""), fed("b", 4, "R1", "0", "")};
     groupDirections(routes);
     QStringList order;
     for (const auto& r : routes) order << r.feed + QString::number(r.number);
     EXPECT_EQ(order.join(QLatin1Char(' ')), QStringLiteral("a1 a9 a2 a12 a3 b1 b4"));
 
     // A feed with a route_id per direction: the short name, or the name without its direction, pairs them.
-    std::vector<library::LibraryRoute> split{fed("c", 7, "R7a", "1", ""), fed("c", 1, "R7b", "0", ""), fed("c", 2, "R2a", "1", ""),
-                                             fed("c", 3, "R9", "1", ""), fed("c", 40, "R2b", "0", ""), fed("c", 41, "R9b", "0", "")};
+    std::vector<library::LibraryRoute> split{fed("c", 7, "R7a", "1", ""),  fed("c", 1, "R7b", "0", ""),
+                                             fed("c", 2, "R2a", "1", ""),  fed("c", 3, "R9", "1", ""),
+                                             fed("c", 40, "R2b", "0", ""), fed("c", 41, "R9b", "0", "")};
     split[0].routeShortName = split[1].routeShortName = QStringLiteral("7");
     split[2].routeName = QStringLiteral("港北柏木線１　往");
     split[4].routeName = QStringLiteral("港北柏木線１　復");
@@ -260,7 +279,9 @@ TEST(RouteListOrder, AChosenRouteIsNamedByItsNameElseWhereItGoesElseItsEnds) {
         const char* name;
         const char* headsign;
         const char* title;
-    } cases[] = {{"港線", "", "港線"}, {"港線", "東町ターミナル", "港線 東町ターミナル行き"}, {"", "東町ターミナル", "東町ターミナル行き"},
+    } cases[] = {{"港線", "", "港線"},
+                 {"港線", "東町ターミナル", "港線 東町ターミナル行き"},
+                 {"", "東町ターミナル", "東町ターミナル行き"},
                  {"", "", "室蘭駅前 → 東町ターミナル"}};
     for (const auto& c : cases) {
         library::LibraryRoute r = fed("a", 7, "R7", "1", c.headsign);
@@ -276,7 +297,8 @@ TEST(RouteListColumns, TheFeedAndItsDatesShowAnEmptyColumnHidesAndTheDirectionIs
     auto* page = new RoutePage;
     window.addPage(page, QStringLiteral("路線"));
     window.show();
-    std::vector<library::LibraryRoute> routes{fed("donanbus-2020", 7, "R1", "1", "東町ターミナル"), fed("donanbus-2026", 7, "R1", "1", "東町ターミナル")};
+    std::vector<library::LibraryRoute> routes{fed("donanbus-2020", 7, "R1", "1", "東町ターミナル"),
+                                              fed("donanbus-2026", 7, "R1", "1", "東町ターミナル")};
     routes[0].validity.from = QDate(2020, 4, 1);
     routes[0].validity.to = QDate(2021, 4, 1);
     routes[0].validity.fromFeedInfo = true;
@@ -285,11 +307,15 @@ TEST(RouteListColumns, TheFeedAndItsDatesShowAnEmptyColumnHidesAndTheDirectionIs
     page->setLibrary(std::make_shared<const library::SearchableLibrary>(routes));
     auto& model = const_cast<RouteListModel&>(page->model());
     model.setToday(QDate(2027, 1, 4));
-    const auto cell = [&](int row, int column, int role = Qt::DisplayRole) { return model.data(model.index(row, column), role); };
+    const auto cell = [&](int row, int column, int role = Qt::DisplayRole) {
+        return model.data(model.index(row, column), role);
+    };
     EXPECT_EQ(cell(0, RouteListModel::Feed).toString(), QStringLiteral("donanbus-2020"));
     EXPECT_EQ(cell(1, RouteListModel::Feed).toString(), QStringLiteral("donanbus-2026"));
     EXPECT_EQ(cell(0, RouteListModel::Validity).toString(), QStringLiteral("2020/04/01〜2021/04/01(期限切れ)"));
-    EXPECT_TRUE(cell(0, RouteListModel::Validity, Qt::ToolTipRole).toString().contains(QStringLiteral("2021/04/01 で終わっています")));
+    EXPECT_TRUE(cell(0, RouteListModel::Validity, Qt::ToolTipRole)
+                    .toString()
+                    .contains(QStringLiteral("2021/04/01 で終わっています")));
     EXPECT_TRUE(cell(0, RouteListModel::Validity, Qt::ForegroundRole).isValid());
     EXPECT_EQ(cell(1, RouteListModel::Validity).toString(), QStringLiteral("2026/04/01〜2027/03/31"));
     EXPECT_FALSE(cell(1, RouteListModel::Validity, Qt::ForegroundRole).isValid());

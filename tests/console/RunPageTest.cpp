@@ -6,8 +6,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QStandardItemModel>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -19,7 +19,8 @@ TEST(RunPageTexts, CountdownAndLatenessReadAsTimes) {
     const struct {
         qint64 ms;
         const char* countdown;
-    } counts[] = {{0, "0:00"}, {1, "0:01"}, {999, "0:01"}, {1000, "0:01"}, {61000, "1:01"}, {3600000, "1:00:00"}, {-500, "0:00"}};
+    } counts[] = {{0, "0:00"},     {1, "0:01"},          {999, "0:01"}, {1000, "0:01"},
+                  {61000, "1:01"}, {3600000, "1:00:00"}, {-500, "0:00"}};
     for (const auto& c : counts) EXPECT_EQ(countdownText(c.ms), QString::fromUtf8(c.countdown)) << c.ms;
     const struct {
         qint64 ms;

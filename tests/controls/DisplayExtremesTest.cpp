@@ -1,8 +1,8 @@
 // Every property of the display components set to the ends of its type through the property
 // system: the component corrects what it must, never fails, and keeps drawing and scrolling.
 
-#include "controls/stopname/StopNameDisplay.h"
 #include "controls/segment/SegmentDisplay.h"
+#include "controls/stopname/StopNameDisplay.h"
 
 #include <QMetaProperty>
 
@@ -13,8 +13,8 @@
 
 namespace {
 
-using fb::controls::StopNameDisplay;
 using fb::controls::SegmentDisplay;
+using fb::controls::StopNameDisplay;
 
 const qlonglong kExtremes[] = {-32768, -1, 0, 32767, INT_MIN, INT_MAX, 4294967295LL};
 
@@ -35,7 +35,8 @@ TEST(ComponentExtremes, DigitCellKeepsItsLimitsAndDraws) {
             if (name == "Value") continue;
             d.setProperty(name.constData(), QVariant(e));
         }
-        for (const QVariant& v : {QVariant(e), QVariant(1e308), QVariant(-32768), QVariant(QStringLiteral("８８８８８８８８８８８８８８８８"))}) {
+        for (const QVariant& v : {QVariant(e), QVariant(1e308), QVariant(-32768),
+                                  QVariant(QStringLiteral("８８８８８８８８８８８８８８８８"))}) {
             d.setValue(v);
             d.ResetDegit(true);
             d.ResetDegit(false);

@@ -229,10 +229,10 @@ struct LimitCase {
 
 TEST(Degit, SetterLimits) {
     const LimitCase cases[] = {
-        {"Keta", 4, 0, 4},      {"Keta", 4, -3, 4},    {"Keta", 4, 16, 4},       {"Keta", 4, 15, 15},
-        {"Keta", 4, 1, 1},      {"FillZero", 4, 6, 4}, {"FillZero", 4, 2, 2},    {"FillZero", 4, -2, -2},
-        {"Shift", 4, 9, 3},     {"Shift", 4, -2, 0},   {"Shift", 4, 3, 3},       {"Shift", 1, 1, 0},
-        {"ZeroMode", 4, 7, 0},  {"ZeroMode", 4, 4, 0}, {"ZeroMode", 4, 3, 3},    {"ZeroMode", 4, -1, -1},
+        {"Keta", 4, 0, 4},      {"Keta", 4, -3, 4},      {"Keta", 4, 16, 4},     {"Keta", 4, 15, 15},
+        {"Keta", 4, 1, 1},      {"FillZero", 4, 6, 4},   {"FillZero", 4, 2, 2},  {"FillZero", 4, -2, -2},
+        {"Shift", 4, 9, 3},     {"Shift", 4, -2, 0},     {"Shift", 4, 3, 3},     {"Shift", 1, 1, 0},
+        {"ZeroMode", 4, 7, 0},  {"ZeroMode", 4, 4, 0},   {"ZeroMode", 4, 3, 3},  {"ZeroMode", 4, -1, -1},
         {"DegitSize", 4, 5, 0}, {"DegitSize", 4, -1, 0}, {"DegitSize", 4, 3, 3}, {"DegitStyle", 4, 9, 9},
     };
     for (const auto& c : cases) {
@@ -244,7 +244,10 @@ TEST(Degit, SetterLimits) {
 }
 
 TEST(Degit, SizeFollowsPlacesAndClass) {
-    const struct { int size; int w, h; } classes[] = {{0, 13, 20}, {1, 17, 26}, {2, 19, 29}, {3, 11, 15}, {5, 13, 20}};
+    const struct {
+        int size;
+        int w, h;
+    } classes[] = {{0, 13, 20}, {1, 17, 26}, {2, 19, 29}, {3, 11, 15}, {5, 13, 20}};
     for (const auto& c : classes) {
         SegmentDisplay d;
         d.setDegitSize(static_cast<qint16>(c.size));
@@ -338,15 +341,21 @@ TEST(Degit, StoredDesignKeepsOnlyNonDefaultsAndLoadsWithoutLimits) {
 }
 
 TEST(Degit, StoredDesignLeavesOutTheNumberZeroOfAnyWidth) {
-    const struct { QVariant value; bool stored; } cases[] = {
-        {QVariant(0), false},          {QVariant(qint16(0)), false}, {QVariant(qint64(0)), false},
-        {QVariant(0.0), false},        {QVariant(qint16(-1)), true}, {QVariant(0.5), true},
-        {QStringLiteral("0"), true},   {QString(), true},            {QVariant(false), true},
+    const struct {
+        QVariant value;
+        bool stored;
+    } cases[] = {
+        {QVariant(0), false},         {QVariant(qint16(0)), false},
+        {QVariant(qint64(0)), false}, {QVariant(0.0), false},
+        {QVariant(qint16(-1)), true}, {QVariant(0.5), true},
+        {QStringLiteral("0"), true},  {QString(), true},
+        {QVariant(false), true},
     };
     for (const auto& c : cases) {
         SegmentDisplay d;
         d.setValue(c.value);
-        EXPECT_EQ(d.storedProperties().contains("Value"), c.stored) << c.value.typeName() << " " << c.value.toString().toStdString();
+        EXPECT_EQ(d.storedProperties().contains("Value"), c.stored)
+            << c.value.typeName() << " " << c.value.toString().toStdString();
     }
 }
 

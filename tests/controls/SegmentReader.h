@@ -97,17 +97,21 @@ inline CellReading readCell(const QImage& img, int places, int placeWidth, QRgb 
             r.text += '?';
             continue;
         }
-        struct Pt { int x, y; };
+        struct Pt {
+            int x, y;
+        };
         const Pt centres[7] = {
-            {cx, hs[0].centre()}, {us[1].centre(), yUpper}, {ls[1].centre(), yLower}, {cx, hs[2].centre()},
+            {cx, hs[0].centre()},     {us[1].centre(), yUpper}, {ls[1].centre(), yLower}, {cx, hs[2].centre()},
             {ls[0].centre(), yLower}, {us[0].centre(), yUpper}, {cx, hs[1].centre()},
         };
         unsigned bits = 0;
         bool clean = true;
         for (int s = 0; s < 7; ++s) {
             const QRgb c = pix(centres[s].x, centres[s].y);
-            if (c == (lit & 0xFFFFFFu)) bits |= 1u << s;
-            else if (c != (unlit & 0xFFFFFFu)) clean = false;
+            if (c == (lit & 0xFFFFFFu))
+                bits |= 1u << s;
+            else if (c != (unlit & 0xFFFFFFu))
+                clean = false;
         }
         r.text += clean ? decodeSegments(bits) : '?';
     }

@@ -9,13 +9,25 @@ namespace {
 using namespace fb::controls::segment;
 
 TEST(DegitFormat, NumericInTheBoardsSense) {
-    const struct { QVariant v; bool numeric; double value; } cases[] = {
-        {12, true, 12},   {-1, true, -1},    {2.5, true, 2.5},   {QStringLiteral("007"), true, 7},
-        {QStringLiteral(" -1 "), true, -1},  {QStringLiteral("1E3"), true, 1000},
-        {QStringLiteral(".5"), true, 0.5},   {QStringLiteral("+3"), true, 3},
-        {QStringLiteral(""), false, 0},      {QStringLiteral(" "), false, 0},
-        {QStringLiteral("5-5"), false, 0},   {QStringLiteral("12a"), false, 0},
-        {QStringLiteral("-"), false, 0},     {QVariant(), false, 0},
+    const struct {
+        QVariant v;
+        bool numeric;
+        double value;
+    } cases[] = {
+        {12, true, 12},
+        {-1, true, -1},
+        {2.5, true, 2.5},
+        {QStringLiteral("007"), true, 7},
+        {QStringLiteral(" -1 "), true, -1},
+        {QStringLiteral("1E3"), true, 1000},
+        {QStringLiteral(".5"), true, 0.5},
+        {QStringLiteral("+3"), true, 3},
+        {QStringLiteral(""), false, 0},
+        {QStringLiteral(" "), false, 0},
+        {QStringLiteral("5-5"), false, 0},
+        {QStringLiteral("12a"), false, 0},
+        {QStringLiteral("-"), false, 0},
+        {QVariant(), false, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isNumeric(c.v), c.numeric) << c.v.toString().toStdString();
@@ -34,7 +46,11 @@ TEST(DegitFormat, ZeroModeReplacementsKeepTheirKind) {
 }
 
 TEST(DegitFormat, VisibleText) {
-    const struct { QVariant v; FormatParams p; const char* text; } cases[] = {
+    const struct {
+        QVariant v;
+        FormatParams p;
+        const char* text;
+    } cases[] = {
         {7, {4, 3, 1, 0}, "007"},
         {-5, {4, 3, 0, 0}, "-005"},
         {-0.4, {4, 2, 0, 0}, "00"},
@@ -71,7 +87,11 @@ TEST(DegitFormat, SizeClassesAndFaces) {
 }
 
 TEST(DegitFormat, RenderProfile) {
-    const struct { int platform, major; int extra; bool bold; } cases[] = {
+    const struct {
+        int platform, major;
+        int extra;
+        bool bold;
+    } cases[] = {
         {1, 4, 1, false}, {1, 5, 1, false}, {2, 4, 1, false}, {2, 5, 0, true}, {2, 10, 0, true},
     };
     for (const auto& c : cases) {

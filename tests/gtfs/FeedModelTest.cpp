@@ -23,7 +23,8 @@ MiniFeed baseFeed() {
         "P1,駅1番,42.5,141.25,,ST\n"  // no zone of its own: the station's
         "P2,駅2番,42.5,,Z2,ST\n"      // half a place is none
         "B,病院,42.6,141.3,Z3,\n");
-    f.files[QStringLiteral("routes.txt")] = QStringLiteral("route_id,agency_id,route_short_name,route_long_name\nR1,A,1,\nR2,,2,長い名前\n");
+    f.files[QStringLiteral("routes.txt")] =
+        QStringLiteral("route_id,agency_id,route_short_name,route_long_name\nR1,A,1,\nR2,,2,長い名前\n");
     f.files[QStringLiteral("trips.txt")] =
         QStringLiteral("route_id,service_id,trip_id,trip_headsign,direction_id\nR1,W,T1,病院,0\nR2,W,T2,駅,1\n");
     // Trips interleaved and out of stop_sequence order.
@@ -91,12 +92,16 @@ TEST(FeedModel, FaultsThatMakeTheFeedUnusableNameTheFileAndLine) {
     const QString stops = QStringLiteral("stop_id,stop_name\nA,甲\nB,乙\n");
     const QString trips = QStringLiteral("route_id,service_id,trip_id\nR1,W,T1\n");
     const Case cases[] = {
-        {QStringLiteral("stops.txt"), QStringLiteral("stop_id,stop_name\nA,甲\nA,乙\n"), QStringLiteral("stops.txt 3 行目: stop_id A が重複しています")},
-        {QStringLiteral("trips.txt"), QStringLiteral("route_id,service_id,trip_id\nR9,W,T1\n"), QStringLiteral("route_id R9 が routes.txt にありません")},
-        {QStringLiteral("stop_times.txt"), QStringLiteral("trip_id,stop_id,stop_sequence\nT9,A,1\n"), QStringLiteral("trip_id T9 が trips.txt にありません")},
+        {QStringLiteral("stops.txt"), QStringLiteral("stop_id,stop_name\nA,甲\nA,乙\n"),
+         QStringLiteral("stops.txt 3 行目: stop_id A が重複しています")},
+        {QStringLiteral("trips.txt"), QStringLiteral("route_id,service_id,trip_id\nR9,W,T1\n"),
+         QStringLiteral("route_id R9 が routes.txt にありません")},
+        {QStringLiteral("stop_times.txt"), QStringLiteral("trip_id,stop_id,stop_sequence\nT9,A,1\n"),
+         QStringLiteral("trip_id T9 が trips.txt にありません")},
         {QStringLiteral("stop_times.txt"), QStringLiteral("trip_id,stop_id,stop_sequence\nT1,A,1\nT1,B,1\n"),
          QStringLiteral("stop_times.txt 3 行目: この便の stop_sequence 1 は 2 行目にもあります")},
-        {QStringLiteral("stop_times.txt"), QStringLiteral("trip_id,stop_id,stop_sequence\nT1,A,x\n"), QStringLiteral("stop_sequence「x」は 0 以上の整数ではありません")},
+        {QStringLiteral("stop_times.txt"), QStringLiteral("trip_id,stop_id,stop_sequence\nT1,A,x\n"),
+         QStringLiteral("stop_sequence「x」は 0 以上の整数ではありません")},
         {QStringLiteral("routes.txt"), QString(), QStringLiteral("routes.txt がありません (必須のファイルです)")},
     };
     for (const Case& c : cases) {
@@ -118,7 +123,8 @@ TEST(FeedModel, FaultsThatMakeTheFeedUnusableNameTheFileAndLine) {
 
 TEST(FeedModel, TranslationsOfBothEditionsGiveKanaReadingsByIdAndName) {
     MiniFeed first = baseFeed();
-    first.files[QStringLiteral("translations.txt")] = QStringLiteral("trans_id,lang,translation\n病院,ja-Hrkt,びょういん\n病院,en,Hospital\n");
+    first.files[QStringLiteral("translations.txt")] =
+        QStringLiteral("trans_id,lang,translation\n病院,ja-Hrkt,びょういん\n病院,en,Hospital\n");
     Read a;
     read(first, a);
     ASSERT_TRUE(a.ok) << a.res.error.toStdString();

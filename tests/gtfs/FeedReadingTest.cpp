@@ -2,10 +2,10 @@
 // nothing blocks on a FIFO or a device, a Shift-JIS feed reads as such, a zip that could unpack
 // outside its folder or that is cut short is one clear message, and the command names the feed once.
 
+#include "GtfsTestUtil.h"
+#include "base/Cp932.h"
 #include "gtfs/FeedTable.h"
 #include "gtfs/GtfsImport.h"
-#include "base/Cp932.h"
-#include "GtfsTestUtil.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,9 +80,10 @@ TEST(FeedLimits, EachLimitRefusesWithAMessageNamingTheFile) {
          QStringLiteral("translations.txt 102 行目: 行が多すぎます (上限 100 行)")},
         {"a long line", QStringLiteral("stops.txt"), "stop_id,stop_name\nS0," + QByteArray(2000, 'x') + "\n", line,
          QStringLiteral("stops.txt 2 行目: 行が長すぎます")},
-        {"a big file", QStringLiteral("stop_times.txt"), "trip_id,stop_id,stop_sequence\n" + QByteArray(5000, '\n'), file,
-         QStringLiteral("stop_times.txt が大きすぎます (上限 4 KiB)")},
-        {"the feed together", QStringLiteral("translations.txt"), "trans_id,lang,translation\n" + QByteArray(3000, '\n'), feed,
+        {"a big file", QStringLiteral("stop_times.txt"), "trip_id,stop_id,stop_sequence\n" + QByteArray(5000, '\n'),
+         file, QStringLiteral("stop_times.txt が大きすぎます (上限 4 KiB)")},
+        {"the feed together", QStringLiteral("translations.txt"),
+         "trans_id,lang,translation\n" + QByteArray(3000, '\n'), feed,
          QStringLiteral("フィードのファイルが合わせて大きすぎます")},
         {"many columns", QStringLiteral("routes.txt"), "route_id" + QByteArray(40, ',') + "\nR1\n", fields,
          QStringLiteral("routes.txt 1 行目: 列が多すぎます (上限 20 列)")},
@@ -109,7 +110,8 @@ TEST(FeedLimits, AZipWhoseFileWouldUnpackTooBigIsRefusedBeforeReading) {
     EXPECT_FALSE(feed.has(QStringLiteral("stops.txt")));
     small.fileBytes = 4LL << 30;
     small.zipBytes = zip.size() - 1;
-    EXPECT_EQ(gtfs::Feed::fromZip(zip, small).error(), QStringLiteral("zip が大きすぎます (上限 %1 KiB)").arg((zip.size() - 1) / 1024));
+    EXPECT_EQ(gtfs::Feed::fromZip(zip, small).error(),
+              QStringLiteral("zip が大きすぎます (上限 %1 KiB)").arg((zip.size() - 1) / 1024));
 }
 
 TEST(FeedZip, ANameOutsideItsFolderOrACutArchiveIsOneClearMessage) {
@@ -121,7 +123,8 @@ TEST(FeedZip, ANameOutsideItsFolderOrACutArchiveIsOneClearMessage) {
         QString expected;
     };
     const Case cases[] = {
-        {"../ names", f.zip(QStringLiteral("..")), QStringLiteral("zip の中に、フォルダーの外を指す名前「../routes.txt」があるため読みません")},
+        {"../ names", f.zip(QStringLiteral("..")),
+         QStringLiteral("zip の中に、フォルダーの外を指す名前「../routes.txt」があるため読みません")},
         {"cut in half", good.left(good.size() / 2), QStringLiteral("zip が途中で切れています")},
         {"cut in its first header", good.left(10), QStringLiteral("zip が途中で切れています")},
         {"cut before its table", good.left(good.size() - 30), QStringLiteral("zip が途中で切れています")},
@@ -137,7 +140,8 @@ TEST(FeedZip, ANameOutsideItsFolderOrACutArchiveIsOneClearMessage) {
     QByteArray damaged = good;
     const qsizetype at = damaged.indexOf("stop_times.txt");
     ASSERT_GT(at, 0);
-    for (qsizetype i = at + 20; i < at + 60 && i < damaged.size(); ++i) damaged[i] = static_cast<char>(damaged[i] ^ 0x5A);
+    for (qsizetype i = at + 20; i < at + 60 && i < damaged.size(); ++i)
+        damaged[i] = static_cast<char>(damaged[i] ^ 0x5A);
     const gtfs::ImportResult r = gtfs::importFeed(gtfs::Feed::fromZip(damaged));
     EXPECT_TRUE(r.error.startsWith(QStringLiteral("stop_times.txt"))) << r.error.toStdString();
 }
@@ -184,11 +188,22 @@ TEST(FeedEncoding, ShiftJisIsReadAsSuchAndAnythingElseIsRefusedNamingTheFile) {
     const QByteArray sjis = base::cp932::encode(QStringLiteral("市役所前")).bytes;
     const Case cases[] = {
         {"UTF-8 with a BOM", "\xEF\xBB\xBF" + header + "S0,駅前\nS1,中町\nS2,終点\n", {}, {}},
-        {"Shift-JIS", header + "S0," + sjis + "\nS1,B\nS2,C\n", {},
+        {"Shift-JIS",
+         header + "S0," + sjis + "\nS1,B\nS2,C\n",
+         {},
          QStringLiteral("stops.txt は UTF-8 でないため、シフトJIS (CP932) として読みました")},
-        {"neither", header + "S0,\x80\xFF\xFE\nS1,B\nS2,C\n", QStringLiteral("stops.txt 2 行目: UTF-8 でもシフトJIS でもない文字があります"), {}},
-        {"UTF-8, then a stray byte", header + "S0,駅前\nS1,\x82\xA0\nS2,C\n", QStringLiteral("stops.txt 3 行目: UTF-8 として読めないバイトがあります"), {}},
-        {"Shift-JIS, then a stray byte", header + "S0," + sjis + "\nS1,\x81\x20\nS2,C\n", QStringLiteral("stops.txt 3 行目: シフトJIS として読めないバイトがあります"), {}},
+        {"neither",
+         header + "S0,\x80\xFF\xFE\nS1,B\nS2,C\n",
+         QStringLiteral("stops.txt 2 行目: UTF-8 でもシフトJIS でもない文字があります"),
+         {}},
+        {"UTF-8, then a stray byte",
+         header + "S0,駅前\nS1,\x82\xA0\nS2,C\n",
+         QStringLiteral("stops.txt 3 行目: UTF-8 として読めないバイトがあります"),
+         {}},
+        {"Shift-JIS, then a stray byte",
+         header + "S0," + sjis + "\nS1,\x81\x20\nS2,C\n",
+         QStringLiteral("stops.txt 3 行目: シフトJIS として読めないバイトがあります"),
+         {}},
     };
     for (const Case& c : cases) {
         QHash<QString, QByteArray> files = bytesOf(base);
@@ -196,7 +211,9 @@ TEST(FeedEncoding, ShiftJisIsReadAsSuchAndAnythingElseIsRefusedNamingTheFile) {
         const gtfs::ImportResult r = importWith(files);
         if (c.error.isEmpty()) {
             EXPECT_TRUE(r.error.isEmpty()) << c.what << ": " << r.error.toStdString();
-            if (!c.warning.isEmpty()) { EXPECT_EQ(r.warnings.filter(QStringLiteral("シフトJIS")), QStringList{c.warning}) << c.what; }
+            if (!c.warning.isEmpty()) {
+                EXPECT_EQ(r.warnings.filter(QStringLiteral("シフトJIS")), QStringList{c.warning}) << c.what;
+            }
         } else {
             EXPECT_TRUE(r.error.startsWith(c.error)) << c.what << ": " << r.error.toStdString();
         }
@@ -228,13 +245,17 @@ TEST(FeedTable, LinesReadTheSameHoweverTheBytesArrive) {
     // Quoted line breaks and quotes, CR LF, a lone CR, blank and comma-only lines, a BOM, blanks
     // around fields, a field longer than the read buffer, and a broken line at the end.
     const QByteArray big(300 * 1024, 'x');
-    const QByteArray text = "\xEF\xBB\xBF" "a,b,c\r\n"
-                            "1,\"two\nlines\",\"say \"\"hi\"\"\"\r\n"
-                            "\r\n,,\r\n"
-                            "  2 ,\xE3\x80\x80全角\xE3\x80\x80,x\r"
-                            "3,\"" + big + "\",y\n"
-                            "4,\"\",\n"
-                            "5,\"open\n";
+    const QByteArray text =
+        "\xEF\xBB\xBF"
+        "a,b,c\r\n"
+        "1,\"two\nlines\",\"say \"\"hi\"\"\"\r\n"
+        "\r\n,,\r\n"
+        "  2 ,\xE3\x80\x80全角\xE3\x80\x80,x\r"
+        "3,\"" +
+        big +
+        "\",y\n"
+        "4,\"\",\n"
+        "5,\"open\n";
     QString wholeError;
     const auto whole = readAll(text, 0, &wholeError);
     ASSERT_EQ(whole.size(), 4u) << wholeError.toStdString();
@@ -290,7 +311,8 @@ TEST(FeedTable, EveryPlaceInALineIsSplitAlike) {
             QString error;
             const auto rows = readAll(text, 0, &error);
             ASSERT_EQ(rows.size(), 2u) << len << " " << kind.toStdString() << ": " << error.toStdString();
-            for (const auto& [n, fields] : rows) EXPECT_EQ(fields, expected) << len << " " << kind.toStdString() << " line " << n;
+            for (const auto& [n, fields] : rows)
+                EXPECT_EQ(fields, expected) << len << " " << kind.toStdString() << " line " << n;
         }
 }
 

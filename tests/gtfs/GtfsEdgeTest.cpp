@@ -1,10 +1,10 @@
 // The importer on small feeds made here: long routes, missing fares, names CP932 cannot hold,
 // the rule order of fares, numbering, both forms of translations, broken lines.
 
+#include "GtfsTestUtil.h"
+#include "base/Cp932.h"
 #include "gtfs/GtfsImport.h"
 #include "gtfs/ImportJob.h"
-#include "base/Cp932.h"
-#include "GtfsTestUtil.h"
 #include "timetable/FeedValidity.h"
 #include "timetable/ServiceCalendar.h"
 #include "timetable/TripTimes.h"
@@ -37,7 +37,8 @@ gtfs::ImportResult importMini(const MiniFeed& f) {
 }
 
 QStringList tapeLines(const gtfs::ImportResult& r, int number) {
-    return base::cp932::decode(fileBytes(r, QStringLiteral("%1tp.csv").arg(number))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    return base::cp932::decode(fileBytes(r, QStringLiteral("%1tp.csv").arg(number)))
+        .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
 // Fares by distance: every stop opens a new fare section.
@@ -73,11 +74,13 @@ TEST(GtfsLongRoutes, MoreThanFiftySectionsAreCutIntoPartsThatShareTheCutStop) {
     // Only the real end of the route is announced as the terminus.
     EXPECT_EQ(tapeLines(r, 7).back(), QStringLiteral("\"次は、停留所50です。\",1,1"));
     EXPECT_EQ(tapeLines(r, 1).back(), QStringLiteral("\"次は、終点、停留所59です。\",1,1"));
-    EXPECT_EQ(tapeLines(r, 7).front(), QStringLiteral("\"ご乗車ありがとうございます。このバスは、停留所59ゆきです。\",0,0"));
+    EXPECT_EQ(tapeLines(r, 7).front(),
+              QStringLiteral("\"ご乗車ありがとうございます。このバスは、停留所59ゆきです。\",0,0"));
 }
 
 TEST(GtfsLongRoutes, MoreStopsThanTheBoardHoldsAreCutAtRow301) {
-    const gtfs::ImportResult r = importMini(lineFeed(320, {QStringLiteral("FLAT,R1,,,")}, {QStringLiteral("FLAT,200,JPY,0,0")}));
+    const gtfs::ImportResult r =
+        importMini(lineFeed(320, {QStringLiteral("FLAT,R1,,,")}, {QStringLiteral("FLAT,200,JPY,0,0")}));
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     ASSERT_EQ(r.routes.size(), 2u);
     EXPECT_EQ(r.routes[0].stops, 301);
@@ -122,12 +125,12 @@ TEST(GtfsFares, OptionalFilesShippedEmptyCountAsMissing) {
 }
 
 TEST(GtfsFares, RouteRulesThenRulesOfNoRouteThenZoneSets) {
-    const gtfs::ImportResult r = importMini(lineFeed(
-        4,
-        {QStringLiteral("RT,R1,Z0,Z1,"), QStringLiteral("ANY,,Z0,Z1,"), QStringLiteral("NR,,Z0,Z2,"),
-         QStringLiteral("CT,R1,,,Z1"), QStringLiteral("CT,R1,,,Z2"), QStringLiteral("OTHER,R9,Z2,Z3,")},
-        {QStringLiteral("RT,150,JPY,0,0"), QStringLiteral("ANY,999,JPY,0,0"), QStringLiteral("NR,300,JPY,0,0"),
-         QStringLiteral("CT,170,JPY,0,0"), QStringLiteral("OTHER,500,JPY,0,0")}));
+    const gtfs::ImportResult r = importMini(
+        lineFeed(4,
+                 {QStringLiteral("RT,R1,Z0,Z1,"), QStringLiteral("ANY,,Z0,Z1,"), QStringLiteral("NR,,Z0,Z2,"),
+                  QStringLiteral("CT,R1,,,Z1"), QStringLiteral("CT,R1,,,Z2"), QStringLiteral("OTHER,R9,Z2,Z3,")},
+                 {QStringLiteral("RT,150,JPY,0,0"), QStringLiteral("ANY,999,JPY,0,0"), QStringLiteral("NR,300,JPY,0,0"),
+                  QStringLiteral("CT,170,JPY,0,0"), QStringLiteral("OTHER,500,JPY,0,0")}));
     ASSERT_TRUE(r.error.isEmpty());
     const auto& rec = r.routes.at(0).records;
     // Stop 1 opens section 2 (170 onwards against 300 from stop 0); stop 2 has only unknown fares
@@ -153,8 +156,9 @@ TEST(GtfsFares, ALoopTakesTheNthPriceOfAnOriginAndDestinationAtItsNthMeeting) {
     };
     const Case cases[] = {{{QStringLiteral("B,R1,Z0,Z1,")}, 300, false}, {{}, 200, true}};
     for (const Case& c : cases) {
-        MiniFeed f = lineFeed(4, QStringList{QStringLiteral("A,R1,Z0,Z1,"), QStringLiteral("C,R1,Z0,Z2,")} + c.secondPrice,
-                              {QStringLiteral("A,200,JPY,0,0"), QStringLiteral("B,300,JPY,0,0"), QStringLiteral("C,250,JPY,0,0")});
+        MiniFeed f = lineFeed(
+            4, QStringList{QStringLiteral("A,R1,Z0,Z1,"), QStringLiteral("C,R1,Z0,Z2,")} + c.secondPrice,
+            {QStringLiteral("A,200,JPY,0,0"), QStringLiteral("B,300,JPY,0,0"), QStringLiteral("C,250,JPY,0,0")});
         f.files[QStringLiteral("stops.txt")] =
             QStringLiteral("stop_id,stop_name,zone_id\nS0,甲,Z0\nS1,乙,Z1\nS2,丙,Z2\nS3,乙,Z1\n");
         const gtfs::ImportResult r = importMini(f);
@@ -169,11 +173,12 @@ TEST(GtfsFares, ALoopTakesTheNthPriceOfAnOriginAndDestinationAtItsNthMeeting) {
 
 TEST(GtfsFares, StopsInARowInOneZoneAreOneVisitNotALoop) {
     // A zone fare feed: two stops in Z0, two in Z1, then Z2. Z0->Z1 has a second, dearer rule.
-    MiniFeed f = lineFeed(5,
-                          {QStringLiteral("A,R1,Z0,Z1,"), QStringLiteral("D,R1,Z0,Z1,"), QStringLiteral("B,R1,Z0,Z2,"),
-                           QStringLiteral("C,R1,Z1,Z2,"), QStringLiteral("E,R1,Z0,Z0,"), QStringLiteral("E,R1,Z1,Z1,")},
-                          {QStringLiteral("A,200,JPY,0,0"), QStringLiteral("D,210,JPY,0,0"), QStringLiteral("B,300,JPY,0,0"),
-                           QStringLiteral("C,250,JPY,0,0"), QStringLiteral("E,150,JPY,0,0")});
+    MiniFeed f =
+        lineFeed(5,
+                 {QStringLiteral("A,R1,Z0,Z1,"), QStringLiteral("D,R1,Z0,Z1,"), QStringLiteral("B,R1,Z0,Z2,"),
+                  QStringLiteral("C,R1,Z1,Z2,"), QStringLiteral("E,R1,Z0,Z0,"), QStringLiteral("E,R1,Z1,Z1,")},
+                 {QStringLiteral("A,200,JPY,0,0"), QStringLiteral("D,210,JPY,0,0"), QStringLiteral("B,300,JPY,0,0"),
+                  QStringLiteral("C,250,JPY,0,0"), QStringLiteral("E,150,JPY,0,0")});
     f.files[QStringLiteral("stops.txt")] =
         QStringLiteral("stop_id,stop_name,zone_id\nS0,甲,Z0\nS1,乙,Z0\nS2,丙,Z1\nS3,丁,Z1\nS4,戊,Z2\n");
     const gtfs::ImportResult r = importMini(f);
@@ -191,10 +196,10 @@ TEST(GtfsFares, StopsInARowInOneZoneAreOneVisitNotALoop) {
 }
 
 TEST(GtfsNames, NamesCp932CannotHoldAreReportedNotDropped) {
-    const gtfs::ImportResult r = importMini(lineFeed(
-        5, {}, {},
-        {QStringLiteral("𠮷野家前"), QStringLiteral("Ⅻ番地"), QStringLiteral("青葉台〜中央"), QStringLiteral("普通"),
-         QStringLiteral("第%2\"埠頭\"")}));
+    const gtfs::ImportResult r =
+        importMini(lineFeed(5, {}, {},
+                            {QStringLiteral("𠮷野家前"), QStringLiteral("Ⅻ番地"), QStringLiteral("青葉台〜中央"),
+                             QStringLiteral("普通"), QStringLiteral("第%2\"埠頭\"")}));
     ASSERT_TRUE(r.error.isEmpty());
     const auto& rec = r.routes.at(0).records;
     EXPECT_EQ(rec[0].name(), QStringLiteral("？野家前"));
@@ -212,13 +217,15 @@ TEST(GtfsNames, NamesCp932CannotHoldAreReportedNotDropped) {
 
 TEST(GtfsNames, ANameTooLongForARecordIsCutWholeWithAWarning) {
     // The same rule as hy3 build: 40,000 double-byte characters are cut at 65,534 bytes.
-    const gtfs::ImportResult r = importMini(lineFeed(3, {}, {}, {QString(40000, QChar(0x99C5)), QStringLiteral("中町"), QStringLiteral("終点")}));
+    const gtfs::ImportResult r = importMini(
+        lineFeed(3, {}, {}, {QString(40000, QChar(0x99C5)), QStringLiteral("中町"), QStringLiteral("終点")}));
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     const route::hy3::Parsed p = route::hy3::parse(fileBytes(r, QStringLiteral("1.hy3")));
     ASSERT_EQ(p.count, 3);
     EXPECT_EQ(p.records[0].nameBytes.size(), 65534);
     EXPECT_EQ(p.records[0].name(), QString(32767, QChar(0x99C5)));
-    EXPECT_TRUE(warned(r, QStringLiteral("の名前の長すぎるため 65534 バイトで切りました (系統 1)"))) << r.warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(warned(r, QStringLiteral("の名前の長すぎるため 65534 バイトで切りました (系統 1)")))
+        << r.warnings.join(QLatin1Char('\n')).toStdString();
 }
 
 // The board draws two bytes to a cell: a half-width character left in a name would cut every
@@ -251,22 +258,26 @@ TEST(GtfsNames, HalfWidthCharactersBecomeFullWidthSoNoCellIsSplit) {
 TEST(GtfsTimes, EveryTripOfAFileWithItsTimesAndTheDaysItsServiceRuns) {
     MiniFeed f = lineFeed(4, {}, {});
     f.files[QStringLiteral("trips.txt")] = QStringLiteral(
-        "route_id,service_id,trip_id,direction_id,trip_headsign\nR1,W,T1,0,終点\nR1,N,T2,0,\nR1,W,T3,0,\nR1,W,T4,0,\nR1,W,T5,0,\n");
+        "route_id,service_id,trip_id,direction_id,trip_headsign\nR1,W,T1,0,終点\nR1,N,T2,0,\nR1,W,T3,0,\nR1,W,T4,0,"
+        "\nR1,W,T5,0,\n");
     QString times = QStringLiteral("trip_id,arrival_time,departure_time,stop_id,stop_sequence\n");
     const char* rows[][4] = {
-        {"08:00:00", "", "", "08:30:00"},               // the feed leaves two stops without times
+        {"08:00:00", "", "", "08:30:00"},                  // the feed leaves two stops without times
         {"24:50:00", "25:00:00", "25:10:00", "25:20:00"},  // after midnight
-        {"08:00:00", "8時", "08:20:00", "08:30:00"},      // not a time
+        {"08:00:00", "8時", "08:20:00", "08:30:00"},       // not a time
         {"09:00:00", "08:50:00", "09:20:00", "09:30:00"},  // backwards
         {"", "08:10:00", "08:20:00", "08:30:00"},          // no time at the first stop
     };
     for (int t = 0; t < 5; ++t)
         for (int k = 0; k < 4; ++k)
-            times += QStringLiteral("T%1,%2,%2,S%3,%4\n").arg(t + 1).arg(QString::fromUtf8(rows[t][k])).arg(k).arg(k + 1);
+            times +=
+                QStringLiteral("T%1,%2,%2,S%3,%4\n").arg(t + 1).arg(QString::fromUtf8(rows[t][k])).arg(k).arg(k + 1);
     f.files[QStringLiteral("stop_times.txt")] = times;
     f.files[QStringLiteral("calendar.txt")] = QStringLiteral(
-        "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\nW,1,1,1,1,1,0,0,20240401,20250331\n");
-    f.files[QStringLiteral("calendar_dates.txt")] = QStringLiteral("service_id,date,exception_type\nW,20240429,2\nN,20240429,1\n");
+        "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\nW,1,1,1,1,1,0,0,"
+        "20240401,20250331\n");
+    f.files[QStringLiteral("calendar_dates.txt")] =
+        QStringLiteral("service_id,date,exception_type\nW,20240429,2\nN,20240429,1\n");
     const gtfs::ImportResult r = importMini(f);
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     ASSERT_EQ(r.routes.size(), 1u);
@@ -285,10 +296,12 @@ TEST(GtfsTimes, EveryTripOfAFileWithItsTimesAndTheDaysItsServiceRuns) {
     EXPECT_EQ(t.trips[1].tripId, QStringLiteral("T2"));
     EXPECT_EQ(t.trips[1].calls[3].departure, 25 * 3600 + 1200);
     EXPECT_TRUE(warned(r, QStringLiteral("時刻として読めない arrival_time か departure_time があるため")));
-    EXPECT_TRUE(warned(r, QStringLiteral("系統 1 (路線 R1「試験線」停留所0→停留所3): 便 T4 の時刻が途中で前より早くなるため")));
+    EXPECT_TRUE(
+        warned(r, QStringLiteral("系統 1 (路線 R1「試験線」停留所0→停留所3): 便 T4 の時刻が途中で前より早くなるため")));
     // A trip left out for an empty end is counted too, not only one with times that cannot be read.
-    EXPECT_TRUE(warned(r, QStringLiteral("系統 1 (路線 R1「試験線」停留所0→停留所3): 便 T5 は始発か終着の時刻が空のため、"
-                                         "時刻表 (Ntimes.csv) に入れません (5 便のうち 1 便)")));
+    EXPECT_TRUE(
+        warned(r, QStringLiteral("系統 1 (路線 R1「試験線」停留所0→停留所3): 便 T5 は始発か終着の時刻が空のため、"
+                                 "時刻表 (Ntimes.csv) に入れません (5 便のうち 1 便)")));
     const timetable::CalendarRead c = timetable::readServices(fileBytes(r, gtfs::kServicesFile));
     ASSERT_TRUE(c.problems.isEmpty());
     EXPECT_TRUE(c.calendar.runsOn(QStringLiteral("W"), QDate(2024, 4, 26)));
@@ -327,7 +340,8 @@ TEST(GtfsFeedInfo, ThePublishersDatesAreKeptAndBadOnesLeaveTheCalendarToSay) {
 TEST(GtfsTimes, EachPartOfACutPatternHasTheTimesOfItsOwnRows) {
     MiniFeed f = distanceFeed(60, QStringLiteral("7"));
     QString times = QStringLiteral("trip_id,arrival_time,departure_time,stop_id,stop_sequence\n");
-    for (int k = 0; k < 60; ++k) times += QStringLiteral("T1,%1,%1,S%2,%3\n").arg(timetable::formatTime(8 * 3600 + 60 * k)).arg(k).arg(k + 1);
+    for (int k = 0; k < 60; ++k)
+        times += QStringLiteral("T1,%1,%1,S%2,%3\n").arg(timetable::formatTime(8 * 3600 + 60 * k)).arg(k).arg(k + 1);
     f.files[QStringLiteral("stop_times.txt")] = times;
     const gtfs::ImportResult r = importMini(f);
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
@@ -352,8 +366,9 @@ TEST(GtfsFiles, AFeedOfCountlessFaultsKeepsAFewThousandWarnings) {
     const gtfs::ImportResult r = importMini(f);
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     EXPECT_EQ(r.warnings.filter(QStringLiteral("範囲外")),
-              QStringList{QStringLiteral("fare_attributes.txt 3・4・5・6・7 行目 ほか 2995 行: price が 0 から 32767 の範囲外のため、その運賃は使いません。"
-                                          "その運賃の乗車区間は、盤の運賃の欄が空欄になります")});
+              QStringList{QStringLiteral("fare_attributes.txt 3・4・5・6・7 行目 ほか 2995 行: price が 0 から 32767 "
+                                         "の範囲外のため、その運賃は使いません。"
+                                         "その運賃の乗車区間は、盤の運賃の欄が空欄になります")});
     EXPECT_LE(r.warnings.size(), 2001);
     EXPECT_TRUE(r.warnings.last().startsWith(QStringLiteral("ほかに警告が "))) << r.warnings.last().toStdString();
     EXPECT_EQ(r.routes.size(), 1u);
@@ -435,7 +450,8 @@ TEST(GtfsNames, AFeedFileSavedInShiftJisIsReadAsShiftJis) {
     f.write(dir.path());
     QFile stops(QDir(dir.path()).filePath(QStringLiteral("stops.txt")));
     ASSERT_TRUE(stops.open(QIODevice::WriteOnly));
-    stops.write(QByteArray("stop_id,stop_name\nS0,") + base::cp932::encode(QStringLiteral("駅前")).bytes + "\nS1,B\nS2,C\n");
+    stops.write(QByteArray("stop_id,stop_name\nS0,") + base::cp932::encode(QStringLiteral("駅前")).bytes +
+                "\nS1,B\nS2,C\n");
     stops.close();
     const gtfs::ImportResult r = gtfs::importFeed(gtfs::readFeed(dir.path()));
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
@@ -449,7 +465,8 @@ TEST(GtfsFiles, FilesSavedByASpreadsheetReadAsTheirRows) {
     // out of order and with gaps, no direction_id.
     MiniFeed f;
     f.files[QStringLiteral("stops.txt")] = QStringLiteral(
-        "\uFEFF\"zone_id\",\"stop_name\",\"stop_id\"\r\nZ0,\"駅前, 北口\",S0\r\n,,\r\n\r\nZ1,中町,S1\r\nZ2,終点,S2\r\n,,\r\n");
+        "\uFEFF\"zone_id\",\"stop_name\",\"stop_id\"\r\nZ0,\"駅前, "
+        "北口\",S0\r\n,,\r\n\r\nZ1,中町,S1\r\nZ2,終点,S2\r\n,,\r\n");
     f.files[QStringLiteral("routes.txt")] = QStringLiteral("route_long_name,route_id\r\n本線,R1\r\n,\r\n");
     f.files[QStringLiteral("trips.txt")] = QStringLiteral("trip_id,route_id,service_id\r\nT1,R1,W\r\n");
     f.files[QStringLiteral("stop_times.txt")] =
@@ -471,7 +488,8 @@ TEST(GtfsFiles, FilesSavedByASpreadsheetReadAsTheirRows) {
 
 TEST(GtfsFiles, EmptyFieldsPastTheHeaderAreIgnored) {
     MiniFeed f = lineFeed(3, {QStringLiteral("A,R1,,,,,")}, {QStringLiteral("A,230,JPY,0,0,,")});
-    f.files[QStringLiteral("stop_times.txt")] = QStringLiteral("trip_id,stop_id,stop_sequence\nT1,S0,1,\nT1,S1,2, ,\nT1,S2,3\n");
+    f.files[QStringLiteral("stop_times.txt")] =
+        QStringLiteral("trip_id,stop_id,stop_sequence\nT1,S0,1,\nT1,S1,2, ,\nT1,S2,3\n");
     const gtfs::ImportResult r = importMini(f);
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     ASSERT_EQ(r.routes.at(0).records.size(), 3u);
@@ -501,7 +519,7 @@ TEST(GtfsFiles, AFeedOneFolderDownIsFoundInAFolderAsInAZip) {
 
 struct Broken {
     const char* file;
-    const char* text;       // replaces the file; null removes it
+    const char* text;      // replaces the file; null removes it
     const char* expected;  // in the error
 };
 
@@ -524,7 +542,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Broken{"stops.txt", "stop_id,stop_name\nS0,甲\nS1,\"乙\nS2,丙\n", "stops.txt 3 行目"},
         Broken{"stops.txt", "stop_id,stop_lat\nS0,1\n", "stops.txt 1 行目: 列 stop_name"},
-        Broken{"stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,S0,1\nT1,S1,2\nT1,S2,3,extra\n", "stop_times.txt 4 行目"},
+        Broken{"stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,S0,1\nT1,S1,2\nT1,S2,3,extra\n",
+               "stop_times.txt 4 行目"},
         Broken{"stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,S9,1\n", "stop_times.txt 2 行目: stop_id S9"},
         Broken{"stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,S0,1\nT1,S1,x\n", "stop_times.txt 3 行目"},
         Broken{"stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,S0,1\nT1,S1,2\nT1,S2,1\n", "stop_times.txt 4 行目"},
@@ -542,7 +561,8 @@ QString hy3Program() { return QStringLiteral(FB_BINARY_DIR "/tools/hy3/hy3"); }
 
 TEST(GtfsCommand, ImportsAFeedAndSummarises) {
     QTemporaryDir dir;
-    lineFeed(4, {QStringLiteral("A,,,,")}, {QStringLiteral("A,180,JPY,0,0")}).write(dir.filePath(QStringLiteral("feed")));
+    lineFeed(4, {QStringLiteral("A,,,,")}, {QStringLiteral("A,180,JPY,0,0")})
+        .write(dir.filePath(QStringLiteral("feed")));
     const QString out = dir.filePath(QStringLiteral("out/board"));
     QProcess p;
     p.start(hy3Program(), {QStringLiteral("import-gtfs"), dir.filePath(QStringLiteral("feed")), out});
@@ -553,10 +573,12 @@ TEST(GtfsCommand, ImportsAFeedAndSummarises) {
     EXPECT_TRUE(err.contains(QStringLiteral("1 系統"))) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("停留所 4 行"))) << err.toStdString();
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')),
-              QStringLiteral("1.hy3 1stops.csv 1times.csv 1tp.csv feed_info.csv readings.csv routes.csv services.csv ticket.4SP"));
+              QStringLiteral(
+                  "1.hy3 1stops.csv 1times.csv 1tp.csv feed_info.csv readings.csv routes.csv services.csv ticket.4SP"));
     // Nothing of the staging is left beside the folder.
-    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{QStringLiteral("board")});
+    EXPECT_EQ(
+        QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList{QStringLiteral("board")});
 }
 
 TEST(GtfsCommand, ABrokenFeedLeavesTheOutputFolderAsItWas) {
@@ -575,7 +597,8 @@ TEST(GtfsCommand, ABrokenFeedLeavesTheOutputFolderAsItWas) {
     ASSERT_TRUE(p.waitForFinished(20000));
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("stop_times.txt 6 行目")));
-    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{QStringLiteral("1.hy3")});
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("1.hy3")});
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old"));
 }
@@ -583,10 +606,12 @@ TEST(GtfsCommand, ABrokenFeedLeavesTheOutputFolderAsItWas) {
 TEST(GtfsCommand, AFeedThatYieldsNoRouteFailsAndWritesNothing) {
     QTemporaryDir dir;
     MiniFeed f = lineFeed(4, {QStringLiteral("A,,,,")}, {QStringLiteral("A,180,JPY,0,0")});
-    f.files[QStringLiteral("stop_times.txt")] = QStringLiteral("trip_id,arrival_time,departure_time,stop_id,stop_sequence\n");
+    f.files[QStringLiteral("stop_times.txt")] =
+        QStringLiteral("trip_id,arrival_time,departure_time,stop_id,stop_sequence\n");
     f.write(dir.filePath(QStringLiteral("feed")));
     const QString out = dir.filePath(QStringLiteral("out"));
-    lineFeed(4, {QStringLiteral("A,,,,")}, {QStringLiteral("A,180,JPY,0,0")}).write(dir.filePath(QStringLiteral("good")));
+    lineFeed(4, {QStringLiteral("A,,,,")}, {QStringLiteral("A,180,JPY,0,0")})
+        .write(dir.filePath(QStringLiteral("good")));
     ASSERT_TRUE(gtfs::runImport({dir.filePath(QStringLiteral("good")), out, {}}).error.isEmpty());
     const QMap<QString, QByteArray> before = snapshot(out);
     QProcess p;
@@ -603,15 +628,18 @@ TEST(GtfsCommand, AFullDiskIsSaidAsSuchNamingTheFeed) {
     QTemporaryDir dir;
     const QString disk = dir.filePath(QStringLiteral("disk"));
     QDir().mkpath(disk);
-    lineFeed(200, {QStringLiteral("A,,,,")}, {QStringLiteral("A,180,JPY,0,0")}).write(dir.filePath(QStringLiteral("feed")));
+    lineFeed(200, {QStringLiteral("A,,,,")}, {QStringLiteral("A,180,JPY,0,0")})
+        .write(dir.filePath(QStringLiteral("feed")));
     const fbtest::SmallDisk small(disk, 16);
     if (!small.usable()) GTEST_SKIP() << "cannot mount a small disk here";
     QProcess p;
-    p.start(hy3Program(), {QStringLiteral("import-gtfs"), dir.filePath(QStringLiteral("feed")), disk + QStringLiteral("/out")});
+    p.start(hy3Program(),
+            {QStringLiteral("import-gtfs"), dir.filePath(QStringLiteral("feed")), disk + QStringLiteral("/out")});
     ASSERT_TRUE(p.waitForFinished(20000));
     const QString err = QString::fromUtf8(p.readAllStandardError());
     EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
-    EXPECT_TRUE(err.contains(dir.filePath(QStringLiteral("feed")) + QStringLiteral(": ディスクがいっぱいのため取り込めません")))
+    EXPECT_TRUE(
+        err.contains(dir.filePath(QStringLiteral("feed")) + QStringLiteral(": ディスクがいっぱいのため取り込めません")))
         << err.toStdString();
     EXPECT_FALSE(err.contains(QStringLiteral("未知"))) << err.toStdString();
     EXPECT_TRUE(QDir(disk).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());

@@ -1,12 +1,12 @@
 // The importer on the real feed of 道南バス: one route checked stop by stop against the feed's
 // files, the fares against fare_rules.txt, the readings of the announcements and the index.
 
-#include "gtfs/GtfsImport.h"
-#include "gtfs/OutputFolder.h"
+#include "GtfsTestUtil.h"
 #include "base/Cp932.h"
 #include "base/Csv.h"
 #include "base/Messages.h"
-#include "GtfsTestUtil.h"
+#include "gtfs/GtfsImport.h"
+#include "gtfs/OutputFolder.h"
 #include "route/AnnouncementFile.h"
 #include "route/FareTable.h"
 #include "route/RouteRules.h"
@@ -64,13 +64,32 @@ TEST_F(DonanFeed, StopsOfOneRouteInTravellingOrderWithTheirNamesAndSections) {
         int ticket;
     };
     const Row expected[] = {
-        {"室蘭フェリーターミナル", 1}, {"入江臨海公園", 1}, {"市港湾部前", 1},   {"室蘭観光協会前", 1},
-        {"室蘭駅前", 1},               {"市役所前", 1},     {"市立病院前", 1},   {"ＮＨＫ前", 1},
-        {"日鋼記念病院前", 2},         {"母恋駅前", 2},     {"ラッパ森", 2},     {"御前水", 3},
-        {"御崎アパート前", 3},         {"御崎駅前", 3},     {"鉄原前", 3},       {"トヨタ前", 4},
-        {"大沢１丁目", 4},              {"輪西駅前", 4},     {"日本製鉄前", 4},   {"室蘭市市民会館前", 4},
-        {"潮見公園入口", 4},           {"東町５丁目", 4},    {"工業団地", 4},     {"室蘭警察署前", 4},
-        {"汐見", 4},                   {"東町ターミナル", 4},
+        {"室蘭フェリーターミナル", 1},
+        {"入江臨海公園", 1},
+        {"市港湾部前", 1},
+        {"室蘭観光協会前", 1},
+        {"室蘭駅前", 1},
+        {"市役所前", 1},
+        {"市立病院前", 1},
+        {"ＮＨＫ前", 1},
+        {"日鋼記念病院前", 2},
+        {"母恋駅前", 2},
+        {"ラッパ森", 2},
+        {"御前水", 3},
+        {"御崎アパート前", 3},
+        {"御崎駅前", 3},
+        {"鉄原前", 3},
+        {"トヨタ前", 4},
+        {"大沢１丁目", 4},
+        {"輪西駅前", 4},
+        {"日本製鉄前", 4},
+        {"室蘭市市民会館前", 4},
+        {"潮見公園入口", 4},
+        {"東町５丁目", 4},
+        {"工業団地", 4},
+        {"室蘭警察署前", 4},
+        {"汐見", 4},
+        {"東町ターミナル", 4},
     };
     const gtfs::RouteEntry& e = kaikan();
     ASSERT_EQ(e.records.size(), std::size(expected));
@@ -93,13 +112,20 @@ TEST_F(DonanFeed, FaresComeFromTheRouteRulesOfTheFirstStopOfEachTicket) {
         const char* rule;  // the line of fare_rules.txt it comes from
     };
     const Case cases[] = {
-        {26, 1, 290, "k_290,101500,0122_A,0211_A"}, {9, 1, 210, "k_210,101500,0122_A,0142_A"},
-        {13, 1, 250, "k_250,101500,0122_A,0172_A"}, {19, 1, 250, "k_250,101500,0122_A,0178_A"},
-        {20, 2, 250, "k_250,101500,0142_A,0184_A"}, {26, 2, 250, "k_250,101500,0142_A,0211_A"},
-        {13, 3, 210, "k_210,101500,0171_A,0172_A"}, {26, 3, 250, "k_250,101500,0171_A,0211_A"},
+        {26, 1, 290, "k_290,101500,0122_A,0211_A"},
+        {9, 1, 210, "k_210,101500,0122_A,0142_A"},
+        {13, 1, 250, "k_250,101500,0122_A,0172_A"},
+        {19, 1, 250, "k_250,101500,0122_A,0178_A"},
+        {20, 2, 250, "k_250,101500,0142_A,0184_A"},
+        {26, 2, 250, "k_250,101500,0142_A,0211_A"},
+        {13, 3, 210, "k_210,101500,0171_A,0172_A"},
+        {26, 3, 250, "k_250,101500,0171_A,0211_A"},
         {26, 4, 210, "k_210,101500,0175_A,0211_A"},
         // Not issued yet: at its own first stop and before it.
-        {1, 1, 0, ""}, {12, 3, 0, ""}, {11, 3, 0, ""}, {16, 4, 0, ""},
+        {1, 1, 0, ""},
+        {12, 3, 0, ""},
+        {11, 3, 0, ""},
+        {16, 4, 0, ""},
     };
     const gtfs::RouteEntry& e = kaikan();
     for (const Case& c : cases)
@@ -129,10 +155,10 @@ TEST_F(DonanFeed, ARouteOfMoreStopsThanCellsFitsByFareSection) {
         const char* rule;
     };
     const Case cases[] = {
-        {64, 1, 660, "k_660,107600,0620_A,0643_A"},  // ticket 1 from 石川町げんき館前
-        {40, 5, 440, "k_440,107600,0921_B,0453_A"},  // ticket 5 from 陣屋 (row 13)
-        {64, 24, 160, "k_160,107600,0581_A,0643_A"}, // ticket 24 from 中央町5丁目 (row 57)
-        {30, 12, 0, ""},                             // ticket 12 starts at row 31
+        {64, 1, 660, "k_660,107600,0620_A,0643_A"},   // ticket 1 from 石川町げんき館前
+        {40, 5, 440, "k_440,107600,0921_B,0453_A"},   // ticket 5 from 陣屋 (row 13)
+        {64, 24, 160, "k_160,107600,0581_A,0643_A"},  // ticket 24 from 中央町5丁目 (row 57)
+        {30, 12, 0, ""},                              // ticket 12 starts at row 31
     };
     for (const Case& c : cases)
         EXPECT_EQ(e->records[static_cast<size_t>(c.row - 1)].columns[static_cast<size_t>(c.ticket - 1)], c.fare)
@@ -145,9 +171,10 @@ TEST_F(DonanFeed, AnnouncementsSpeakTheKanaReadingsAndStepTheBoard) {
     const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 26);  // a greeting, then one row for every stop after the first
     // The feed's hiragana readings in katakana, which the speech's dictionary reads as written.
-    EXPECT_EQ(lines[0], QStringLiteral("\"ご乗車ありがとうございます。このバスは、ヒガシマチターミナルゆきです。\",0,0"));
+    EXPECT_EQ(lines[0],
+              QStringLiteral("\"ご乗車ありがとうございます。このバスは、ヒガシマチターミナルゆきです。\",0,0"));
     EXPECT_EQ(lines[1], QStringLiteral("\"次は、イリエリンカイコウエンです。\",1,1"));
-    EXPECT_EQ(lines[7], QStringLiteral("\"次は、エヌエイチケーマエです。\",1,1"));    // NHK前
+    EXPECT_EQ(lines[7], QStringLiteral("\"次は、エヌエイチケーマエです。\",1,1"));     // NHK前
     EXPECT_EQ(lines[16], QStringLiteral("\"次は、オオサワイッチョウメです。\",1,1"));  // 大沢1丁目
     EXPECT_EQ(lines[25], QStringLiteral("\"次は、終点、ヒガシマチターミナルです。\",1,1"));
 }
@@ -182,8 +209,8 @@ TEST_F(DonanFeed, IndexListsEveryFileWithAUniqueRouteNumber) {
                                              QStringLiteral("室蘭フェリーターミナル"), QStringLiteral("東町ターミナル"),
                                              QStringLiteral("26"), QStringLiteral("4"), QString(),
                                              QStringLiteral("道南バス株式会社"), QString(), QString(),
-                                             QStringLiteral("むろらんふぇりーたーみなる"), QStringLiteral("ひがしまちたーみなる"),
-                                             QString(), QStringLiteral("2")}));
+                                             QStringLiteral("むろらんふぇりーたーみなる"),
+                                             QStringLiteral("ひがしまちたーみなる"), QString(), QStringLiteral("2")}));
         }
     EXPECT_TRUE(found);
 }
@@ -213,7 +240,8 @@ TEST_F(DonanFeed, FaresTheFeedReallyLacksAreBlankAndNamedInTheSummary) {
     for (size_t i = 0; i < e->records.size(); ++i)
         if (e->records[i].name() == QStringLiteral("水元団地中央")) row = static_cast<int>(i);
     ASSERT_GT(row, 0);
-    for (int t = 0; t < gtfs::kMaxTickets; ++t) EXPECT_GE(e->records[static_cast<size_t>(row)].columns[static_cast<size_t>(t)], 0);
+    for (int t = 0; t < gtfs::kMaxTickets; ++t)
+        EXPECT_GE(e->records[static_cast<size_t>(row)].columns[static_cast<size_t>(t)], 0);
     bool named = false;
     for (const QString& w : r().warnings)
         if (w.contains(QStringLiteral("運賃の見つからない")) && w.contains(QLatin1String("131700")))
@@ -222,7 +250,8 @@ TEST_F(DonanFeed, FaresTheFeedReallyLacksAreBlankAndNamedInTheSummary) {
     // Each such warning says what the board shows and how the cells are filled.
     for (const QString& w : r().warnings.filter(QStringLiteral("運賃の見つからない"))) {
         EXPECT_TRUE(w.contains(QStringLiteral("乗った停留所の整理券番号の運賃の欄に何も出ません"))) << w.toStdString();
-        EXPECT_TRUE(w.contains(QStringLiteral("fare_rules.txt")) && w.contains(QStringLiteral("hy3 build"))) << w.toStdString();
+        EXPECT_TRUE(w.contains(QStringLiteral("fare_rules.txt")) && w.contains(QStringLiteral("hy3 build")))
+            << w.toStdString();
     }
     int total = 0;
     for (const gtfs::MissingFares& m : r().missingFares) total += m.pairs;
@@ -259,12 +288,14 @@ TEST_F(DonanFeed, EveryWrittenRouteLoadsFromSectionOneAndItsTapeStepsItToTheEnd)
     for (const gtfs::RouteEntry& e : r().routes) {
         route::FareTable table;
         base::RecordingSink sink;
-        ASSERT_EQ(route::loadRoute(table, dir.path(), QString::number(e.number), 1, sink), route::LoadResult::Loaded) << e.number;
+        ASSERT_EQ(route::loadRoute(table, dir.path(), QString::number(e.number), 1, sink), route::LoadResult::Loaded)
+            << e.number;
         EXPECT_EQ(table.FareCount, e.stops);
         EXPECT_LE(e.tickets, gtfs::kMaxTickets);
         EXPECT_EQ(table.FareRows(e.stops).StopName, e.lastStop);
         // Playing the tape through steps the board from the first stop to the last, one stop a row.
-        const route::tapefile::ReadResult tape = route::tapefile::read(route::tapefile::pathFor(dir.path(), QString::number(e.number)));
+        const route::tapefile::ReadResult tape =
+            route::tapefile::read(route::tapefile::pathFor(dir.path(), QString::number(e.number)));
         ASSERT_TRUE(tape.ok) << e.number;
         ASSERT_EQ(static_cast<int>(tape.rows.size()), e.stops) << e.number;
         EXPECT_EQ(tape.rows.front().StepFlag, 0);

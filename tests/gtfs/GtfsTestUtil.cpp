@@ -31,7 +31,8 @@ QByteArray MiniFeed::zip(const QString& folderInZip, QChar separator) const {
     std::vector<QByteArray> keep;
     for (auto it = files.begin(); it != files.end(); ++it) {
         keep.push_back(it.value().toUtf8());
-        zip_source_t* s = zip_source_buffer(z, keep.back().constData(), static_cast<zip_uint64_t>(keep.back().size()), 0);
+        zip_source_t* s =
+            zip_source_buffer(z, keep.back().constData(), static_cast<zip_uint64_t>(keep.back().size()), 0);
         const QByteArray name = (folderInZip.isEmpty() ? it.key() : folderInZip + separator + it.key()).toUtf8();
         zip_file_add(z, name.constData(), s, ZIP_FL_ENC_UTF_8);
     }
@@ -61,15 +62,17 @@ MiniFeed lineFeed(int n, const QStringList& fareRules, const QStringList& fareAt
     f.files[QStringLiteral("stops.txt")] = stops;
     f.files[QStringLiteral("stop_times.txt")] = times;
     f.files[QStringLiteral("routes.txt")] =
-        QStringLiteral("route_id,agency_id,route_short_name,route_long_name,route_type\nR1,A,%1,試験線,3\n").arg(shortName);
+        QStringLiteral("route_id,agency_id,route_short_name,route_long_name,route_type\nR1,A,%1,試験線,3\n")
+            .arg(shortName);
     f.files[QStringLiteral("trips.txt")] = QStringLiteral("route_id,service_id,trip_id,direction_id\nR1,W,T1,0\n");
     if (!fareAttributes.isEmpty())
         f.files[QStringLiteral("fare_attributes.txt")] =
-            QStringLiteral("fare_id,price,currency_type,payment_method,transfers\n") + fareAttributes.join(QLatin1Char('\n')) +
-            QLatin1Char('\n');
+            QStringLiteral("fare_id,price,currency_type,payment_method,transfers\n") +
+            fareAttributes.join(QLatin1Char('\n')) + QLatin1Char('\n');
     if (!fareRules.isEmpty())
-        f.files[QStringLiteral("fare_rules.txt")] = QStringLiteral("fare_id,route_id,origin_id,destination_id,contains_id\n") +
-                                                     fareRules.join(QLatin1Char('\n')) + QLatin1Char('\n');
+        f.files[QStringLiteral("fare_rules.txt")] =
+            QStringLiteral("fare_id,route_id,origin_id,destination_id,contains_id\n") +
+            fareRules.join(QLatin1Char('\n')) + QLatin1Char('\n');
     return f;
 }
 
@@ -93,7 +96,8 @@ bool warned(const fb::gtfs::ImportResult& r, const QString& fragment) {
 
 QMap<QString, QByteArray> snapshot(const QString& dir) {
     QMap<QString, QByteArray> out;
-    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString rel = QDir(dir).relativeFilePath(path);

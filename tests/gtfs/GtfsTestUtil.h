@@ -20,8 +20,8 @@ struct MiniFeed {
 
 // A feed of one route R1 over stops S0..S(n-1) (names from names, or "停留所k"), one trip, with
 // the given fare rule lines (without header) and fare attribute lines.
-MiniFeed lineFeed(int n, const QStringList& fareRules, const QStringList& fareAttributes,
-                  const QStringList& names = {}, const QString& shortName = {});
+MiniFeed lineFeed(int n, const QStringList& fareRules, const QStringList& fareAttributes, const QStringList& names = {},
+                  const QString& shortName = {});
 
 // The feed of those files, read from memory.
 fb::gtfs::Feed feedOf(const MiniFeed& f);

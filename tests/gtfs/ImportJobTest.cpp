@@ -2,10 +2,10 @@
 // engine makes, progress runs forwards in Japanese, cancel stops it and leaves the folder as it
 // was, and the ticket plug-in it writes prints the operator's name.
 
+#include "GtfsTestUtil.h"
 #include "gtfs/ImportJob.h"
 #include "ticket/PluginFormat.h"
 #include "ticket/TicketRenderer.h"
-#include "GtfsTestUtil.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,8 +29,10 @@ namespace {
 // routes × trips × stops of a plain grid, with one flat fare: big enough to be caught mid-way.
 MiniFeed gridFeed(int routes, int tripsPerRoute, int stops) {
     MiniFeed f;
-    QString s = QStringLiteral("stop_id,stop_name,zone_id\n"), r = QStringLiteral("route_id,agency_id,route_short_name,route_long_name\n");
-    QString t = QStringLiteral("route_id,service_id,trip_id,direction_id\n"), st = QStringLiteral("trip_id,arrival_time,departure_time,stop_id,stop_sequence\n");
+    QString s = QStringLiteral("stop_id,stop_name,zone_id\n"),
+            r = QStringLiteral("route_id,agency_id,route_short_name,route_long_name\n");
+    QString t = QStringLiteral("route_id,service_id,trip_id,direction_id\n"),
+            st = QStringLiteral("trip_id,arrival_time,departure_time,stop_id,stop_sequence\n");
     for (int k = 0; k < stops * 2; ++k) s += QStringLiteral("S%1,停留所%1,Z%1\n").arg(k);
     for (int i = 0; i < routes; ++i) {
         r += QStringLiteral("R%1,A,%2,%1号線\n").arg(i).arg(i + 1);
@@ -38,7 +40,8 @@ MiniFeed gridFeed(int routes, int tripsPerRoute, int stops) {
             const QString trip = QStringLiteral("T%1_%2").arg(i).arg(j);
             t += QStringLiteral("R%1,W,%2,0\n").arg(i).arg(trip);
             for (int k = 0; k < stops; ++k) {
-                const QString time = QStringLiteral("%1:%2:00").arg(6 + j, 2, 10, QLatin1Char('0')).arg(k, 2, 10, QLatin1Char('0'));
+                const QString time =
+                    QStringLiteral("%1:%2:00").arg(6 + j, 2, 10, QLatin1Char('0')).arg(k, 2, 10, QLatin1Char('0'));
                 st += QStringLiteral("%1,%2,%2,S%3,%4\n").arg(trip, time).arg((i + k) % (stops * 2)).arg(k + 1);
             }
         }
@@ -79,8 +82,9 @@ TEST(ImportJob, ProgressRunsForwardsToTheEndInJapanese) {
     QTemporaryDir dir;
     gridFeed(4, 2, 5).write(dir.filePath(QStringLiteral("feed")));
     std::vector<gtfs::ImportProgress> seen;
-    const gtfs::ImportResult r = gtfs::runImport({dir.filePath(QStringLiteral("feed")), dir.filePath(QStringLiteral("out")), {}},
-                                                 [&](const gtfs::ImportProgress& p) { seen.push_back(p); });
+    const gtfs::ImportResult r =
+        gtfs::runImport({dir.filePath(QStringLiteral("feed")), dir.filePath(QStringLiteral("out")), {}},
+                        [&](const gtfs::ImportProgress& p) { seen.push_back(p); });
     ASSERT_TRUE(r.error.isEmpty());
     ASSERT_FALSE(seen.empty());
     QStringList phases;
@@ -90,9 +94,10 @@ TEST(ImportJob, ProgressRunsForwardsToTheEndInJapanese) {
         if (!phases.contains(seen[i].phase)) phases << seen[i].phase;
     }
     EXPECT_EQ(seen.back().fraction, 1.0);
-    for (const QString& phase : {QStringLiteral("stop_times.txt を読んでいます"), QStringLiteral("路線 4/4 を作っています"),
-                                 QStringLiteral("終わりました")})
-        EXPECT_TRUE(phases.contains(phase)) << phase.toStdString() << " in " << phases.join(QLatin1Char('|')).toStdString();
+    for (const QString& phase : {QStringLiteral("stop_times.txt を読んでいます"),
+                                 QStringLiteral("路線 4/4 を作っています"), QStringLiteral("終わりました")})
+        EXPECT_TRUE(phases.contains(phase))
+            << phase.toStdString() << " in " << phases.join(QLatin1Char('|')).toStdString();
 }
 
 TEST(ImportJob, CancelAtAnyPhaseLeavesTheFolderAsItWas) {
@@ -105,14 +110,16 @@ TEST(ImportJob, CancelAtAnyPhaseLeavesTheFolderAsItWas) {
     old.write("older");
     old.close();
     const QMap<QString, QByteArray> before = snapshot(dir.path());
-    for (const QString& at : {QStringLiteral("stops.txt"), QStringLiteral("stop_times.txt"), QStringLiteral("fare_rules.txt"),
-                              QStringLiteral("路線 2/3"), QStringLiteral("ファイルを")}) {
+    for (const QString& at :
+         {QStringLiteral("stops.txt"), QStringLiteral("stop_times.txt"), QStringLiteral("fare_rules.txt"),
+          QStringLiteral("路線 2/3"), QStringLiteral("ファイルを")}) {
         gtfs::CancelFlag cancel{false};
-        const gtfs::ImportResult r = gtfs::runImport({dir.filePath(QStringLiteral("feed")), out, {}},
-                                                     [&](const gtfs::ImportProgress& p) {
-                                                         if (p.phase.startsWith(at)) cancel = true;
-                                                     },
-                                                     &cancel);
+        const gtfs::ImportResult r = gtfs::runImport(
+            {dir.filePath(QStringLiteral("feed")), out, {}},
+            [&](const gtfs::ImportProgress& p) {
+                if (p.phase.startsWith(at)) cancel = true;
+            },
+            &cancel);
         EXPECT_TRUE(cancel) << at.toStdString();
         EXPECT_TRUE(r.cancelled) << at.toStdString() << ": " << r.error.toStdString();
         EXPECT_EQ(r.error, QStringLiteral("取り込みを中止しました"));
@@ -131,17 +138,18 @@ TEST(ImportJob, RunsOnAWorkerThreadAndStopsWhenCancelledFromAnother) {
     bool building = false;
     gtfs::ImportResult r;
     std::thread worker([&] {
-        r = gtfs::runImport({dir.filePath(QStringLiteral("feed")), out, {}},
-                            [&](const gtfs::ImportProgress& p) {
-                                if (!p.phase.startsWith(QStringLiteral("路線"))) return;
-                                // The first route waits for the flag, so that the import is surely
-                                // caught mid-way.
-                                std::unique_lock lock(m);
-                                building = true;
-                                cv.notify_all();
-                                cv.wait(lock, [&] { return cancel.load(); });
-                            },
-                            &cancel);
+        r = gtfs::runImport(
+            {dir.filePath(QStringLiteral("feed")), out, {}},
+            [&](const gtfs::ImportProgress& p) {
+                if (!p.phase.startsWith(QStringLiteral("路線"))) return;
+                // The first route waits for the flag, so that the import is surely
+                // caught mid-way.
+                std::unique_lock lock(m);
+                building = true;
+                cv.notify_all();
+                cv.wait(lock, [&] { return cancel.load(); });
+            },
+            &cancel);
         const std::lock_guard lock(m);
         building = true;  // finished before the first route: the test below then fails plainly
         cv.notify_all();
@@ -169,8 +177,12 @@ TEST(ImportJob, TheTicketPluginPrintsTheOperatorsName) {
     const QString longName(60, QChar(0x9053));
     const Case cases[] = {
         {{QStringLiteral("道南バス株式会社")}, QStringLiteral("道南バス株式会社"), {}},
-        {{QStringLiteral("甲バス"), QStringLiteral("乙交通")}, QStringLiteral("甲バス"), {QStringLiteral("甲バス"), QStringLiteral("乙交通")}},
-        {{QStringLiteral(";[注意]交通"), longName}, QStringLiteral("[注意]交通"), {QStringLiteral("[注意]交通"), longName.left(40)}},
+        {{QStringLiteral("甲バス"), QStringLiteral("乙交通")},
+         QStringLiteral("甲バス"),
+         {QStringLiteral("甲バス"), QStringLiteral("乙交通")}},
+        {{QStringLiteral(";[注意]交通"), longName},
+         QStringLiteral("[注意]交通"),
+         {QStringLiteral("[注意]交通"), longName.left(40)}},
         {{}, QString(), {}},
     };
     for (const Case& c : cases) {

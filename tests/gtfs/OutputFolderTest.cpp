@@ -2,9 +2,9 @@
 // and the user's own kept, and a full disk or a move that fails leaves the folder exactly as it was
 // with no staging folder left beside it.
 
+#include "GtfsTestUtil.h"
 #include "gtfs/ImportJob.h"
 #include "gtfs/OutputFolder.h"
-#include "GtfsTestUtil.h"
 #include "support/FileSizeCap.h"
 
 #include <QDir>
@@ -42,9 +42,11 @@ TEST(OutputFolder, ANewFolderAppearsWholeWithTheFoldersItNeeds) {
     ASSERT_TRUE(f.put(QStringLiteral("1.hy3"), "one"));
     ASSERT_TRUE(f.put(QStringLiteral("routes.csv"), "index"));
     ASSERT_TRUE(f.commit()) << f.error().toStdString();
-    EXPECT_EQ(snapshot(out), (QMap<QString, QByteArray>{{QStringLiteral("1.hy3"), "one"}, {QStringLiteral("routes.csv"), "index"}}));
-    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("a/b"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{QStringLiteral("board")});
+    EXPECT_EQ(snapshot(out),
+              (QMap<QString, QByteArray>{{QStringLiteral("1.hy3"), "one"}, {QStringLiteral("routes.csv"), "index"}}));
+    EXPECT_EQ(
+        QDir(dir.filePath(QStringLiteral("a/b"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList{QStringLiteral("board")});
 }
 
 TEST(OutputFolder, OlderFilesAreReplacedAndTheUsersOwnKept) {
@@ -62,7 +64,8 @@ TEST(OutputFolder, OlderFilesAreReplacedAndTheUsersOwnKept) {
     expected[QStringLiteral("2.hy3")] = "new 2";
     expected[QStringLiteral("routes.csv")] = "new index";
     EXPECT_EQ(snapshot(out), expected);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{QStringLiteral("board")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("board")});
 }
 
 TEST(OutputFolder, AFolderGivenByALinkIsWrittenWhereItIs) {
@@ -77,7 +80,8 @@ TEST(OutputFolder, AFolderGivenByALinkIsWrittenWhereItIs) {
     ASSERT_TRUE(f.commit()) << f.error().toStdString();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(snapshot(real).value(QStringLiteral("1.hy3")), QByteArray("new 1"));
-    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("elsewhere"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("elsewhere")))
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
               QStringList{QStringLiteral("board-link")});
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               (QStringList{QStringLiteral("board"), QStringLiteral("elsewhere")}));
@@ -101,7 +105,8 @@ TEST(OutputFolder, AFullDiskLeavesTheFolderAsItWasAndNoStagingBehind) {
             error = f.error();
         });
         EXPECT_FALSE(committed);
-        EXPECT_TRUE(error.startsWith(QDir(out).filePath(QStringLiteral("2.hy3")) + QStringLiteral(": 書き込めません"))) << error.toStdString();
+        EXPECT_TRUE(error.startsWith(QDir(out).filePath(QStringLiteral("2.hy3")) + QStringLiteral(": 書き込めません")))
+            << error.toStdString();
         EXPECT_EQ(snapshot(dir.path()), before) << (existing ? "existing" : "new");
     }
 }
@@ -114,9 +119,11 @@ TEST(OutputFolder, AMoveThatFailsUndoesTheMovesMade) {
     const QMap<QString, QByteArray> before = snapshot(dir.path());
     gtfs::OutputFolder f(out);
     ASSERT_TRUE(f.begin());
-    for (const char* name : {"1.hy3", "routes.csv", "2.hy3", "3.hy3"}) ASSERT_TRUE(f.put(QString::fromLatin1(name), "new"));
+    for (const char* name : {"1.hy3", "routes.csv", "2.hy3", "3.hy3"})
+        ASSERT_TRUE(f.put(QString::fromLatin1(name), "new"));
     EXPECT_FALSE(f.commit());
-    EXPECT_TRUE(f.error().contains(QStringLiteral("同じ名前のフォルダーがあるため置けません"))) << f.error().toStdString();
+    EXPECT_TRUE(f.error().contains(QStringLiteral("同じ名前のフォルダーがあるため置けません")))
+        << f.error().toStdString();
     EXPECT_EQ(snapshot(dir.path()), before);
 }
 
@@ -124,10 +131,13 @@ TEST(OutputFolder, AMoveThatFailsUndoesTheMovesMade) {
 TEST(OutputFolder, AnImportThatCannotWriteLeavesTheFolderAsItWas) {
     QTemporaryDir dir;
     const QString out = usedFolder(dir);
-    gtfstest::lineFeed(30, {QStringLiteral("A,R1,,,")}, {QStringLiteral("A,200,JPY,0,0")}).write(dir.filePath(QStringLiteral("feed")));
+    gtfstest::lineFeed(30, {QStringLiteral("A,R1,,,")}, {QStringLiteral("A,200,JPY,0,0")})
+        .write(dir.filePath(QStringLiteral("feed")));
     const QMap<QString, QByteArray> before = snapshot(out);
     // The fare data of 30 rows is over 9 KB; the small files fit.
-    const gtfs::ImportResult r = fbtest::underFileSizeCap(4000, [&] { return gtfs::runImport({dir.filePath(QStringLiteral("feed")), out, {}}); });
+    const gtfs::ImportResult r = fbtest::underFileSizeCap(4000, [&] {
+        return gtfs::runImport({dir.filePath(QStringLiteral("feed")), out, {}});
+    });
     EXPECT_TRUE(r.error.contains(QStringLiteral("書き込めません"))) << r.error.toStdString();
     EXPECT_TRUE(r.routes.empty());
     EXPECT_EQ(snapshot(out), before);

@@ -19,7 +19,8 @@ struct ModelMaker {
         m.routes.push_back({shortName, {}, {}, {}});
         return static_cast<int>(m.routes.size()) - 1;
     }
-    int trip(int route, const std::vector<int>& stops, const std::vector<int>& minutes = {}, const QString& headsign = {}) {
+    int trip(int route, const std::vector<int>& stops, const std::vector<int>& minutes = {},
+             const QString& headsign = {}) {
         const int t = static_cast<int>(m.trips.size());
         m.tripIds.add("T" + std::to_string(t));
         Trip trip;
@@ -30,7 +31,8 @@ struct ModelMaker {
         trip.count = static_cast<std::uint32_t>(stops.size());
         for (size_t k = 0; k < stops.size(); ++k) {
             const int at = k < minutes.size() ? (minutes[k] < 0 ? kNoTime : minutes[k] * 60) : 8 * 3600;
-            m.calls.push_back({t, static_cast<std::uint32_t>(k + 1), stops[k], at, at, static_cast<std::int32_t>(k + 2)});
+            m.calls.push_back(
+                {t, static_cast<std::uint32_t>(k + 1), stops[k], at, at, static_cast<std::int32_t>(k + 2)});
         }
         m.trips.push_back(trip);
         m.routes[static_cast<size_t>(route)].trips.push_back(t);
@@ -42,7 +44,7 @@ TEST(PatternGrouping, TripsWithTheSameStopsInOrderAreOnePatternInTheOrderOfTheir
     ModelMaker mk;
     const int r = mk.route(QStringLiteral("1"));
     mk.trip(r, {0, 1, 2});
-    mk.trip(r, {2, 1, 0});     // the other way: a pattern of its own
+    mk.trip(r, {2, 1, 0});  // the other way: a pattern of its own
     mk.trip(r, {0, 1, 2});
     mk.trip(r, {0, 1, 2, 0});  // a loop back to the first stop
     mk.trip(r, {});            // no calls: no pattern
@@ -61,9 +63,9 @@ TEST(PatternGrouping, TripsWithTheSameStopsInOrderAreOnePatternInTheOrderOfTheir
 TEST(PatternGrouping, TimesFillGapsAndTripsWithBrokenTimesAreLeftOut) {
     ModelMaker mk;
     const int r = mk.route(QStringLiteral("1"));
-    mk.trip(r, {0, 1, 2, 3}, {600, -1, -1, 609}, QStringLiteral("終点"));  // two stops without times
+    mk.trip(r, {0, 1, 2, 3}, {600, -1, -1, 609}, QStringLiteral("終点"));    // two stops without times
     mk.trip(r, {0, 1, 2, 3}, {600, 610, 605, 620}, QStringLiteral("終点"));  // backwards
-    mk.trip(r, {0, 1, 2, 3}, {-1, 610, 615, 620}, QStringLiteral("別"));   // no first time
+    mk.trip(r, {0, 1, 2, 3}, {-1, 610, 615, 620}, QStringLiteral("別"));     // no first time
     const auto patterns = groupPatterns(mk.m);
     ASSERT_EQ(patterns[0].size(), 1u);
     const Pattern& p = patterns[0][0];
@@ -95,7 +97,7 @@ TEST(PatternGrouping, ARouteKeepsItsOwnNumberForItsFirstFileAndOthersTakeTheLowe
     const int a = mk.route(QStringLiteral("２"));  // full width reads as 2
     const int b = mk.route(QStringLiteral("2"));   // taken by the first: numbered like any other
     const int c = mk.route(QStringLiteral("快速"));
-    const int d = mk.route(QStringLiteral("3"));   // one stop only: no file, so it keeps nothing
+    const int d = mk.route(QStringLiteral("3"));  // one stop only: no file, so it keeps nothing
     mk.trip(a, {0, 1});
     mk.trip(a, {1, 0});
     mk.trip(b, {0, 1});
@@ -108,9 +110,9 @@ TEST(PatternGrouping, ARouteKeepsItsOwnNumberForItsFirstFileAndOthersTakeTheLowe
     EXPECT_EQ(numbers.take(b, true), 3);
     EXPECT_EQ(numbers.take(c, true), 4);
 
-    const std::pair<QString, int> cases[] = {{QStringLiteral("12"), 12},     {QStringLiteral(" 7 "), 7},
+    const std::pair<QString, int> cases[] = {{QStringLiteral("12"), 12},      {QStringLiteral(" 7 "), 7},
                                              {QStringLiteral("１２３"), 123}, {QStringLiteral("123456"), -1},
-                                             {QStringLiteral("12A"), -1},    {QString(), -1}};
+                                             {QStringLiteral("12A"), -1},     {QString(), -1}};
     for (const auto& [text, n] : cases) EXPECT_EQ(RouteNumbers::numberOf(text), n) << text.toStdString();
 }
 

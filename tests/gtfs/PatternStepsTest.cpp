@@ -2,9 +2,9 @@
 // fare lookup order with the other poles of a station, the loop prices, the cut for the board,
 // ticket numbers, the rows and the announcements.
 
+#include "base/Cp932.h"
 #include "gtfs/FareBook.h"
 #include "gtfs/PatternSteps.h"
-#include "base/Cp932.h"
 
 #include <gtest/gtest.h>
 
@@ -56,10 +56,10 @@ TEST(ZoneVisits, StopsInARowInOneZoneAreOneVisitAndComingBackIsALoop) {
 TEST(FareLookup, RouteRuleThenNoRouteThenZoneSetThenWildcards) {
     FareBook b;
     b.addOd(kRoute, 1, 2, 150);
-    b.addOd(FareBook::kAny, 1, 2, 999);          // loses to the route's own rule
-    b.addOd(FareBook::kAny, 1, 3, 300);          // no rule of the route: this one
-    b.addOd(kOther, 3, 4, 500);                  // another route's: never
-    b.addOd(kRoute, FareBook::kAny, 5, 400);     // destination only
+    b.addOd(FareBook::kAny, 1, 2, 999);                            // loses to the route's own rule
+    b.addOd(FareBook::kAny, 1, 3, 300);                            // no rule of the route: this one
+    b.addOd(kOther, 3, 4, 500);                                    // another route's: never
+    b.addOd(kRoute, FareBook::kAny, 5, 400);                       // destination only
     b.addOd(FareBook::kAny, FareBook::kAny, FareBook::kAny, 120);  // any trip at all
     b.addContains(0, kRoute, 2);
     b.addContains(0, kRoute, 3);
@@ -72,7 +72,7 @@ TEST(FareLookup, RouteRuleThenNoRouteThenZoneSetThenWildcards) {
         bool exact;
     };
     const Case cases[] = {
-        {1, 2, nullptr, 150, true}, {1, 3, nullptr, 300, true}, {2, 3, &passed23, 170, false},
+        {1, 2, nullptr, 150, true},  {1, 3, nullptr, 300, true},  {2, 3, &passed23, 170, false},
         {4, 5, nullptr, 400, false}, {3, 4, nullptr, 120, false},
     };
     for (const Case& c : cases) {
@@ -91,9 +91,9 @@ TEST(FareLookup, OneOrSeveralPricesAKeyWhateverTheOrderOfTheRules) {
     for (int o = 1; o <= 600; ++o)  // 600 * 599 rules of route 3: more than one run of sorting
         for (int d = 1; d <= 600; ++d)
             if (o != d) rules.push_back({3, o, d, 100 + (o + d) % 50});
-    rules.push_back({3, 7, 9, 90});    // key 7-9 has a second price, after its first run
-    rules.push_back({3, 7, 9, 90});    // a repeat counts once
-    rules.push_back({3, 7, 9, 500});   // and a third
+    rules.push_back({3, 7, 9, 90});     // key 7-9 has a second price, after its first run
+    rules.push_back({3, 7, 9, 90});     // a repeat counts once
+    rules.push_back({3, 7, 9, 500});    // and a third
     rules.push_back({3, 600, 599, 1});  // the last key of the run takes a second price too
     for (int d = 2; d <= 40; ++d) rules.push_back({kRoute, 1, d, 10 * d});
     rules.push_back({kRoute, 1, 5, 45});
@@ -179,9 +179,10 @@ TEST(SplitForBoard, CutsWhereCellsOrRowsRunOutAndTheCutStopIsInBothParts) {
         {5, 50, 301, {{0, 4}}},
         {60, 50, 301, {{0, 50}, {50, 59}}},  // ticket 51 would open at stop 50
         {7, 3, 301, {{0, 3}, {3, 6}}},
-        {7, 50, 4, {{0, 3}, {3, 6}}},        // four rows a file
+        {7, 50, 4, {{0, 3}, {3, 6}}},  // four rows a file
     };
-    for (const Case& c : cases) EXPECT_EQ(splitForBoard(distanceFares(c.stops), c.maxTickets, c.maxRows), c.parts) << c.stops;
+    for (const Case& c : cases)
+        EXPECT_EQ(splitForBoard(distanceFares(c.stops), c.maxTickets, c.maxRows), c.parts) << c.stops;
     FareMatrix flat(400);
     for (int i = 0; i < 400; ++i)
         for (int j = i + 1; j < 400 && flat.holds(i, j); ++j) flat.at(i, j) = 200;
@@ -191,8 +192,8 @@ TEST(SplitForBoard, CutsWhereCellsOrRowsRunOutAndTheCutStopIsInBothParts) {
 TEST(NumberTickets, ANewTicketWhereTheFaresOnwardsChangeAndTheLastStopIssuesNone) {
     // Fares change only from stop 2 on: stops 0 and 1 share ticket 1.
     FareMatrix m(5);
-    const int fares[5][5] = {{0, 150, 150, 200, 200}, {0, 0, 150, 200, 200}, {0, 0, 0, 150, 150},
-                             {0, 0, 0, 0, 150}, {0, 0, 0, 0, 0}};
+    const int fares[5][5] = {
+        {0, 150, 150, 200, 200}, {0, 0, 150, 200, 200}, {0, 0, 0, 150, 150}, {0, 0, 0, 0, 150}, {0, 0, 0, 0, 0}};
     for (int i = 0; i < 5; ++i)
         for (int j = i + 1; j < 5; ++j) m.at(i, j) = static_cast<std::int16_t>(fares[i][j]);
     const PartTickets t = numberTickets(m, {0, 4});
@@ -212,20 +213,21 @@ TEST(FareRecords, FaresFromEachTicketsFirstStopWithBlanksForMissingAndNotIssued)
     const std::vector<QByteArray> names{"A", "B", "C"};
     const std::vector<route::hy3::Record> r = fareRecords(m, {0, 2}, t, names);
     ASSERT_EQ(r.size(), 3u);
-    EXPECT_EQ(r[0].columns[0], 0);    // not yet issued at its own first stop
+    EXPECT_EQ(r[0].columns[0], 0);  // not yet issued at its own first stop
     EXPECT_EQ(r[1].columns[0], 150);
-    EXPECT_EQ(r[1].columns[1], 0);    // ticket 2 is first issued here
-    EXPECT_EQ(r[2].columns[0], 0);    // missing: a blank cell, not -1
+    EXPECT_EQ(r[1].columns[1], 0);  // ticket 2 is first issued here
+    EXPECT_EQ(r[2].columns[0], 0);  // missing: a blank cell, not -1
     EXPECT_EQ(r[2].columns[1], 120);
     EXPECT_EQ(r[2].ticket, r[1].ticket);
     EXPECT_EQ(r[2].nameBytes, QByteArray("C"));
 }
 
 TEST(Announcements, GreetTheRealEndAndCallItTheTerminusOnlyThere) {
-    const std::vector<QString> spoken{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")};
+    const std::vector<QString> spoken{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"),
+                                      QStringLiteral("丁")};
     EXPECT_EQ(announcementTexts(spoken, {0, 2}),
-              (QStringList{QStringLiteral("ご乗車ありがとうございます。このバスは、丁ゆきです。"), QStringLiteral("次は、乙です。"),
-                           QStringLiteral("次は、丙です。")}));
+              (QStringList{QStringLiteral("ご乗車ありがとうございます。このバスは、丁ゆきです。"),
+                           QStringLiteral("次は、乙です。"), QStringLiteral("次は、丙です。")}));
     EXPECT_EQ(announcementTexts(spoken, {2, 3}).last(), QStringLiteral("次は、終点、丁です。"));
 }
 

@@ -2,11 +2,11 @@
 // over a new import, a changed reading rewriting exactly the announcements that speak the stop,
 // and the spoken form surviving the speech's dictionary.
 
+#include "GtfsTestUtil.h"
 #include "announce/KanaReading.h"
 #include "base/Cp932.h"
 #include "gtfs/ImportJob.h"
 #include "gtfs/Readings.h"
-#include "GtfsTestUtil.h"
 #include "support/FileSizeCap.h"
 
 #include <QDir>
@@ -29,13 +29,16 @@ namespace {
 using fbtest::readFile;
 using fbtest::writeFile;
 QStringList tape(const QString& dir, int number) {
-    return base::cp932::decode(readFile(QDir(dir).filePath(QStringLiteral("%1tp.csv").arg(number)))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    return base::cp932::decode(readFile(QDir(dir).filePath(QStringLiteral("%1tp.csv").arg(number))))
+        .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
 // Two routes over 甲 乙 丙 (R1) and 丁 乙 (R2); the feed reads 甲 and 乙, not 丙 or 丁.
 MiniFeed twoRoutes() {
-    MiniFeed f = gtfstest::lineFeed(4, {}, {}, {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")});
-    f.files[QStringLiteral("routes.txt")] = QStringLiteral("route_id,route_short_name,route_long_name\nR1,1,一号線\nR2,2,二号線\n");
+    MiniFeed f = gtfstest::lineFeed(
+        4, {}, {}, {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")});
+    f.files[QStringLiteral("routes.txt")] =
+        QStringLiteral("route_id,route_short_name,route_long_name\nR1,1,一号線\nR2,2,二号線\n");
     f.files[QStringLiteral("trips.txt")] = QStringLiteral("route_id,service_id,trip_id\nR1,W,T1\nR2,W,T2\n");
     f.files[QStringLiteral("stop_times.txt")] =
         QStringLiteral("trip_id,stop_id,stop_sequence\nT1,S0,1\nT1,S1,2\nT1,S2,3\nT2,S3,1\nT2,S1,2\n");
@@ -65,15 +68,21 @@ TEST(SpokenKana, TheSpeechDictionaryReadsTheKatakanaAsWritten) {
     const std::unique_ptr<announce::KanaReading> mecab = announce::KanaReading::open({}, &why);
     if (!mecab) GTEST_SKIP() << why.toStdString();
     EXPECT_EQ(mecab->toKana(QStringLiteral("次は、はへのです。")), QStringLiteral("ツギワ、ワエノデス。"));
-    for (const QString& reading : {QStringLiteral("はへの"), QStringLiteral("しゅくづこうえんいりぐち"), QStringLiteral("ひがしまちたーみなる")}) {
+    for (const QString& reading : {QStringLiteral("はへの"), QStringLiteral("しゅくづこうえんいりぐち"),
+                                   QStringLiteral("ひがしまちたーみなる")}) {
         const QString said = gtfs::spokenKana(reading);
-        EXPECT_EQ(mecab->toKana(QStringLiteral("次は、%1です。").arg(said)), QStringLiteral("ツギワ、%1デス。").arg(said));
+        EXPECT_EQ(mecab->toKana(QStringLiteral("次は、%1です。").arg(said)),
+                  QStringLiteral("ツギワ、%1デス。").arg(said));
     }
 }
 
 TEST(ReadingsFile, ReadsBackWhatIsWrittenAndADamagedFileIsAFault) {
     const std::vector<gtfs::ReadingRow> rows{
-        {QStringLiteral("駅前"), QStringLiteral("えきまえ"), gtfs::ReadingSource::Feed, QStringLiteral("えきまえ"), {3, 12}},
+        {QStringLiteral("駅前"),
+         QStringLiteral("えきまえ"),
+         gtfs::ReadingSource::Feed,
+         QStringLiteral("えきまえ"),
+         {3, 12}},
         {QStringLiteral("中町, 北"), QStringLiteral("なかまち"), gtfs::ReadingSource::User, {}, {}},
         {QStringLiteral("終点"), QString(), gtfs::ReadingSource::Default, {}, {7}},
     };
@@ -95,7 +104,8 @@ TEST(ReadingsFile, ReadsBackWhatIsWrittenAndADamagedFileIsAFault) {
     const Case cases[] = {
         {"stop,reading\n", QStringLiteral("readings.csv 1 行目: 見出しが")},
         {header + "駅前,えき,someone,,\n", QStringLiteral("readings.csv 2 行目: source「someone」")},
-        {header + "駅前,えき,user,,\n駅前,えき,user,,\n", QStringLiteral("readings.csv 3 行目: 停留所「駅前」が二度あります")},
+        {header + "駅前,えき,user,,\n駅前,えき,user,,\n",
+         QStringLiteral("readings.csv 3 行目: 停留所「駅前」が二度あります")},
         {header + "駅前,えき,user,,1 x\n", QStringLiteral("readings.csv 2 行目: 系統番号「x」")},
         {header + "駅前,\"えき,user\n", QStringLiteral("readings.csv 2 行目: 引用符が閉じていません")},
         {header + "\x82\xA0,x,user,,\n", QStringLiteral("readings.csv に UTF-8 として読めないバイト")},
@@ -119,7 +129,8 @@ TEST(ReadingsImport, EveryStopSpokenIsListedWithItsSourceAndFiles) {
     for (const gtfs::ReadingRow& row : rr.rows) {
         QStringList n;
         for (const int k : row.routes) n << QString::number(k);
-        got.insert(row.stopName, QStringLiteral("%1|%2|%3").arg(row.reading, gtfs::sourceName(row.source), n.join(QLatin1Char(' '))));
+        got.insert(row.stopName,
+                   QStringLiteral("%1|%2|%3").arg(row.reading, gtfs::sourceName(row.source), n.join(QLatin1Char(' '))));
     }
     // 甲 is only the first stop of R1: nothing announces it. 丙 ends R1 and is in its greeting.
     EXPECT_EQ(got, (QMap<QString, QString>{{QStringLiteral("乙"), QStringLiteral("おつ|feed|1 2")},
@@ -136,17 +147,21 @@ TEST(ReadingsImport, TheUsersReadingsAreKeptAndSpokenByTheNextImport) {
               "stop_name,reading,source,feed_reading,route_numbers\n"
               "丙,へい,user,,\n"
               "乙,きのと,user,おつ,1 2\n"
-              "戊,ぼ,user,,9\n"     // a stop the feed no longer has
+              "戊,ぼ,user,,9\n"         // a stop the feed no longer has
               "丁,てい,feed,てい,\n");  // the feed's own: taken from the feed again
     const gtfs::ImportResult r = gtfs::runImport({dir.filePath(QStringLiteral("feed")), out, {}});
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
-    EXPECT_EQ(tape(out, 1), (QStringList{QStringLiteral("\"ご乗車ありがとうございます。このバスは、ヘイゆきです。\",0,0"),
-                                         QStringLiteral("\"次は、キノトです。\",1,1"), QStringLiteral("\"次は、終点、ヘイです。\",1,1")}));
+    EXPECT_EQ(
+        tape(out, 1),
+        (QStringList{QStringLiteral("\"ご乗車ありがとうございます。このバスは、ヘイゆきです。\",0,0"),
+                     QStringLiteral("\"次は、キノトです。\",1,1"), QStringLiteral("\"次は、終点、ヘイです。\",1,1")}));
     const gtfs::ReadingsRead rr = gtfs::loadReadings(out);
     ASSERT_TRUE(rr.error.isEmpty());
     QStringList rows;
-    for (const gtfs::ReadingRow& row : rr.rows) rows << row.stopName + QLatin1Char('=') + row.reading + QLatin1Char('/') + gtfs::sourceName(row.source);
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("丙=へい/user"), QStringLiteral("乙=きのと/user"), QStringLiteral("戊=ぼ/user")}));
+    for (const gtfs::ReadingRow& row : rr.rows)
+        rows << row.stopName + QLatin1Char('=') + row.reading + QLatin1Char('/') + gtfs::sourceName(row.source);
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("丙=へい/user"), QStringLiteral("乙=きのと/user"),
+                                 QStringLiteral("戊=ぼ/user")}));
 }
 
 // readings.csv edited by hand into what the speech cannot say: kept, warned of, and not said; the
@@ -164,7 +179,8 @@ TEST(ReadingsImport, AHandEditedReadingTheSpeechCannotSayIsKeptButNotSaid) {
     const gtfs::ImportResult r = gtfs::runImport({dir.filePath(QStringLiteral("feed")), out, {}});
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     EXPECT_EQ(tape(out, 1), (QStringList{QStringLiteral("\"ご乗車ありがとうございます。このバスは、丙ゆきです。\",0,0"),
-                                         QStringLiteral("\"次は、オツです。\",1,1"), QStringLiteral("\"次は、終点、丙です。\",1,1")}));
+                                         QStringLiteral("\"次は、オツです。\",1,1"),
+                                         QStringLiteral("\"次は、終点、丙です。\",1,1")}));
     const QStringList warned = r.warnings.filter(QStringLiteral("利用者の読み"));
     ASSERT_EQ(warned.size(), 2) << r.warnings.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(warned[0].contains(QStringLiteral("「乙駅」は使えません"))) << warned[0].toStdString();
@@ -175,11 +191,13 @@ TEST(ReadingsImport, AHandEditedReadingTheSpeechCannotSayIsKeptButNotSaid) {
     ASSERT_TRUE(rr.error.isEmpty());
     QMap<QString, QString> rows;
     for (const gtfs::ReadingRow& row : rr.rows)
-        rows.insert(row.stopName, row.reading + QLatin1Char('/') + gtfs::sourceName(row.source) + QLatin1Char('/') + gtfs::spokenName(row));
+        rows.insert(row.stopName, row.reading + QLatin1Char('/') + gtfs::sourceName(row.source) + QLatin1Char('/') +
+                                      gtfs::spokenName(row));
     EXPECT_EQ(rows.value(QStringLiteral("乙")), QStringLiteral("乙駅/user/オツ"));
     EXPECT_EQ(rows.value(QStringLiteral("丙")), QStringLiteral("へい3/user/丙"));
     // 甲 is a first stop, said by no line; its reading is the one in use all the same.
-    EXPECT_EQ(gtfs::readingInUse({QStringLiteral("甲"), QStringLiteral("ｺｳ"), gtfs::ReadingSource::User, QStringLiteral("こう"), {}}),
+    EXPECT_EQ(gtfs::readingInUse(
+                  {QStringLiteral("甲"), QStringLiteral("ｺｳ"), gtfs::ReadingSource::User, QStringLiteral("こう"), {}}),
               QStringLiteral("コウ"));
 }
 
@@ -198,7 +216,8 @@ TEST(ReadingCheck, DigitsBracketsAndRouteTagsAreNamedForALook) {
         {QStringLiteral("えきまえ「きた」"), {QStringLiteral("「"), QStringLiteral("」")}},
         {QStringLiteral("ホンチョウ#2"), {QStringLiteral("#2")}},
         {QStringLiteral("ホンチョウケイユ"), {QStringLiteral("ケイユ")}},
-        {QStringLiteral("駅前(10系統)"), {QStringLiteral("("), QStringLiteral("10"), QStringLiteral(")"), QStringLiteral("系統")}},
+        {QStringLiteral("駅前(10系統)"),
+         {QStringLiteral("("), QStringLiteral("10"), QStringLiteral(")"), QStringLiteral("系統")}},
     };
     for (const Case& c : cases) EXPECT_EQ(gtfs::readingOddities(c.reading), c.odd) << c.reading.toStdString();
 }
@@ -208,7 +227,8 @@ TEST(ReadingsImport, ADamagedReadingsFileIsNotWrittenOver) {
     twoRoutes().write(dir.filePath(QStringLiteral("feed")));
     const QString out = dir.filePath(QStringLiteral("out"));
     QDir().mkpath(out);
-    writeFile(QDir(out).filePath(QStringLiteral("readings.csv")), "stop_name,reading,source,feed_reading,route_numbers\n乙,\"きのと\n");
+    writeFile(QDir(out).filePath(QStringLiteral("readings.csv")),
+              "stop_name,reading,source,feed_reading,route_numbers\n乙,\"きのと\n");
     const QMap<QString, QByteArray> before = snapshot(out);
     const gtfs::ImportResult r = gtfs::runImport({dir.filePath(QStringLiteral("feed")), out, {}});
     EXPECT_TRUE(r.error.contains(QStringLiteral("readings.csv 2 行目"))) << r.error.toStdString();
@@ -222,7 +242,8 @@ TEST(ChangeReading, RewritesTheAnnouncementsThatSpeakTheStopAndNothingElse) {
     ASSERT_TRUE(gtfs::runImport({dir.filePath(QStringLiteral("feed")), out, {}}).error.isEmpty());
     // A line of route 2 edited by hand is the user's and stays as it is.
     QByteArray two = readFile(QDir(out).filePath(QStringLiteral("2tp.csv")));
-    two.replace(base::cp932::encode(QStringLiteral("次は、終点、オツです。")).bytes, base::cp932::encode(QStringLiteral("終点のオツです。")).bytes);
+    two.replace(base::cp932::encode(QStringLiteral("次は、終点、オツです。")).bytes,
+                base::cp932::encode(QStringLiteral("終点のオツです。")).bytes);
     writeFile(QDir(out).filePath(QStringLiteral("2tp.csv")), two);
     const QMap<QString, QByteArray> before = snapshot(out);
 
@@ -230,11 +251,13 @@ TEST(ChangeReading, RewritesTheAnnouncementsThatSpeakTheStopAndNothingElse) {
     ASSERT_TRUE(c.error.isEmpty()) << c.error.toStdString();
     EXPECT_EQ(c.rewritten, (QStringList{QStringLiteral("1tp.csv"), QStringLiteral("2tp.csv")}));
     EXPECT_EQ(tape(out, 1).at(1), QStringLiteral("\"次は、キノトです。\",1,1"));
-    EXPECT_EQ(tape(out, 2), (QStringList{QStringLiteral("\"ご乗車ありがとうございます。このバスは、キノトゆきです。\",0,0"),
-                                         QStringLiteral("\"終点のオツです。\",1,1")}));
+    EXPECT_EQ(tape(out, 2),
+              (QStringList{QStringLiteral("\"ご乗車ありがとうございます。このバスは、キノトゆきです。\",0,0"),
+                           QStringLiteral("\"終点のオツです。\",1,1")}));
     QMap<QString, QByteArray> after = snapshot(out);
     QMap<QString, QByteArray> rest = before;
-    for (const QString& changed : {QStringLiteral("1tp.csv"), QStringLiteral("2tp.csv"), QStringLiteral("readings.csv")}) {
+    for (const QString& changed :
+         {QStringLiteral("1tp.csv"), QStringLiteral("2tp.csv"), QStringLiteral("readings.csv")}) {
         EXPECT_NE(after.value(changed), before.value(changed)) << changed.toStdString();
         after.remove(changed);
         rest.remove(changed);
@@ -258,9 +281,9 @@ TEST(ReadingCheck, KanaIsTakenInOneFormAndAnythingTheSpeechCannotSayIsRefused) {
     const Case cases[] = {
         {QStringLiteral("むろらんえきまえ"), QStringLiteral("むろらんえきまえ"), {}},
         {QStringLiteral(" ヒガシマチターミナル　"), QStringLiteral("ヒガシマチターミナル"), {}},
-        {QStringLiteral("ｶﾞｯｺｳﾏｴ"), QStringLiteral("ガッコウマエ"), {}},             // half-width kana
-        {QStringLiteral("ヒ゛ル"), QStringLiteral("ビル"), {}},                     // a spacing voiced mark after its kana
-        {QStringLiteral("か\u3099んこう"), QStringLiteral("がんこう"), {}},          // a combining one
+        {QStringLiteral("ｶﾞｯｺｳﾏｴ"), QStringLiteral("ガッコウマエ"), {}},     // half-width kana
+        {QStringLiteral("ヒ゛ル"), QStringLiteral("ビル"), {}},              // a spacing voiced mark after its kana
+        {QStringLiteral("か\u3099んこう"), QStringLiteral("がんこう"), {}},  // a combining one
         {QStringLiteral("ゔぃれっじ"), QStringLiteral("ゔぃれっじ"), {}},
         {QString(), QString(), QStringLiteral("読みが空です")},
         {QStringLiteral("室蘭えき"), QStringLiteral("室蘭えき"), QStringLiteral("「室蘭」は読み上げで言えません")},
@@ -301,7 +324,8 @@ TEST(ChangeReading, AReadingTheSpeechCannotSayChangesNothing) {
 // the board's rows telling whose line is whose even with a line put in by hand.
 TEST(ChangeReading, AnotherStopSaidTheSameWayKeepsItsLines) {
     QTemporaryDir dir;
-    MiniFeed f = gtfstest::lineFeed(4, {}, {}, {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")});
+    MiniFeed f = gtfstest::lineFeed(
+        4, {}, {}, {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")});
     f.files[QStringLiteral("translations.txt")] =
         QStringLiteral("trans_id,lang,translation\n乙,ja-Hrkt,みどり\n丁,ja-Hrkt,みどり\n");
     f.write(dir.filePath(QStringLiteral("feed")));
@@ -310,19 +334,22 @@ TEST(ChangeReading, AnotherStopSaidTheSameWayKeepsItsLines) {
     QStringList lines = tape(out, 1);
     ASSERT_EQ(lines.size(), 4);
     lines.insert(1, QStringLiteral("\"お立ちの方は、つり革におつかまりください。\",0,0"));
-    writeFile(QDir(out).filePath(QStringLiteral("1tp.csv")), base::cp932::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).bytes);
+    writeFile(QDir(out).filePath(QStringLiteral("1tp.csv")),
+              base::cp932::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).bytes);
 
     ASSERT_TRUE(gtfs::changeReading(out, QStringLiteral("丁"), QStringLiteral("てい")).error.isEmpty());
-    EXPECT_EQ(tape(out, 1), (QStringList{QStringLiteral("\"ご乗車ありがとうございます。このバスは、テイゆきです。\",0,0"),
-                                         QStringLiteral("\"お立ちの方は、つり革におつかまりください。\",0,0"),
-                                         QStringLiteral("\"次は、ミドリです。\",1,1"), QStringLiteral("\"次は、丙です。\",1,1"),
-                                         QStringLiteral("\"次は、終点、テイです。\",1,1")}));
+    EXPECT_EQ(tape(out, 1),
+              (QStringList{QStringLiteral("\"ご乗車ありがとうございます。このバスは、テイゆきです。\",0,0"),
+                           QStringLiteral("\"お立ちの方は、つり革におつかまりください。\",0,0"),
+                           QStringLiteral("\"次は、ミドリです。\",1,1"), QStringLiteral("\"次は、丙です。\",1,1"),
+                           QStringLiteral("\"次は、終点、テイです。\",1,1")}));
     ASSERT_TRUE(gtfs::changeReading(out, QStringLiteral("丁"), QString()).error.isEmpty());
     ASSERT_TRUE(gtfs::changeReading(out, QStringLiteral("乙"), QStringLiteral("おつ")).error.isEmpty());
-    EXPECT_EQ(tape(out, 1), (QStringList{QStringLiteral("\"ご乗車ありがとうございます。このバスは、ミドリゆきです。\",0,0"),
-                                         QStringLiteral("\"お立ちの方は、つり革におつかまりください。\",0,0"),
-                                         QStringLiteral("\"次は、オツです。\",1,1"), QStringLiteral("\"次は、丙です。\",1,1"),
-                                         QStringLiteral("\"次は、終点、ミドリです。\",1,1")}));
+    EXPECT_EQ(tape(out, 1),
+              (QStringList{QStringLiteral("\"ご乗車ありがとうございます。このバスは、ミドリゆきです。\",0,0"),
+                           QStringLiteral("\"お立ちの方は、つり革におつかまりください。\",0,0"),
+                           QStringLiteral("\"次は、オツです。\",1,1"), QStringLiteral("\"次は、丙です。\",1,1"),
+                           QStringLiteral("\"次は、終点、ミドリです。\",1,1")}));
 }
 
 TEST(AnnouncementOf, TheFirstLineThatSaysTheStopOrNothing) {
@@ -341,7 +368,9 @@ TEST(AnnouncementOf, TheFirstLineThatSaysTheStopOrNothing) {
     EXPECT_EQ(gtfs::announcementOf(out, gone), QString());
     ASSERT_TRUE(gtfs::changeReading(out, QStringLiteral("乙"), QStringLiteral("きのと")).error.isEmpty());
     for (const gtfs::ReadingRow& r : gtfs::loadReadings(out).rows)
-        if (r.stopName == QStringLiteral("乙")) { EXPECT_EQ(gtfs::announcementOf(out, r), QStringLiteral("次は、キノトです。")); }
+        if (r.stopName == QStringLiteral("乙")) {
+            EXPECT_EQ(gtfs::announcementOf(out, r), QStringLiteral("次は、キノトです。"));
+        }
 }
 
 #ifdef FB_HAVE_FILE_SIZE_CAP
@@ -352,11 +381,13 @@ TEST(ChangeReading, AFailedWriteChangesNoFile) {
     // A reading of the user's for a long name makes readings.csv larger than any announcement file.
     QDir().mkpath(out);
     writeFile(QDir(out).filePath(QStringLiteral("readings.csv")),
-              "stop_name,reading,source,feed_reading,route_numbers\n" + QString(200, QChar(0x5C71)).toUtf8() + ",やま,user,,\n");
+              "stop_name,reading,source,feed_reading,route_numbers\n" + QString(200, QChar(0x5C71)).toUtf8() +
+                  ",やま,user,,\n");
     ASSERT_TRUE(gtfs::runImport({dir.filePath(QStringLiteral("feed")), out, {}}).error.isEmpty());
     const QMap<QString, QByteArray> before = snapshot(dir.path());
     const qint64 cap = std::max(QFileInfo(QDir(out).filePath(QStringLiteral("1tp.csv"))).size(),
-                                QFileInfo(QDir(out).filePath(QStringLiteral("2tp.csv"))).size()) + 16;
+                                QFileInfo(QDir(out).filePath(QStringLiteral("2tp.csv"))).size()) +
+                       16;
     ASSERT_GT(QFileInfo(QDir(out).filePath(QStringLiteral("readings.csv"))).size(), cap);
     // The announcement files fit; readings.csv, written last, does not.
     const gtfs::ReadingChange c = fbtest::underFileSizeCap(static_cast<rlim_t>(cap), [&] {

@@ -2,11 +2,11 @@
 // rows with the feed's stops, coordinates and the readings its announcements say; on small feeds
 // the parts of a cut pattern, coordinates the feed lacks, and readings.csv laid over the model.
 
-#include "gtfs/GtfsImport.h"
-#include "gtfs/StopsOutput.h"
+#include "GtfsTestUtil.h"
 #include "base/Cp932.h"
 #include "base/Csv.h"
-#include "GtfsTestUtil.h"
+#include "gtfs/GtfsImport.h"
+#include "gtfs/StopsOutput.h"
 #include "stops/StopsFile.h"
 
 #include <QDir>
@@ -44,8 +44,8 @@ QHash<QString, FeedStop> feedStops(const QString& dir) {
     const auto col = [&](const char* n) { return static_cast<int>(h.indexOf(QString::fromLatin1(n))); };
     for (size_t i = 1; i < t.lines.size(); ++i) {
         const QStringList& l = t.lines[i].fields;
-        out.insert(l.value(col("stop_id")), {l.value(col("stop_name")), l.value(col("stop_lat")), l.value(col("stop_lon")),
-                                              l.value(col("parent_station"))});
+        out.insert(l.value(col("stop_id")), {l.value(col("stop_name")), l.value(col("stop_lat")),
+                                             l.value(col("stop_lon")), l.value(col("parent_station"))});
     }
     return out;
 }
@@ -74,8 +74,9 @@ TEST(StopsFileOfImport, EveryRouteOfTheSharedFeedHasItsStopsCoordinatesAndReadin
     for (const gtfs::RouteEntry& e : r.routes) {
         const QString name = stops::stopsFileName(e.number);
         const QByteArray bytes = fileBytes(r, name);
-        ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBFrow,stop_id,name,reading,reading_source,lat,lon,parent_station,name_en,"
-                                     "name_zh_hans,name_zh_hant,name_ko\r\n"))
+        ASSERT_TRUE(
+            bytes.startsWith("\xEF\xBB\xBFrow,stop_id,name,reading,reading_source,lat,lon,parent_station,name_en,"
+                             "name_zh_hans,name_zh_hant,name_ko\r\n"))
             << name;
         EXPECT_EQ(bytes.count("\r\n"), e.stops + 1) << name;
         EXPECT_EQ(bytes.count('\n'), e.stops + 1) << name;
@@ -96,15 +97,21 @@ TEST(StopsFileOfImport, EveryRouteOfTheSharedFeedHasItsStopsCoordinatesAndReadin
             ++placed;
             // The reading is the one the announcements say, as readings.csv has it (it lists the stops
             // the announcements speak, which a first stop need not be).
-            if (inUse.contains(row.name)) EXPECT_EQ(row.reading, inUse.value(row.name)) << where;
-            else EXPECT_EQ(k, 0u) << where;
-            EXPECT_EQ(row.readingSource, row.reading.isEmpty() ? stops::ReadingSource::None : stops::ReadingSource::Feed) << where;
+            if (inUse.contains(row.name))
+                EXPECT_EQ(row.reading, inUse.value(row.name)) << where;
+            else
+                EXPECT_EQ(k, 0u) << where;
+            EXPECT_EQ(row.readingSource,
+                      row.reading.isEmpty() ? stops::ReadingSource::None : stops::ReadingSource::Feed)
+                << where;
             const QString said = row.reading.isEmpty() ? row.name : gtfs::spokenKana(row.reading);
             if (k > 0) {
-                EXPECT_TRUE(e.announcements[static_cast<qsizetype>(k)].contains(said)) << where << " " << e.announcements[static_cast<qsizetype>(k)];
+                EXPECT_TRUE(e.announcements[static_cast<qsizetype>(k)].contains(said))
+                    << where << " " << e.announcements[static_cast<qsizetype>(k)];
             }
             if (!row.reading.isEmpty()) ++read;
-            EXPECT_TRUE(row.nameEn.isEmpty() && row.nameZhHans.isEmpty() && row.nameZhHant.isEmpty() && row.nameKo.isEmpty());
+            EXPECT_TRUE(row.nameEn.isEmpty() && row.nameZhHans.isEmpty() && row.nameZhHant.isEmpty() &&
+                        row.nameKo.isEmpty());
         }
         EXPECT_EQ(s.rows.front().reading, e.firstStopReading) << name;
         EXPECT_EQ(s.rows.back().reading, e.lastStopReading) << name;
@@ -139,9 +146,11 @@ TEST(StopsFileOfImport, WhatTheFeedDoesNotGiveIsEmpty) {
     f.files[QStringLiteral("stops.txt")] = QStringLiteral(
         "stop_id,stop_name,stop_lat,stop_lon,parent_station\n"
         "P,甲駅,42.5,141.25,\nS0,甲,-33.8688,151.2093,P\nS1,乙,,,\nS2,丙,42.1,北緯,\n");
-    f.files[QStringLiteral("translations.txt")] = QStringLiteral("trans_id,lang,translation\n甲,ja-Hrkt,こう\n乙,ja-Hrkt,おつ\n");
+    f.files[QStringLiteral("translations.txt")] =
+        QStringLiteral("trans_id,lang,translation\n甲,ja-Hrkt,こう\n乙,ja-Hrkt,おつ\n");
     gtfs::ImportOptions opt;
-    opt.previousReadings = {{QStringLiteral("乙"), QStringLiteral("おとめ"), gtfs::ReadingSource::User, QStringLiteral("おつ"), {1}}};
+    opt.previousReadings = {
+        {QStringLiteral("乙"), QStringLiteral("おとめ"), gtfs::ReadingSource::User, QStringLiteral("おつ"), {1}}};
     QTemporaryDir dir;
     f.write(dir.path());
     const gtfs::ImportResult r = gtfs::importFeed(gtfs::readFeed(dir.path()), opt);
@@ -165,7 +174,8 @@ TEST(StopsFileOfImport, WhatTheFeedDoesNotGiveIsEmpty) {
 
 TEST(StopsFileOfImport, ReadingsCsvStaysTheUsersCorrectionsOverTheModel) {
     MiniFeed f = gtfstest::lineFeed(3, {}, {}, {QStringLiteral("丙"), QStringLiteral("乙"), QStringLiteral("甲1")});
-    f.files[QStringLiteral("translations.txt")] = QStringLiteral("trans_id,lang,translation\n甲1,ja-Hrkt,こういち\n乙,ja-Hrkt,おつ\n");
+    f.files[QStringLiteral("translations.txt")] =
+        QStringLiteral("trans_id,lang,translation\n甲1,ja-Hrkt,こういち\n乙,ja-Hrkt,おつ\n");
     QTemporaryDir feedDir, out;
     f.write(feedDir.path());
     const gtfs::ImportResult r = gtfs::importFeed(gtfs::readFeed(feedDir.path()));
@@ -230,7 +240,9 @@ TEST(StopsFileOfImport, APartIsItsRowsNumberedFromOne) {
 TEST(StopsFileOfImport, AChangedReadingRewritesTheLineOfItsOwnStopWhereTheBoardShowsTwoAlike) {
     // 大沢1丁目 and 大沢１丁目 are two stops of the feed; the board shows both as 大沢１丁目, and both
     // are said おおさわ. Only the stops file tells whose line is whose.
-    MiniFeed f = gtfstest::lineFeed(4, {}, {}, {QStringLiteral("甲"), QStringLiteral("大沢1丁目"), QStringLiteral("大沢１丁目"), QStringLiteral("乙")});
+    MiniFeed f = gtfstest::lineFeed(
+        4, {}, {},
+        {QStringLiteral("甲"), QStringLiteral("大沢1丁目"), QStringLiteral("大沢１丁目"), QStringLiteral("乙")});
     f.files[QStringLiteral("translations.txt")] =
         QStringLiteral("trans_id,lang,translation\n大沢1丁目,ja-Hrkt,おおさわ\n大沢１丁目,ja-Hrkt,おおさわ\n");
     QTemporaryDir feedDir, out;
@@ -239,7 +251,8 @@ TEST(StopsFileOfImport, AChangedReadingRewritesTheLineOfItsOwnStopWhereTheBoardS
     ASSERT_TRUE(r.error.isEmpty()) << r.error;
     writeOut(r, out.path());
     const int number = r.routes[0].number;
-    const gtfs::ReadingChange c = gtfs::changeReading(out.path(), QStringLiteral("大沢１丁目"), QStringLiteral("おおさわにし"));
+    const gtfs::ReadingChange c =
+        gtfs::changeReading(out.path(), QStringLiteral("大沢１丁目"), QStringLiteral("おおさわにし"));
     ASSERT_TRUE(c.error.isEmpty()) << c.error;
     QFile tp(QDir(out.path()).filePath(QStringLiteral("%1tp.csv").arg(number)));
     ASSERT_TRUE(tp.open(QIODevice::ReadOnly));
@@ -248,16 +261,19 @@ TEST(StopsFileOfImport, AChangedReadingRewritesTheLineOfItsOwnStopWhereTheBoardS
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\"次は、オオサワです。\""))) << lines[1];
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("\"次は、オオサワニシです。\""))) << lines[2];
     // The model says the same.
-    const stops::RouteStops m =
-        gtfs::loadRouteStops(out.path(), number, {QStringLiteral("甲"), QStringLiteral("大沢１丁目"), QStringLiteral("大沢１丁目"), QStringLiteral("乙")});
+    const stops::RouteStops m = gtfs::loadRouteStops(
+        out.path(), number,
+        {QStringLiteral("甲"), QStringLiteral("大沢１丁目"), QStringLiteral("大沢１丁目"), QStringLiteral("乙")});
     EXPECT_EQ(m.row(2)->reading, QStringLiteral("おおさわ"));
     EXPECT_EQ(m.row(3)->reading, QStringLiteral("おおさわにし"));
 }
 
 TEST(StopsFileOfImport, TheAnnouncementHeardForAStopIsTheLineOfItsOwnRow) {
     // 乙 and 丁 are both said ミドリ; 丁 is the terminal, whose line is the 終点 one.
-    MiniFeed f = gtfstest::lineFeed(4, {}, {}, {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")});
-    f.files[QStringLiteral("translations.txt")] = QStringLiteral("trans_id,lang,translation\n乙,ja-Hrkt,みどり\n丁,ja-Hrkt,みどり\n");
+    MiniFeed f = gtfstest::lineFeed(
+        4, {}, {}, {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")});
+    f.files[QStringLiteral("translations.txt")] =
+        QStringLiteral("trans_id,lang,translation\n乙,ja-Hrkt,みどり\n丁,ja-Hrkt,みどり\n");
     QTemporaryDir feedDir, out;
     f.write(feedDir.path());
     const gtfs::ImportResult r = gtfs::importFeed(gtfs::readFeed(feedDir.path()));

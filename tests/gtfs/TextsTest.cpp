@@ -94,7 +94,8 @@ TEST(StopTexts, NamesTheBoardChangesAreWarnedOfWithTheFilesThatShowThem) {
     texts.noteFile({a, b, c}, {0, 1}, 3);
     texts.warnNames(log);
     ASSERT_EQ(t.res.warnings.size(), 1);
-    EXPECT_TRUE(t.res.warnings[0].startsWith(QStringLiteral("stops.txt: 停留所 B「バス🚌停」の名前の「🚌」はシフトJISにないため")));
+    EXPECT_TRUE(t.res.warnings[0].startsWith(
+        QStringLiteral("stops.txt: 停留所 B「バス🚌停」の名前の「🚌」はシフトJISにないため")));
     EXPECT_TRUE(t.res.warnings[0].endsWith(QStringLiteral("(系統 3・12)")));
 
     // readings.csv lists the stops spoken after the first row and the pattern's last stop, with

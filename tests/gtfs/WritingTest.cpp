@@ -32,8 +32,8 @@ TEST(Writing, APartsFilesThenTheFeedsFilesInOrder) {
     Recording sink;
     Writing w(sink, log);
     ASSERT_TRUE(w.putPart(12, {"fare", "tape", "times", "stops"}));
-    EXPECT_EQ(sink.names, (QStringList{QStringLiteral("12.hy3"), QStringLiteral("12tp.csv"), QStringLiteral("12times.csv"),
-                                       QStringLiteral("12stops.csv")}));
+    EXPECT_EQ(sink.names, (QStringList{QStringLiteral("12.hy3"), QStringLiteral("12tp.csv"),
+                                       QStringLiteral("12times.csv"), QStringLiteral("12stops.csv")}));
     EXPECT_EQ(sink.bytes[1], QByteArray("tape"));
 
     RouteEntry e;
@@ -47,7 +47,8 @@ TEST(Writing, APartsFilesThenTheFeedsFilesInOrder) {
     sink.names.clear();
     sink.bytes.clear();
     ASSERT_TRUE(w.writeRest({e}, {}, services, {}, {QStringLiteral("試験バス"), QStringLiteral(" 試験バス ")}));
-    EXPECT_EQ(sink.names, (QStringList{kIndexFile, kReadingsFile, kServicesFile, fb::timetable::kFeedInfoFile, kTicketPluginFile}));
+    EXPECT_EQ(sink.names,
+              (QStringList{kIndexFile, kReadingsFile, kServicesFile, fb::timetable::kFeedInfoFile, kTicketPluginFile}));
     EXPECT_TRUE(sink.bytes[0].startsWith("\xEF\xBB\xBFroute_number,route_id,"));
     EXPECT_TRUE(sink.bytes[0].contains("\r\n12,R1,"));
     EXPECT_TRUE(sink.bytes[0].contains(",2/3,"));

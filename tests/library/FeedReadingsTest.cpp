@@ -17,20 +17,22 @@ namespace {
 
 using fbtest::writeFile;
 
-const QByteArray kReadings = "stop_name,reading,source,feed_reading,route_numbers\r\n"
-                             "室蘭駅前,むろらんえきまえ,feed,むろらんえきまえ,3 12\r\n"
-                             "東町,ひがしまち,user,とうまち,12\r\n"
-                             "工業団地,,default,,12\r\n"
-                             "旧駅,あさひ,user,,\r\n";
+const QByteArray kReadings =
+    "stop_name,reading,source,feed_reading,route_numbers\r\n"
+    "室蘭駅前,むろらんえきまえ,feed,むろらんえきまえ,3 12\r\n"
+    "東町,ひがしまち,user,とうまち,12\r\n"
+    "工業団地,,default,,12\r\n"
+    "旧駅,あさひ,user,,\r\n";
 
 TEST(FeedReadings, EachStopShowsTheReadingInUseAndWhereItComesFrom) {
     QTemporaryDir dir;
     writeFile(dir.filePath(QStringLiteral("f/readings.csv")), kReadings);
     QStringList asked;
-    const FeedReadings r = loadFeedReadings({QStringLiteral("f"), dir.filePath(QStringLiteral("f"))}, [&](const QString& t) {
-        asked << t;
-        return QStringLiteral("コウギョウダンチ");
-    });
+    const FeedReadings r =
+        loadFeedReadings({QStringLiteral("f"), dir.filePath(QStringLiteral("f"))}, [&](const QString& t) {
+            asked << t;
+            return QStringLiteral("コウギョウダンチ");
+        });
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     EXPECT_EQ(asked, QStringList{QStringLiteral("工業団地")});  // only where no reading is known
     QStringList got;
@@ -62,13 +64,14 @@ TEST(FeedReadings, TheFilterFindsANameOrAnyReadingInEitherScript) {
         QStringList stops;
     };
     const Case cases[] = {
-        {QString(), {QStringLiteral("旧駅"), QStringLiteral("工業団地"), QStringLiteral("東町"), QStringLiteral("室蘭駅前")}},
+        {QString(),
+         {QStringLiteral("旧駅"), QStringLiteral("工業団地"), QStringLiteral("東町"), QStringLiteral("室蘭駅前")}},
         {QStringLiteral("駅"), {QStringLiteral("旧駅"), QStringLiteral("室蘭駅前")}},
         {QStringLiteral("ムロラン"), {QStringLiteral("室蘭駅前")}},
-        {QStringLiteral("こうぎょう"), {QStringLiteral("工業団地")}},   // the dictionary's reading
-        {QStringLiteral("とうまち"), {QStringLiteral("東町")}},         // the feed's, behind the user's
+        {QStringLiteral("こうぎょう"), {QStringLiteral("工業団地")}},  // the dictionary's reading
+        {QStringLiteral("とうまち"), {QStringLiteral("東町")}},        // the feed's, behind the user's
         {QStringLiteral("ｴｷﾏｴ"), {QStringLiteral("室蘭駅前")}},
-        {QStringLiteral("まちとう"), {}},                               // never across two fields
+        {QStringLiteral("まちとう"), {}},  // never across two fields
     };
     for (const Case& c : cases) EXPECT_EQ(names(c.query), c.stops) << c.query.toStdString();
 }
@@ -77,8 +80,8 @@ TEST(FeedReadings, FeedsAreTheFoldersWithReadingsAndADamagedFileIsSaid) {
     QTemporaryDir dir;
     writeFile(dir.filePath(QStringLiteral("b/readings.csv")), kReadings);
     writeFile(dir.filePath(QStringLiteral("a/readings.csv")), "stop,reading\r\n");
-    writeFile(dir.filePath(QStringLiteral("c/routes.csv")), "route_number\r\n");        // no readings
-    writeFile(dir.filePath(QStringLiteral(".b.new-x/readings.csv")), kReadings);        // an import under way
+    writeFile(dir.filePath(QStringLiteral("c/routes.csv")), "route_number\r\n");  // no readings
+    writeFile(dir.filePath(QStringLiteral(".b.new-x/readings.csv")), kReadings);  // an import under way
     const std::vector<LibraryFeed> feeds = feedsWithReadings(dir.path());
     ASSERT_EQ(feeds.size(), 2u);
     EXPECT_EQ(feeds[0], (LibraryFeed{QStringLiteral("a"), dir.filePath(QStringLiteral("a"))}));

@@ -1,7 +1,7 @@
-#include "library/LibraryImport.h"
-#include "library/RouteLibrary.h"
 #include "base/Cp932.h"
 #include "gtfs/Readings.h"
+#include "library/LibraryImport.h"
+#include "library/RouteLibrary.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,9 +27,11 @@ QStringList entries(const QString& dir) {
 
 // A one-route feed of an operator, over stops named from names (or 停留所k).
 gtfstest::MiniFeed operatorFeed(const QString& agency, int stops, const QStringList& names = {}) {
-    gtfstest::MiniFeed f = gtfstest::lineFeed(stops, {QStringLiteral("A,,,,")}, {QStringLiteral("A,180,JPY,0,0")}, names);
+    gtfstest::MiniFeed f =
+        gtfstest::lineFeed(stops, {QStringLiteral("A,,,,")}, {QStringLiteral("A,180,JPY,0,0")}, names);
     f.files[QStringLiteral("agency.txt")] =
-        QStringLiteral("agency_id,agency_name,agency_url,agency_timezone\nA,%1,https://example.jp/,Asia/Tokyo\n").arg(agency);
+        QStringLiteral("agency_id,agency_name,agency_url,agency_timezone\nA,%1,https://example.jp/,Asia/Tokyo\n")
+            .arg(agency);
     return f;
 }
 
@@ -54,7 +56,8 @@ protected:
     ImportOutcome run(const QString& feed, bool cancelled = false) {
         std::atomic<bool> cancel{cancelled};
         phases_.clear();
-        return importIntoLibrary(feed, root_, [this](double, const QString& p) { phases_ << p; }, cancel);
+        return importIntoLibrary(
+            feed, root_, [this](double, const QString& p) { phases_ << p; }, cancel);
     }
     QTemporaryDir dir_;
     QString root_;
@@ -70,7 +73,7 @@ TEST_F(LibraryImport, ARealFeedBecomesOneFolderAndAReimportReplacesIt) {
     EXPECT_GT(o.routes, 10);
     EXPECT_FALSE(phases_.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(o.feedFolder + QStringLiteral("/stale.hy3")));  // the old folder went whole
-    EXPECT_EQ(entries(root_), QStringList{QStringLiteral("donanbus")});             // and nothing is left beside it
+    EXPECT_EQ(entries(root_), QStringList{QStringLiteral("donanbus")});            // and nothing is left beside it
     const ScanResult s = scan(root_);
     EXPECT_EQ(static_cast<int>(s.routes.size()), o.routes);
     EXPECT_FALSE(s.routes.front().stopNames.isEmpty());
@@ -80,14 +83,16 @@ TEST_F(LibraryImport, TheUsersReadingsSurviveAReimport) {
     if (!QFileInfo::exists(kFeed)) GTEST_SKIP() << "no shared feed";
     const ImportOutcome first = run(kFeed);
     ASSERT_TRUE(first.ok) << first.message.toStdString();
-    const gtfs::ReadingChange c = gtfs::changeReading(first.feedFolder, QStringLiteral("市役所前"), QStringLiteral("しやくしょ"));
+    const gtfs::ReadingChange c =
+        gtfs::changeReading(first.feedFolder, QStringLiteral("市役所前"), QStringLiteral("しやくしょ"));
     ASSERT_TRUE(c.error.isEmpty()) << c.error.toStdString();
     ASSERT_FALSE(c.rewritten.isEmpty());
     const ImportOutcome again = run(kFeed);
     ASSERT_TRUE(again.ok) << again.message.toStdString();
     bool user = false;
     for (const gtfs::ReadingRow& r : gtfs::loadReadings(again.feedFolder).rows)
-        if (r.stopName == QStringLiteral("市役所前")) user = r.source == gtfs::ReadingSource::User && r.reading == QStringLiteral("しやくしょ");
+        if (r.stopName == QStringLiteral("市役所前"))
+            user = r.source == gtfs::ReadingSource::User && r.reading == QStringLiteral("しやくしょ");
     EXPECT_TRUE(user);
     QFile tape(QDir(again.feedFolder).filePath(c.rewritten.front()));
     ASSERT_TRUE(tape.open(QIODevice::ReadOnly));
@@ -127,13 +132,17 @@ TEST_F(LibraryImport, ReplaceFolderKeepsTheOldOneWhenTheNewOneCannotBePut) {
 }
 
 TEST_F(LibraryImport, AFeedIsKnownByWhatItIsNotByTheNameOfItsFile) {
-    const QString a = writeZip(operatorFeed(QStringLiteral("路面電車"), 4), dir_.filePath(QStringLiteral("A/gtfs.zip")));
-    const QString b = writeZip(operatorFeed(QStringLiteral("別のバス"), 3), dir_.filePath(QStringLiteral("B/gtfs.zip")));
+    const QString a =
+        writeZip(operatorFeed(QStringLiteral("路面電車"), 4), dir_.filePath(QStringLiteral("A/gtfs.zip")));
+    const QString b =
+        writeZip(operatorFeed(QStringLiteral("別のバス"), 3), dir_.filePath(QStringLiteral("B/gtfs.zip")));
     const ImportOutcome first = run(a);
     ASSERT_TRUE(first.ok) << first.message.toStdString();
     EXPECT_FALSE(first.replaced);
-    EXPECT_TRUE(first.message.contains(QStringLiteral("フィード「gtfs」として加えました"))) << first.message.toStdString();
-    ASSERT_TRUE(gtfs::changeReading(first.feedFolder, QStringLiteral("停留所1"), QStringLiteral("いち")).error.isEmpty());
+    EXPECT_TRUE(first.message.contains(QStringLiteral("フィード「gtfs」として加えました")))
+        << first.message.toStdString();
+    ASSERT_TRUE(
+        gtfs::changeReading(first.feedFolder, QStringLiteral("停留所1"), QStringLiteral("いち")).error.isEmpty());
 
     // Another operator's feed of the same file name goes beside the first, without its readings.
     const ImportOutcome second = run(b);
@@ -142,16 +151,19 @@ TEST_F(LibraryImport, AFeedIsKnownByWhatItIsNotByTheNameOfItsFile) {
     EXPECT_EQ(second.feedFolder, QDir(root_).filePath(QStringLiteral("gtfs-2")));
     EXPECT_TRUE(second.message.contains(QStringLiteral("「gtfs」とは別のフィードのため、「gtfs-2」として加えました")))
         << second.message.toStdString();
-    for (const gtfs::ReadingRow& r : gtfs::loadReadings(second.feedFolder).rows) EXPECT_NE(r.source, gtfs::ReadingSource::User);
+    for (const gtfs::ReadingRow& r : gtfs::loadReadings(second.feedFolder).rows)
+        EXPECT_NE(r.source, gtfs::ReadingSource::User);
     EXPECT_EQ(feedsOf(scan(root_)), (QStringList{QStringLiteral("gtfs:路面電車"), QStringLiteral("gtfs-2:別のバス")}));
 
     // A newer version of the first feed, from anywhere under any name, replaces it, readings kept.
-    const QString a2 = writeZip(operatorFeed(QStringLiteral("路面電車"), 5), dir_.filePath(QStringLiteral("C/GTFS.zip")));
+    const QString a2 =
+        writeZip(operatorFeed(QStringLiteral("路面電車"), 5), dir_.filePath(QStringLiteral("C/GTFS.zip")));
     const ImportOutcome again = run(a2);
     ASSERT_TRUE(again.ok) << again.message.toStdString();
     EXPECT_TRUE(again.replaced);
     EXPECT_EQ(again.feedFolder, first.feedFolder);
-    EXPECT_TRUE(again.message.contains(QStringLiteral("フィード「gtfs」を新しく読み込んだものに置き換えました"))) << again.message.toStdString();
+    EXPECT_TRUE(again.message.contains(QStringLiteral("フィード「gtfs」を新しく読み込んだものに置き換えました")))
+        << again.message.toStdString();
     const ScanResult s = scan(root_);
     EXPECT_EQ(feedsOf(s), (QStringList{QStringLiteral("gtfs:路面電車"), QStringLiteral("gtfs-2:別のバス")}));
     EXPECT_EQ(s.routes.front().stops, 5);
@@ -163,12 +175,14 @@ TEST_F(LibraryImport, AFeedIsKnownByWhatItIsNotByTheNameOfItsFile) {
 }
 
 TEST_F(LibraryImport, AFolderOfAnOlderVersionIsListedAndReplacedByTheSameFeedOnly) {
-    const QString a = writeZip(operatorFeed(QStringLiteral("路面電車"), 4), dir_.filePath(QStringLiteral("A/gtfs.zip")));
+    const QString a =
+        writeZip(operatorFeed(QStringLiteral("路面電車"), 4), dir_.filePath(QStringLiteral("A/gtfs.zip")));
     ASSERT_TRUE(run(a).ok);
     // As an older version left it: no identity file.
     ASSERT_TRUE(QFile::remove(QDir(root_).filePath(QStringLiteral("gtfs/") + kIdentityFile)));
     EXPECT_EQ(feedsOf(scan(root_)), QStringList{QStringLiteral("gtfs:路面電車")});
-    const QString b = writeZip(operatorFeed(QStringLiteral("別のバス"), 3), dir_.filePath(QStringLiteral("B/gtfs.zip")));
+    const QString b =
+        writeZip(operatorFeed(QStringLiteral("別のバス"), 3), dir_.filePath(QStringLiteral("B/gtfs.zip")));
     const ImportOutcome other = run(b);
     ASSERT_TRUE(other.ok) << other.message.toStdString();
     EXPECT_EQ(other.feedFolder, QDir(root_).filePath(QStringLiteral("gtfs-2")));
@@ -181,21 +195,25 @@ TEST_F(LibraryImport, AFolderOfAnOlderVersionIsListedAndReplacedByTheSameFeedOnl
 }
 
 TEST_F(LibraryImport, AFeedThatYieldsNoRouteFailsAndKeepsTheGoodCopy) {
-    const ImportOutcome good = run(writeZip(operatorFeed(QStringLiteral("路面電車"), 4), dir_.filePath(QStringLiteral("A/gtfs.zip"))));
+    const ImportOutcome good =
+        run(writeZip(operatorFeed(QStringLiteral("路面電車"), 4), dir_.filePath(QStringLiteral("A/gtfs.zip"))));
     ASSERT_TRUE(good.ok) << good.message.toStdString();
     const QMap<QString, QByteArray> before = gtfstest::snapshot(root_);
     gtfstest::MiniFeed empty = operatorFeed(QStringLiteral("路面電車"), 4);
-    empty.files[QStringLiteral("stop_times.txt")] = QStringLiteral("trip_id,arrival_time,departure_time,stop_id,stop_sequence\n");
+    empty.files[QStringLiteral("stop_times.txt")] =
+        QStringLiteral("trip_id,arrival_time,departure_time,stop_id,stop_sequence\n");
     const ImportOutcome bad = run(writeZip(empty, dir_.filePath(QStringLiteral("B/gtfs.zip"))));
     EXPECT_FALSE(bad.ok);
     EXPECT_FALSE(bad.cancelled);
-    EXPECT_TRUE(bad.message.contains(QStringLiteral("系統が 1 つもできないため取り込みません"))) << bad.message.toStdString();
+    EXPECT_TRUE(bad.message.contains(QStringLiteral("系統が 1 つもできないため取り込みません")))
+        << bad.message.toStdString();
     EXPECT_FALSE(bad.warnings.isEmpty());
     EXPECT_EQ(gtfstest::snapshot(root_), before);
 }
 
 TEST_F(LibraryImport, AReimportSwapsTheFolderWhole) {
-    const QString a = writeZip(operatorFeed(QStringLiteral("路面電車"), 4), dir_.filePath(QStringLiteral("A/gtfs.zip")));
+    const QString a =
+        writeZip(operatorFeed(QStringLiteral("路面電車"), 4), dir_.filePath(QStringLiteral("A/gtfs.zip")));
     ASSERT_TRUE(run(a).ok);
     const QString folder = QDir(root_).filePath(QStringLiteral("gtfs"));
     writeFile(folder + QStringLiteral("/mine.txt"), "kept by nobody");
@@ -212,13 +230,16 @@ TEST_F(LibraryImport, AFullDiskIsSaidAsSuchNamingTheFeedAndKeepsTheLibrary) {
     QDir().mkpath(root_);
     const fbtest::SmallDisk small(root_, 48);
     if (!small.usable()) GTEST_SKIP() << "cannot mount a small disk here";
-    const QString a = writeZip(operatorFeed(QStringLiteral("路面電車"), 4), dir_.filePath(QStringLiteral("A/gtfs.zip")));
+    const QString a =
+        writeZip(operatorFeed(QStringLiteral("路面電車"), 4), dir_.filePath(QStringLiteral("A/gtfs.zip")));
     ASSERT_TRUE(run(a).ok);
     const QMap<QString, QByteArray> before = gtfstest::snapshot(root_);
-    const QString big = writeZip(operatorFeed(QStringLiteral("路面電車"), 290), dir_.filePath(QStringLiteral("B/gtfs.zip")));
+    const QString big =
+        writeZip(operatorFeed(QStringLiteral("路面電車"), 290), dir_.filePath(QStringLiteral("B/gtfs.zip")));
     const ImportOutcome o = run(big);
     EXPECT_FALSE(o.ok);
-    EXPECT_TRUE(o.message.startsWith(big + QStringLiteral(": ディスクがいっぱいのため取り込めません"))) << o.message.toStdString();
+    EXPECT_TRUE(o.message.startsWith(big + QStringLiteral(": ディスクがいっぱいのため取り込めません")))
+        << o.message.toStdString();
     EXPECT_FALSE(o.message.contains(QStringLiteral(".staging"))) << o.message.toStdString();
     EXPECT_EQ(gtfstest::snapshot(root_), before);
 }

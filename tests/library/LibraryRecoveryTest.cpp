@@ -40,8 +40,8 @@ QDateTime now() { return QDateTime::currentDateTimeUtc().addSecs(1); }
 struct Kill {
     const char* step;
     bool twoRenames;
-    bool oldFeed;       // the library holds the feed before
-    int stopsAfter;     // what the library holds after the restart: 4 the old, 5 the new, 0 nothing
+    bool oldFeed;    // the library holds the feed before
+    int stopsAfter;  // what the library holds after the restart: 4 the old, 5 the new, 0 nothing
 };
 
 void PrintTo(const Kill& k, std::ostream* os) {

@@ -1,6 +1,6 @@
+#include "base/Cp932.h"
 #include "library/RouteFilter.h"
 #include "library/RouteLibrary.h"
-#include "base/Cp932.h"
 #include "route/Hy3Format.h"
 
 #include <QDir>
@@ -43,7 +43,8 @@ TEST(FeedFolderName, KeepsTheBaseNameAndNothingThatLeavesTheLibrary) {
         {"a b/c?*.zip", "c__"},
         {".hidden.zip", "hidden"},
     };
-    for (const auto& c : cases) EXPECT_EQ(feedFolderName(QString::fromUtf8(c.path)), QString::fromUtf8(c.folder)) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(feedFolderName(QString::fromUtf8(c.path)), QString::fromUtf8(c.folder)) << c.path;
 }
 
 class LibraryFolder : public ::testing::Test {
@@ -52,17 +53,21 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         root_ = dir_.filePath(QStringLiteral("routes"));
         const QString feed = root_ + QStringLiteral("/donan");
-        writeFile(feed + QStringLiteral("/routes.csv"),
-                  QByteArray("\xEF\xBB\xBF"
-                             "route_number,route_id,route_name,direction,first_stop,last_stop,stops,tickets,part,"
-                             "agency_name,headsign,route_name_kana\r\n"
-                             "34,R34,地球岬団地線,0,東室蘭駅東口,地球岬団地,3,3,,道南バス,地球岬団地,ちきゅうみさきだんちせん\r\n"
-                             "7,R7,港線,1,室蘭駅,港,2,2,1/2,道南バス,,\r\n"
-                             "134,R134,白鳥台線,0,白鳥台,NHK前,2,2,,道南バス,,\r\n"
-                             "135,R135,'=HYPERLINK(1),0,'@駅前,'-,2,2,,道南バス,,\r\n"
-                             "x,broken,,,,,,,,,,\r\n"));
-        writeFile(feed + QStringLiteral("/34.hy3"), fareFile({QStringLiteral("A"), QStringLiteral("B34"), QStringLiteral("C")}));
-        writeFile(feed + QStringLiteral("/7.hy3"), fareFile({QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("ＪＲ前")}));
+        writeFile(
+            feed + QStringLiteral("/routes.csv"),
+            QByteArray(
+                "\xEF\xBB\xBF"
+                "route_number,route_id,route_name,direction,first_stop,last_stop,stops,tickets,part,"
+                "agency_name,headsign,route_name_kana\r\n"
+                "34,R34,地球岬団地線,0,東室蘭駅東口,地球岬団地,3,3,,道南バス,地球岬団地,ちきゅうみさきだんちせん\r\n"
+                "7,R7,港線,1,室蘭駅,港,2,2,1/2,道南バス,,\r\n"
+                "134,R134,白鳥台線,0,白鳥台,NHK前,2,2,,道南バス,,\r\n"
+                "135,R135,'=HYPERLINK(1),0,'@駅前,'-,2,2,,道南バス,,\r\n"
+                "x,broken,,,,,,,,,,\r\n"));
+        writeFile(feed + QStringLiteral("/34.hy3"),
+                  fareFile({QStringLiteral("A"), QStringLiteral("B34"), QStringLiteral("C")}));
+        writeFile(feed + QStringLiteral("/7.hy3"),
+                  fareFile({QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("ＪＲ前")}));
         writeFile(feed + QStringLiteral("/readings.csv"),
                   "stop_name,reading,source,feed_reading,route_numbers\r\nB34,ビーサンジュウヨン,user,,34\r\n"
                   "JR前,じぇいあーるまえ,feed,じぇいあーるまえ,7\r\n");
@@ -129,7 +134,7 @@ TEST_F(LibraryFolder, FilterFindsByNameStopReadingOrNumberWithTheNumberFirst) {
         return n;
     };
     EXPECT_EQ(numbers(QString()), (std::vector<int>{7, 34, 134, 135}));
-    EXPECT_EQ(numbers(QStringLiteral("34")), (std::vector<int>{34, 134}));   // the number, then a number containing it
+    EXPECT_EQ(numbers(QStringLiteral("34")), (std::vector<int>{34, 134}));  // the number, then a number containing it
     EXPECT_EQ(numbers(QStringLiteral("３４")), (std::vector<int>{34, 134}));
     EXPECT_EQ(numbers(QStringLiteral("団地")), (std::vector<int>{34}));
     EXPECT_EQ(numbers(QStringLiteral("チキュウ")), (std::vector<int>{34}));  // the route's reading, in katakana

@@ -2,9 +2,9 @@
 
 #include "base/Messages.h"
 #include "settings/SettingsFile.h"
-#include "views/SettingsStore.h"
 #include "support/WindowFakes.h"
 #include "ui/Dialogs.h"
+#include "views/SettingsStore.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -111,12 +111,19 @@ protected:
 TEST_F(OptionDialog, WindowPagesAndPlaces) {
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("オプション"));
     EXPECT_EQ(dlg.size(), QSize(638, 374));
-    struct Place { const char* name; QRect rect; };
+    struct Place {
+        const char* name;
+        QRect rect;
+    };
     const Place places[] = {
-        {"Option1_3", QRect(6, 172, 83, 56)},    {"Frame1_2", QRect(97, 5, 533, 333)},
-        {"Command4", QRect(533, 343, 92, 25)},   {"Text2_0", QRect(31, 53, 443, 21)},
-        {"Option3_7", QRect(15, 15, 87, 16)},    {"Combo4_1", QRect(113, 60, 55, 20)},
-        {"txtSelectSound_10", QRect(168, 168, 305, 19)}, {"Label10", QRect(149, 84, 89, 19)},
+        {"Option1_3", QRect(6, 172, 83, 56)},
+        {"Frame1_2", QRect(97, 5, 533, 333)},
+        {"Command4", QRect(533, 343, 92, 25)},
+        {"Text2_0", QRect(31, 53, 443, 21)},
+        {"Option3_7", QRect(15, 15, 87, 16)},
+        {"Combo4_1", QRect(113, 60, 55, 20)},
+        {"txtSelectSound_10", QRect(168, 168, 305, 19)},
+        {"Label10", QRect(149, 84, 89, 19)},
     };
     for (const Place& p : places) {
         const QWidget* w = dlg.findChild<QWidget*>(QString::fromLatin1(p.name));
@@ -127,11 +134,12 @@ TEST_F(OptionDialog, WindowPagesAndPlaces) {
         }
     }
     // Every option control of the catalog exists under its name.
-    for (const char* n : {"Text2_1", "Check1", "Command5_2", "Combo2", "Check2", "Option3_0", "Option3_1", "Option3_6",
-                          "Option3_2", "Option3_3", "Option3_4", "Option3_5", "txtSelectPanel_2", "Command8_2", "Check3_0",
-                          "Check3_4", "Combo4_4", "Command9_2", "Combo3", "Check4", "Combo6", "Combo5", "Check5",
-                          "txtSelectSound_0", "Option2_0", "Option2_3", "Option6_1", "Option7_0", "Combo1",
-                          "chkUseSeiriPrev", "txtSeiriPlgDir", "Option4_2", "Command7", "Command11", "M_Degit1"})
+    for (const char* n : {"Text2_1",          "Check1",     "Command5_2", "Combo2",    "Check2",    "Option3_0",
+                          "Option3_1",        "Option3_6",  "Option3_2",  "Option3_3", "Option3_4", "Option3_5",
+                          "txtSelectPanel_2", "Command8_2", "Check3_0",   "Check3_4",  "Combo4_4",  "Command9_2",
+                          "Combo3",           "Check4",     "Combo6",     "Combo5",    "Check5",    "txtSelectSound_0",
+                          "Option2_0",        "Option2_3",  "Option6_1",  "Option7_0", "Combo1",    "chkUseSeiriPrev",
+                          "txtSeiriPlgDir",   "Option4_2",  "Command7",   "Command11", "M_Degit1"})
         EXPECT_NE(dlg.findChild<QWidget*>(QString::fromLatin1(n)), nullptr) << n;
 
     // Page 0 in front; the selector switches pages.
@@ -303,11 +311,19 @@ TEST_F(OptionDialog, EveryRowGoesIntoTheControlsAndBack) {
 TEST_F(OptionDialog, EveryCatalogRowIsHeldByItsNamedControl) {
     // The holders whose numbers do not follow the rows, as the catalog gives them.
     const std::pair<const char*, const char*> crossed[] = {
-        {"PanelOffBuiltin", "Option3_7"}, {"PanelOffUser", "Option3_6"},      {"PanelOn1Builtin", "Option3_3"},
-        {"PanelOn1User", "Option3_2"},    {"PanelOn2Builtin", "Option3_4"},   {"PanelOn2User", "Option3_5"},
-        {"InfoCountFromZero", "Check3_4"}, {"InfoColumnIndex", "Combo4_4"},   {"InfoColumnCell", "Combo4_3"},
-        {"StepSound", "txtSelectSound_7"}, {"PreAnnounceSound", "txtSelectSound_3"},
-        {"StepSound1", "txtSelectSound_8"}, {"PreAnnounceSound1", "txtSelectSound_4"},
+        {"PanelOffBuiltin", "Option3_7"},
+        {"PanelOffUser", "Option3_6"},
+        {"PanelOn1Builtin", "Option3_3"},
+        {"PanelOn1User", "Option3_2"},
+        {"PanelOn2Builtin", "Option3_4"},
+        {"PanelOn2User", "Option3_5"},
+        {"InfoCountFromZero", "Check3_4"},
+        {"InfoColumnIndex", "Combo4_4"},
+        {"InfoColumnCell", "Combo4_3"},
+        {"StepSound", "txtSelectSound_7"},
+        {"PreAnnounceSound", "txtSelectSound_3"},
+        {"StepSound1", "txtSelectSound_8"},
+        {"PreAnnounceSound1", "txtSelectSound_4"},
     };
     for (const auto& [name, control] : crossed) {
         const auto row = std::find_if(settings::kSettingsCatalog.begin(), settings::kSettingsCatalog.end(),
@@ -335,7 +351,8 @@ TEST_F(OptionDialog, EveryCatalogRowIsHeldByItsNamedControl) {
             auto* l = qobject_cast<QLabel*>(control);
             ASSERT_NE(l, nullptr);
             l->setText(QStringLiteral("2001/02/03"));
-            EXPECT_EQ(dlg.GetOptionInfo().*std::get<QString settings::SettingsRecord::*>(row.member), QStringLiteral("2001/02/03"));
+            EXPECT_EQ(dlg.GetOptionInfo().*std::get<QString settings::SettingsRecord::*>(row.member),
+                      QStringLiteral("2001/02/03"));
             break;
         }
         case settings::SettingKind::Check: {
@@ -352,8 +369,8 @@ TEST_F(OptionDialog, EveryCatalogRowIsHeldByItsNamedControl) {
                 // Select another of the group first, so that this one is the change.
                 for (const settings::SettingRow& peer : settings::kSettingsCatalog)
                     if (peer.group == row.group && &peer != &row) {
-                        page->findChild<QRadioButton*>(QString::fromLatin1(peer.control.data(),
-                                                                           static_cast<qsizetype>(peer.control.size())))
+                        page->findChild<QRadioButton*>(
+                                QString::fromLatin1(peer.control.data(), static_cast<qsizetype>(peer.control.size())))
                             ->setChecked(true);
                         break;
                     }
@@ -413,7 +430,7 @@ TEST_F(OptionDialog, TabOrderRunsDownTheSelectorIntoThePage) {
 TEST_F(OptionDialog, AGroupLoadedWithNoSelectionKeepsOne) {
     settings::SettingsRecord s;
     s.PanelAuto = 0;
-    s.PanelIndividual = 0;   // a file cut short reads zeros
+    s.PanelIndividual = 0;  // a file cut short reads zeros
     s.StepSoundAlways = -1;
     s.StepSoundByColumn = -1;  // both selected: the later one wins
     dlg.SetOptionInfo(s);
@@ -475,12 +492,16 @@ TEST(OptionDialogFile, StrayFlagsReadBackInTheirConventions) {
         ASSERT_TRUE(io.SaveSettingsFile()) << c.what;
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(settings::settingsfile::decode(f.readAll()).contents.settings.*c.field, c.expected) << c.what << ": in the file";
+        EXPECT_EQ(settings::settingsfile::decode(f.readAll()).contents.settings.*c.field, c.expected)
+            << c.what << ": in the file";
     }
 }
 
 TEST_F(OptionDialog, CheckingAndUncheckingTwiceEndsDisabled) {
-    struct Rule { const char* box; std::vector<const char*> dependants; };
+    struct Rule {
+        const char* box;
+        std::vector<const char*> dependants;
+    };
     const Rule rules[] = {
         {"Check3_0", {"Combo4_0", "Check3_4"}}, {"Check3_1", {"Combo4_1"}}, {"Check3_2", {"Combo4_2"}},
         {"Check3_3", {"Combo4_3", "Combo4_4"}}, {"Check1", {"Frame3"}},
@@ -501,9 +522,14 @@ TEST_F(OptionDialog, CheckingAndUncheckingTwiceEndsDisabled) {
 // The information-digit captions run around the lists that lie over their blanks: no stroke of
 // a caption lies under a list or touches it, and the caption ends inside its box.
 TEST_F(OptionDialog, InfoCaptionsRunAroundTheirLists) {
-    struct Case { const char* box; std::vector<const char*> lists; };
+    struct Case {
+        const char* box;
+        std::vector<const char*> lists;
+    };
     const Case cases[] = {
-        {"Check3_0", {"Combo4_0"}}, {"Check3_1", {"Combo4_1"}}, {"Check3_2", {"Combo4_2"}},
+        {"Check3_0", {"Combo4_0"}},
+        {"Check3_1", {"Combo4_1"}},
+        {"Check3_2", {"Combo4_2"}},
         {"Check3_3", {"Combo4_4", "Combo4_3"}},
     };
     for (const Case& c : cases) {
@@ -530,7 +556,10 @@ TEST_F(OptionDialog, InfoCaptionsRunAroundTheirLists) {
 // on its first line does.
 TEST_F(OptionDialog, AClickOnAnyLineOfAWrappedCaptionWorksTheButton) {
     dlg.show();
-    struct Case { const char* page; const char* button; };
+    struct Case {
+        const char* page;
+        const char* button;
+    };
     const Case cases[] = {{"Option1_4", "Option2_1"}, {"Option1_4", "Option6_0"}, {"Option1_2", "Check3_0"}};
     for (const Case& c : cases) {
         get<QPushButton>(c.page)->click();
@@ -615,16 +644,25 @@ TEST_F(OptionDialog, EscapeIsNoCancel) {
 
 TEST_F(OptionDialog, FilePickersUseTheirFiltersAndTitles) {
     const QString sounds = QStringLiteral("Waveサウンド(*.wav)") + QChar(0) + QStringLiteral("*.wav") + QChar(0) +
-                           QStringLiteral("MIDIサウンド(*.mid)") + QChar(0) + QStringLiteral("*.mid") + QChar(0) + QChar(0);
+                           QStringLiteral("MIDIサウンド(*.mid)") + QChar(0) + QStringLiteral("*.mid") + QChar(0) +
+                           QChar(0);
     const QString pictures = QStringLiteral("ビットマップ(*.bmp)") + QChar(0) + QStringLiteral("*.bmp") + QChar(0) +
                              QStringLiteral("GIF画像(*.gif)") + QChar(0) + QStringLiteral("*.gif") + QChar(0) +
-                             QStringLiteral("JPEG画像(*.jpg)") + QChar(0) + QStringLiteral("*.jpg") + QChar(0) + QChar(0);
-    struct Case { const char* button; const char* target; QString filter; const char* title; QString settings::SettingsRecord::*field; };
+                             QStringLiteral("JPEG画像(*.jpg)") + QChar(0) + QStringLiteral("*.jpg") + QChar(0) +
+                             QChar(0);
+    struct Case {
+        const char* button;
+        const char* target;
+        QString filter;
+        const char* title;
+        QString settings::SettingsRecord::*field;
+    };
     const Case cases[] = {
         {"cmdSelectSound_0", "txtSelectSound_0", sounds, "サウンドの選択", &settings::SettingsRecord::RouteSetSound},
         {"cmdSelectSound_7", "txtSelectSound_7", sounds, "サウンドの選択", &settings::SettingsRecord::StepSound},
         {"cmdSelectSound_10", "txtSelectSound_10", sounds, "サウンドの選択", &settings::SettingsRecord::StepSound3},
-        {"cmdSelectSound_4", "txtSelectSound_4", sounds, "サウンドの選択", &settings::SettingsRecord::PreAnnounceSound1},
+        {"cmdSelectSound_4", "txtSelectSound_4", sounds, "サウンドの選択",
+         &settings::SettingsRecord::PreAnnounceSound1},
         {"Command6_1", "txtSelectPanel_1", pictures, "パネル画像の選択", &settings::SettingsRecord::PanelImageOn1},
     };
     get<QRadioButton>("Option3_1")->click();  // the picture pickers work only then

@@ -33,7 +33,8 @@ TEST(RowBinding, RefusesAControlOfAnotherKind) {
     settings::SettingsRecord live;
     EXPECT_EQ(options::RowBinding::bind(rowNamed("StepSoundColumn"), edit, live), nullptr);
     EXPECT_EQ(options::RowBinding::bind(rowNamed("FareDataDir"), check, live), nullptr);
-    EXPECT_EQ(options::RowBinding::bind(rowNamed("PanelAuto"), check, live), nullptr);  // a check box is no option button
+    EXPECT_EQ(options::RowBinding::bind(rowNamed("PanelAuto"), check, live),
+              nullptr);  // a check box is no option button
     EXPECT_EQ(options::RowBinding::bind(rowNamed("FareDataDir"), nullptr, live), nullptr);
     EXPECT_NE(options::RowBinding::bind(rowNamed("FareDataDir"), edit, live), nullptr);
 }

@@ -37,7 +37,8 @@ QString sample(const char* name) { return QStringLiteral(FB_SOURCE_DIR "/data/sa
 const QString kMinato = sample("minato-basic.4SP");    // no barcode, no companies, 180 x 90
 const QString kNagisa = sample("nagisa-barcode.4SP");  // barcode, two companies, 220 x 116
 
-const QString kPluginFilter = QStringLiteral("整理券プラグイン(*.4SP)") + QChar(0) + QStringLiteral("*.4SP") + QChar(0) + QChar(0);
+const QString kPluginFilter =
+    QStringLiteral("整理券プラグイン(*.4SP)") + QChar(0) + QStringLiteral("*.4SP") + QChar(0) + QChar(0);
 
 struct Shown {
     QString name, title, text;
@@ -137,13 +138,15 @@ TEST_F(TicketPage, ChoosingASamplePluginFillsThePageAndThePanel) {
     };
     const Case cases[] = {
         {kMinato,
-         {QStringLiteral("日付の印字 ---> 可能"), QStringLiteral("時刻の印字 ---> 不可"), QStringLiteral("系統番号の印字 ---> 可能"),
-          QStringLiteral("停名の印字 ---> 可能"), QStringLiteral("バーコード印字 ---> 不可"), QStringLiteral("社名切り替え:---> 不可")},
+         {QStringLiteral("日付の印字 ---> 可能"), QStringLiteral("時刻の印字 ---> 不可"),
+          QStringLiteral("系統番号の印字 ---> 可能"), QStringLiteral("停名の印字 ---> 可能"),
+          QStringLiteral("バーコード印字 ---> 不可"), QStringLiteral("社名切り替え:---> 不可")},
          {},
          QSize(180, 90)},
         {kNagisa,
-         {QStringLiteral("日付の印字 ---> 可能"), QStringLiteral("時刻の印字 ---> 可能"), QStringLiteral("系統番号の印字 ---> 可能"),
-          QStringLiteral("停名の印字 ---> 可能"), QStringLiteral("バーコード印字 ---> 可能"), QStringLiteral("バーコード本数 ---> 1"),
+         {QStringLiteral("日付の印字 ---> 可能"), QStringLiteral("時刻の印字 ---> 可能"),
+          QStringLiteral("系統番号の印字 ---> 可能"), QStringLiteral("停名の印字 ---> 可能"),
+          QStringLiteral("バーコード印字 ---> 可能"), QStringLiteral("バーコード本数 ---> 1"),
           QStringLiteral("バーコード系統方式 ---> 連番式"), QStringLiteral("設定可能な系統範囲 ---> 1 ～ 999"),
           QStringLiteral("停留所認識範囲 ---> 1 ～ 301"), QStringLiteral("社名切り替え:---> 可能")},
          {QStringLiteral("なぎさ交通"), QStringLiteral("なぎさ観光バス")},

@@ -16,8 +16,8 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QStyleOptionSlider>
-#include <QWindow>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ protected:
 
 struct ControlCase {
     const char* name;
-    QRect twips;      // left, top, width, height within the parent
+    QRect twips;  // left, top, width, height within the parent
     const char* parent;
     const char* caption;  // nullptr: not checked
     bool enabled;
@@ -184,7 +184,9 @@ TEST_F(PanelFixture, ScrollBarsRunFromTheirLargestValueAtTheLeft) {
 }
 
 TEST_F(PanelFixture, DigitListsStartEmptyAndTurnLikeThumbwheels) {
-    auto list = [this](const char* name, int i) { return part<ThumbwheelList>(panel, QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i)); };
+    auto list = [this](const char* name, int i) {
+        return part<ThumbwheelList>(panel, QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i));
+    };
     for (int i = 0; i < 5; ++i) {
         ThumbwheelList* l = list("List2", i);
         ASSERT_EQ(l->count(), 10);
@@ -257,11 +259,11 @@ TEST_F(PanelFixture, ButtonsSayWhatTheyAskFor) {
     QObject::connect(&panel, &ControlPanel::operatorPressed, [&](const QString& c) { said << c; });
     QObject::connect(&panel, &ControlPanel::optionsRequested, [&] { said << QStringLiteral("options"); });
     QObject::connect(&panel, &ControlPanel::versionRequested, [&] { said << QStringLiteral("version"); });
-    QObject::connect(&panel, &ControlPanel::backlightPressed, [&](int s) { said << QStringLiteral("backlight %1").arg(s); });
+    QObject::connect(&panel, &ControlPanel::backlightPressed,
+                     [&](int s) { said << QStringLiteral("backlight %1").arg(s); });
     QObject::connect(&panel, &ControlPanel::keypadKeyPressed, [&](int k) { said << QStringLiteral("key %1").arg(k); });
-    QObject::connect(&panel, &ControlPanel::routeEntered, [&](const QString& r, const QString& s) {
-        said << QStringLiteral("route %1-%2").arg(r, s);
-    });
+    QObject::connect(&panel, &ControlPanel::routeEntered,
+                     [&](const QString& r, const QString& s) { said << QStringLiteral("route %1-%2").arg(r, s); });
     button(panel, "Command4")->click();
     button(panel, "Command8")->click();
     button(panel, "Option4_2")->click();
@@ -294,9 +296,9 @@ TEST_F(PanelFixture, EveryControlOfTheVocabularyIsOneWidgetOfThePanel) {
         EXPECT_FALSE(controlNamed(QString::fromLatin1(other)).has_value()) << other;
 
     const std::pair<std::optional<PanelControl>, const char*> numbered[] = {
-        {keypadKey(0), "CommandButton1_0"},  {keypadKey(9), "CommandButton1_9"}, {keypadKey(10), "CommandButton1_10"},
-        {keypadKey(11), "CommandButton1_11"}, {routeDigit(0), "List2_0"},        {routeDigit(4), "List2_4"},
-        {sectionDigit(2), "List3_2"},         {backlight(0), "Option4_0"},       {backlight(2), "Option4_2"},
+        {keypadKey(0), "CommandButton1_0"},   {keypadKey(9), "CommandButton1_9"}, {keypadKey(10), "CommandButton1_10"},
+        {keypadKey(11), "CommandButton1_11"}, {routeDigit(0), "List2_0"},         {routeDigit(4), "List2_4"},
+        {sectionDigit(2), "List3_2"},         {backlight(0), "Option4_0"},        {backlight(2), "Option4_2"},
     };
     for (const auto& [c, name] : numbered) {
         ASSERT_TRUE(c.has_value()) << name;
@@ -309,7 +311,8 @@ TEST_F(PanelFixture, EveryControlOfTheVocabularyIsOneWidgetOfThePanel) {
 // Every press tells its control, just before the name of the same control.
 TEST_F(PanelFixture, EveryPressTellsItsControlThenItsName) {
     QStringList said;
-    QObject::connect(&panel, &ControlPanel::pressed, [&](PanelControl c) { said << QStringLiteral("=") + controlName(c); });
+    QObject::connect(&panel, &ControlPanel::pressed,
+                     [&](PanelControl c) { said << QStringLiteral("=") + controlName(c); });
     QObject::connect(&panel, &ControlPanel::operatorPressed, [&](const QString& c) { said << c; });
     part<QWidget>(panel, "grpM_Tape")->setEnabled(true);  // the tape's buttons, usable with a tape
     QStringList expected;
@@ -343,7 +346,8 @@ TEST_F(PanelFixture, PreviewToggleTwiceRestoresWidthCaptionAndToolTip) {
 // From the bottom-right corner the widened panel would put the preview off screen.
 TEST_F(PanelFixture, PreviewPaneOpensOnScreenFromTheCornerAndTheCornerComesBack) {
     const QRect avail = panel.screen()->availableGeometry();
-    const QPoint corner(avail.right() + 1 - panel.frameGeometry().width(), avail.bottom() + 1 - panel.frameGeometry().height());
+    const QPoint corner(avail.right() + 1 - panel.frameGeometry().width(),
+                        avail.bottom() + 1 - panel.frameGeometry().height());
     panel.move(corner);
     check4()->click();
     EXPECT_LE(panel.frameGeometry().right(), avail.right());
@@ -363,7 +367,8 @@ TEST_F(PanelFixture, PreviewPaneOpensOnScreenFromTheCornerAndTheCornerComesBack)
 // a restart with the pane open, closing it brings the panel back to its corner.
 TEST_F(PanelFixture, ThePositionKeptIsTheCornerAlsoWithThePaneOpen) {
     const QRect avail = panel.screen()->availableGeometry();
-    const QPoint corner(avail.right() + 1 - panel.frameGeometry().width(), avail.bottom() + 1 - panel.frameGeometry().height());
+    const QPoint corner(avail.right() + 1 - panel.frameGeometry().width(),
+                        avail.bottom() + 1 - panel.frameGeometry().height());
     panel.move(corner);
     check4()->click();
     ASSERT_NE(panel.pos(), corner);
@@ -398,7 +403,9 @@ TEST_F(PanelFixture, ThePlaceKeptWhileSettlingIsTheOneGiven) {
     panel.SetCtrlDataInfo(d);
     const QPoint shifted = client();
     ASSERT_LT(shifted.x(), given.x());
-    const auto kept = [&] { return QPoint(panel.GetCtrlDataInfo().PanelLeft / 15, panel.GetCtrlDataInfo().PanelTop / 15); };
+    const auto kept = [&] {
+        return QPoint(panel.GetCtrlDataInfo().PanelLeft / 15, panel.GetCtrlDataInfo().PanelTop / 15);
+    };
     EXPECT_EQ(kept(), given);
 
     // What a window manager's late answer reports comes through the window system.
@@ -485,9 +492,11 @@ TEST_F(PanelFixture, ScrollBarArrowsAndTroughMoveTheWayTheThumbIsDrawn) {
         opt.pageStep = bar->pageStep();
         opt.upsideDown = bar->invertedAppearance();
         const QPoint at = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, sc, bar).center();
-        QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
         QCoreApplication::sendEvent(bar, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
         QCoreApplication::sendEvent(bar, &release);
     };
     panel.show();

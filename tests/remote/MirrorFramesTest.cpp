@@ -34,13 +34,16 @@ struct RectInfo {
 
 std::vector<RectInfo> rectsOf(const QByteArray& f) {
     std::vector<RectInfo> out;
-    const auto u16 = [&](qsizetype at) { return static_cast<int>(static_cast<quint8>(f[at]) | static_cast<quint8>(f[at + 1]) << 8); };
+    const auto u16 = [&](qsizetype at) {
+        return static_cast<int>(static_cast<quint8>(f[at]) | static_cast<quint8>(f[at + 1]) << 8);
+    };
     const int n = u16(6);
     qsizetype at = 8;
     for (int i = 0; i < n; ++i) {
         out.push_back({QRect(u16(at), u16(at + 2), u16(at + 4), u16(at + 6)), static_cast<RectEncoding>(f[at + 8])});
         const quint32 len = static_cast<quint8>(f[at + 10]) | static_cast<quint8>(f[at + 11]) << 8 |
-                            static_cast<quint8>(f[at + 12]) << 16 | static_cast<quint32>(static_cast<quint8>(f[at + 13])) << 24;
+                            static_cast<quint8>(f[at + 12]) << 16 |
+                            static_cast<quint32>(static_cast<quint8>(f[at + 13])) << 24;
         at += 14 + len;
     }
     return out;

@@ -74,13 +74,26 @@ TEST(RemoteAccess, OnlyAddressesAndOwnNamesAtOurPortAreHosts) {
         const char* host;
         bool allowed;
     } cases[] = {
-        {"127.0.0.1:7420", true},      {"192.168.1.20:7420", true}, {"[::1]:7420", true},
-        {"[fe80::1]:7420", true},      {"localhost:7420", true},    {"LOCALHOST:7420", true},
-        {"buspc:7420", true},          {"BusPC.local:7420", true},  {"127.0.0.1:7421", false},
-        {"127.0.0.1", false},          {"evil.example:7420", false}, {"buspc.evil.example:7420", false},
-        {"127.0.0.1:", false},         {":7420", false},
-        {"[::1:7420", false},          {"[::1]x7420", false},       {"127.0.0.1:74x0", false},
-        {"127.0.0.1:742000", false},   {"", false},                 {"a b:7420", false},
+        {"127.0.0.1:7420", true},
+        {"192.168.1.20:7420", true},
+        {"[::1]:7420", true},
+        {"[fe80::1]:7420", true},
+        {"localhost:7420", true},
+        {"LOCALHOST:7420", true},
+        {"buspc:7420", true},
+        {"BusPC.local:7420", true},
+        {"127.0.0.1:7421", false},
+        {"127.0.0.1", false},
+        {"evil.example:7420", false},
+        {"buspc.evil.example:7420", false},
+        {"127.0.0.1:", false},
+        {":7420", false},
+        {"[::1:7420", false},
+        {"[::1]x7420", false},
+        {"127.0.0.1:74x0", false},
+        {"127.0.0.1:742000", false},
+        {"", false},
+        {"a b:7420", false},
     };
     for (const auto& c : cases) EXPECT_EQ(hostAllowed(c.host, 7420, own), c.allowed) << c.host;
 }

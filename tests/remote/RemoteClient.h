@@ -101,9 +101,8 @@ inline int statusOf(const QByteArray& raw) {
 class SocketClient {
 public:
     explicit SocketClient(const QString& origin = QString()) : ws(origin) {
-        QObject::connect(&ws, &QWebSocket::textMessageReceived, [this](const QString& m) {
-            texts << QJsonDocument::fromJson(m.toUtf8()).object();
-        });
+        QObject::connect(&ws, &QWebSocket::textMessageReceived,
+                         [this](const QString& m) { texts << QJsonDocument::fromJson(m.toUtf8()).object(); });
         QObject::connect(&ws, &QWebSocket::binaryMessageReceived, [this](const QByteArray& b) { frames << b; });
         QObject::connect(&ws, &QWebSocket::disconnected, [this] {
             closed = true;

@@ -154,16 +154,20 @@ TEST_F(RemoteDefenceTest, FramesThatBreakTheProtocolCloseTheSocket) {
         int code;
     } cases[] = {
         {"unmasked text", clientFrame(WsOp::Text, R"({"press":"forward"})", false), 1002},
-        {"reserved bits", [] {
+        {"reserved bits",
+         [] {
              QByteArray f = clientFrame(WsOp::Text, "{}");
              f[0] = char(f[0] | 0x40);
              return f;
-         }(), 1002},
-        {"a ping in pieces", [] {
+         }(),
+         1002},
+        {"a ping in pieces",
+         [] {
              QByteArray f = clientFrame(WsOp::Ping, "x");
              f[0] = char(f[0] & 0x7f);
              return f;
-         }(), 1002},
+         }(),
+         1002},
         {"a continuation of nothing", clientFrame(WsOp::Continuation, "x"), 1002},
         {"not UTF-8", clientFrame(WsOp::Text, "\xff\xfe"), 1007},
         {"too large", clientFrame(WsOp::Binary, QByteArray(kSocketFrameBytes + 1, 'x')), 1009},
@@ -204,7 +208,8 @@ TEST_F(RemoteDefenceTest, ARequestLineNamingAnotherHostIsRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target.toStdString());
-        EXPECT_EQ(statusOf(rawRequest(port, "GET " + c.target + " HTTP/1.1\r\nHost: " + host() + "\r\n\r\n")), c.status);
+        EXPECT_EQ(statusOf(rawRequest(port, "GET " + c.target + " HTTP/1.1\r\nHost: " + host() + "\r\n\r\n")),
+                  c.status);
     }
 }
 
@@ -219,8 +224,8 @@ TEST_F(RemoteDefenceTest, ThePolicyNamesTheSocketAsTheServerWritesItsHost) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.host.toStdString());
-        const QByteArray answer = rawRequest(
-            port, "GET /control?t=" + server.token() + " HTTP/1.1\r\nHost: " + c.host + "\r\nConnection: close\r\n\r\n");
+        const QByteArray answer = rawRequest(port, "GET /control?t=" + server.token() + " HTTP/1.1\r\nHost: " + c.host +
+                                                       "\r\nConnection: close\r\n\r\n");
         ASSERT_EQ(statusOf(answer), 200);
         const qsizetype at = answer.indexOf("Content-Security-Policy: ");
         const QByteArray csp = answer.mid(at, answer.indexOf("\r\n", at) - at);
@@ -243,8 +248,8 @@ TEST_F(RemoteDefenceTest, ConnectionCloseIsHonoured) {
         {"in a list, any case", get + "Connection: foo, Close\r\n\r\n", true},
         {"HTTP/1.0", "GET /api/state?t=" + server.token() + " HTTP/1.0\r\nHost: " + host() + "\r\n\r\n", true},
         // HEAD is refused without a body, so that the next answer on the connection is read as one.
-        {"after a HEAD", "HEAD /api/state?t=" + server.token() + " HTTP/1.1\r\nHost: " + host() + "\r\n\r\n" + get + "\r\n",
-         false},
+        {"after a HEAD",
+         "HEAD /api/state?t=" + server.token() + " HTTP/1.1\r\nHost: " + host() + "\r\n\r\n" + get + "\r\n", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -306,8 +311,9 @@ TEST_F(RemoteDefenceLanTest, HalfOpenConnectionsFromOneAddressLeaveTheOthersServ
     std::vector<std::unique_ptr<QTcpSocket>> stalled;
     for (int i = 0; i < 40; ++i) stalled.push_back(halfOpen(kSecondPeer));
     ASSERT_TRUE(spinUntil([&] {
-        return std::all_of(stalled.begin(), stalled.end(),
-                           [](const auto& s) { return s->state() != QAbstractSocket::ConnectingState && s->bytesToWrite() == 0; });
+        return std::all_of(stalled.begin(), stalled.end(), [](const auto& s) {
+            return s->state() != QAbstractSocket::ConnectingState && s->bytesToWrite() == 0;
+        });
     }));
     spinFor(100);
     EXPECT_TRUE(answersState());
@@ -320,7 +326,8 @@ TEST_F(RemoteDefenceLanTest, HalfOpenConnectionsFromOneAddressLeaveTheOthersServ
     // Every slot taken, by both addresses (the socket is one of this address's): a newcomer from the
     // address that holds fewer takes a slot of the one that holds the most.
     std::vector<std::unique_ptr<QTcpSocket>> mine;
-    for (int i = 0; i < kMaxConnections - kMaxConnectionsPerPeer - 1; ++i) mine.push_back(halfOpen(QHostAddress::LocalHost));
+    for (int i = 0; i < kMaxConnections - kMaxConnectionsPerPeer - 1; ++i)
+        mine.push_back(halfOpen(QHostAddress::LocalHost));
     spinFor(200);
     EXPECT_TRUE(std::all_of(mine.begin(), mine.end(),
                             [](const auto& s) { return s->state() == QAbstractSocket::ConnectedState; }));
@@ -344,8 +351,9 @@ TEST_F(RemoteDefenceLanTest, WhenAddressesHoldAlikeTheOldestUnusedConnectionMake
         stalled.push_back(halfOpen(QHostAddress::LocalHost));
     }
     ASSERT_TRUE(spinUntil([&] {
-        return std::all_of(stalled.begin(), stalled.end(),
-                           [](const auto& s) { return s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() == 0; });
+        return std::all_of(stalled.begin(), stalled.end(), [](const auto& s) {
+            return s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() == 0;
+        });
     }));
     spinFor(kStalledMs + 100);
     EXPECT_TRUE(answersState());

@@ -175,8 +175,10 @@ TEST(RemoteMessages, TheLibraryAndTheTripsAreAskedForAndAnswered) {
     EXPECT_EQ(trips.value(QStringLiteral("type")).toString(), QStringLiteral("trips"));
     EXPECT_EQ(trips.value(QStringLiteral("route")).toString(), list.route);
     EXPECT_FALSE(trips.value(QStringLiteral("fixed")).toBool());
-    EXPECT_EQ(trips.value(QStringLiteral("trips")).toArray().at(0).toObject(),
-              parsed(R"({"id":"T1","departure":"07:05","headsign":"終点","service":"平日","today":true,"next":true,"chosen":true})"));
+    EXPECT_EQ(
+        trips.value(QStringLiteral("trips")).toArray().at(0).toObject(),
+        parsed(
+            R"({"id":"T1","departure":"07:05","headsign":"終点","service":"平日","today":true,"next":true,"chosen":true})"));
     EXPECT_EQ(parsed(tripsMessage(Request{}, TripList{})).value(QStringLiteral("reason")).toString(),
               QStringLiteral("unavailable"));
 }
@@ -184,8 +186,7 @@ TEST(RemoteMessages, TheLibraryAndTheTripsAreAskedForAndAnswered) {
 TEST(RemoteMessages, TheIdIsEchoedAndAQuotedNameIsCut) {
     const auto r = parseMessage(R"({"press":"forward","id":"step-1"})");
     ASSERT_TRUE(std::holds_alternative<Request>(r));
-    EXPECT_EQ(parsed(ackMessage(std::get<Request>(r))),
-              parsed(R"({"type":"ack","command":"forward","id":"step-1"})"));
+    EXPECT_EQ(parsed(ackMessage(std::get<Request>(r))), parsed(R"({"type":"ack","command":"forward","id":"step-1"})"));
 
     const auto n = parseMessage(R"({"press":"forward","id":12})");
     EXPECT_EQ(parsed(ackMessage(std::get<Request>(n))).value(QStringLiteral("id")).toInt(), 12);

@@ -2,9 +2,9 @@
 // where to reach it.
 
 #include "base/IniUserSettings.h"
-#include "remote/RemotePage.h"
 #include "remote/LanAddress.h"
 #include "remote/RemoteAccess.h"
+#include "remote/RemotePage.h"
 
 #include "support/FakeRemoteBackend.h"
 
@@ -68,7 +68,8 @@ protected:
     std::unique_ptr<QSettings> settings;
     std::unique_ptr<base::IniUserSettings> iniStore;
     std::unique_ptr<RemotePage> page;
-    QList<QHostAddress> network{QHostAddress(QStringLiteral("192.0.2.10")), QHostAddress(QStringLiteral("198.51.100.7"))};
+    QList<QHostAddress> network{QHostAddress(QStringLiteral("192.0.2.10")),
+                                QHostAddress(QStringLiteral("198.51.100.7"))};
 };
 
 TEST_F(RemotePageTest, ServerLeftOnStartsAgainWithItsTokenAndShowsWhereToReachIt) {
@@ -95,7 +96,9 @@ TEST_F(RemotePageTest, SwitchingOffClosesThePortAndIsKept) {
     EXPECT_TRUE(find<QLabel>("remoteUrls")->text().isEmpty());
     QTcpSocket probe;
     probe.connectToHost(QHostAddress::LocalHost, port);
-    fbtest::spinUntil([&] { return probe.state() == QAbstractSocket::UnconnectedState || probe.state() == QAbstractSocket::ConnectedState; });
+    fbtest::spinUntil([&] {
+        return probe.state() == QAbstractSocket::UnconnectedState || probe.state() == QAbstractSocket::ConnectedState;
+    });
     EXPECT_NE(probe.state(), QAbstractSocket::ConnectedState);
     find<QCheckBox>("remoteEnabled")->click();
     EXPECT_TRUE(server.isRunning());
@@ -159,7 +162,8 @@ TEST_F(RemotePageTest, OnTheNetworkTheQrCodeAndTheUrlsUseTheChosenAddressOfThisC
     ASSERT_TRUE(server.isRunning());
     const QString first = qrText();
     EXPECT_EQ(first, server.controlUrl().toString());
-    EXPECT_TRUE(first.startsWith(QStringLiteral("http://192.0.2.10:%1/control?t=").arg(server.port()))) << first.toStdString();
+    EXPECT_TRUE(first.startsWith(QStringLiteral("http://192.0.2.10:%1/control?t=").arg(server.port())))
+        << first.toStdString();
     EXPECT_FALSE(find<QLabel>("remotePhone")->isVisibleTo(page.get()));
     EXPECT_TRUE(find<QLabel>("remoteUrls")->text().contains(QStringLiteral("ws://192.0.2.10:")));
 
@@ -241,7 +245,9 @@ TEST(LanAddress, TheAddressesAPhoneCanOpen) {
          {{true, true, true, {loop}}, {true, true, false, {v6, lan}}, {true, true, false, {wifi}}},
          {lan, wifi}},
         {"down or not running left out", {{false, false, false, {lan}}, {true, false, false, {wifi}}}, {}},
-        {"link-local after the others", {{true, true, false, {linkLocal}}, {true, true, false, {wifi}}}, {wifi, linkLocal}},
+        {"link-local after the others",
+         {{true, true, false, {linkLocal}}, {true, true, false, {wifi}}},
+         {wifi, linkLocal}},
         {"each once", {{true, true, false, {lan}}, {true, true, false, {lan}}}, {lan}},
     };
     for (const Case& c : cases) EXPECT_EQ(lanAddressesOf(c.interfaces), c.expected) << c.what;

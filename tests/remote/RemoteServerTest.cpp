@@ -21,8 +21,8 @@ namespace {
 
 using fbtest::FakeRemoteBackend;
 using fbtest::HttpClient;
-using fbtest::SocketClient;
 using fbtest::rawRequest;
+using fbtest::SocketClient;
 using fbtest::spinFor;
 using fbtest::spinUntil;
 using fbtest::statusOf;
@@ -121,8 +121,9 @@ TEST_F(RemoteServerTest, FirstVisitSetsACookieThatOpensThePagesFilesAlone) {
 
     const QByteArray passCookie = "Cookie: " + cookieName(port) + "=" + pass + "\r\n";
     const QByteArray tokenCookie = "Cookie: " + cookieName(port) + "=" + token + "\r\n";
-    const QByteArray upgrade = "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
-                               "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n";
+    const QByteArray upgrade =
+        "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
+        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n";
     const struct {
         const char* what;
         QByteArray target, headers;
@@ -134,9 +135,12 @@ TEST_F(RemoteServerTest, FirstVisitSetsACookieThatOpensThePagesFilesAlone) {
         {"pass, socket", "/ws", passCookie + upgrade, 403},
         {"the token itself as a cookie", "/control", tokenCookie, 403},
         {"the token itself as a cookie, state", "/api/state", tokenCookie, 403},
-        {"another token's pass", "/control", "Cookie: " + cookieName(port) + "=" + pagePass(newToken(), port) + "\r\n", 403},
-        {"another port's pass", "/control", "Cookie: " + cookieName(port) + "=" + pagePass(token, port + 1) + "\r\n", 403},
-        {"the pass under another port's name", "/control", "Cookie: " + cookieName(port + 1) + "=" + pass + "\r\n", 403},
+        {"another token's pass", "/control", "Cookie: " + cookieName(port) + "=" + pagePass(newToken(), port) + "\r\n",
+         403},
+        {"another port's pass", "/control", "Cookie: " + cookieName(port) + "=" + pagePass(token, port + 1) + "\r\n",
+         403},
+        {"the pass under another port's name", "/control", "Cookie: " + cookieName(port + 1) + "=" + pass + "\r\n",
+         403},
         {"bearer token, state", "/api/state", "Authorization: Bearer " + token + "\r\n", 200},
     };
     for (const auto& c : cases) {
@@ -180,7 +184,7 @@ TEST_F(RemoteServerTest, AStrangeHostIsRefusedEvenWithTheToken) {
         {"127.0.0.1:" + p, 200},
         {"localhost:" + p, 200},
         {"[::1]:" + p, 200},
-        {"evil.example:" + p, 403},      // a name rebound to this machine
+        {"evil.example:" + p, 403},  // a name rebound to this machine
         {"127.0.0.1:" + QByteArray::number(port + 1), 403},
         {"127.0.0.1", 403},
         {"", 403},
@@ -222,9 +226,10 @@ TEST_F(RemoteServerTest, AnOversizedRequestIsCutOffAndTheServerGoesOn) {
 TEST_F(RemoteServerTest, TheTokenIsNeverLogged) {
     static QStringList logged;
     logged.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& c, const QString& m) {
-        logged << QString::fromLatin1(c.category) + u' ' + m;
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& c, const QString& m) {
+            logged << QString::fromLatin1(c.category) + u' ' + m;
+        });
     const QByteArray token = server.token();
     http.get(url(QStringLiteral("/control"), token));
     http.get(url(QStringLiteral("/nothing"), token));
@@ -254,8 +259,8 @@ TEST_F(RemoteServerTest, AClientThatNeverReadsIsCutOff) {
     s.setReadBufferSize(1);  // reads nearly nothing of what comes back
     s.connectToHost(QHostAddress::LocalHost, port);
     ASSERT_TRUE(spinUntil([&] { return s.state() == QAbstractSocket::ConnectedState; }));
-    const QByteArray one = "GET /control?t=" + server.token() + " HTTP/1.1\r\nHost: 127.0.0.1:" +
-                           QByteArray::number(port) + "\r\n\r\n";
+    const QByteArray one =
+        "GET /control?t=" + server.token() + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n\r\n";
     // Pipelined requests, many more answers than a socket's buffers hold.
     int sent = 0;
     const bool cut = spinUntil(
@@ -280,7 +285,9 @@ TEST_F(RemoteServerTest, WhenOffNoPortIsOpenAndItStartsAgain) {
     EXPECT_TRUE(client->closesWithin(3000));
     QTcpSocket probe;
     probe.connectToHost(QHostAddress::LocalHost, port);
-    spinUntil([&] { return probe.state() == QAbstractSocket::UnconnectedState || probe.state() == QAbstractSocket::ConnectedState; });
+    spinUntil([&] {
+        return probe.state() == QAbstractSocket::UnconnectedState || probe.state() == QAbstractSocket::ConnectedState;
+    });
     EXPECT_NE(probe.state(), QAbstractSocket::ConnectedState);
 
     ASSERT_TRUE(server.start(port, false));
@@ -304,7 +311,9 @@ TEST_F(RemoteServerTest, ListensOnLoopbackUnlessTheNetworkIsAskedFor) {
         SCOPED_TRACE(a.toString().toStdString());
         QTcpSocket s;
         s.connectToHost(a, port);
-        spinUntil([&] { return s.state() == QAbstractSocket::UnconnectedState || s.state() == QAbstractSocket::ConnectedState; });
+        spinUntil([&] {
+            return s.state() == QAbstractSocket::UnconnectedState || s.state() == QAbstractSocket::ConnectedState;
+        });
         EXPECT_NE(s.state(), QAbstractSocket::ConnectedState);
     }
     ASSERT_TRUE(server.start(0, true));
@@ -340,7 +349,11 @@ TEST_F(RemoteServerTest, ASocketNeedsTheTokenAndTheServersOwnOrigin) {
         {"token, no origin (a script)", token, QString(), {}, true},
         {"bearer token", QByteArray(), QString(), {{"Authorization", "Bearer " + token}}, true},
         {"the token as a cookie", QByteArray(), origin(), {{"Cookie", cookieName(port) + "=" + token}}, false},
-        {"the page's pass", QByteArray(), origin(), {{"Cookie", cookieName(port) + "=" + pagePass(token, port)}}, false},
+        {"the page's pass",
+         QByteArray(),
+         origin(),
+         {{"Cookie", cookieName(port) + "=" + pagePass(token, port)}},
+         false},
         {"no token", QByteArray(), origin(), {}, false},
         {"wrong token", newToken(), origin(), {}, false},
         {"other site", token, QStringLiteral("http://evil.example"), {}, false},

@@ -82,7 +82,9 @@ TEST(RemoteSettings, AFailedWriteIsAFailure) {
     QSettings full(dir.filePath(QStringLiteral("console.ini")), QSettings::IniFormat);
     full.setValue(QStringLiteral("console/filler"), QString(4000, u'x'));
     base::IniUserSettings fullStore(full);
-    EXPECT_FALSE(fbtest::underFileSizeCap(512, [&] { return saveRemoteConfig(fullStore, RemoteConfig{true, 7420, false, newToken()}); }));
+    EXPECT_FALSE(fbtest::underFileSizeCap(512, [&] {
+        return saveRemoteConfig(fullStore, RemoteConfig{true, 7420, false, newToken()});
+    }));
     // What reaches the disk whole is a success.
     EXPECT_TRUE(saveRemoteConfig(fullStore, RemoteConfig{true, 7420, false, newToken()}));
 #endif

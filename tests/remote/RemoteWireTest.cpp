@@ -18,8 +18,10 @@ TEST(RemoteWire, RequestHeadsAreTakenOnlyWhenPlain) {
     } cases[] = {
         {"a page", "GET /control?t=1 HTTP/1.1\r\n" + host + "\r\n", HeadStatus::Complete, "/control?t=1"},
         {"blank lines first", "\r\n\r\nGET / HTTP/1.1\r\n" + host + "\r\n", HeadStatus::Complete, "/"},
-        {"this server in the line", "GET http://127.0.0.1:7420/board HTTP/1.1\r\n" + host + "\r\n", HeadStatus::Complete, "/board"},
-        {"this server, no path", "GET http://127.0.0.1:7420?t=1 HTTP/1.1\r\n" + host + "\r\n", HeadStatus::Complete, "/?t=1"},
+        {"this server in the line", "GET http://127.0.0.1:7420/board HTTP/1.1\r\n" + host + "\r\n",
+         HeadStatus::Complete, "/board"},
+        {"this server, no path", "GET http://127.0.0.1:7420?t=1 HTTP/1.1\r\n" + host + "\r\n", HeadStatus::Complete,
+         "/?t=1"},
         {"half a head", "GET / HTTP/1.1\r\nHo", HeadStatus::Incomplete, {}},
         {"another host in the line", "GET http://evil.example/ HTTP/1.1\r\n" + host + "\r\n", HeadStatus::Bad, {}},
         {"a user in the line", "GET http://a@127.0.0.1:7420/ HTTP/1.1\r\n" + host + "\r\n", HeadStatus::Bad, {}},
@@ -46,7 +48,8 @@ TEST(RemoteWire, RequestHeadsAreTakenOnlyWhenPlain) {
             EXPECT_EQ(r.head.value("host"), "127.0.0.1:7420");
         }
     }
-    const HeadRead two = readHttpHead("GET /a HTTP/1.1\r\n" + host + "Connection: Keep-Alive, close\r\n\r\nGET /b", 4096);
+    const HeadRead two =
+        readHttpHead("GET /a HTTP/1.1\r\n" + host + "Connection: Keep-Alive, close\r\n\r\nGET /b", 4096);
     ASSERT_EQ(two.status, HeadStatus::Complete);
     EXPECT_EQ(two.length, QByteArray("GET /a HTTP/1.1\r\n" + host + "Connection: Keep-Alive, close\r\n\r\n").size());
     EXPECT_TRUE(two.head.wantsClose());
@@ -102,9 +105,12 @@ TEST(RemoteWire, TheHandshakeAnswersTheKey) {
     EXPECT_EQ(webSocketAccept("dGhlIHNhbXBsZSBub25jZQ=="), "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=");
     EXPECT_EQ(webSocketAccept("c2hvcnQ="), "");  // not 16 bytes
     EXPECT_EQ(webSocketAccept("not base64!!!!!!!!!!!!=="), "");
-    EXPECT_EQ(closePayload(1002, "x"), QByteArray("\x03\xea" "x"));
-    EXPECT_EQ(serverFrame(WsOp::Pong, "ab"), QByteArray("\x8a\x02" "ab"));
-    EXPECT_EQ(serverFrame(WsOp::Binary, QByteArray(70000, 'x')).left(10), QByteArray("\x82\x7f\0\0\0\0\0\x01\x11\x70", 10));
+    EXPECT_EQ(closePayload(1002, "x"), QByteArray("\x03\xea"
+                                                  "x"));
+    EXPECT_EQ(serverFrame(WsOp::Pong, "ab"), QByteArray("\x8a\x02"
+                                                        "ab"));
+    EXPECT_EQ(serverFrame(WsOp::Binary, QByteArray(70000, 'x')).left(10),
+              QByteArray("\x82\x7f\0\0\0\0\0\x01\x11\x70", 10));
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 // told as "pressed <object name>". With --page it also shows the console's page for the server.
 
 #include "app/PanelRemoteBackend.h"
+#include "base/IniUserSettings.h"
 #include "board/BoardLayout.h"
 #include "board/BoardWindow.h"
-#include "base/IniUserSettings.h"
 #include "remote/RemotePage.h"
 #include "remote/RemoteServer.h"
 
@@ -61,8 +61,10 @@ public:
         return board ? QSize(fb::board::kBoardWidth, fb::board::kBoardHeight) : FakeRemoteBackend::boardSize();
     }
     void renderBoard(QImage& target, const QRegion& region) override {
-        if (board) fb::app::renderShownBoard(*board, target, region);
-        else FakeRemoteBackend::renderBoard(target, region);
+        if (board)
+            fb::app::renderShownBoard(*board, target, region);
+        else
+            FakeRemoteBackend::renderBoard(target, region);
     }
 
 private:

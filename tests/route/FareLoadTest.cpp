@@ -81,9 +81,10 @@ protected:
 TEST_F(FareLoad, JapaneseNamesCountBytes) {
     Bytes x;
     x.i16(3);
-    x.record(QByteArray("\x8e\x73\x96\xf0\x8f\x8a"), 5, [](int k) { return k == 1 ? 170 : (k == 150 ? -1 : 0); });  // 市役所, L=6
-    x.record(QByteArray(), 6, [](int) { return -32768; });                                                          // L=0
-    x.record(QByteArray("\xb4\xb7"), 7, [](int) { return 32767; });                                                 // ｴｷ, L=2
+    x.record(QByteArray("\x8e\x73\x96\xf0\x8f\x8a"), 5,
+             [](int k) { return k == 1 ? 170 : (k == 150 ? -1 : 0); });  // 市役所, L=6
+    x.record(QByteArray(), 6, [](int) { return -32768; });               // L=0
+    x.record(QByteArray("\xb4\xb7"), 7, [](int) { return 32767; });      // ｴｷ, L=2
     write(QStringLiteral("5.hy3"), x.b);
     ASSERT_EQ(load(QStringLiteral("5"), 1), LoadResult::Loaded);
     EXPECT_TRUE(sink.messages.isEmpty());

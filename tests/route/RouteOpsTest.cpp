@@ -18,8 +18,8 @@ namespace {
 using namespace fb;
 
 TEST(RouteEntry, SectionTexts) {
-    const std::pair<const char*, int> cases[] = {{"000", 1}, {"", 1}, {"0", 1}, {"007", 7}, {"300", 300},
-                                                 {"301", 300}, {"999", 300}, {"42", 42}};
+    const std::pair<const char*, int> cases[] = {{"000", 1},   {"", 1},      {"0", 1},     {"007", 7},
+                                                 {"300", 300}, {"301", 300}, {"999", 300}, {"42", 42}};
     for (auto [text, want] : cases) EXPECT_EQ(route::sectionFromText(QString::fromLatin1(text)), want) << text;
 }
 
@@ -43,8 +43,8 @@ TEST(RouteEntry, KeypadLimitsAndTargets) {
 }
 
 TEST(FareDisplay, LateNightDoubling) {
-    const std::pair<int, int> cases[] = {{210, 420}, {-1, -1}, {0, 0}, {-5, -10}, {16383, 32766},
-                                         {16384, 32767}, {30000, 32767}, {-20000, -32768}};
+    const std::pair<int, int> cases[] = {{210, 420},     {-1, -1},       {0, 0},         {-5, -10},
+                                         {16383, 32766}, {16384, 32767}, {30000, 32767}, {-20000, -32768}};
     for (auto [f, want] : cases) EXPECT_EQ(route::lateNightFare(std::int16_t(f), true), want) << f;
     EXPECT_EQ(route::lateNightFare(210, false), 210);
 }
@@ -70,7 +70,8 @@ route::FareTable makeRoute(int rows, int startSection, const QString& routeText 
         route::hy3::Record rec;
         rec.nameBytes = QByteArray("Stop") + QByteArray::number(r);
         rec.ticket = static_cast<std::int16_t>(r + 100);
-        for (int k = 1; k <= 150; ++k) rec.columns[static_cast<size_t>(k - 1)] = static_cast<std::int16_t>(r * 1000 + k);
+        for (int k = 1; k <= 150; ++k)
+            rec.columns[static_cast<size_t>(k - 1)] = static_cast<std::int16_t>(r * 1000 + k);
         rec.columns[0] = -1;
         p.records.push_back(rec);
     }
@@ -106,10 +107,10 @@ TEST(FareDisplay, InformationDigitsOverwriteInOrder) {
     s.InfoTicketNumOn = 1;
     s.InfoTicketNumCell = 9;  // cell 10
     s.InfoRouteNumOn = 1;
-    s.InfoRouteNumCell = 0;   // cell 1
+    s.InfoRouteNumCell = 0;  // cell 1
     s.InfoColumnOn = 1;
-    s.InfoColumnIndex = 59;   // column 60
-    s.InfoColumnCell = 9;     // cell 10 again: the column wins over the ticket number
+    s.InfoColumnIndex = 59;  // column 60
+    s.InfoColumnCell = 9;    // cell 10 again: the column wins over the ticket number
     auto w = route::fareCellWrites(t, 7, s, false);
     EXPECT_EQ(valueOf(w, 50), QVariant(6));
     EXPECT_EQ(valueOf(w, 1), QVariant(QStringLiteral("00042")));
@@ -159,8 +160,11 @@ TEST(Stepping, EndsAreSilentAndSoundsFollowTheColumn) {
     s.select(settings::OptionButton::StepSoundByColumn);
     s.select(settings::OptionButton::StepSoundSync);
     s.StepSoundColumn = 59;
-    const StepCase cases[] = {{"1", 1, true, "one.wav"}, {"2", 2, true, "two.wav"}, {"3", 3, true, "three.wav"},
-                              {"0", 0, true, ""}, {"4", 4, true, ""}};
+    const StepCase cases[] = {{"1", 1, true, "one.wav"},
+                              {"2", 2, true, "two.wav"},
+                              {"3", 3, true, "three.wav"},
+                              {"0", 0, true, ""},
+                              {"4", 4, true, ""}};
     for (const auto& c : cases) {
         route::hy3::Parsed p;
         p.count = 3;
@@ -225,7 +229,9 @@ public:
 class FakeTape : public route::TapeControl {
 public:
     explicit FakeTape(Trace& t) : t_(t) {}
-    void LoadTapeData(const QString& f, const QString& n) override { t_.calls << QStringLiteral("tape %1 %2").arg(f, n); }
+    void LoadTapeData(const QString& f, const QString& n) override {
+        t_.calls << QStringLiteral("tape %1 %2").arg(f, n);
+    }
     void setGroupEnabled(bool on) override { t_.calls << QStringLiteral("tapeGroup=%1").arg(on); }
 
 private:
@@ -290,11 +296,10 @@ protected:
 
 TEST_F(RouteSetting, OrderOfAFirstSetting) {
     ASSERT_TRUE(controller->setRoute(QStringLiteral("00042"), QString()));
-    const QStringList want = {
-        "play set.wav S1 0", "tape  42", "mode=0", "chimei=系統選別中", "mode=2", "reset1=1", "reset50=1",
-        "flush", "wait 3000", "value1=0", "value50=0", "enableStepping", "mode=2",
-        // the board update of row 1: fares, preview cleared, events, then the name without prefix
-        "value1=100", "value50=1", "clearPreview", "flush", "mode=0", "chimei=Stop1", "mode=1"};
+    const QStringList want = {"play set.wav S1 0", "tape  42", "mode=0", "chimei=系統選別中", "mode=2", "reset1=1",
+                              "reset50=1", "flush", "wait 3000", "value1=0", "value50=0", "enableStepping", "mode=2",
+                              // the board update of row 1: fares, preview cleared, events, then the name without prefix
+                              "value1=100", "value50=1", "clearPreview", "flush", "mode=0", "chimei=Stop1", "mode=1"};
     EXPECT_EQ(trace.calls, want);
     EXPECT_EQ(fares.RouteText, QStringLiteral("00042"));
     EXPECT_EQ(controller->HeldTicketDate(), QStringLiteral("12-20-2026"));

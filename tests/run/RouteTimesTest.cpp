@@ -22,16 +22,16 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         writeFile(dir.filePath(QStringLiteral("7times.csv")),
-              "trip_id,service_id,trip_headsign,direction_id,arrival_1,departure_1,arrival_2,departure_2\r\n"
-              "late,weekday,,0,18:00:00,18:00:00,18:10:00,18:10:00\r\n"
-              "early,weekday,,0,07:00:00,07:00:00,07:10:00,07:10:00\r\n"
-              "broken,weekday,,0,07:3x:00\r\n"
-              "backwards,weekday,,0,09:00:00,09:00:00,08:50:00,08:50:00\r\n"
-              "sunday,weekend,,0,12:00:00,12:00:00,12:10:00,12:10:00\r\n");
+                  "trip_id,service_id,trip_headsign,direction_id,arrival_1,departure_1,arrival_2,departure_2\r\n"
+                  "late,weekday,,0,18:00:00,18:00:00,18:10:00,18:10:00\r\n"
+                  "early,weekday,,0,07:00:00,07:00:00,07:10:00,07:10:00\r\n"
+                  "broken,weekday,,0,07:3x:00\r\n"
+                  "backwards,weekday,,0,09:00:00,09:00:00,08:50:00,08:50:00\r\n"
+                  "sunday,weekend,,0,12:00:00,12:00:00,12:10:00,12:10:00\r\n");
         writeFile(dir.filePath(QStringLiteral("services.csv")),
-              "service_id,days,start_date,end_date,added,removed\r\n"
-              "weekday,1111100,20200101,20201231,,\r\n"
-              "weekend,0000011,20200101,20201231,,\r\n");
+                  "service_id,days,start_date,end_date,added,removed\r\n"
+                  "weekday,1111100,20200101,20201231,,\r\n"
+                  "weekend,0000011,20200101,20201231,,\r\n");
     }
     QTemporaryDir dir;
 };
@@ -44,7 +44,8 @@ TEST_F(RouteTimesTest, OnlyGoodTripsAreOfferedAndEveryBadLineIsNamed) {
     EXPECT_TRUE(t.problems.join(QLatin1Char('\n')).contains(QStringLiteral("4 行目")));
     EXPECT_TRUE(t.problems.join(QLatin1Char('\n')).contains(QStringLiteral("5 行目")));
     // A line of the file and a stop of the route are told apart.
-    EXPECT_EQ(t.problems.at(1), QStringLiteral("7times.csv 5 行目: 便 backwards の時刻が 2 番目の停留所で前より早くなっています"));
+    EXPECT_EQ(t.problems.at(1),
+              QStringLiteral("7times.csv 5 行目: 便 backwards の時刻が 2 番目の停留所で前より早くなっています"));
 }
 
 TEST_F(RouteTimesTest, TheNextTripThatRunsTodayComesFirst) {

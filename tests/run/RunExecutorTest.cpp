@@ -215,7 +215,8 @@ TEST(RunExecutor, IntentionsThatDoNotFitTheBoardPressNothing) {
     EXPECT_EQ(rig.exec.row(), 5);
     EXPECT_EQ(rig.board.tape, 5);
     EXPECT_EQ(rig.board.resets, 0);
-    for (size_t i = presses; i < rig.board.presses.size(); ++i) EXPECT_EQ(rig.board.presses[i].what, RunPress::TapeNext);
+    for (size_t i = presses; i < rig.board.presses.size(); ++i)
+        EXPECT_EQ(rig.board.presses[i].what, RunPress::TapeNext);
     EXPECT_EQ(rig.board.cuts, cuts + 1) << "only the departure cut";
 }
 

@@ -34,7 +34,8 @@ std::vector<bool> importedTape(int rows) {
 }
 
 struct Rig {
-    explicit Rig(const timetable::Trip& trip, std::vector<bool> tape, QDateTime wall = QDateTime(QDate(2020, 6, 1), QTime(7, 0)))
+    explicit Rig(const timetable::Trip& trip, std::vector<bool> tape,
+                 QDateTime wall = QDateTime(QDate(2020, 6, 1), QTime(7, 0)))
         : clock(wall), board(clock, static_cast<int>(trip.calls.size()), std::move(tape)), model(clock, board) {
         model.setTrip(trip);
     }
@@ -93,11 +94,35 @@ TEST(RunModel, AtASpeedTheFirstStepComesAtOnceWhileRealTimeWaitsForTheFirstDepar
     const std::vector<bool> twoGreetings{false, false, true, true};
     const Case cases[] = {
         {"x1, the imported greeting", 1, false, QTime(7, 0), importedTape(3), true, {{1, 0}, {2, 0}}, 0, 120000},
-        {"x60, two greetings in their order", 60, false, QTime(7, 0), twoGreetings, true, {{1, 0}, {2, 0}, {3, 0}}, 0, 2000},
+        {"x60, two greetings in their order",
+         60,
+         false,
+         QTime(7, 0),
+         twoGreetings,
+         true,
+         {{1, 0}, {2, 0}, {3, 0}},
+         0,
+         2000},
         {"x30 without announcements", 30, false, QTime(7, 0), {}, false, {}, 0, 4000},
         {"no times, 実時刻 chosen", kRealTime, true, QTime(7, 0), importedTape(3), true, {{1, 0}, {2, 0}}, 0, 30000},
-        {"実時刻 ten minutes early", kRealTime, false, QTime(7, 50), importedTape(3), true, {{1, 480000}, {2, 600000}}, 600000, 720000},
-        {"実時刻 within the first leg", kRealTime, false, QTime(7, 59), importedTape(3), true, {{1, 0}, {2, 60000}}, 60000, 180000},
+        {"実時刻 ten minutes early",
+         kRealTime,
+         false,
+         QTime(7, 50),
+         importedTape(3),
+         true,
+         {{1, 480000}, {2, 600000}},
+         600000,
+         720000},
+        {"実時刻 within the first leg",
+         kRealTime,
+         false,
+         QTime(7, 59),
+         importedTape(3),
+         true,
+         {{1, 0}, {2, 60000}},
+         60000,
+         180000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -410,7 +435,9 @@ TEST(RunModel, TheTerminalsRowsAreSaidOneAfterAnother) {
     const Case cases[] = {
         {"said in 4 s each", 4000, {0, 0, 500, 1000, 2000, 6000, 10000}},
         {"said at once", 0, {0, 0, 500, 1000, 2000, 2000, 2000}},
-        {"a voice that never ends", 1000 * 1000, {0, 0, 500, 1000, 2000, 2000 + kMaxSpeechWaitMs, 2000 + 2 * kMaxSpeechWaitMs}},
+        {"a voice that never ends",
+         1000 * 1000,
+         {0, 0, 500, 1000, 2000, 2000 + kMaxSpeechWaitMs, 2000 + 2 * kMaxSpeechWaitMs}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

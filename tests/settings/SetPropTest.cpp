@@ -41,16 +41,16 @@ TEST_F(SetPropTest, AppliesCaptionsDigitsAndStopNameThenTheBacklight) {
     views::SetProp(s, board, backlight);
 
     // Last the backlight of the pressed button: its picture, then its caption colour.
-    const QStringList order = {"visible", "SeirikenNumSet", "captionColour", "digitColours",
-                               "ChimeiBackColor", "ChimeiForeColor", "ChimeiFontMode", "ChimeiFontBold",
-                               "TsugiwaMode", "TsugiwaColor", "TsugiwaFontMode", "TsugiwaBold", "builtInPanel",
-                               "captionColour"};
+    const QStringList order = {"visible",         "SeirikenNumSet", "captionColour",  "digitColours", "ChimeiBackColor",
+                               "ChimeiForeColor", "ChimeiFontMode", "ChimeiFontBold", "TsugiwaMode",  "TsugiwaColor",
+                               "TsugiwaFontMode", "TsugiwaBold",    "builtInPanel",   "captionColour"};
     EXPECT_EQ(log, order);
     for (int t = 1; t <= 50; ++t) {
         EXPECT_TRUE(board.captionVisible[static_cast<size_t>(t)]) << t;
         EXPECT_EQ(board.fare[static_cast<size_t>(t)], (DigitColours{0x00010101, 0x00020202, 0x00030303})) << t;
     }
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(board.time[static_cast<size_t>(i)], (DigitColours{0x00010101, 0x00020202, 0x00030303}));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(board.time[static_cast<size_t>(i)], (DigitColours{0x00010101, 0x00020202, 0x00030303}));
     EXPECT_EQ(board.numberStyle, 7);
     EXPECT_EQ(board.numberPad, 1);
     EXPECT_EQ(board.chimeiBack, 0x00040404u);
@@ -69,7 +69,11 @@ TEST_F(SetPropTest, CaptionColourAndBacklightFollowThePressedButton) {
     s.TicketNumColorOn2 = 0x00000033;
     // The captions take the pressed button's colour (black when none is); then the backlight
     // applies its state, ON2 when none is pressed, whose colour the captions end with.
-    struct Case { int pressed; base::Colour caption; int state; };
+    struct Case {
+        int pressed;
+        base::Colour caption;
+        int state;
+    };
     const Case cases[] = {{0, 0x11, 0}, {1, 0x22, 1}, {2, 0x33, 2}, {-1, 0, 2}};
     for (const Case& c : cases) {
         panel.pressed = c.pressed;
@@ -84,7 +88,8 @@ TEST_F(SetPropTest, CaptionColourAndBacklightFollowThePressedButton) {
         } seeing{log};
         views::Backlight light{s, seeing, panel, errors};
         views::SetProp(s, seeing, light);
-        EXPECT_EQ(seeing.seen, (QList<base::Colour>{c.caption, views::backlightChoice(s, c.state).captionColour})) << c.pressed;
+        EXPECT_EQ(seeing.seen, (QList<base::Colour>{c.caption, views::backlightChoice(s, c.state).captionColour}))
+            << c.pressed;
         EXPECT_EQ(seeing.panels, QList<int>{c.state}) << c.pressed;
     }
 }

@@ -2,8 +2,8 @@
 
 #include "base/Messages.h"
 #include "settings/SettingsFileIo.h"
-#include "views/SettingsStore.h"
 #include "support/WindowFakes.h"
+#include "views/SettingsStore.h"
 
 #include <QDate>
 #include <QFile>
@@ -14,7 +14,6 @@
 
 #include "support/FileSizeCap.h"
 #include "support/QtPrint.h"
-
 
 namespace {
 
@@ -88,7 +87,8 @@ sf::Contents everyRowChanged() {
     s.TicketFixedDate = QStringLiteral("2008/01/14");
     c.ctrl = {1, 400, 2500, 1, 1, -150, 30000};
     c.form = {-15, 123456};
-    for (int i = 0; i < base::kCustomColorCount; ++i) c.customColors[static_cast<size_t>(i)] = 0x00010000u * static_cast<base::Colour>(i) + 7;
+    for (int i = 0; i < base::kCustomColorCount; ++i)
+        c.customColors[static_cast<size_t>(i)] = 0x00010000u * static_cast<base::Colour>(i) + 7;
     for (int t = 0; t < settings::kFareCells; ++t)
         c.digits[static_cast<size_t>(t)] = {static_cast<std::int16_t>(t % 4), static_cast<std::int16_t>(t % 3),
                                             static_cast<std::int16_t>(t % 5)};
@@ -101,27 +101,62 @@ TEST(SettingsFileLayout, DefaultFileHasEveryValueAtItsOffset) {
     const QByteArray b = sf::encode(c);
     ASSERT_EQ(b.size(), 558);
 
-    struct I16 { int offset; std::int16_t value; const char* row; };
+    struct I16 {
+        int offset;
+        std::int16_t value;
+        const char* row;
+    };
     const I16 i16s[] = {
-        {0, 0, "FareDataDir length"}, {2, 0, "AnnounceDataDir length"}, {4, 0, "AutoTicketNumbers"},
-        {18, 0, "TicketNumStyle"}, {20, 0, "TicketNumPadZero"}, {22, -1, "PanelAuto"}, {24, 0, "PanelIndividual"},
-        {26, -1, "PanelOffBuiltin"}, {28, 0, "PanelOffUser"}, {30, -1, "PanelOn1Builtin"}, {32, 0, "PanelOn1User"},
-        {34, -1, "PanelOn2Builtin"}, {36, 0, "PanelOn2User"}, {38, 0, "PanelImageOff length"},
-        {56, 0, "InfoStopOrderOn"}, {74, 0, "InfoColumnCell"}, {84, -1, "StopNameFontMode"}, {86, 0, "StopNameBold"},
-        {88, -1, "NextIsMode"}, {94, -1, "NextIsFontMode"}, {96, 0, "NextIsBold"}, {102, -1, "StepSoundAlways"},
-        {104, 0, "StepSoundByColumn"}, {106, 0, "StepSoundSync"}, {108, -1, "StepSoundAsync"},
-        {112, 0, "StepSoundColumn"}, {120, -1, "PreAnnounceAlways"}, {122, 0, "PreAnnounceByFlag"},
-        {124, -1, "PreAnnounceSync"}, {126, 0, "PreAnnounceAsync"}, {136, 0, "UseTicketPreview"},
-        {140, -1, "TicketDateMode 0"}, {142, 0, "TicketDateMode 1"}, {144, 0, "TicketDateMode 2"},
-        {146, 10, "TicketFixedDate length"}, {256, 50, "digit count"},
+        {0, 0, "FareDataDir length"},
+        {2, 0, "AnnounceDataDir length"},
+        {4, 0, "AutoTicketNumbers"},
+        {18, 0, "TicketNumStyle"},
+        {20, 0, "TicketNumPadZero"},
+        {22, -1, "PanelAuto"},
+        {24, 0, "PanelIndividual"},
+        {26, -1, "PanelOffBuiltin"},
+        {28, 0, "PanelOffUser"},
+        {30, -1, "PanelOn1Builtin"},
+        {32, 0, "PanelOn1User"},
+        {34, -1, "PanelOn2Builtin"},
+        {36, 0, "PanelOn2User"},
+        {38, 0, "PanelImageOff length"},
+        {56, 0, "InfoStopOrderOn"},
+        {74, 0, "InfoColumnCell"},
+        {84, -1, "StopNameFontMode"},
+        {86, 0, "StopNameBold"},
+        {88, -1, "NextIsMode"},
+        {94, -1, "NextIsFontMode"},
+        {96, 0, "NextIsBold"},
+        {102, -1, "StepSoundAlways"},
+        {104, 0, "StepSoundByColumn"},
+        {106, 0, "StepSoundSync"},
+        {108, -1, "StepSoundAsync"},
+        {112, 0, "StepSoundColumn"},
+        {120, -1, "PreAnnounceAlways"},
+        {122, 0, "PreAnnounceByFlag"},
+        {124, -1, "PreAnnounceSync"},
+        {126, 0, "PreAnnounceAsync"},
+        {136, 0, "UseTicketPreview"},
+        {140, -1, "TicketDateMode 0"},
+        {142, 0, "TicketDateMode 1"},
+        {144, 0, "TicketDateMode 2"},
+        {146, 10, "TicketFixedDate length"},
+        {256, 50, "digit count"},
     };
     for (const auto& e : i16s) EXPECT_EQ(i16At(b, e.offset), e.value) << e.row << " at " << e.offset;
 
-    struct I32 { int offset; std::uint32_t value; const char* row; };
+    struct I32 {
+        int offset;
+        std::uint32_t value;
+        const char* row;
+    };
     const I32 i32s[] = {
-        {6, 0x00FFFFFF, "TicketNumColorOff"}, {10, 0x00C0FFC0, "TicketNumColorOn1"}, {14, 0x00C0FFC0, "TicketNumColorOn2"},
-        {44, 0x00808080, "DigitBackColor"}, {48, 0x00969696, "DigitUnlitColor"}, {52, 0x0072D2F8, "DigitLitColor"},
-        {76, 0x00808080, "StopNameBackColor"}, {80, 0x0000FFFF, "StopNameForeColor"}, {90, 0x0000FFFF, "NextIsColor"},
+        {6, 0x00FFFFFF, "TicketNumColorOff"},  {10, 0x00C0FFC0, "TicketNumColorOn1"},
+        {14, 0x00C0FFC0, "TicketNumColorOn2"}, {44, 0x00808080, "DigitBackColor"},
+        {48, 0x00969696, "DigitUnlitColor"},   {52, 0x0072D2F8, "DigitLitColor"},
+        {76, 0x00808080, "StopNameBackColor"}, {80, 0x0000FFFF, "StopNameForeColor"},
+        {90, 0x0000FFFF, "NextIsColor"},
     };
     for (const auto& e : i32s) EXPECT_EQ(static_cast<std::uint32_t>(i32At(b, e.offset)), e.value) << e.row;
 
@@ -155,7 +190,7 @@ TEST(SettingsFileLayout, DefaultFileMatchesTheHandMadeOne) {
 TEST(SettingsFileLayout, TextsCountCp932BytesNotCharacters) {
     sf::Contents c;
     c.settings.FareDataDir = QStringLiteral("市立病院前");  // 5 characters, 10 bytes
-    c.settings.AnnounceDataDir = QStringLiteral("ｱｲｳ");      // half-width kana: one byte each
+    c.settings.AnnounceDataDir = QStringLiteral("ｱｲｳ");     // half-width kana: one byte each
     const QByteArray b = sf::encode(c);
     EXPECT_EQ(i16At(b, 0), 10);
     EXPECT_EQ(static_cast<unsigned char>(b[2]), 0x8Eu);  // 市 = 8E 73
@@ -190,7 +225,10 @@ TEST(SettingsFileLayout, FileCutShortReadsZeroAndEmptyForTheMissingRows) {
     const sf::Contents c = everyRowChanged();
     const QByteArray full = sf::encode(c);
     const int dateRow = static_cast<int>(full.size()) - 400 - 12;  // start of TicketFixedDate
-    struct Cut { qsizetype keep; const char* where; };
+    struct Cut {
+        qsizetype keep;
+        const char* where;
+    };
     const Cut cuts[] = {
         {0, "empty file"},
         {1, "inside the first count"},
@@ -226,7 +264,8 @@ TEST(SettingsFileLayout, FileCutShortReadsZeroAndEmptyForTheMissingRows) {
 
 TEST(SettingsFileLayout, DigitCountIsIgnoredAndFiftyRecordsAreRead) {
     const sf::Contents c = everyRowChanged();
-    for (std::int16_t count : {std::int16_t(0), std::int16_t(7), std::int16_t(51), std::int16_t(-1), std::int16_t(32767)}) {
+    for (std::int16_t count :
+         {std::int16_t(0), std::int16_t(7), std::int16_t(51), std::int16_t(-1), std::int16_t(32767)}) {
         QByteArray b = sf::encode(c);
         const qsizetype at = b.size() - 302;
         qToLittleEndian(count, b.data() + at);
@@ -295,7 +334,8 @@ TEST_F(SettingsFileIo, SaveThenLoadRestoresEveryRow) {
     EXPECT_EQ(options2.custom, c.customColors);
     EXPECT_EQ(panel2.ctrl, c.ctrl);
     EXPECT_EQ(board2.form, c.form);
-    for (int t = 1; t <= 50; ++t) EXPECT_EQ(board2.formats[static_cast<size_t>(t)], c.digits[static_cast<size_t>(t - 1)]) << t;
+    for (int t = 1; t <= 50; ++t)
+        EXPECT_EQ(board2.formats[static_cast<size_t>(t)], c.digits[static_cast<size_t>(t - 1)]) << t;
     EXPECT_EQ(board2.formatsSet, 50);
 }
 
@@ -311,8 +351,8 @@ TEST_F(SettingsFileIo, LoadRunsItsStepsInOrder) {
     EXPECT_EQ(log.mid(0, 2), expected);
     const qsizetype afterCells = 2 * 50;
     const QStringList rest = {
-        "digitColours", "ChimeiBackColor", "ChimeiForeColor", "TsugiwaMode", "TsugiwaColor", "TsugiwaBold",
-        "TsugiwaFontMode", "SetOptionInfo", "SetCtrlDataInfo", "SetFormInfo", "SetProp",
+        "digitColours",    "ChimeiBackColor", "ChimeiForeColor", "TsugiwaMode", "TsugiwaColor", "TsugiwaBold",
+        "TsugiwaFontMode", "SetOptionInfo",   "SetCtrlDataInfo", "SetFormInfo", "SetProp",
     };
     EXPECT_EQ(log.mid(afterCells, rest.size()), rest);
     for (int t = 1; t <= 50; ++t) {

@@ -21,18 +21,19 @@ using fb::settings::SettingsRecord;
 
 TEST(SettingsCatalog, TableHoldsRowsOneToSixtyFiveOnceEachInCatalogOrder) {
     const char* const names[] = {
-        "FareDataDir", "AnnounceDataDir", "AutoTicketNumbers", "TicketNumColorOff", "TicketNumColorOn1",
-        "TicketNumColorOn2", "TicketNumStyle", "TicketNumPadZero", "PanelAuto", "PanelIndividual", "PanelOffBuiltin",
-        "PanelOffUser", "PanelOn1Builtin", "PanelOn1User", "PanelOn2Builtin", "PanelOn2User", "PanelImageOff",
-        "PanelImageOn1", "PanelImageOn2", "DigitBackColor", "DigitUnlitColor", "DigitLitColor", "InfoStopOrderOn",
-        "InfoStopOrderCell", "InfoCountFromZero", "InfoTicketNumOn", "InfoTicketNumCell", "InfoRouteNumOn",
-        "InfoRouteNumCell", "InfoColumnOn", "InfoColumnIndex", "InfoColumnCell", "StopNameBackColor",
-        "StopNameForeColor", "StopNameFontMode", "StopNameBold", "NextIsMode", "NextIsColor", "NextIsFontMode",
-        "NextIsBold", "RouteSetSound", "ResetSound", "StepSoundAlways", "StepSoundByColumn", "StepSoundSync",
-        "StepSoundAsync", "StepSound", "StepSoundColumn", "StepSound1", "StepSound2", "StepSound3",
-        "PreAnnounceAlways", "PreAnnounceByFlag", "PreAnnounceSync", "PreAnnounceAsync", "PreAnnounceSound",
-        "PreAnnounceSound1", "PreAnnounceSound2", "PreAnnounceSound3", "UseTicketPreview", "TicketPluginPath",
-        "TicketDateMode0", "TicketDateMode1", "TicketDateMode2", "TicketFixedDate"};
+        "FareDataDir",       "AnnounceDataDir",   "AutoTicketNumbers", "TicketNumColorOff", "TicketNumColorOn1",
+        "TicketNumColorOn2", "TicketNumStyle",    "TicketNumPadZero",  "PanelAuto",         "PanelIndividual",
+        "PanelOffBuiltin",   "PanelOffUser",      "PanelOn1Builtin",   "PanelOn1User",      "PanelOn2Builtin",
+        "PanelOn2User",      "PanelImageOff",     "PanelImageOn1",     "PanelImageOn2",     "DigitBackColor",
+        "DigitUnlitColor",   "DigitLitColor",     "InfoStopOrderOn",   "InfoStopOrderCell", "InfoCountFromZero",
+        "InfoTicketNumOn",   "InfoTicketNumCell", "InfoRouteNumOn",    "InfoRouteNumCell",  "InfoColumnOn",
+        "InfoColumnIndex",   "InfoColumnCell",    "StopNameBackColor", "StopNameForeColor", "StopNameFontMode",
+        "StopNameBold",      "NextIsMode",        "NextIsColor",       "NextIsFontMode",    "NextIsBold",
+        "RouteSetSound",     "ResetSound",        "StepSoundAlways",   "StepSoundByColumn", "StepSoundSync",
+        "StepSoundAsync",    "StepSound",         "StepSoundColumn",   "StepSound1",        "StepSound2",
+        "StepSound3",        "PreAnnounceAlways", "PreAnnounceByFlag", "PreAnnounceSync",   "PreAnnounceAsync",
+        "PreAnnounceSound",  "PreAnnounceSound1", "PreAnnounceSound2", "PreAnnounceSound3", "UseTicketPreview",
+        "TicketPluginPath",  "TicketDateMode0",   "TicketDateMode1",   "TicketDateMode2",   "TicketFixedDate"};
     ASSERT_EQ(kSettingsCatalog.size(), std::size(names));
     std::set<std::string> controls;
     for (std::size_t i = 0; i < kSettingsCatalog.size(); ++i) {
@@ -72,11 +73,15 @@ TEST(SettingsCatalog, EveryRowIsItsOwnMember) {
     const SettingsRecord defaults;
     for (const SettingRow& changed : kSettingsCatalog) {
         SettingsRecord s;
-        std::visit([&](auto m) {
-            using T = std::remove_reference_t<decltype(s.*m)>;
-            if constexpr (std::is_same_v<T, QString>) s.*m = QStringLiteral("x");
-            else s.*m = static_cast<T>(s.*m + 7);
-        }, changed.member);
+        std::visit(
+            [&](auto m) {
+                using T = std::remove_reference_t<decltype(s.*m)>;
+                if constexpr (std::is_same_v<T, QString>)
+                    s.*m = QStringLiteral("x");
+                else
+                    s.*m = static_cast<T>(s.*m + 7);
+            },
+            changed.member);
         EXPECT_NE(s, defaults) << changed.name;
         for (const SettingRow& other : kSettingsCatalog) {
             const bool same = std::visit([&](auto m) { return s.*m == defaults.*m; }, other.member);
@@ -86,7 +91,9 @@ TEST(SettingsCatalog, EveryRowIsItsOwnMember) {
 }
 
 TEST(SettingsCatalog, PagesHoldRunsOfRows) {
-    struct Page { int first, last; };
+    struct Page {
+        int first, last;
+    };
     const Page pages[fb::settings::kOptionPages] = {{1, 2}, {3, 19}, {20, 32}, {33, 40}, {41, 59}, {60, 65}};
     for (int p = 0; p < fb::settings::kOptionPages; ++p) {
         EXPECT_EQ(fb::settings::firstRowOfPage(p), pages[p].first) << p;

@@ -33,7 +33,8 @@ TEST(SettingsSeed, RelativeNamesAreMadeAbsoluteAgainstTheSeedsFolder) {
         seed.settings.TicketFixedDate = QStringLiteral("2020/01/02");
         const settings::settingsfile::Contents user = settings::settingsfile::fromSeed(seed, QString::fromUtf8(c.dir));
         settings::SettingsRecord s = user.settings;
-        for (QString* n : settings::settingsfile::fileNames(s)) EXPECT_EQ(*n, QString::fromUtf8(c.expected)) << c.dir << " " << c.name;
+        for (QString* n : settings::settingsfile::fileNames(s))
+            EXPECT_EQ(*n, QString::fromUtf8(c.expected)) << c.dir << " " << c.name;
         EXPECT_EQ(s.TicketFixedDate, QStringLiteral("2020/01/02"));
     }
 }

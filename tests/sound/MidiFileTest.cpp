@@ -24,7 +24,9 @@ QByteArray header(int format, int tracks, int division = 480) {
     return b;
 }
 
-QByteArray chunk(const char* id, const QByteArray& body) { return QByteArray(id) + be32(static_cast<std::uint32_t>(body.size())) + body; }
+QByteArray chunk(const char* id, const QByteArray& body) {
+    return QByteArray(id) + be32(static_cast<std::uint32_t>(body.size())) + body;
+}
 
 QByteArray bytes(std::initializer_list<int> v) {
     QByteArray b;

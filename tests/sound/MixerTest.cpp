@@ -75,17 +75,18 @@ TEST_P(MixerRate, AdvanceWithoutOutputKeepsTheSameTime) {
     EXPECT_FALSE(b.isPlaying("v"));
 }
 
-
 // A sound that never touches zero, so that silence in the output can only be a gap.
 std::vector<float> signal(int frames, int channels) {
     std::vector<float> s;
     for (int i = 0; i < frames; ++i)
-        for (int c = 0; c < channels; ++c) s.push_back(0.3f + 0.2f * std::sin(0.05f * static_cast<float>(i) + static_cast<float>(c)));
+        for (int c = 0; c < channels; ++c)
+            s.push_back(0.3f + 0.2f * std::sin(0.05f * static_cast<float>(i) + static_cast<float>(c)));
     return s;
 }
 
 std::vector<float> slice(const std::vector<float>& s, std::size_t from, std::size_t to) {
-    return {s.begin() + static_cast<std::ptrdiff_t>(std::min(from, s.size())), s.begin() + static_cast<std::ptrdiff_t>(std::min(to, s.size()))};
+    return {s.begin() + static_cast<std::ptrdiff_t>(std::min(from, s.size())),
+            s.begin() + static_cast<std::ptrdiff_t>(std::min(to, s.size()))};
 }
 
 // A stream handed over in pieces of any size plays exactly as the whole sound would, across the
@@ -104,7 +105,8 @@ TEST_P(MixerRate, AStreamPlaysAsTheWholeSound) {
         std::vector<float> a, b;
         for (std::size_t i = 0; at < static_cast<std::size_t>(frames); ++i) {
             const std::size_t n = pieces[i % std::size(pieces)] * static_cast<std::size_t>(channels);
-            ASSERT_TRUE(stream->append(slice(all, at * static_cast<std::size_t>(channels), at * static_cast<std::size_t>(channels) + n)));
+            ASSERT_TRUE(stream->append(
+                slice(all, at * static_cast<std::size_t>(channels), at * static_cast<std::size_t>(channels) + n)));
             at += n / static_cast<std::size_t>(channels);
             if (at >= static_cast<std::size_t>(frames)) stream->close();
             // Pull no further than what is surely there.

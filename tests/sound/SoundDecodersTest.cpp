@@ -1,9 +1,9 @@
 // Decoding of wave files in their many formats, MIDI rendering, and the generated sample sounds.
 
 #include "SoundFiles.h"
+#include "SoundGen.h"
 #include "sound/MidiRenderer.h"
 #include "sound/WaveDecoder.h"
-#include "SoundGen.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, WaveFormat,
                                            FormatCase{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 6, 1.0 / 16384}));
 
 TEST(WaveDecoder, RejectsWhatIsNoSound) {
-    for (const QByteArray& bytes : {QByteArray(), QByteArray("RIFF"), QByteArray(1000, '\0'), QByteArray("MThd\0\0\0\6", 8)}) {
+    for (const QByteArray& bytes :
+         {QByteArray(), QByteArray("RIFF"), QByteArray(1000, '\0'), QByteArray("MThd\0\0\0\6", 8)}) {
         QBuffer b;
         b.setData(bytes);
         ASSERT_TRUE(b.open(QIODevice::ReadOnly));
@@ -81,7 +82,9 @@ TEST(MidiRenderer, RendersTheTuneAudiblyForItsLength) {
     EXPECT_GE(seconds, 4.25);  // eight beats at 120 per minute, half a beat to the end of the track
     EXPECT_LE(seconds, 8.5);   // and at most four seconds of ring-out
     for (int sec = 0; sec < 4; ++sec)
-        EXPECT_GT(rms(p, static_cast<std::size_t>(sec * 2 * p.rate), static_cast<std::size_t>((sec + 1) * 2 * p.rate)), 0.005) << sec;
+        EXPECT_GT(rms(p, static_cast<std::size_t>(sec * 2 * p.rate), static_cast<std::size_t>((sec + 1) * 2 * p.rate)),
+                  0.005)
+            << sec;
 
     // The synthesiser is reset between tunes: the same file renders the same again, at another rate too.
     const Pcm again = midi.render(fb::sndgen::sampleTune(), 48000);
@@ -115,7 +118,9 @@ TEST(MidiRenderer, WithoutTheModuleTunesAreSilentAndTheProblemIsSaid) {
     {
         QFile f(notModule);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("\x7f" "ELF but not really");
+        f.write(
+            "\x7f"
+            "ELF but not really");
     }
     const struct {
         const char* name;
@@ -131,11 +136,13 @@ TEST(MidiRenderer, WithoutTheModuleTunesAreSilentAndTheProblemIsSaid) {
         EXPECT_TRUE(midi.render(fb::sndgen::sampleTune(), 48000).empty()) << c.name;
         EXPECT_FALSE(midi.moduleLoaded()) << c.name;
         EXPECT_TRUE(midi.problem().contains(c.paths.first())) << c.name << ": " << midi.problem().toStdString();
-        EXPECT_TRUE(midi.problem().contains(QString::fromUtf8(c.says))) << c.name << ": " << midi.problem().toStdString();
+        EXPECT_TRUE(midi.problem().contains(QString::fromUtf8(c.says)))
+            << c.name << ": " << midi.problem().toStdString();
         EXPECT_TRUE(midi.render(fb::sndgen::sampleTune(), 48000).empty()) << c.name << ": and again";
     }
     // A missing first place is passed over for the next.
-    fb::sound::MidiRenderer found(kSoundFont, QStringList{dir.filePath(QStringLiteral("none.so"))} + fb::sound::midiModuleCandidates());
+    fb::sound::MidiRenderer found(
+        kSoundFont, QStringList{dir.filePath(QStringLiteral("none.so"))} + fb::sound::midiModuleCandidates());
     EXPECT_FALSE(found.render(fb::sndgen::sampleTune(), 48000).empty());
     EXPECT_TRUE(found.moduleLoaded());
     EXPECT_TRUE(found.problem().isEmpty());

@@ -22,8 +22,10 @@ protected:
     QString file(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 
     void SetUp() override {
-        ASSERT_TRUE(fbtest::writeSound(file("100ms.wav"), fbtest::tone(100, 44100), 44100, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
-        ASSERT_TRUE(fbtest::writeSound(file("3s.wav"), fbtest::tone(3000, 8000), 8000, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+        ASSERT_TRUE(fbtest::writeSound(file("100ms.wav"), fbtest::tone(100, 44100), 44100, 1,
+                                       SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+        ASSERT_TRUE(
+            fbtest::writeSound(file("3s.wav"), fbtest::tone(3000, 8000), 8000, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
     }
 };
 

@@ -1,9 +1,9 @@
 // The channel rules of the sound system, timed by an injected clock and wait (no audio device).
 
 #include "SoundFiles.h"
+#include "SoundGen.h"
 #include "base/Paths.h"
 #include "sound/SoundSystem.h"
-#include "SoundGen.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +40,8 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(fbtest::writeSound(file("tone.wav"), fbtest::tone(1000, 8000), 8000, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+        ASSERT_TRUE(
+            fbtest::writeSound(file("tone.wav"), fbtest::tone(1000, 8000), 8000, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
         std::vector<float> stereo;
         for (float s : fbtest::tone(200, 22050)) stereo.insert(stereo.end(), {s, -s});
         ASSERT_TRUE(fbtest::writeSound(file("short.wav"), stereo, 22050, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
@@ -51,7 +52,8 @@ protected:
         const QByteArray bytes = wav.readAll();
         ASSERT_TRUE(fbtest::writeBytes(file("damaged.wav"), bytes.left(20) + QByteArray(300, '\xA5')));
         ASSERT_TRUE(fbtest::writeBytes(file("empty.wav"), {}));
-        ASSERT_TRUE(fbtest::writeBytes(file("bad.mid"), QByteArrayLiteral("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\xFF\xFF\xFF\xFF")));
+        ASSERT_TRUE(
+            fbtest::writeBytes(file("bad.mid"), QByteArrayLiteral("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\xFF\xFF\xFF\xFF")));
     }
 
     void playTone(const QString& channel = QStringLiteral("S1")) {
@@ -65,9 +67,10 @@ TEST(SoundType, ChosenByTheLastThreeCharactersInAnyCase) {
     const struct {
         const char* path;
         T type;
-    } cases[] = {{"a.wav", T::Wave}, {"a.Wav", T::Wave}, {"C:\\x\\A.WAV", T::Wave}, {"a.wAV", T::Wave},
-                 {"a.mid", T::Midi}, {"b.MiD", T::Midi}, {"a.midi", T::None}, {"a.mp3", T::None},
-                 {"a.wave", T::None}, {"WAV", T::Wave}, {"", T::None}, {"a.wa", T::None}};
+    } cases[] = {{"a.wav", T::Wave},  {"a.Wav", T::Wave}, {"C:\\x\\A.WAV", T::Wave},
+                 {"a.wAV", T::Wave},  {"a.mid", T::Midi}, {"b.MiD", T::Midi},
+                 {"a.midi", T::None}, {"a.mp3", T::None}, {"a.wave", T::None},
+                 {"WAV", T::Wave},    {"", T::None},      {"a.wa", T::None}};
     for (const auto& c : cases) EXPECT_EQ(SoundSystem::soundType(QString::fromLatin1(c.path)), c.type) << c.path;
 }
 
@@ -96,11 +99,12 @@ TEST_P(Extension, PlaysOrClosesTheChannel) {
     EXPECT_TRUE(waits.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, Extension,
-                         ::testing::Values(ExtensionCase{"a.Wav", "tone.wav", true}, ExtensionCase{"b.wAV", "tone.wav", true},
-                                           ExtensionCase{"C.WAV", "tone.wav", true}, ExtensionCase{"d.MID", "tune.mid", true},
-                                           ExtensionCase{"e.midi", "tune.mid", false}, ExtensionCase{"f.mp3", "tone.wav", false},
-                                           ExtensionCase{"g.wave", "tone.wav", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, Extension,
+    ::testing::Values(ExtensionCase{"a.Wav", "tone.wav", true}, ExtensionCase{"b.wAV", "tone.wav", true},
+                      ExtensionCase{"C.WAV", "tone.wav", true}, ExtensionCase{"d.MID", "tune.mid", true},
+                      ExtensionCase{"e.midi", "tune.mid", false}, ExtensionCase{"f.mp3", "tone.wav", false},
+                      ExtensionCase{"g.wave", "tone.wav", false}));
 
 TEST_F(ClockedSound, NoPathOrNoFileLeavesThePlayingSoundAlone) {
     playTone();

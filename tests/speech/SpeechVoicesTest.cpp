@@ -127,9 +127,8 @@ TEST(SpeechVoicesLanguages, FallBackByTheTagsSubtags) {
         const char* language;
         SpeechEngine* engine;
     } cases[] = {
-        {"ja", ja},           {"JA", ja},           {"ja-JP", ja}, {"", ja},           {"zh", zh},
-        {"zh-Hans", zh},      {"zh-Hant", hant},    {"zh-hant-TW", hant}, {"ko", nullptr}, {"en-GB", nullptr},
-        {"jap", nullptr},
+        {"ja", ja},        {"JA", ja},           {"ja-JP", ja},   {"", ja},           {"zh", zh},       {"zh-Hans", zh},
+        {"zh-Hant", hant}, {"zh-hant-TW", hant}, {"ko", nullptr}, {"en-GB", nullptr}, {"jap", nullptr},
     };
     for (const auto& c : cases) EXPECT_EQ(voices.engineFor(QString::fromLatin1(c.language)), c.engine) << c.language;
 

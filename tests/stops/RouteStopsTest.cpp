@@ -48,7 +48,7 @@ TEST(RouteStops, AFittingFileAddsToTheFareDataRows) {
     EXPECT_TRUE(m.fromFile);
     EXPECT_TRUE(m.problem.isEmpty());
     ASSERT_EQ(m.count(), 3);
-    EXPECT_EQ(m.row(1)->name, QStringLiteral("絵鞆2丁目"));  // the feed's name as written
+    EXPECT_EQ(m.row(1)->name, QStringLiteral("絵鞆2丁目"));       // the feed's name as written
     EXPECT_EQ(m.firstBoardName(), QStringLiteral("絵鞆２丁目"));  // the board's, as the fare data hold it
     EXPECT_EQ(m.lastBoardName(), QStringLiteral("東町ターミナル"));
     EXPECT_EQ(m.row(2)->stopId, QStringLiteral("S1"));
@@ -66,7 +66,8 @@ TEST(RouteStops, WithoutAFittingFileTheFareDataAloneAndWhy) {
         const char* problem;
     } cases[] = {
         {StopsRead{shorter, {}}, "7stops.csv: 停留所が 2 行あり、運賃データの 3 行と合わないため使いません"},
-        {StopsRead{{}, QStringLiteral("2 行目: row が 1 ではありません")}, "7stops.csv: 2 行目: row が 1 ではありません"},
+        {StopsRead{{}, QStringLiteral("2 行目: row が 1 ではありません")},
+         "7stops.csv: 2 行目: row が 1 ではありません"},
     };
     for (const auto& c : cases) {
         const RouteStops m = mergeRouteStops(kBoard, c.file, QStringLiteral("7stops.csv"));

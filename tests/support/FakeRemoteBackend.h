@@ -51,8 +51,9 @@ public:
         performed << c;
         if (onPerform) return onPerform(c);
         if (!current.enabled(c.control))
-            return Outcome::refused(QStringLiteral("disabled"),
-                                    QStringLiteral("「%1」は今は押せません。").arg(fb::remote::controlLabel(c.control)));
+            return Outcome::refused(
+                QStringLiteral("disabled"),
+                QStringLiteral("「%1」は今は押せません。").arg(fb::remote::controlLabel(c.control)));
         switch (c.control) {
         case Control::Forward:
             if (current.row < current.rows) ++current.row;
@@ -62,19 +63,13 @@ public:
             if (current.row > 1) --current.row;
             showRow();
             break;
-        case Control::Clear:
-            current.displayCleared = c.on.value_or(!current.displayCleared);
-            break;
+        case Control::Clear: current.displayCleared = c.on.value_or(!current.displayCleared); break;
         case Control::LateNight:
             current.lateNight = c.on.value_or(!current.lateNight);
             showRow();
             break;
-        case Control::RunStart:
-            current.runActive = true;
-            break;
-        case Control::RunPause:
-            current.runActive = false;
-            break;
+        case Control::RunStart: current.runActive = true; break;
+        case Control::RunPause: current.runActive = false; break;
         case Control::Route:
             current.route = c.route;
             current.section = c.section;
@@ -86,7 +81,8 @@ public:
                 return QString::number(r.number) == c.route && (c.feed.isEmpty() || r.feed == c.feed);
             });
             if (it == library.end())
-                return Outcome::refused(QStringLiteral("no_route"), QStringLiteral("系統 %1 は路線ライブラリーにありません。").arg(c.route));
+                return Outcome::refused(QStringLiteral("no_route"),
+                                        QStringLiteral("系統 %1 は路線ライブラリーにありません。").arg(c.route));
             current.route = c.route;
             current.section = QStringLiteral("1");
             current.row = 1;
@@ -94,12 +90,13 @@ public:
             break;
         }
         case Control::Trip:
-            if (std::none_of(tripList.trips.begin(), tripList.trips.end(), [&](const auto& t) { return t.id == c.trip; }))
-                return Outcome::refused(QStringLiteral("no_trip"), QStringLiteral("便「%1」はありません。").arg(c.trip));
+            if (std::none_of(tripList.trips.begin(), tripList.trips.end(),
+                             [&](const auto& t) { return t.id == c.trip; }))
+                return Outcome::refused(QStringLiteral("no_trip"),
+                                        QStringLiteral("便「%1」はありません。").arg(c.trip));
             for (auto& t : tripList.trips) t.chosen = t.id == c.trip;
             break;
-        default:
-            break;
+        default: break;
         }
         emit stateChanged();
         return Outcome::ok();
@@ -147,14 +144,18 @@ public:
     std::vector<fb::remote::FoundRoute> library{
         {QStringLiteral("minato"), 35, QStringLiteral("中央線"), QStringLiteral("駅前"), QStringLiteral("市役所前"),
          QStringLiteral("終点"), QStringLiteral("見本交通"), 5},
-        {QStringLiteral("minato"), 36, QStringLiteral("病院線"), QStringLiteral("中央病院"), QStringLiteral("駅前ロータリー"),
-         QStringLiteral("中央病院"), QStringLiteral("見本交通"), 9},
+        {QStringLiteral("minato"), 36, QStringLiteral("病院線"), QStringLiteral("中央病院"),
+         QStringLiteral("駅前ロータリー"), QStringLiteral("中央病院"), QStringLiteral("見本交通"), 9},
         {QStringLiteral("yamate"), 36, QStringLiteral("山手病院線"), QString(), QStringLiteral("山手"),
          QStringLiteral("山手病院"), QStringLiteral("山手バス"), 12},
     };
-    fb::remote::TripList tripList{true, QStringLiteral("系統 35 市役所前 → 終点"), false,
-                                  {{QStringLiteral("t0705"), QStringLiteral("07:05"), QStringLiteral("終点"), QStringLiteral("平日"), true, true, true},
-                                   {QStringLiteral("t0805"), QStringLiteral("08:05"), QStringLiteral("終点"), QStringLiteral("平日"), true, false, false}}};
+    fb::remote::TripList tripList{true,
+                                  QStringLiteral("系統 35 市役所前 → 終点"),
+                                  false,
+                                  {{QStringLiteral("t0705"), QStringLiteral("07:05"), QStringLiteral("終点"),
+                                    QStringLiteral("平日"), true, true, true},
+                                   {QStringLiteral("t0805"), QStringLiteral("08:05"), QStringLiteral("終点"),
+                                    QStringLiteral("平日"), true, false, false}}};
     QList<Command> performed;
     BoardState current;
     QImage picture;
@@ -166,8 +167,8 @@ private:
         current.stopName = stops.value(current.row - 1);
         current.nextShown = current.row > 1;
         for (int t = 0; t < fb::remote::kCellCount; ++t)
-            current.cells[t] = t < current.row ? QString::number((current.row - t) * 10 * (current.lateNight ? 2 : 1))
-                                               : QString();
+            current.cells[t] =
+                t < current.row ? QString::number((current.row - t) * 10 * (current.lateNight ? 2 : 1)) : QString();
         QPainter(&picture).fillRect(kRowBand, rowColour(current.row));
         emit boardChanged(QRegion(kRowBand));
     }

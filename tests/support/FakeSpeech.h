@@ -32,7 +32,9 @@ public:
         if (!ended.empty()) emit idle();
     }
     bool speaking() const override { return current_.has_value() || !queue_.empty(); }
-    void showAdjustDialog(QWidget*, const QString& title) override { log_ << name_ + QStringLiteral(": dialog ") + title; }
+    void showAdjustDialog(QWidget*, const QString& title) override {
+        log_ << name_ + QStringLiteral(": dialog ") + title;
+    }
 
     // What is being said has been said to its end.
     void endCurrent() {

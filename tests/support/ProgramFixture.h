@@ -26,8 +26,10 @@ namespace fbtest {
 // Yes to the exit question, OK to anything else.
 inline void answerYes(QDialog& d) {
     auto* box = qobject_cast<QMessageBox*>(&d);
-    if (box && box->button(QMessageBox::Yes)) box->button(QMessageBox::Yes)->click();
-    else d.accept();
+    if (box && box->button(QMessageBox::Yes))
+        box->button(QMessageBox::Yes)->click();
+    else
+        d.accept();
 }
 
 class ProgramTest : public ::testing::Test {

@@ -65,14 +65,38 @@ public:
         time = {DigitColours{b, u, l}, DigitColours{b, u, l}};
         note("digitColours");
     }
-    void setStopNameBackColor(Colour c) override { chimeiBack = c; note("ChimeiBackColor"); }
-    void setStopNameForeColor(Colour c) override { chimeiFore = c; note("ChimeiForeColor"); }
-    void setStopNameFontMode(std::int16_t m) override { chimeiFontMode = m; note("ChimeiFontMode"); }
-    void setStopNameBold(bool b) override { chimeiBold = b; note("ChimeiFontBold"); }
-    void setNextIsMode(std::int16_t m) override { tsugiwaMode = m; note("TsugiwaMode"); }
-    void setNextIsColor(Colour c) override { tsugiwaColor = c; note("TsugiwaColor"); }
-    void setNextIsFontMode(std::int16_t m) override { tsugiwaFontMode = m; note("TsugiwaFontMode"); }
-    void setNextIsBold(bool b) override { tsugiwaBold = b; note("TsugiwaBold"); }
+    void setStopNameBackColor(Colour c) override {
+        chimeiBack = c;
+        note("ChimeiBackColor");
+    }
+    void setStopNameForeColor(Colour c) override {
+        chimeiFore = c;
+        note("ChimeiForeColor");
+    }
+    void setStopNameFontMode(std::int16_t m) override {
+        chimeiFontMode = m;
+        note("ChimeiFontMode");
+    }
+    void setStopNameBold(bool b) override {
+        chimeiBold = b;
+        note("ChimeiFontBold");
+    }
+    void setNextIsMode(std::int16_t m) override {
+        tsugiwaMode = m;
+        note("TsugiwaMode");
+    }
+    void setNextIsColor(Colour c) override {
+        tsugiwaColor = c;
+        note("TsugiwaColor");
+    }
+    void setNextIsFontMode(std::int16_t m) override {
+        tsugiwaFontMode = m;
+        note("TsugiwaFontMode");
+    }
+    void setNextIsBold(bool b) override {
+        tsugiwaBold = b;
+        note("TsugiwaBold");
+    }
     void showBuiltInPanel(int state) override {
         panels.append(state);
         note("builtInPanel");
@@ -83,9 +107,16 @@ public:
         return pictureResult;
     }
     fb::settings::FormInfoRecord GetFormInfo() const override { return form; }
-    void SetFormInfo(const fb::settings::FormInfoRecord& f) override { form = f; note("SetFormInfo"); }
+    void SetFormInfo(const fb::settings::FormInfoRecord& f) override {
+        form = f;
+        note("SetFormInfo");
+    }
     fb::settings::DigitFormat digitFormat(int t) const override { return formats[static_cast<size_t>(t)]; }
-    void setDigitFormat(int t, const fb::settings::DigitFormat& f) override { formats[static_cast<size_t>(t)] = f; ++formatsSet; note("digitFormat"); }
+    void setDigitFormat(int t, const fb::settings::DigitFormat& f) override {
+        formats[static_cast<size_t>(t)] = f;
+        ++formatsSet;
+        note("digitFormat");
+    }
 
     std::array<bool, 51> captionVisible{};
     std::array<Colour, 51> captionColour{};
@@ -101,9 +132,9 @@ public:
     std::array<QVariant, 51> cells{};
     QString stopName;
     int formatsSet = 0;
-    QList<int> panels;        // built-in panel pictures shown, by backlight state
-    QStringList pictures;     // user pictures asked for
-    int pictureResult = 0;    // what showing a user picture answers
+    QList<int> panels;      // built-in panel pictures shown, by backlight state
+    QStringList pictures;   // user pictures asked for
+    int pictureResult = 0;  // what showing a user picture answers
 
     bool operator==(const FakeBoard& o) const {
         return captionVisible == o.captionVisible && captionColour == o.captionColour && numberStyle == o.numberStyle &&
@@ -164,7 +195,8 @@ private:
 // real SetProp.
 class FakeOptions : public fb::views::OptionsPort {
 public:
-    FakeOptions(QStringList& log, fb::views::BoardView& board, const fb::views::PanelView& panel, fb::base::MessageSink& messages)
+    FakeOptions(QStringList& log, fb::views::BoardView& board, const fb::views::PanelView& panel,
+                fb::base::MessageSink& messages)
         : backlight(settings, board, panel, messages), log_(log), board_(board) {}
     fb::settings::SettingsRecord GetOptionInfo() override { return settings; }
     void SetOptionInfo(const fb::settings::SettingsRecord& s) override {

@@ -35,8 +35,8 @@ TEST(TicketPluginInfoTest, SampleWithoutBarcode) {
     want.CanPrintStop = 1;
     EXPECT_EQ(infoOf(basicSample()), want);
     EXPECT_EQ(capabilityLines(infoOf(basicSample())),
-              QStringList({"日付の印字 ---> 可能", "時刻の印字 ---> 不可", "系統番号の印字 ---> 可能", "停名の印字 ---> 可能",
-                           "バーコード印字 ---> 不可", "社名切り替え:---> 不可"}));
+              QStringList({"日付の印字 ---> 可能", "時刻の印字 ---> 不可", "系統番号の印字 ---> 可能",
+                           "停名の印字 ---> 可能", "バーコード印字 ---> 不可", "社名切り替え:---> 不可"}));
 }
 
 TEST(TicketPluginInfoTest, SampleWithBarcodeAndCompanies) {
@@ -51,10 +51,11 @@ TEST(TicketPluginInfoTest, SampleWithBarcodeAndCompanies) {
     want.StopRangeTo = 301;
     want.CompanyCount = 2;
     EXPECT_EQ(infoOf(barcodeSample()), want);
-    EXPECT_EQ(capabilityLines(infoOf(barcodeSample())),
-              QStringList({"日付の印字 ---> 可能", "時刻の印字 ---> 可能", "系統番号の印字 ---> 可能", "停名の印字 ---> 可能",
-                           "バーコード印字 ---> 可能", "バーコード本数 ---> 1", "バーコード系統方式 ---> 連番式",
-                           "設定可能な系統範囲 ---> 1 ～ 999", "停留所認識範囲 ---> 1 ～ 301", "社名切り替え:---> 可能"}));
+    EXPECT_EQ(
+        capabilityLines(infoOf(barcodeSample())),
+        QStringList({"日付の印字 ---> 可能", "時刻の印字 ---> 可能", "系統番号の印字 ---> 可能", "停名の印字 ---> 可能",
+                     "バーコード印字 ---> 可能", "バーコード本数 ---> 1", "バーコード系統方式 ---> 連番式",
+                     "設定可能な系統範囲 ---> 1 ～ 999", "停留所認識範囲 ---> 1 ～ 301", "社名切り替え:---> 可能"}));
 }
 
 TEST(TicketPluginInfoTest, CapabilityLinesOfTheOtherSchemeAndNegativeNumbers) {
@@ -92,10 +93,12 @@ TEST(TicketPluginInfoTest, HeaderKeysAndDefaults) {
 
     // Without BarcodeCount the barcode items are counted; without barcode support the barcode
     // fields stay zero whatever the file says.
-    const QString counted = files.write("counted.4SP", minimalPlugin("Barcode=1", "barcode rect=0,0,90,20 data=12\n"
-                                                                                  "barcode rect=0,30,90,20 data=34"));
+    const QString counted = files.write("counted.4SP", minimalPlugin("Barcode=1",
+                                                                     "barcode rect=0,0,90,20 data=12\n"
+                                                                     "barcode rect=0,30,90,20 data=34"));
     EXPECT_EQ(infoOf(counted).BarcodeCount, 2);
-    const QString off = files.write("off.4SP", minimalPlugin("Barcode=0\nMaxRoute=5", "barcode rect=0,0,90,20 data=12"));
+    const QString off =
+        files.write("off.4SP", minimalPlugin("Barcode=0\nMaxRoute=5", "barcode rect=0,0,90,20 data=12"));
     info = infoOf(off);
     EXPECT_EQ(info.BarcodeCount, 0);
     EXPECT_EQ(info.MaxRoute, 0);
@@ -142,8 +145,8 @@ TEST(TicketPluginCompaniesTest, AppendingLeavesTheChoiceAsItWas) {
 
 TEST(TicketPluginCompaniesTest, ChoosingASecondPluginReplacesTheList) {
     PluginFiles files;
-    const QString second =
-        files.write("second.4SP", minimalPlugin("", "text rect=0,0,10,10 text={company}") + "[Companies]\n山手バス\n\n");
+    const QString second = files.write(
+        "second.4SP", minimalPlugin("", "text rect=0,0,10,10 text={company}") + "[Companies]\n山手バス\n\n");
     QComboBox combo;
     // Choosing a plug-in: the list is emptied, then filled from the plug-in when it offers names.
     for (const QString& path : {barcodeSample(), second}) {
@@ -218,8 +221,8 @@ const InvalidCase kInvalid[] = {
     {"text too long", minimalPlugin("", "text rect=0,0,5,5 text=" + QByteArray(kMaxTemplateChars + 1, 'a'))},
     {"line too long", minimalPlugin("Name=" + QByteArray(kMaxLineChars, 'a'), "line from=0,0 to=1,1")},
     {"file too large", minimalPlugin("", "line from=0,0 to=1,1") + QByteArray(kMaxFileBytes, ';')},
-    {"too many companies", minimalPlugin("", "line from=0,0 to=1,1") + "[Companies]\n" +
-                               QByteArray("社\n").repeated(kMaxCompanies + 1)},
+    {"too many companies",
+     minimalPlugin("", "line from=0,0 to=1,1") + "[Companies]\n" + QByteArray("社\n").repeated(kMaxCompanies + 1)},
 };
 
 void PrintTo(const InvalidCase& c, std::ostream* os) { *os << c.what; }
@@ -253,12 +256,11 @@ TEST_P(InvalidPluginTest, GivesZeroAndLeavesEverythingAsItWas) {
     EXPECT_EQ(picture, blank);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, InvalidPluginTest, ::testing::ValuesIn(kInvalid),
-                         [](const auto& tc) {
-                             std::string n;
-                             for (char c : std::string(tc.param.what)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, InvalidPluginTest, ::testing::ValuesIn(kInvalid), [](const auto& tc) {
+    std::string n;
+    for (char c : std::string(tc.param.what)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return n;
+});
 
 TEST(InvalidPluginPathTest, MissingEmptyAndFolderPaths) {
     PluginFiles files;
@@ -270,14 +272,16 @@ TEST(InvalidPluginPathTest, MissingEmptyAndFolderPaths) {
 }
 
 TEST(PluginFormatTest, BoundsThemselvesAreAccepted) {
-    EXPECT_TRUE(parsePlugin("\xEF\xBB\xBF[4SP]\r\nFormat=1\r\nSize=1000,16\r\n[Draw]\r\n" + manyItems(kMaxItems)).plugin);
+    EXPECT_TRUE(
+        parsePlugin("\xEF\xBB\xBF[4SP]\r\nFormat=1\r\nSize=1000,16\r\n[Draw]\r\n" + manyItems(kMaxItems)).plugin);
     EXPECT_TRUE(parsePlugin(minimalPlugin("", "text rect=0,0,5,5 text=" + QByteArray(kMaxTemplateChars, 'a'))).plugin);
 }
 
 TEST(PluginFormatTest, HandWrittenLeewayAndErrorLine) {
     // Upper-case keys and kinds, full-width blanks between attributes, comments, quoted faces.
-    const auto ok = parsePlugin("; コメント\n[4sp]\n FORMAT = 1 \nSize= 100 , 80\n[DRAW]\n"
-                                "TEXT　rect=0,0,50,20　font=\"ＭＳ 明朝\" text=\"say \"\"hi\"\"\" bold\n");
+    const auto ok = parsePlugin(
+        "; コメント\n[4sp]\n FORMAT = 1 \nSize= 100 , 80\n[DRAW]\n"
+        "TEXT　rect=0,0,50,20　font=\"ＭＳ 明朝\" text=\"say \"\"hi\"\"\" bold\n");
     ASSERT_TRUE(ok.plugin) << ok.error.toStdString();
     ASSERT_EQ(ok.plugin->items.size(), 1u);
     EXPECT_EQ(ok.plugin->items[0].face, "ＭＳ 明朝");

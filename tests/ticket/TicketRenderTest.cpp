@@ -157,8 +157,9 @@ TEST(TicketTextTest, JapaneseTextIsSharpInBothFacesAlsoWhenSqueezed) {
 }
 
 TEST(TicketTextTest, LongStopNamesStayWholeInsideTheirRect) {
-    const PluginDef def = parse("[4SP]\nFormat=1\nSize=160,40\nStop=1\n[Draw]\n"
-                                "text rect=20,10,100,20 font=gothic px=16 bold align=center text={stop}\n");
+    const PluginDef def = parse(
+        "[4SP]\nFormat=1\nSize=160,40\nStop=1\n[Draw]\n"
+        "text rect=20,10,100,20 font=gothic px=16 bold align=center text={stop}\n");
     const QRect r = def.items[0].rect;
     TicketInputs in = inputs();
     // Up to half as wide the name is only narrowed; beyond that it gets smaller too.
@@ -196,8 +197,9 @@ TEST(TicketPreviewTest, DateByTheThreeDateModes) {
     const QDate today(2026, 12, 20);
     settings::SettingsRecord s;
     s.TicketFixedDate = "2008/01/14";
-    const settings::OptionButton modes[] = {settings::OptionButton::TicketDateMode0, settings::OptionButton::TicketDateMode1,
-                                  settings::OptionButton::TicketDateMode2};
+    const settings::OptionButton modes[] = {settings::OptionButton::TicketDateMode0,
+                                            settings::OptionButton::TicketDateMode1,
+                                            settings::OptionButton::TicketDateMode2};
     const PluginDef basic = load(basicSample());
     const PluginDef nagisa = load(barcodeSample());
     QImage previous;
@@ -345,14 +347,15 @@ struct BarcodeCase {
 TEST(TicketBarcodeTest, EveryTypeEncodesWhatTheItemAsks) {
     const BarcodeCase cases[] = {
         {"nw7", "A{route:3}{ticket:2}B", ZXing::BarcodeFormat::Codabar, "04207"},  // the reader drops A and B
-        {"codabar", "{route}-{row}", ZXing::BarcodeFormat::Codabar, ""},  // start and stop letters added
+        {"codabar", "{route}-{row}", ZXing::BarcodeFormat::Codabar, ""},           // start and stop letters added
         {"itf", "{route:4}{ticket:2}", ZXing::BarcodeFormat::ITF, "004207"},
         {"code39", "R{route}-{ticket}", ZXing::BarcodeFormat::Code39, "R42-7"},
         {"code128", "Bus {route}/{row}", ZXing::BarcodeFormat::Code128, "Bus 42/3"},
     };
     for (const BarcodeCase& c : cases) {
-        const PluginDef def = parse("[4SP]\nFormat=1\nSize=300,80\nRoute=1\nBarcode=1\n[Draw]\nbarcode rect=10,10,280,60 type=" +
-                                    QByteArray(c.type) + " data=\"" + c.data + "\"\n");
+        const PluginDef def =
+            parse("[4SP]\nFormat=1\nSize=300,80\nRoute=1\nBarcode=1\n[Draw]\nbarcode rect=10,10,280,60 type=" +
+                  QByteArray(c.type) + " data=\"" + c.data + "\"\n");
         const std::string got = decode(renderTicket(def, inputs()), c.format);
         if (*c.want) {
             EXPECT_EQ(got, c.want) << c.type;
@@ -375,20 +378,22 @@ TEST(TicketBarcodeTest, QuietZonesAtOnePixelAModuleAndNoBarsWhenTooNarrow) {
         const QByteArray item = "barcode rect=4,10,%1,24 type=" + QByteArray(c.type) + " data=\"" + c.data + "\"";
         const PluginDef probe = parse("[4SP]\nFormat=1\nSize=300,44\nRoute=1\nBarcode=1\n[Draw]\n" +
                                       QByteArray(item).replace("%1", "280") + "\n");
-        const int modules = static_cast<int>(barcodeModules(probe.items[0].barcode,
-                                                            fillTemplate(probe, probe.items[0].content, inputs())).size());
+        const int modules = static_cast<int>(
+            barcodeModules(probe.items[0].barcode, fillTemplate(probe, probe.items[0].content, inputs())).size());
         ASSERT_GT(modules, 0) << c.type;
         const int fit = modules + 2 * kBarcodeQuietModules;
         for (int width : {fit, fit - 1}) {
-            const PluginDef def = parse("[4SP]\nFormat=1\nSize=300,44\nRoute=1\nBarcode=1\n[Draw]\n"
-                                        "box rect=0,8,300,28 width=0 fill=#404040\n" +
-                                        QByteArray(item).replace("%1", QByteArray::number(width)) + "\n");
+            const PluginDef def = parse(
+                "[4SP]\nFormat=1\nSize=300,44\nRoute=1\nBarcode=1\n[Draw]\n"
+                "box rect=0,8,300,28 width=0 fill=#404040\n" +
+                QByteArray(item).replace("%1", QByteArray::number(width)) + "\n");
             const QImage img = renderTicket(def, inputs());
             const QRect bars(4, 10, width, 24);
             if (width == fit) {
                 EXPECT_EQ(decode(img, c.format), c.want) << c.type;
                 EXPECT_EQ(inkIn(img, QRect(4, 10, kBarcodeQuietModules, 24)), 0) << c.type;
-                EXPECT_EQ(inkIn(img, QRect(4 + width - kBarcodeQuietModules, 10, kBarcodeQuietModules, 24)), 0) << c.type;
+                EXPECT_EQ(inkIn(img, QRect(4 + width - kBarcodeQuietModules, 10, kBarcodeQuietModules, 24)), 0)
+                    << c.type;
                 EXPECT_GT(inkIn(img, bars), modules * 24 / 4) << c.type;
             } else {
                 // Nothing half-drawn: the band shows through untouched.
@@ -404,7 +409,8 @@ TEST(TicketBarcodeTest, ContentsTheTypeCannotHoldDrawNothing) {
     EXPECT_TRUE(barcodeModules(BarcodeType::Itf, "12a4").empty());
     EXPECT_TRUE(barcodeModules(BarcodeType::Codabar, "A12*B").empty());
     EXPECT_TRUE(barcodeModules(BarcodeType::Code128, "駅").empty());
-    for (const char* odd : {"bus", "A*B", "R42~7"}) EXPECT_TRUE(barcodeModules(BarcodeType::Code39, odd).empty()) << odd;
+    for (const char* odd : {"bus", "A*B", "R42~7"})
+        EXPECT_TRUE(barcodeModules(BarcodeType::Code39, odd).empty()) << odd;
     EXPECT_FALSE(barcodeModules(BarcodeType::Code39, "R-42. $/+%").empty());
     EXPECT_TRUE(barcodeModules(BarcodeType::Code128, QString(kMaxBarcodeChars + 1, u'1')).empty());
     EXPECT_FALSE(barcodeModules(BarcodeType::Itf, "1234").empty());

@@ -14,7 +14,8 @@ using namespace fb::timetable;
 
 namespace {
 
-const QByteArray kHeader = "trip_id,service_id,trip_headsign,direction_id,arrival_1,departure_1,arrival_2,departure_2,arrival_3,departure_3\n";
+const QByteArray kHeader =
+    "trip_id,service_id,trip_headsign,direction_id,arrival_1,departure_1,arrival_2,departure_2,arrival_3,departure_3\n";
 
 TEST(TripTime, ReadsAndWritesTimesPastMidnightAsGtfsDoes) {
     struct Case {
@@ -22,8 +23,15 @@ TEST(TripTime, ReadsAndWritesTimesPastMidnightAsGtfsDoes) {
         int seconds;  // -1: not a time
     };
     const Case cases[] = {
-        {"08:05:09", 8 * 3600 + 5 * 60 + 9}, {"8:05:09", 8 * 3600 + 5 * 60 + 9}, {"25:10:00", 25 * 3600 + 600},
-        {" 07:00:00 ", 7 * 3600}, {"08:60:00", -1}, {"08:00", -1}, {"8:5:9", -1}, {"-1:00:00", -1}, {"", -1},
+        {"08:05:09", 8 * 3600 + 5 * 60 + 9},
+        {"8:05:09", 8 * 3600 + 5 * 60 + 9},
+        {"25:10:00", 25 * 3600 + 600},
+        {" 07:00:00 ", 7 * 3600},
+        {"08:60:00", -1},
+        {"08:00", -1},
+        {"8:5:9", -1},
+        {"-1:00:00", -1},
+        {"", -1},
         {"241:00:00", -1},
     };
     for (const Case& c : cases) {
@@ -102,11 +110,12 @@ TEST(TripFile, WhatIsWrittenReadsBack) {
 }
 
 ServiceCalendar calendar() {
-    const QByteArray text = "service_id,days,start_date,end_date,added,removed\n"
-                            "weekday,1111100,20240401,20250331,,20240429 20240503\n"
-                            "weekend,0000011,20240401,20250331,20240429 20240503,\n"
-                            "festival,0000000,,,20240801,\n"
-                            "broken,11,20240401,20250331,,\n";
+    const QByteArray text =
+        "service_id,days,start_date,end_date,added,removed\n"
+        "weekday,1111100,20240401,20250331,,20240429 20240503\n"
+        "weekend,0000011,20240401,20250331,20240429 20240503,\n"
+        "festival,0000000,,,20240801,\n"
+        "broken,11,20240401,20250331,,\n";
     const CalendarRead r = readServices(text);
     EXPECT_EQ(r.problems, QStringList{QStringLiteral("5 行目: days「11」は 0 と 1 の 7 文字ではありません")});
     return r.calendar;
@@ -120,18 +129,18 @@ TEST(ServiceDays, AServiceRunsOnItsWeekdaysInItsRangeWithDatesAddedAndRemoved) {
         bool runs;
     };
     const Case cases[] = {
-        {"weekday", QDate(2024, 4, 26), true},    // a Friday
-        {"weekday", QDate(2024, 4, 27), false},   // a Saturday
-        {"weekday", QDate(2024, 4, 29), false},   // a holiday Monday, removed
-        {"weekend", QDate(2024, 4, 29), true},    // added
-        {"weekday", QDate(2025, 4, 1), false},    // past the range
-        {"weekday", QDate(2024, 3, 29), false},   // before it
-        {"festival", QDate(2024, 8, 1), true},
-        {"festival", QDate(2024, 8, 2), false},
-        {"broken", QDate(2024, 4, 26), false},
-        {"unknown", QDate(2024, 4, 26), false},
+        {"weekday", QDate(2024, 4, 26), true},   // a Friday
+        {"weekday", QDate(2024, 4, 27), false},  // a Saturday
+        {"weekday", QDate(2024, 4, 29), false},  // a holiday Monday, removed
+        {"weekend", QDate(2024, 4, 29), true},   // added
+        {"weekday", QDate(2025, 4, 1), false},   // past the range
+        {"weekday", QDate(2024, 3, 29), false},  // before it
+        {"festival", QDate(2024, 8, 1), true},  {"festival", QDate(2024, 8, 2), false},
+        {"broken", QDate(2024, 4, 26), false},  {"unknown", QDate(2024, 4, 26), false},
     };
-    for (const Case& k : cases) EXPECT_EQ(c.runsOn(QString::fromLatin1(k.service), k.date), k.runs) << k.service << " " << k.date.toString().toStdString();
+    for (const Case& k : cases)
+        EXPECT_EQ(c.runsOn(QString::fromLatin1(k.service), k.date), k.runs)
+            << k.service << " " << k.date.toString().toStdString();
     const CalendarRead back = readServices(writeServices(c.services()));
     EXPECT_TRUE(back.problems.isEmpty());
     EXPECT_TRUE(back.calendar.runsOn(QStringLiteral("weekend"), QDate(2024, 5, 3)));
@@ -161,7 +170,7 @@ TEST(NextTrip, TheFirstTripLeavingFromARowAtOrAfterATimeOnADayItRuns) {
         {holiday, 7 * 3600, 0, "E1", holiday, 7 * 3600 + 1800},  // the weekend service runs
         {sat, 10 * 60, 0, "N1", fri, 20 * 60},                   // Friday's trip past midnight
         {sat, 9 * 3600, 0, nullptr, {}, 0},
-        {tue, 0, 0, "W1", tue, 7 * 3600},                       // Monday's service was removed
+        {tue, 0, 0, "W1", tue, 7 * 3600},  // Monday's service was removed
     };
     for (const Case& k : cases) {
         const NextTrip n = nextTrip(t, c, k.date, k.seconds, k.row);
@@ -181,9 +190,21 @@ TEST(NextTrip, TheFirstTripLeavingFromARowAtOrAfterATimeOnADayItRuns) {
 namespace {
 
 TEST(ServiceDays, SaidAsATimetableSaysThem) {
-    Service weekday{QStringLiteral("weekday"), {true, true, true, true, true, false, false}, QDate(2020, 4, 1), QDate(2021, 4, 1), {}, {QDate(2020, 4, 29)}};
-    Service weekend{QStringLiteral("weekend"), {false, false, false, false, false, true, true}, QDate(2020, 4, 1), QDate(2021, 4, 1), {QDate(2020, 4, 29)}, {}};
-    Service odd{QStringLiteral("odd"), {true, false, true, false, true, false, false}, QDate(2020, 4, 1), QDate(2021, 4, 1), {}, {}};
+    Service weekday{QStringLiteral("weekday"),
+                    {true, true, true, true, true, false, false},
+                    QDate(2020, 4, 1),
+                    QDate(2021, 4, 1),
+                    {},
+                    {QDate(2020, 4, 29)}};
+    Service weekend{QStringLiteral("weekend"), {false, false, false, false, false, true, true},
+                    QDate(2020, 4, 1),         QDate(2021, 4, 1),
+                    {QDate(2020, 4, 29)},      {}};
+    Service odd{QStringLiteral("odd"),
+                {true, false, true, false, true, false, false},
+                QDate(2020, 4, 1),
+                QDate(2021, 4, 1),
+                {},
+                {}};
     Service dates{QStringLiteral("festival"), {}, {}, {}, {QDate(2020, 8, 1), QDate(2020, 8, 2)}, {}};
     const ServiceCalendar cal({weekday, weekend, odd, dates});
     const struct {
@@ -218,7 +239,12 @@ TEST(FeedValidity, ThePublishersDatesElseTheCalendarsRangeAndWhatTheyMeanOnADay)
     EXPECT_EQ(readFeedInfo(writeFeedInfo({})).known(), false);  // a feed without feed_info.txt
 
     // The calendar's range: weekday services and added dates, not a service of no day.
-    Service weekday{QStringLiteral("weekday"), {true, true, true, true, true, false, false}, QDate(2020, 4, 1), QDate(2021, 3, 31), {}, {}};
+    Service weekday{QStringLiteral("weekday"),
+                    {true, true, true, true, true, false, false},
+                    QDate(2020, 4, 1),
+                    QDate(2021, 3, 31),
+                    {},
+                    {}};
     Service none{QStringLiteral("none"), {}, QDate(2019, 1, 1), QDate(2030, 1, 1), {}, {}};
     Service extra{QStringLiteral("extra"), {}, {}, {}, {QDate(2021, 5, 5)}, {}};
     const FeedValidity range = calendarRange(ServiceCalendar({weekday, none, extra}));

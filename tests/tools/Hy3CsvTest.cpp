@@ -1,5 +1,5 @@
-#include "base/Csv.h"
 #include "Hy3Csv.h"
+#include "base/Csv.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +10,6 @@
 
 #include "support/FileSizeCap.h"
 #include "support/QtPrint.h"
-
 
 namespace {
 
@@ -30,10 +29,8 @@ QString zeros(int n) {
 }
 
 TEST(Hy3Csv, RoundTripKeepsNamesNumbersAndQuoting) {
-    const QString csv = header() + "\n" +
-                        "1,\"県立美術館・文学館前\",1,-1,32767,-32768" + zeros(147) + "\n" +
-                        "2,\"A, \"\"quoted\"\" stop\",2,170" + zeros(149) + "\n" +
-                        "3,,0" + zeros(150) + "\n";
+    const QString csv = header() + "\n" + "1,\"県立美術館・文学館前\",1,-1,32767,-32768" + zeros(147) + "\n" +
+                        "2,\"A, \"\"quoted\"\" stop\",2,170" + zeros(149) + "\n" + "3,,0" + zeros(150) + "\n";
     const auto b = build(csv);
     ASSERT_TRUE(b.error.isEmpty()) << b.error.toStdString();
     ASSERT_EQ(b.records.size(), 3u);
@@ -108,9 +105,11 @@ QString manyRows(int n) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Hy3BuildRefuses,
     ::testing::Values(
-        BadCsv{"name without CP932 form", QStringLiteral("row,name,ticket\n1,駅,1\n2,森鷗外記念館,2\n"), QStringLiteral("3 行目, name 列")},
+        BadCsv{"name without CP932 form", QStringLiteral("row,name,ticket\n1,駅,1\n2,森鷗外記念館,2\n"),
+               QStringLiteral("3 行目, name 列")},
         BadCsv{"above 16 bits", QStringLiteral("row,name,ticket,c1\n1,a,1,32768\n"), QStringLiteral("2 行目, c1 列")},
-        BadCsv{"below 16 bits", QStringLiteral("row,name,ticket,c1,c2\n1,a,1,0,-32769\n"), QStringLiteral("2 行目, c2 列")},
+        BadCsv{"below 16 bits", QStringLiteral("row,name,ticket,c1,c2\n1,a,1,0,-32769\n"),
+               QStringLiteral("2 行目, c2 列")},
         BadCsv{"not a number", QStringLiteral("row,name,ticket\n1,a,x1\n"), QStringLiteral("2 行目, ticket 列")},
         BadCsv{"fraction", QStringLiteral("row,name,ticket,c1\n1,a,1,1.5\n"), QStringLiteral("c1 列")},
         BadCsv{"302 rows", manyRows(302), QStringLiteral("303 行目")},
@@ -123,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
 // What a spreadsheet leaves in a CSV it saves: empty columns after the last one used, and lines of
 // empty cells where rows were deleted. Neither is a stop or a fault; a value under no header is.
 TEST(Hy3Csv, ASpreadsheetsEmptyCellsAreNotStops) {
-    const auto b = build(QStringLiteral("row,name,ticket,c1,,\r\n1,駅前,1,0,,\r\n,,,,,\r\n2,終点,1,170,,\r\n , ,,,,\r\n"));
+    const auto b =
+        build(QStringLiteral("row,name,ticket,c1,,\r\n1,駅前,1,0,,\r\n,,,,,\r\n2,終点,1,170,,\r\n , ,,,,\r\n"));
     ASSERT_TRUE(b.error.isEmpty()) << b.error.toStdString();
     ASSERT_EQ(b.records.size(), 2u);
     EXPECT_EQ(b.records[1].name(), QStringLiteral("終点"));
@@ -205,7 +205,8 @@ TEST(Hy3Csv, TooFewRowsForARoute) {
 }
 
 TEST(Hy3Csv, DumpRefusesWhatTheSimulatorCannotLoad) {
-    for (const QByteArray& b : {QByteArray(), QByteArray("\x00\x00", 2), QByteArray("\xfb\xff", 2), QByteArray("\x2e\x01", 2)})
+    for (const QByteArray& b :
+         {QByteArray(), QByteArray("\x00\x00", 2), QByteArray("\xfb\xff", 2), QByteArray("\x2e\x01", 2)})
         EXPECT_FALSE(dump(b).error.isEmpty()) << b.toHex().toStdString();
 }
 
@@ -326,8 +327,9 @@ TEST_F(Hy3Command, HelpUsageAndRouteFileNames) {
         const char* file;
         bool warned;
     };
-    for (const Case c : {Case{"88.hy3", false}, Case{"88.HY3", false}, Case{"0.hy3", false}, Case{"99999.hy3", false}, Case{"my-route.hy3", true},
-                         Case{"088.hy3", true}, Case{"123456.hy3", true}, Case{"88.csv.hy3", true}}) {
+    for (const Case c :
+         {Case{"88.hy3", false}, Case{"88.HY3", false}, Case{"0.hy3", false}, Case{"99999.hy3", false},
+          Case{"my-route.hy3", true}, Case{"088.hy3", true}, Case{"123456.hy3", true}, Case{"88.csv.hy3", true}}) {
         ASSERT_EQ(run({"build", path("r.csv"), path(c.file)}), 0) << c.file << err.toStdString();
         EXPECT_TRUE(QFile::exists(path(c.file))) << c.file;
         EXPECT_EQ(err.contains(QStringLiteral("系統番号の名前")), c.warned) << c.file << ": " << err.toStdString();

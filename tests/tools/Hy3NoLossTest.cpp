@@ -1,11 +1,11 @@
 // hy3 loses nothing silently: cut files in and out, writes that fail, formulas in names, and an
 // output that is its own input.
 
+#include "Hy3Csv.h"
+#include "Output.h"
 #include "base/Cp932.h"
 #include "base/Csv.h"
 #include "gtfs/GtfsImport.h"
-#include "Hy3Csv.h"
-#include "Output.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +28,8 @@ std::vector<fb::route::hy3::Record> route(int n) {
     for (int i = 0; i < n; ++i) {
         const auto b = build(QStringLiteral("row,name,ticket\n1,停留所%1,%1\n").arg(i + 1));
         fb::route::hy3::Record r = b.records.at(0);
-        for (int k = 0; k < fb::route::hy3::kColumns - 1; ++k) r.columns[size_t(k)] = static_cast<std::int16_t>(k < i ? 150 + 10 * (i - k) : 0);
+        for (int k = 0; k < fb::route::hy3::kColumns - 1; ++k)
+            r.columns[size_t(k)] = static_cast<std::int16_t>(k < i ? 150 + 10 * (i - k) : 0);
         r.columns[fb::route::hy3::kColumns - 1] = static_cast<std::int16_t>(i % 4);
         rows.push_back(r);
     }
@@ -53,7 +54,8 @@ TEST(Hy3Dump, ACutFileIsRefusedWithTheRowsItHolds) {
         const auto refused = dump(cut);
         EXPECT_TRUE(refused.csv.isEmpty()) << c.length;
         EXPECT_TRUE(refused.error.contains(QStringLiteral("5 行あるはず"))) << refused.error.toStdString();
-        EXPECT_TRUE(refused.error.contains(QStringLiteral("%1 行だけ").arg(c.wholeRows))) << refused.error.toStdString();
+        EXPECT_TRUE(refused.error.contains(QStringLiteral("%1 行だけ").arg(c.wholeRows)))
+            << refused.error.toStdString();
 
         const auto partial = dump(cut, true);
         if (c.wholeRows == 0) {
@@ -112,8 +114,12 @@ TEST(Hy3Build, EveryCutOfADumpIsRefusedOrGivesWholeRows) {
 // A name that a spreadsheet would run is written as text, and built back as it was; numbers are
 // left as numbers.
 TEST(Hy3Csv, NamesThatLookLikeFormulasAreDefusedAndComeBack) {
-    const QStringList names{QStringLiteral("=HYPERLINK(\"http://example.com\",\"駅\")"), QStringLiteral("@SUM(1+1)"),
-                            QStringLiteral("+駅"), QStringLiteral("'=既に引用符"), QStringLiteral("-1"), QStringLiteral("'駅前")};
+    const QStringList names{QStringLiteral("=HYPERLINK(\"http://example.com\",\"駅\")"),
+                            QStringLiteral("@SUM(1+1)"),
+                            QStringLiteral("+駅"),
+                            QStringLiteral("'=既に引用符"),
+                            QStringLiteral("-1"),
+                            QStringLiteral("'駅前")};
     std::vector<fb::route::hy3::Record> rows;
     for (const QString& n : names) {
         fb::route::hy3::Record r;
@@ -127,8 +133,12 @@ TEST(Hy3Csv, NamesThatLookLikeFormulasAreDefusedAndComeBack) {
     ASSERT_TRUE(d.error.isEmpty());
     const fb::base::csv::Table t = fb::base::csv::parse(d.csv);
     ASSERT_EQ(t.lines.size(), 1 + rows.size());
-    const QStringList written{QStringLiteral("'=HYPERLINK(\"http://example.com\",\"駅\")"), QStringLiteral("'@SUM(1+1)"),
-                              QStringLiteral("'+駅"), QStringLiteral("''=既に引用符"), QStringLiteral("-1"), QStringLiteral("'駅前")};
+    const QStringList written{QStringLiteral("'=HYPERLINK(\"http://example.com\",\"駅\")"),
+                              QStringLiteral("'@SUM(1+1)"),
+                              QStringLiteral("'+駅"),
+                              QStringLiteral("''=既に引用符"),
+                              QStringLiteral("-1"),
+                              QStringLiteral("'駅前")};
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(t.lines[i + 1].fields.value(1), written[qsizetype(i)]);
         EXPECT_EQ(t.lines[i + 1].fields.value(3), QStringLiteral("-1"));  // a fare stays a number
@@ -144,7 +154,8 @@ TEST(RoutesCsv, FormulaCellsAreDefused) {
     files[QStringLiteral("stops.txt")] =
         "stop_id,stop_name,stop_lat,stop_lon\nS0,@SUM(1+1),42.0,141.0\nS1,終点,42.0,141.1\n";
     files[QStringLiteral("stop_times.txt")] =
-        "trip_id,arrival_time,departure_time,stop_id,stop_sequence\nT1,08:00:00,08:00:00,S0,1\nT1,08:05:00,08:05:00,S1,2\n";
+        "trip_id,arrival_time,departure_time,stop_id,stop_sequence\nT1,08:00:00,08:00:00,S0,1\nT1,08:05:00,08:05:00,S1,"
+        "2\n";
     files[QStringLiteral("routes.txt")] =
         "route_id,agency_id,route_short_name,route_long_name,route_type\n"
         "-R1,A,,\"=HYPERLINK(\"\"http://example.com\"\",\"\"x\"\")\",3\n";
@@ -160,8 +171,10 @@ TEST(RoutesCsv, FormulaCellsAreDefused) {
     EXPECT_EQ(cells.value(1), QStringLiteral("'-R1"));
     EXPECT_EQ(cells.value(2), QStringLiteral("'=HYPERLINK(\"http://example.com\",\"x\")"));
     EXPECT_EQ(cells.value(4), QStringLiteral("'@SUM(1+1)"));
-    EXPECT_EQ(fb::base::csv::restoreFormulaText(cells.value(2)), QStringLiteral("=HYPERLINK(\"http://example.com\",\"x\")"));
-    for (const QString& c : cells) EXPECT_FALSE(c.startsWith(QLatin1Char('=')) || c.startsWith(QLatin1Char('@'))) << c.toStdString();
+    EXPECT_EQ(fb::base::csv::restoreFormulaText(cells.value(2)),
+              QStringLiteral("=HYPERLINK(\"http://example.com\",\"x\")"));
+    for (const QString& c : cells)
+        EXPECT_FALSE(c.startsWith(QLatin1Char('=')) || c.startsWith(QLatin1Char('@'))) << c.toStdString();
 }
 
 class Hy3Run : public ::testing::Test {
@@ -169,7 +182,8 @@ protected:
     // Runs hy3 with its standard output going to stdoutFile (appended to when append).
     int run(const QStringList& args, const QString& stdoutFile = {}, bool append = false) {
         QProcess p;
-        if (!stdoutFile.isEmpty()) p.setStandardOutputFile(stdoutFile, append ? QIODevice::Append : QIODevice::Truncate);
+        if (!stdoutFile.isEmpty())
+            p.setStandardOutputFile(stdoutFile, append ? QIODevice::Append : QIODevice::Truncate);
         p.start(QStringLiteral(FB_BINARY_DIR "/tools/hy3/hy3"), args);
         if (!p.waitForFinished(20000)) return -1;
         out = p.readAllStandardOutput();
@@ -217,7 +231,9 @@ TEST_F(Hy3Run, ADumpThatDoesNotFitLeavesNoCutCsv) {
 
     // Appended to a file that held something: that stays, and only that.
     write(QStringLiteral("log.csv"), "kept\n");
-    const int appended = fbtest::underFileSizeCap(4096, [&] { return run({"dump", path("35.hy3")}, path("log.csv"), true); });
+    const int appended = fbtest::underFileSizeCap(4096, [&] {
+        return run({"dump", path("35.hy3")}, path("log.csv"), true);
+    });
     EXPECT_EQ(appended, 1);
     EXPECT_EQ(read(QStringLiteral("log.csv")), QByteArray("kept\n"));
 
@@ -242,7 +258,8 @@ TEST_F(Hy3Run, ACutRouteFileIsNotDumpedAsAGoodOne) {
     EXPECT_TRUE(err.contains(QStringLiteral("28 行あるはずが、そろっているのは 6 行だけ"))) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("--partial"))) << err.toStdString();
 
-    for (const QStringList& args : {QStringList{"dump", "--partial", path("t.hy3")}, QStringList{"dump", path("t.hy3"), "--partial"}}) {
+    for (const QStringList& args :
+         {QStringList{"dump", "--partial", path("t.hy3")}, QStringList{"dump", path("t.hy3"), "--partial"}}) {
         ASSERT_EQ(run(args), 0) << err.toStdString();
         EXPECT_EQ(out.count('\n'), 7);  // the header and six whole rows
         EXPECT_TRUE(err.contains(QStringLiteral("警告"))) << err.toStdString();

@@ -54,11 +54,14 @@ TEST(TapeCheck, StepsThatMissTheStopsAreWarnedAbout) {
         QString warning;
     };
     const Case cases[] = {
-        {"one step short", QStringLiteral("あいさつ,0,0\r\n次は、中町です。,1,1\r\n"), QStringLiteral("1 行足りません(盤は 中町 で止まります)")},
+        {"one step short", QStringLiteral("あいさつ,0,0\r\n次は、中町です。,1,1\r\n"),
+         QStringLiteral("1 行足りません(盤は 中町 で止まります)")},
         {"one step too many", QStringLiteral("次は、中町です。,1,1\r\n次は、終点です。,1,1\r\nまた,1,1\r\n"),
          QStringLiteral("3 行目: 盤はもう終点(終点)にいる")},
-        {"step flag 2", QStringLiteral("次は、中町です。,1,1\r\n次は、終点です。,2,1\r\n"), QStringLiteral("2 行目: ステップフラグ 2")},
-        {"sound flag 4", QStringLiteral("次は、中町です。,1,4\r\n次は、終点です。,1,1\r\n"), QStringLiteral("1 行目: 音フラグ 4")},
+        {"step flag 2", QStringLiteral("次は、中町です。,1,1\r\n次は、終点です。,2,1\r\n"),
+         QStringLiteral("2 行目: ステップフラグ 2")},
+        {"sound flag 4", QStringLiteral("次は、中町です。,1,4\r\n次は、終点です。,1,1\r\n"),
+         QStringLiteral("1 行目: 音フラグ 4")},
     };
     for (const Case& k : cases) {
         const auto c = checkTape(sjis(k.tape), route(kStops));
@@ -86,7 +89,8 @@ TEST(TapeCheckCommand, FindsTheFareDataBesideTheTape) {
     write(QStringLiteral("88.hy3"), route(kStops));
     write(QStringLiteral("88tp.csv"), sjis(QStringLiteral("あいさつ,0,0\r\n次は、中町です。,1,1\r\n")));
     QProcess p;
-    p.start(QStringLiteral(FB_BINARY_DIR "/tools/hy3/hy3"), {QStringLiteral("check-tape"), dir.filePath(QStringLiteral("88tp.csv"))});
+    p.start(QStringLiteral(FB_BINARY_DIR "/tools/hy3/hy3"),
+            {QStringLiteral("check-tape"), dir.filePath(QStringLiteral("88tp.csv"))});
     ASSERT_TRUE(p.waitForFinished(20000));
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("盤: 2 中町")));

@@ -23,7 +23,10 @@ namespace ui = fb::ui;
 namespace controls = fb::controls;
 
 TEST(Cp932Bytes, LenBCountsDoubleByteCharactersTwice) {
-    const struct { const char* text; int bytes; } cases[] = {
+    const struct {
+        const char* text;
+        int bytes;
+    } cases[] = {
         {"", 0}, {"abc", 3}, {"次は", 4}, {"ｱｲｳ", 3}, {"A市役所ｱ前1", 11},
     };
     for (const auto& c : cases) EXPECT_EQ(ui::LenB_ASCII(QString::fromUtf8(c.text)), c.bytes) << c.text;
@@ -31,14 +34,15 @@ TEST(Cp932Bytes, LenBCountsDoubleByteCharactersTwice) {
 
 TEST(Cp932Bytes, MidBCutsByBytes) {
     const QString mixed = QString::fromUtf8("A市役所ｱ前1");  // A=1 市=2 役=2 所=2 ｱ=1 前=2 1=1
-    const struct { int start, count; const char* expected; } cases[] = {
-        {1, 1, "A"},           {2, 2, "市"},      {1, 5, "A市役"},   {8, 3, "ｱ前"},
-        {11, 5, "1"},          {12, 1, ""},       {40, 2, ""},       {1, 0, ""},
-        {1, 100, "A市役所ｱ前1"}, {8, 1, "ｱ"},      {0, 1, "A"},
+    const struct {
+        int start, count;
+        const char* expected;
+    } cases[] = {
+        {1, 1, "A"}, {2, 2, "市"}, {1, 5, "A市役"},         {8, 3, "ｱ前"}, {11, 5, "1"}, {12, 1, ""},
+        {40, 2, ""}, {1, 0, ""},   {1, 100, "A市役所ｱ前1"}, {8, 1, "ｱ"},   {0, 1, "A"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ui::MidB_ASCII(mixed, c.start, c.count), QString::fromUtf8(c.expected))
-            << c.start << "," << c.count;
+        EXPECT_EQ(ui::MidB_ASCII(mixed, c.start, c.count), QString::fromUtf8(c.expected)) << c.start << "," << c.count;
     // A cut through a double-byte character leaves no whole character of it.
     EXPECT_EQ(ui::MidB_ASCII(mixed, 2, 1), QString(QChar(QChar::ReplacementCharacter)));
     EXPECT_EQ(ui::MidB_ASCII(mixed, 2, 3), QString::fromUtf8("市") + QChar(QChar::ReplacementCharacter));
@@ -52,7 +56,10 @@ TEST(ResourceLibrary, OsNameIsNeverVista) {
 
 TEST(ResourceLibrary, FilterPairsBecomeQtFilters) {
     using namespace std::literals;
-    const struct { std::u16string_view pairs; const char* qt; } cases[] = {
+    const struct {
+        std::u16string_view pairs;
+        const char* qt;
+    } cases[] = {
         {u"Waveサウンド(*.wav)\0*.wav\0MIDIサウンド(*.mid)\0*.mid\0\0"sv, "Waveサウンド(*.wav);;MIDIサウンド(*.mid)"},
         {u"整理券プラグイン(*.4SP)\0*.4SP\0\0"sv, "整理券プラグイン(*.4SP)"},
         {u"画像\0*.bmp;*.gif\0すべて\0*.*\0\0"sv, "画像 (*.bmp *.gif);;すべて (*)"},
@@ -118,7 +125,8 @@ TEST(ResourceLibrary, FolderDialogReturnsTheChosenFolderOrEmpty) {
 
 TEST(ResourceLibrary, ColourDialogCarriesSixteenCustomColoursAndKeepsTheSeventeenth) {
     fb::base::CustomColorTable custom{};
-    for (int i = 0; i < fb::base::kCustomColorCount; ++i) custom[static_cast<size_t>(i)] = 0x00010203u * static_cast<unsigned>(i);
+    for (int i = 0; i < fb::base::kCustomColorCount; ++i)
+        custom[static_cast<size_t>(i)] = 0x00010203u * static_cast<unsigned>(i);
     custom[16] = 0x00ABCDEF;
     fb::base::Colour colour = 0x000000FF;  // red in 0x00BBGGRR
     QColor offered;

@@ -90,7 +90,7 @@ TEST_F(BacklightFixture, UserPictureIsDrawnPixelForPixelWhateverItsName) {
     backlight.apply(1);
     QImage shot(board.size(), QImage::Format_RGB32);
     board.render(&shot);
-    EXPECT_EQ(shot.pixelColor(295, 5), QColor(10, 200, 30));  // near the picture's right edge
+    EXPECT_EQ(shot.pixelColor(295, 5), QColor(10, 200, 30));               // near the picture's right edge
     EXPECT_EQ(shot.pixelColor(305, 5), board::BoardWindow::windowGrey());  // the rest of the window
     EXPECT_TRUE(messages.isEmpty());
 }
@@ -130,7 +130,9 @@ TEST_F(BacklightFixture, TextFileNamedJpgGives481AndStillRecolours) {
     backlight.apply(0);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(titles.at(0), QStringLiteral("エラー"));
-    EXPECT_EQ(messages.at(0), QStringLiteral("エラーです。\r\n\r\nエラーコード：481　指定した画像の内容が不正です。この部分では扱えません。"));
+    EXPECT_EQ(messages.at(0),
+              QStringLiteral(
+                  "エラーです。\r\n\r\nエラーコード：481　指定した画像の内容が不正です。この部分では扱えません。"));
     EXPECT_EQ(board.picture(), before);
     EXPECT_EQ(captionColour(7), QColor(0, 255, 0));
 }
@@ -192,8 +194,8 @@ TEST(BacklightMessages, CodesAndDetailTexts) {
         {5, ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(views::backlightErrorText(c.code), QStringLiteral("エラーです。\r\n\r\nエラーコード：%1").arg(c.code) +
-                                                   QString::fromUtf8(c.detail))
+        EXPECT_EQ(views::backlightErrorText(c.code),
+                  QStringLiteral("エラーです。\r\n\r\nエラーコード：%1").arg(c.code) + QString::fromUtf8(c.detail))
             << c.code;
     }
 }

@@ -2,7 +2,9 @@
 int probe(int a, int b) {
     int r = 0;
     if (a)
-        if (b) r = 1;
-        else r = 2;
+        if (b)
+            r = 1;
+        else
+            r = 2;
     return r;
 }

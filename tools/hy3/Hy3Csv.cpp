@@ -39,9 +39,10 @@ DumpResult dump(const QByteArray& fileBytes, bool partialRows) {
     }
     d.wholeRows = p.completeRecords;
     if (p.completeRecords < p.count) {
-        const QString what = QStringLiteral("ファイルが途中で切れています。%1 行あるはずが、そろっているのは %2 行だけです")
-                                 .arg(p.count)
-                                 .arg(p.completeRecords);
+        const QString what =
+            QStringLiteral("ファイルが途中で切れています。%1 行あるはずが、そろっているのは %2 行だけです")
+                .arg(p.count)
+                .arg(p.completeRecords);
         if (!partialRows) {
             d.error = what + QStringLiteral("(そろった行だけを出すには --partial を付けます)");
             return d;
@@ -91,8 +92,7 @@ BuildResult build(const QString& csvText) {
         return fail(t.lines.front().number, {}, QStringLiteral("データ列は c1 から c150 までです"));
     for (qsizetype i = 3; i < names.size(); ++i)
         if (names[i] != QStringLiteral("c%1").arg(i - 2))
-            return fail(t.lines.front().number, header[i],
-                        QStringLiteral("見出しは c%1 であるべきです").arg(i - 2));
+            return fail(t.lines.front().number, header[i], QStringLiteral("見出しは c%1 であるべきです").arg(i - 2));
 
     for (size_t li = 1; li < t.lines.size(); ++li) {
         const base::csv::Line& line = t.lines[li];
@@ -107,9 +107,11 @@ BuildResult build(const QString& csvText) {
         // A writer that was cut off leaves a last line without its end, usually short of cells.
         if (!line.ended && (line.fields.size() < names.size() ||
                             (line.fields.size() == names.size() && line.fields.last().trimmed().isEmpty())))
-            return fail(line.number, {},
-                        QStringLiteral("最後の行が行の終わりなしに途中で切れています(書き込みが途中で止まったファイルのようです)。"
-                                       "元のファイルから作り直してください。切れていないなら、最後の行のあとに改行を入れてください"));
+            return fail(
+                line.number, {},
+                QStringLiteral(
+                    "最後の行が行の終わりなしに途中で切れています(書き込みが途中で止まったファイルのようです)。"
+                    "元のファイルから作り直してください。切れていないなら、最後の行のあとに改行を入れてください"));
         route::hy3::Record rec;
         const QString name = base::csv::restoreFormulaText(line.fields.value(1));
         const base::cp932::Encoded enc = base::cp932::encode(name);
@@ -118,13 +120,16 @@ BuildResult build(const QString& csvText) {
                         QStringLiteral("「%1」はシフトJISで表せません").arg(enc.badChar));
         const route::hy3::FittedName fit = route::hy3::fitName(enc.bytes);
         if (fit.cut)
-            b.warnings << QStringLiteral("%1 行目, name 列: 名前が長すぎるため %2 バイトで切りました").arg(line.number).arg(fit.bytes.size());
+            b.warnings << QStringLiteral("%1 行目, name 列: 名前が長すぎるため %2 バイトで切りました")
+                              .arg(line.number)
+                              .arg(fit.bytes.size());
         rec.nameBytes = fit.bytes;
         const QString split = splitOnBoard(enc.bytes);
         if (!split.isEmpty())
-            b.warnings << QStringLiteral("%1 行目, name 列: 「%2」の「%3」は盤で二つのコマに割れて表示されます"
-                                         "(盤は 2 バイトずつ 1 コマに描くため、手前の半角文字が奇数個だと全角文字がずれます)。"
-                                         "半角文字を全角にするか、偶数個にしてください")
+            b.warnings << QStringLiteral(
+                              "%1 行目, name 列: 「%2」の「%3」は盤で二つのコマに割れて表示されます"
+                              "(盤は 2 バイトずつ 1 コマに描くため、手前の半角文字が奇数個だと全角文字がずれます)。"
+                              "半角文字を全角にするか、偶数個にしてください")
                               .arg(line.number)
                               .arg(name, split);
         for (qsizetype col = 2; col < std::min(line.fields.size(), names.size()); ++col) {
@@ -150,7 +155,8 @@ BuildResult build(const QString& csvText) {
     if (b.records.empty())
         return fail(t.lines.front().number + 1, {}, QStringLiteral("見出しのあとに停留所の行がありません"));
     if (b.records.size() == 1)
-        b.warnings << QStringLiteral("停留所が 1 行だけです。区間は行数より小さくなければならないので、盤には設定できません");
+        b.warnings << QStringLiteral(
+            "停留所が 1 行だけです。区間は行数より小さくなければならないので、盤には設定できません");
     return b;
 }
 
@@ -168,8 +174,9 @@ QString routeFileNameProblem(const QString& fileName) {
     static const QRegularExpression routeFile(QStringLiteral("^(0|[1-9][0-9]{0,4})\\.hy3$"),
                                               QRegularExpression::CaseInsensitiveOption);
     if (routeFile.match(fileName).hasMatch()) return {};
-    return QStringLiteral("盤が読むのは系統番号の名前のファイル(系統 88 なら 88.hy3、先頭に 0 を付けない)です。"
-                          "「%1」は盤からは読めないので、名前を変えてください")
+    return QStringLiteral(
+               "盤が読むのは系統番号の名前のファイル(系統 88 なら 88.hy3、先頭に 0 を付けない)です。"
+               "「%1」は盤からは読めないので、名前を変えてください")
         .arg(fileName);
 }
 
@@ -182,8 +189,9 @@ BuildResult buildBytes(const QByteArray& csvBytes) {
     const QString head = open(csvBytes);
     if (!open.hasError()) {
         BuildResult b;
-        b.error = QStringLiteral("%1 行目: ファイルが文字の途中で切れています(書き込みが途中で止まったファイルのようです)。"
-                                 "元のファイルから作り直してください")
+        b.error = QStringLiteral(
+                      "%1 行目: ファイルが文字の途中で切れています(書き込みが途中で止まったファイルのようです)。"
+                      "元のファイルから作り直してください")
                       .arg(head.count(QLatin1Char('\n')) + 1);
         return b;
     }
@@ -198,8 +206,9 @@ BuildResult buildBytes(const QByteArray& csvBytes) {
         start = end + 1;
     }
     BuildResult b;
-    b.error = QStringLiteral("%1 行目: UTF-8 として読めないバイトがあります(シフトJIS で保存したファイルかもしれません。"
-                             "UTF-8 で保存し直してください)")
+    b.error = QStringLiteral(
+                  "%1 行目: UTF-8 として読めないバイトがあります(シフトJIS で保存したファイルかもしれません。"
+                  "UTF-8 で保存し直してください)")
                   .arg(line);
     return b;
 }

@@ -29,8 +29,9 @@ bool looksUtf8(const QByteArray& bytes) {
 TapeCheck checkTape(const QByteArray& tapeBytes, const std::optional<QByteArray>& fareBytes) {
     TapeCheck c;
     if (looksUtf8(tapeBytes)) {
-        c.error = QStringLiteral("UTF-8 で保存されています。盤はシフトJIS として読むので、文字化けした文を読み上げます。"
-                                 "iconv -f UTF-8 -t CP932 で変えてください");
+        c.error = QStringLiteral(
+            "UTF-8 で保存されています。盤はシフトJIS として読むので、文字化けした文を読み上げます。"
+            "iconv -f UTF-8 -t CP932 で変えてください");
         return c;
     }
     const std::vector<route::TapeRow> rows = route::tapefile::parse(tapeBytes);
@@ -56,14 +57,20 @@ TapeCheck checkTape(const QByteArray& tapeBytes, const std::optional<QByteArray>
         if (step) {
             ++steps;
             if (!stops.empty() && at + 1 == stops.size())
-                c.warnings << QStringLiteral("%1 行目: 盤はもう終点(%2)にいるので、この行では進みません").arg(i + 1).arg(stops.back());
+                c.warnings << QStringLiteral("%1 行目: 盤はもう終点(%2)にいるので、この行では進みません")
+                                  .arg(i + 1)
+                                  .arg(stops.back());
             else
                 ++at;
         }
         if (r.StepFlag != 0 && r.StepFlag != 1)
-            c.warnings << QStringLiteral("%1 行目: ステップフラグ %2 は「進まない」と同じです(進むのは 1 だけです)").arg(i + 1).arg(r.StepFlag);
+            c.warnings << QStringLiteral("%1 行目: ステップフラグ %2 は「進まない」と同じです(進むのは 1 だけです)")
+                              .arg(i + 1)
+                              .arg(r.StepFlag);
         if (r.SoundFlag < 0 || r.SoundFlag > 3)
-            c.warnings << QStringLiteral("%1 行目: 音フラグ %2 では音は鳴りません(1〜3 で鳴ります)").arg(i + 1).arg(r.SoundFlag);
+            c.warnings << QStringLiteral("%1 行目: 音フラグ %2 では音は鳴りません(1〜3 で鳴ります)")
+                              .arg(i + 1)
+                              .arg(r.SoundFlag);
         const QString shown = stops.empty() ? (step ? QStringLiteral("進む") : QStringLiteral("そのまま"))
                                             : QStringLiteral("%1 %2").arg(at + 1).arg(stops[at]);
         c.report += QStringLiteral("送り %1\t盤: %2\tステップ %3\t音 %4\t%5\n")

@@ -7,15 +7,15 @@
 //   hy3 check-tape TPCSV [FILE]
 //                          what each press of the tape speaks and shows on the route
 
-#include "gtfs/ImportJob.h"
 #include "Hy3Csv.h"
 #include "Output.h"
 #include "TapeCheck.h"
+#include "gtfs/ImportJob.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -103,7 +103,8 @@ int runDump(const QString& path, bool partial) {
 
 int runBuild(const QString& csvPath, const QString& outPath) {
     if (fb::hy3tool::sameFile(csvPath, outPath)) {
-        err(QStringLiteral("hy3: %1: 入力の CSV と同じファイルです。上書きすると CSV がなくなるので、別の名前を指定してください")
+        err(QStringLiteral(
+                "hy3: %1: 入力の CSV と同じファイルです。上書きすると CSV がなくなるので、別の名前を指定してください")
                 .arg(outPath));
         return 1;
     }
@@ -168,7 +169,8 @@ int runCheckTape(const QString& tapePath, QString farePath) {
     }
     const fb::hy3tool::TapeCheck c = fb::hy3tool::checkTape(tape, fare);
     if (!c.error.isEmpty()) {
-        err(QStringLiteral("hy3: %1: %2").arg(fare && c.error.contains(QStringLiteral("運賃")) ? farePath : tapePath, c.error));
+        err(QStringLiteral("hy3: %1: %2")
+                .arg(fare && c.error.contains(QStringLiteral("運賃")) ? farePath : tapePath, c.error));
         return 1;
     }
     const int written = out(c.report);
@@ -210,10 +212,13 @@ int runImport(const QString& feedPath, const QString& outDir) {
         err(QStringLiteral("hy3: 何も書き出していません"));
         return 1;
     }
-    err(QStringLiteral("hy3: %1 に %2 系統 (路線 %3 のうち %4) を書き出しました。停留所 %5 行、警告 %6 件%7。一覧は routes.csv です")
-            .arg(outDir, QString::number(r.routes.size()), QString::number(r.routesInFeed), QString::number(r.routesWritten),
-                 QString::number(r.stopRows), QString::number(r.warnings.size()),
-                 r.missingPairs > 0 ? QStringLiteral("、運賃の見つからない乗車区間 %1 組 (空欄にしました)").arg(r.missingPairs) : QString()));
+    err(QStringLiteral("hy3: %1 に %2 系統 (路線 %3 のうち %4) を書き出しました。停留所 %5 行、警告 %6 件%7。一覧は "
+                       "routes.csv です")
+            .arg(outDir, QString::number(r.routes.size()), QString::number(r.routesInFeed),
+                 QString::number(r.routesWritten), QString::number(r.stopRows), QString::number(r.warnings.size()),
+                 r.missingPairs > 0
+                     ? QStringLiteral("、運賃の見つからない乗車区間 %1 組 (空欄にしました)").arg(r.missingPairs)
+                     : QString()));
     return 0;
 }
 
@@ -222,8 +227,8 @@ int runImport(const QString& feedPath, const QString& outDir) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.size() == 1 && (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h") ||
-                             args[0] == QLatin1String("help"))) {
+    if (args.size() == 1 &&
+        (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h") || args[0] == QLatin1String("help"))) {
         return out(QString::fromUtf8(kHelp));
     }
     if (args.size() == 2 && args[0] == QLatin1String("dump")) return runDump(args[1], false);
@@ -234,7 +239,8 @@ int main(int argc, char** argv) {
     if ((args.size() == 2 || args.size() == 3) && args[0] == QLatin1String("check-tape"))
         return runCheckTape(args[1], args.value(2));
     // A known command with the wrong arguments gets its own line.
-    if (!args.isEmpty() && args[0] == QLatin1String("dump")) return usage(QStringLiteral("usage: hy3 dump [--partial] FILE"));
+    if (!args.isEmpty() && args[0] == QLatin1String("dump"))
+        return usage(QStringLiteral("usage: hy3 dump [--partial] FILE"));
     if (!args.isEmpty() && args[0] == QLatin1String("build")) return usage(QStringLiteral("usage: hy3 build CSV FILE"));
     if (!args.isEmpty() && args[0] == QLatin1String("import-gtfs"))
         return usage(QStringLiteral("usage: hy3 import-gtfs FEED OUTDIR"));

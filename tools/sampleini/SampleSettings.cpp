@@ -7,8 +7,8 @@
 
 namespace fb::sampleini {
 
-settings::settingsfile::Contents sampleSettings(const QString& settingsFile, const QString& sampleDir, SampleNames names,
-                                      const QRect& screen) {
+settings::settingsfile::Contents sampleSettings(const QString& settingsFile, const QString& sampleDir,
+                                                SampleNames names, const QRect& screen) {
     settings::settingsfile::Contents c;
     settings::SettingsRecord& s = c.settings;
     const QString absolute = QDir::cleanPath(QDir(sampleDir).absolutePath());
@@ -16,9 +16,9 @@ settings::settingsfile::Contents sampleSettings(const QString& settingsFile, con
     if (relative.isEmpty()) relative = QStringLiteral(".");
     // The settings file holds CP932 only: a folder it cannot hold (a clone under /home/müller, say)
     // would come back as "?". The program is then started in the sample folder, which "." names.
-    const QString dir = names == SampleNames::Seed           ? relative
+    const QString dir = names == SampleNames::Seed             ? relative
                         : base::cp932::representable(absolute) ? absolute
-                                                         : QStringLiteral(".");
+                                                               : QStringLiteral(".");
     const QString sounds = base::cp932::representable(relative) ? relative : absolute;
     const auto sound = [&](const char* name) { return sounds + QLatin1Char('/') + QLatin1String(name); };
     s.FareDataDir = dir;

@@ -24,6 +24,7 @@ enum class SampleNames {
 // written. screen is the screen the panel is placed on (its bottom-right corner); an invalid
 // rectangle puts the panel beside the board.
 settings::settingsfile::Contents sampleSettings(const QString& settingsFile, const QString& sampleDir,
-                                      SampleNames names = SampleNames::InPlace, const QRect& screen = QRect());
+                                                SampleNames names = SampleNames::InPlace,
+                                                const QRect& screen = QRect());
 
 }  // namespace fb::sampleini

@@ -27,14 +27,16 @@ void err(const QString& s) {
 
 int main(int argc, char** argv) {
     using fb::sampleini::SampleNames;
-    const SampleNames names = argc > 1 && std::strcmp(argv[1], "--seed") == 0 ? SampleNames::Seed : SampleNames::InPlace;
+    const SampleNames names =
+        argc > 1 && std::strcmp(argv[1], "--seed") == 0 ? SampleNames::Seed : SampleNames::InPlace;
     // With a display, place the panel on its screen; without one, write the file all the same.
     // A display that cannot be reached (a stale DISPLAY) counts as none instead of ending the tool.
     // A seed is placed by the start that copies it, so it never looks for a display.
     const bool display = names == SampleNames::InPlace &&
                          (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
     if (display && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb;offscreen" : "wayland;xcb;offscreen");
+        qputenv("QT_QPA_PLATFORM",
+                qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb;offscreen" : "wayland;xcb;offscreen");
     std::unique_ptr<QCoreApplication> app;
     if (display)
         app = std::make_unique<QGuiApplication>(argc, argv);

@@ -27,7 +27,8 @@ std::vector<float> chime(const std::vector<Strike>& strikes, double seconds, dou
             double v = 0;
             for (const Partial& p : partials) {
                 if (s.freq * p.ratio >= kRate / 2.0) continue;
-                v += p.amp * std::exp(-t / (s.decay * p.decayScale)) * std::sin(2 * std::numbers::pi * s.freq * p.ratio * t);
+                v += p.amp * std::exp(-t / (s.decay * p.decayScale)) *
+                     std::sin(2 * std::numbers::pi * s.freq * p.ratio * t);
             }
             acc[i] += s.amp * attack * v;
         }
@@ -97,11 +98,15 @@ QByteArray smf(const std::vector<Note>& notes, double bpm, const std::vector<int
         const auto on = static_cast<std::uint32_t>(std::lround(n.at * kTicks));
         const auto off = static_cast<std::uint32_t>(std::lround((n.at + n.length) * kTicks));
         const auto ch = static_cast<unsigned char>(n.channel & 0x0F);
-        events.push_back({on, 1, {static_cast<unsigned char>(0x90 | ch), static_cast<unsigned char>(n.key), static_cast<unsigned char>(n.velocity)}});
+        events.push_back({on,
+                          1,
+                          {static_cast<unsigned char>(0x90 | ch), static_cast<unsigned char>(n.key),
+                           static_cast<unsigned char>(n.velocity)}});
         events.push_back({off, 0, {static_cast<unsigned char>(0x80 | ch), static_cast<unsigned char>(n.key), 0}});
     }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const Event& a, const Event& b) { return a.tick != b.tick ? a.tick < b.tick : a.order < b.order; });
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+        return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
+    });
 
     QByteArray track;
     const auto tempo = static_cast<std::uint32_t>(std::lround(60'000'000.0 / bpm));
@@ -169,8 +174,8 @@ std::vector<QString> writeAll(const QString& folder) {
         std::vector<float> samples;
     };
     // Note frequencies in Hz.
-    const double C5 = 523.25, E5 = 659.26, F5 = 698.46, G5 = 783.99, A5 = 880.0, B5 = 987.77, C6 = 1046.5,
-                 E6 = 1318.5, F6 = 1396.9, G6 = 1568.0;
+    const double C5 = 523.25, E5 = 659.26, F5 = 698.46, G5 = 783.99, A5 = 880.0, B5 = 987.77, C6 = 1046.5, E6 = 1318.5,
+                 F6 = 1396.9, G6 = 1568.0;
     const Wave waves[] = {
         // a soft two-tone chime when the route is set
         {"route-set.wav", chime({{G5, 0.0, 0.45}, {E5, 0.42, 0.6}}, 1.8, 0.45)},

@@ -72,7 +72,9 @@ int demo(QApplication& app) {
 // last one.
 class FrameCounter : public QObject {
 public:
-    explicit FrameCounter(fb::controls::PlainStopNameDisplay& d) : d_(d), last_(d.canvasLeft()) { d.installEventFilter(this); }
+    explicit FrameCounter(fb::controls::PlainStopNameDisplay& d) : d_(d), last_(d.canvasLeft()) {
+        d.installEventFilter(this);
+    }
     void reset() {
         frames = 0;
         pixels = 0;
@@ -199,12 +201,12 @@ int main(int argc, char** argv) {
         const double perStep = speed / 200.0 + speed / 200;  // pixels a step moves the name
         // While the name moves every step is 1/64 s; a pass that ended pauses for the wait.
         const double moving = s - frames.passes * pause / 1000.0;
-        std::printf("scrolled %.1f s: CPU %.3f s (user %.3f, system %.3f) = %.2f %% of one core, UI thread %.2f %%; "
-                    "%ld frames (%.1f a second), %ld passes ended; the name moved %.1f pixels a second "
-                    "while moving (expected %.1f)\n",
-                    s, user + sys, user, sys, 100.0 * (user + sys) / s, 100.0 * ui / s, frames.frames,
-                    frames.frames / s, frames.passes, moving > 0 ? frames.pixels / moving : 0.0,
-                    perStep * fb::controls::chimei::kStepsPerSecond);
+        std::printf(
+            "scrolled %.1f s: CPU %.3f s (user %.3f, system %.3f) = %.2f %% of one core, UI thread %.2f %%; "
+            "%ld frames (%.1f a second), %ld passes ended; the name moved %.1f pixels a second "
+            "while moving (expected %.1f)\n",
+            s, user + sys, user, sys, 100.0 * (user + sys) / s, 100.0 * ui / s, frames.frames, frames.frames / s,
+            frames.passes, moving > 0 ? frames.pixels / moving : 0.0, perStep * fb::controls::chimei::kStepsPerSecond);
         app.quit();
     });
     return app.exec();

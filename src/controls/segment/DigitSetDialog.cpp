@@ -18,8 +18,7 @@
 
 namespace fb::controls {
 
-DigitSetDialog::DigitSetDialog(QWidget* owner, int places, int zeroMode, int shift, int fillZero)
-    : QDialog(owner) {
+DigitSetDialog::DigitSetDialog(QWidget* owner, int places, int zeroMode, int shift, int fillZero) : QDialog(owner) {
     setObjectName(QStringLiteral("dlg100"));
     setWindowTitle(QStringLiteral("数字表示の設定"));
     const int keta = std::clamp(places, 1, 15);

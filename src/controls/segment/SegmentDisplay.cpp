@@ -105,7 +105,7 @@ void SegmentDisplay::DrawDegit() {
     const std::u32string places = segment::placeChars(value_, p);
     shown_ = QString::fromUcs4(places.data(), static_cast<qsizetype>(places.size()));
     segment::drawFace(face_, places, degitStyle_, degitSize_, profile_.bold, profile_.charExtra,
-                    {backColor_, baseForeColor_, degitForeColor_});
+                      {backColor_, baseForeColor_, degitForeColor_});
     update();
     emit pictureChanged();
 }

@@ -121,8 +121,8 @@ const GlyphMask& glyphMask(int degitStyle, int degitSize, bool bold, char32_t ch
     return cache.emplace(key, makeMask(style, size, bold, ch)).first->second;
 }
 
-void drawFace(QImage& image, const std::u32string& places, int degitStyle, int degitSize, bool bold,
-              int charExtra, const FaceColours& colours) {
+void drawFace(QImage& image, const std::u32string& places, int degitStyle, int degitSize, bool bold, int charExtra,
+              const FaceColours& colours) {
     const SizeClass sc = sizeClass(degitSize);
     const int n = static_cast<int>(places.size());
     const int w = n * sc.placeWidth, h = sc.height;
@@ -142,8 +142,10 @@ void drawFace(QImage& image, const std::u32string& places, int degitStyle, int d
             for (int x = 0; x < sc.placeWidth; ++x) {
                 const int px = x0 + x;
                 if (px >= w) break;
-                if (on && on->at(x, y)) row[px] = lit;
-                else if (eight.at(x, y)) row[px] = unlit;
+                if (on && on->at(x, y))
+                    row[px] = lit;
+                else if (eight.at(x, y))
+                    row[px] = unlit;
             }
         }
     }

@@ -53,10 +53,8 @@ bool isNumberType(const QVariant& v) {
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Float:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
+    case QMetaType::Double: return true;
+    default: return false;
     }
 }
 
@@ -65,8 +63,7 @@ bool isIntegerType(const QVariant& v) {
 }
 
 const QRegularExpression& numericPattern() {
-    static const QRegularExpression re(
-        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eEdD][+-]?\\d+)?$"));
+    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eEdD][+-]?\\d+)?$"));
     return re;
 }
 
@@ -133,18 +130,14 @@ QVariant applyZeroMode(const QVariant& v, int zeroMode) {
     const QVariant blank = QString();
     const QVariant zero = 0;
     switch (zeroMode) {
-    case 0:
-        return (empty || isZero) ? blank : v;
-    case 1:
-        return (empty || isZero) ? zero : v;
+    case 0: return (empty || isZero) ? blank : v;
+    case 1: return (empty || isZero) ? zero : v;
     case 2:
         // -1 first: a value turned into 0 is not tested again.
         if (isMinusOne) return zero;
         return isZero ? blank : v;
-    case 3:
-        return (empty || isZero || isMinusOne) ? zero : v;
-    default:
-        return v;
+    case 3: return (empty || isZero || isMinusOne) ? zero : v;
+    default: return v;
     }
 }
 

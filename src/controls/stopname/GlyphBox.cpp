@@ -10,8 +10,7 @@
 namespace fb::controls::chimei {
 
 GlyphBox::GlyphBox()
-    : image_(kGlyphBox, kGlyphBox, QImage::Format_RGB32),
-      face_(QString::fromUtf8(ui::kFaceGothic)),
+    : image_(kGlyphBox, kGlyphBox, QImage::Format_RGB32), face_(QString::fromUtf8(ui::kFaceGothic)),
       pixelSize_(kGlyphPixelSize) {
     clear();
 }

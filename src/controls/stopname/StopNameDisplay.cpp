@@ -4,8 +4,8 @@
 #include "ui/QtColour.h"
 
 #include <QElapsedTimer>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 #include <cmath>
 #include <type_traits>
@@ -58,10 +58,8 @@ qint64 monotonicMicros() {
 }  // namespace
 
 PlainStopNameDisplay::PlainStopNameDisplay(QWidget* parent)
-    : QWidget(parent),
-      canvas_(kFrameWidth, kCanvasHeight, QImage::Format_RGB32),
-      target_(std::make_unique<Target>(*this)),
-      clock_(&monotonicMicros) {
+    : QWidget(parent), canvas_(kFrameWidth, kCanvasHeight, QImage::Format_RGB32),
+      target_(std::make_unique<Target>(*this)), clock_(&monotonicMicros) {
     resize(kFrameWidth, kCanvasHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     clearCanvas();
@@ -141,9 +139,7 @@ void PlainStopNameDisplay::repaintShown() {
     emit pictureChanged();
 }
 
-void PlainStopNameDisplay::setClock(Clock clock) {
-    clock_ = clock ? std::move(clock) : Clock(&monotonicMicros);
-}
+void PlainStopNameDisplay::setClock(Clock clock) { clock_ = clock ? std::move(clock) : Clock(&monotonicMicros); }
 
 void PlainStopNameDisplay::runDueSteps() {
     stepping_ = true;
@@ -286,8 +282,10 @@ T storedValue(const QVariantMap& stored, const char* name, T fallback) {
     bool ok = false;
     const qlonglong v = it->toLongLong(&ok);
     if (!ok) return fallback;
-    if constexpr (std::is_same_v<T, bool>) return v != 0;
-    else return static_cast<T>(v);
+    if constexpr (std::is_same_v<T, bool>)
+        return v != 0;
+    else
+        return static_cast<T>(v);
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ void closeSynth(void* p) {
 void* openSynth(const char* soundFont, int rate) {
     if (!soundFont || rate <= 0) return nullptr;
     // FluidSynth reports to stderr by default; a bad file is silent here.
-    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+        fluid_set_log_function(level, nullptr, nullptr);
     auto* s = new Synth;
     s->settings = new_fluid_settings();
     if (!s->settings) {
@@ -76,8 +77,9 @@ size_t render(void* p, const unsigned char* smf, size_t size, size_t maxFrames, 
     while (frames < maxFrames) {
         // The player itself goes on for seconds after the last voice; the tune ends at its last tick
         // here and rings out below. A file that failed to load has no ticks at all.
-        const bool playing = fluid_player_get_status(player) == FLUID_PLAYER_PLAYING &&
-                             (frames == 0 || fluid_player_get_current_tick(player) < fluid_player_get_total_ticks(player));
+        const bool playing =
+            fluid_player_get_status(player) == FLUID_PLAYER_PLAYING &&
+            (frames == 0 || fluid_player_get_current_tick(player) < fluid_player_get_total_ticks(player));
         if (!playing) {
             if (tail == 0) endFrames = frames;
             if (tail >= maxTail || (fluid_synth_get_active_voice_count(synth) == 0 && frames - lastLoud > rate / 10))

@@ -15,7 +15,8 @@ using namespace layout;
 DigitsPage::DigitsPage(QWidget* dialog, PageHost& host)
     : OptionsPage(2, QStringLiteral("デジタル部品と情報用数字"), dialog, host) {
     auto* f50 = frame(this, QStringLiteral("Frame5_0"),
-                      QStringLiteral("デジタル部品の背景色と文字色（時計つきの場合はこの部分も同色となります）"), 150, 285, 7710, 825);
+                      QStringLiteral("デジタル部品の背景色と文字色（時計つきの場合はこの部分も同色となります）"), 150,
+                      285, 7710, 825);
     const char* names[3] = {"背景色：", "未発光時の文字色：", "発光時の文字色："};
     const int lab[3][2] = {{75, 450}, {1740, 465}, {4335, 465}};
     const int btn[3][2] = {{705, 390}, {3270, 375}, {5700, 405}};
@@ -35,7 +36,11 @@ DigitsPage::DigitsPage(QWidget* dialog, PageHost& host)
     M_Degit1_->setValue(QStringLiteral("123"));
 
     auto* f51 = frame(this, QStringLiteral("Frame5_1"), QStringLiteral("情報用数字の設定"), 150, 1245, 7755, 3060);
-    struct C { int index; const char* text; int l, t, w, h; };
+    struct C {
+        int index;
+        const char* text;
+        int l, t, w, h;
+    };
     const C checks[5] = {
         {0, "停留所の順番（区間・個数）を、　　　　　　  コマ目に表示する。", 285, 435, 5100, 285},
         {1, "整理券番号を、  　　　　　　コマ目に表示する。", 285, 915, 4410, 285},
@@ -48,7 +53,8 @@ DigitsPage::DigitsPage(QWidget* dialog, PageHost& host)
     small.setPixelSize(10);
     std::array<GapCheck*, 5> boxes{};
     for (const C& c : checks) {
-        auto* box = place(named(new GapCheck(QString::fromUtf8(c.text), f51), idx("Check3", c.index)), c.l, c.t, c.w, c.h);
+        auto* box =
+            place(named(new GapCheck(QString::fromUtf8(c.text), f51), idx("Check3", c.index)), c.l, c.t, c.w, c.h);
         box->setFont(small);
         Check3_[static_cast<size_t>(c.index)] = box;
         boxes[static_cast<size_t>(c.index)] = box;
@@ -65,7 +71,8 @@ DigitsPage::DigitsPage(QWidget* dialog, PageHost& host)
     boxes[3]->gaps = {Combo4_[4], Combo4_[3]};
     Check3_[4]->setEnabled(false);
     label(f51, QStringLiteral("Label7"),
-          QStringLiteral("デジタル数字の桁ずらし、ゼロ埋めの設定は各部品をダブルクリックして設定してください。また、これら情報用数字は運賃の表示よりも優先されます。"),
+          QStringLiteral("デジタル数字の桁ずらし、ゼロ埋めの設定は各部品をダブルクリックして設定してください。また、こ"
+                         "れら情報用数字は運賃の表示よりも優先されます。"),
           270, 2505, 6825, 390, true);
 
     // Each dependant is enabled exactly while its box is checked.

@@ -18,13 +18,15 @@ using namespace layout;
 PanelPage::PanelPage(QWidget* dialog, PageHost& host)
     : OptionsPage(1, QStringLiteral("パネルと整理券番号表示"), dialog, host) {
     Frame3_ = frame(this, QStringLiteral("Frame3"), QString(), 135, 300, 3495, 3885);
-    Check1_ = check(this, QStringLiteral("Check1"), QStringLiteral("整理券番号自動表示機能を使用"), 285, 315, 2835, 210);
+    Check1_ =
+        check(this, QStringLiteral("Check1"), QStringLiteral("整理券番号自動表示機能を使用"), 285, 315, 2835, 210);
     Check1_->raise();
     QWidget* f3 = Frame3_;
     label(f3, QStringLiteral("Label15"),
-          QStringLiteral("※ユーザーパネルに直接番号をデザインしている場合には上記チェックをOFFにしてください。"), 105, 300,
-          3255, 570, true);
-    label(f3, QStringLiteral("Label4_1"), QStringLiteral("整理券番号のバックライトカラー(文字色)"), 150, 990, 3150, 255);
+          QStringLiteral("※ユーザーパネルに直接番号をデザインしている場合には上記チェックをOFFにしてください。"), 105,
+          300, 3255, 570, true);
+    label(f3, QStringLiteral("Label4_1"), QStringLiteral("整理券番号のバックライトカラー(文字色)"), 150, 990, 3150,
+          255);
     const char* states[3] = {"OFF：", "ON1：", "ON2："};
     const int labX[3][2] = {{255, 1260}, {1245, 1275}, {2310, 1275}};
     const int btnX[3] = {165, 1215, 2250};
@@ -38,7 +40,8 @@ PanelPage::PanelPage(QWidget* dialog, PageHost& host)
     check(f3, QStringLiteral("Check2"), QStringLiteral("数字が1桁の番号は頭に0を付け足す"), 165, 2670, 3210, 210);
 
     auto* f4 = frame(this, QStringLiteral("Frame4"), QStringLiteral("本体パネル"), 3720, 285, 4185, 3900);
-    Option3_[0] = option(f4, QStringLiteral("Option3_0"), QStringLiteral("内蔵しているパネルを自動で割り当てる"), 210, 225, 3420, 195);
+    Option3_[0] = option(f4, QStringLiteral("Option3_0"), QStringLiteral("内蔵しているパネルを自動で割り当てる"), 210,
+                         225, 3420, 195);
     Option3_[1] = option(f4, QStringLiteral("Option3_1"), QStringLiteral("個別に設定する"), 210, 510, 1560, 195);
     const char* frameTitles[3] = {"バックライトOFF時の画像：", "ON1の画像：", "ON2の画像："};
     const int fr[3][4] = {{150, 840, 3915, 885}, {150, 1815, 3915, 945}, {150, 2880, 3930, 900}};
@@ -48,12 +51,13 @@ PanelPage::PanelPage(QWidget* dialog, PageHost& host)
     const int txt[3][4] = {{105, 480, 3225, 285}, {105, 510, 3255, 285}, {105, 480, 3240, 285}};
     const int pick[3][2] = {{3405, 465}, {3420, 495}, {3405, 480}};
     for (int i = 0; i < 3; ++i) {
-        auto* f6 = frame(f4, idx("Frame6", i), QString::fromUtf8(frameTitles[i]), fr[i][0], fr[i][1], fr[i][2], fr[i][3]);
+        auto* f6 =
+            frame(f4, idx("Frame6", i), QString::fromUtf8(frameTitles[i]), fr[i][0], fr[i][1], fr[i][2], fr[i][3]);
         Frame6_[static_cast<size_t>(i)] = f6;
         Option3_[static_cast<size_t>(builtinIdx[i])] =
             option(f6, idx("Option3", builtinIdx[i]), QStringLiteral("内蔵"), optPos[i][0], optPos[i][1], 1300, 240);
-        Option3_[static_cast<size_t>(userIdx[i])] =
-            option(f6, idx("Option3", userIdx[i]), QStringLiteral("ユーザーパネル"), optPos[i][2], optPos[i][3], 2000, 240);
+        Option3_[static_cast<size_t>(userIdx[i])] = option(
+            f6, idx("Option3", userIdx[i]), QStringLiteral("ユーザーパネル"), optPos[i][2], optPos[i][3], 2000, 240);
         auto* t = textBox(f6, idx("txtSelectPanel", i), txt[i][0], txt[i][1], txt[i][2], txt[i][3]);
         auto* b = button(f6, idx("Command6", i), kDots, pick[i][0], pick[i][1], 420, 300);
         connect(b, &QPushButton::clicked, this, [this, t] {
@@ -74,9 +78,12 @@ PanelPage::PanelPage(QWidget* dialog, PageHost& host)
     QPalette yp = label12->palette();
     yp.setColor(QPalette::Window, ui::toQColor(0x0000FFFF));
     label12->setPalette(yp);
-    label(this, QStringLiteral("Label5_1"),
-          QStringLiteral("※ユーザーパネルには、現在の機種に対応の画像をご使用ください。大きいパネルの場合、はみ出た部分（右・下）が切り取られます。逆に小さいパネルの場合は左上から表示され、余白部分はグレーになりますのでご注意ください。"),
-          270, 4320, 7470, 525, true);
+    label(
+        this, QStringLiteral("Label5_1"),
+        QStringLiteral(
+            "※ユーザーパネルには、現在の機種に対応の画像をご使用ください。大きいパネルの場合、はみ出た部分（右・下）が"
+            "切り取られます。逆に小さいパネルの場合は左上から表示され、余白部分はグレーになりますのでご注意ください。"),
+        270, 4320, 7470, 525, true);
 
     connect(Check1_, &QCheckBox::toggled, this, [this](bool on) { Frame3_->setEnabled(on); });
     Frame3_->setEnabled(false);
@@ -95,9 +102,10 @@ void PanelPage::showPictureFrames() {
 }
 
 void PanelPage::fillNumberingStyles() {
-    const char* entries[12] = {"1,2,3... 50 （既定の表示）", "0,1,2... 49", "「なし」、1,2... 49", "「なし」、2,3... 50",
-                               "「無券」、1,2... 49", "「無券」、2,3... 50", "「券なし」、1,2... 49", "「券なし」、2,3... 50",
-                               "「券無し」、1,2... 49", "「券無し」、2,3... 50", "(無地)、1,2... 49", "(無地)、2,3... 50"};
+    const char* entries[12] = {"1,2,3... 50 （既定の表示）", "0,1,2... 49",           "「なし」、1,2... 49",
+                               "「なし」、2,3... 50",        "「無券」、1,2... 49",   "「無券」、2,3... 50",
+                               "「券なし」、1,2... 49",      "「券なし」、2,3... 50", "「券無し」、1,2... 49",
+                               "「券無し」、2,3... 50",      "(無地)、1,2... 49",     "(無地)、2,3... 50"};
     Combo2_->clear();
     for (const char* e : entries) Combo2_->addItem(QString::fromUtf8(e));
     Combo2_->setCurrentIndex(0);

@@ -26,7 +26,8 @@ protected:
         opt.text.clear();
         p.drawControl(Element, opt);
         const QRect r = this->style()->subElementRect(Contents, &opt, this).adjusted(2, 0, 0, 0);
-        p.setPen(this->palette().color(this->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        p.setPen(
+            this->palette().color(this->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
         p.drawText(QRect(r.left(), 0, this->width() - r.left(), this->height()),
                    Qt::TextWordWrap | Qt::AlignVCenter | Qt::AlignLeft, text);
     }

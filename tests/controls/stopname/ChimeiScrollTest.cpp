@@ -1,7 +1,7 @@
 // The scroll of a long name, on its own and inside the two displays, driven by a fake clock.
 
-#include "controls/stopname/StopNameDisplay.h"
 #include "controls/stopname/ChimeiScroll.h"
+#include "controls/stopname/StopNameDisplay.h"
 #include "ui/QtColour.h"
 
 #include <gtest/gtest.h>

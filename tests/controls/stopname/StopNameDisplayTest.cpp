@@ -42,7 +42,8 @@ public:
         FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px));
         if (FT_Load_Char(face, ch, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) return g;
         // The text cell's ascent from the font's own metrics, scaled and rounded.
-        const int ascent = static_cast<int>((static_cast<long>(face->ascender) * px * 2 + face->units_per_EM) / (2 * face->units_per_EM));
+        const int ascent = static_cast<int>((static_cast<long>(face->ascender) * px * 2 + face->units_per_EM) /
+                                            (2 * face->units_per_EM));
         const FT_Bitmap& bm = face->glyph->bitmap;
         for (unsigned r = 0; r < bm.rows; ++r)
             for (unsigned col = 0; col < bm.width; ++col) {
@@ -171,10 +172,9 @@ TEST(ChimeiDots, FaceByFontModeAndCode) {
         const char* family;
     };
     const Case cases[] = {
-        {0, "駅", U'駅', kGothic}, {1, "駅", U'駅', kMincho}, {1, "あ", U'あ', kMincho},
-        {2, "駅", U'駅', kGothic}, {2, "あ", U'あ', kMincho}, {3, "駅", U'駅', kMincho},
-        {3, "あ", U'あ', kGothic}, {4, "Ｒ", U'Ｒ', kGothic}, {4, "駅", U'駅', kMincho},
-        {4, "あ", U'あ', kMincho}, {9, "あ", U'あ', kGothic},
+        {0, "駅", U'駅', kGothic}, {1, "駅", U'駅', kMincho}, {1, "あ", U'あ', kMincho}, {2, "駅", U'駅', kGothic},
+        {2, "あ", U'あ', kMincho}, {3, "駅", U'駅', kMincho}, {3, "あ", U'あ', kGothic}, {4, "Ｒ", U'Ｒ', kGothic},
+        {4, "駅", U'駅', kMincho}, {4, "あ", U'あ', kMincho}, {9, "あ", U'あ', kGothic},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << " " << c.text);
@@ -438,12 +438,18 @@ TEST(ChimeiPrefix, ChangingItRedrawsNothingUntilTheNextName) {
 TEST(ChimeiProperties, UnderTheirNamesWithDefaultsAndStored) {
     StopNameDisplay d;
     const std::map<std::string, QVariant> defaults{
-        {"BackColor", QVariant::fromValue<quint32>(0x808080)}, {"ForeColor", QVariant::fromValue<quint32>(0x00BEFF)},
-        {"Speed", QVariant::fromValue<qint16>(5)}, {"ScrollStartWait", QVariant::fromValue<qint32>(1500)},
-        {"Mode", QVariant::fromValue<qint16>(0)}, {"Appearance", QVariant::fromValue<qint16>(1)},
-        {"FontMode", QVariant::fromValue<qint16>(0)}, {"FontBold", false},
-        {"TsugiwaMode", QVariant::fromValue<qint16>(0)}, {"TsugiwaColor", QVariant::fromValue<quint32>(0x79B9FF)},
-        {"TsugiwaFontMode", QVariant::fromValue<qint16>(0)}, {"TsugiwaBold", false},
+        {"BackColor", QVariant::fromValue<quint32>(0x808080)},
+        {"ForeColor", QVariant::fromValue<quint32>(0x00BEFF)},
+        {"Speed", QVariant::fromValue<qint16>(5)},
+        {"ScrollStartWait", QVariant::fromValue<qint32>(1500)},
+        {"Mode", QVariant::fromValue<qint16>(0)},
+        {"Appearance", QVariant::fromValue<qint16>(1)},
+        {"FontMode", QVariant::fromValue<qint16>(0)},
+        {"FontBold", false},
+        {"TsugiwaMode", QVariant::fromValue<qint16>(0)},
+        {"TsugiwaColor", QVariant::fromValue<quint32>(0x79B9FF)},
+        {"TsugiwaFontMode", QVariant::fromValue<qint16>(0)},
+        {"TsugiwaBold", false},
     };
     for (const auto& [name, value] : defaults) EXPECT_EQ(d.property(name.c_str()), value) << name;
     EXPECT_TRUE(d.storedProperties().isEmpty());

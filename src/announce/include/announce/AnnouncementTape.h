@@ -36,7 +36,6 @@ struct TapeGroupState {
     bool operator==(const TapeGroupState&) const = default;
 };
 
-
 class AnnouncementTape : public QObject, public route::TapeControl {
     Q_OBJECT
 public:
@@ -103,7 +102,7 @@ private:
     QString chimeChannel_;
     QTimer* chimeWatch_ = nullptr;
     QElapsedTimer chimeSince_;
-    QString saidText_;  // the text last given to the engine
+    QString saidText_;      // the text last given to the engine
     bool chiming_ = false;  // inside a synchronous chime's wait
     QString chimingText_;
 };

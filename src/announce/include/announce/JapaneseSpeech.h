@@ -34,7 +34,7 @@ class KanaReading;
 // A sound that plays while it is being made; append and close are called on the synthesis thread.
 struct PcmStreamWriter {
     std::function<bool(std::vector<float> samples)> append;  // false: cut off, make no more
-    std::function<void()> close;                              // all of it has been appended
+    std::function<void()> close;                             // all of it has been appended
     explicit operator bool() const { return append && close; }
 };
 
@@ -146,7 +146,7 @@ private:
     int sampleRate_;
     std::deque<Queued> queue_;
     Id lastId_ = 0;
-    Id current_ = 0;  // being said
+    Id current_ = 0;     // being said
     bool busy_ = false;  // idle() is owed once nothing is being said
     bool playing_ = false;
     QTimer* poll_ = nullptr;

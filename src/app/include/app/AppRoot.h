@@ -137,7 +137,7 @@ private:
     std::unique_ptr<ConsoleWiring> console_;
     std::unique_ptr<RunWiring> run_;
     std::unique_ptr<ReadingsWiring> readings_;  // after the console and the tape it uses
-    std::unique_ptr<RemoteWiring> remote_;  // after the door, the board and the console it uses
+    std::unique_ptr<RemoteWiring> remote_;      // after the door, the board and the console it uses
     std::unique_ptr<DisplayWiring> display_;
 };
 

@@ -42,7 +42,8 @@ public:
 
     // The captions follow the route on the board: an imported route's (its folder has the import's
     // routes.csv) number them as the page says; any other gives them back to the options.
-    void followRoute(const route::RouteController& route, const route::FareTable& fares, const settings::SettingsRecord& options);
+    void followRoute(const route::RouteController& route, const route::FareTable& fares,
+                     const settings::SettingsRecord& options);
 
 private:
     void listScreens();

@@ -27,8 +27,8 @@ namespace fb::app {
 class PanelWiring : public QObject {
     Q_OBJECT
 public:
-    PanelWiring(panel::ControlPanel& panel, board::BoardWindow& board, route::RouteController& route, announce::AnnouncementTape& tape,
-                QObject* parent = nullptr);
+    PanelWiring(panel::ControlPanel& panel, board::BoardWindow& board, route::RouteController& route,
+                announce::AnnouncementTape& tape, QObject* parent = nullptr);
 
 private:
     void showTapeGroup();

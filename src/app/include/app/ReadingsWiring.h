@@ -37,8 +37,8 @@ class ReadingsWiring : public QObject {
     Q_OBJECT
 public:
     ReadingsWiring(base::UserSettings& settings, ConsoleWiring& console, announce::AnnouncementTape& tape,
-                   const route::RouteController& route, const settings::SettingsRecord& options, const route::FareTable& fares,
-                   QString libraryRoot, QObject* parent = nullptr);
+                   const route::RouteController& route, const settings::SettingsRecord& options,
+                   const route::FareTable& fares, QString libraryRoot, QObject* parent = nullptr);
     ~ReadingsWiring() override;
 
     // Once the windows are up: the feeds of the library are read when the console first needs the

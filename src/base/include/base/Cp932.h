@@ -14,10 +14,10 @@ QString decode(const char* data, qsizetype size);
 bool decodeStrict(const char* data, qsizetype size, QString* out);
 
 struct Encoded {
-    QByteArray bytes;      // unrepresentable characters are written as '?'
-    bool ok = true;        // false when some character has no CP932 form
+    QByteArray bytes;         // unrepresentable characters are written as '?'
+    bool ok = true;           // false when some character has no CP932 form
     qsizetype badIndex = -1;  // index in the source text of the first such character
-    QString badChar;       // that character (one or two UTF-16 units)
+    QString badChar;          // that character (one or two UTF-16 units)
 };
 Encoded encode(const QString& text);
 

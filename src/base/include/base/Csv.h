@@ -17,7 +17,7 @@ struct Line {
 
 struct Table {
     std::vector<Line> lines;
-    QString error;   // empty when the text parsed; else what went wrong
+    QString error;  // empty when the text parsed; else what went wrong
     int errorLine = 0;
 };
 

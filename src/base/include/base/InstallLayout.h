@@ -16,7 +16,8 @@ struct InstallLayout {
     QString dataDir;       // installed: <prefix>/share/fareboard; otherwise empty
     QString settingsPath;  // the settings file; empty when an installed copy finds no home folder
     QString seedPath;      // installed: the settings a user's first start begins with
-    QString libDir;        // the modules loaded on first use: installed <prefix>/<kLibFolder>; otherwise the executable's folder
+    QString
+        libDir;  // the modules loaded on first use: installed <prefix>/<kLibFolder>; otherwise the executable's folder
 };
 
 // The folder of an installed copy's data, under the prefix, and the seed file in it.

@@ -16,7 +16,6 @@ public:
     virtual void showError(const QString& title, const QString& text) = 0;
 };
 
-
 // Keeps what was said, for tests and for the command-line tools.
 class RecordingSink final : public MessageSink {
 public:

@@ -28,8 +28,8 @@ enum class OutOfRange {
 
 // The types a key may have: what the file holds as text, read back strictly.
 template <typename T>
-concept SettingType = std::same_as<T, bool> || std::same_as<T, int> || std::same_as<T, QString> ||
-                      std::same_as<T, QByteArray>;
+concept SettingType =
+    std::same_as<T, bool> || std::same_as<T, int> || std::same_as<T, QString> || std::same_as<T, QByteArray>;
 
 // The stored value as a T; nothing when it is missing or of another type. Strings of digits read
 // as numbers, "true"/"false"/"1"/"0" as flags; nothing else is taken for what it is not.
@@ -54,8 +54,7 @@ public:
         : name_(name), fallback_(std::move(fallback)), check_(check) {}
     // A number from min to max.
     Setting(const char* name, T fallback, T min, T max, OutOfRange outside = OutOfRange::Default,
-            Check check = nullptr)
-        requires std::same_as<T, int>
+            Check check = nullptr) requires std::same_as<T, int>
         : name_(name), fallback_(fallback), min_(min), max_(max), outside_(outside), check_(check) {}
 
     const char* name() const { return name_; }

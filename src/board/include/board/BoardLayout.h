@@ -35,8 +35,8 @@ QRect chimeiRect();
 QRect timeDegitRect(int i);  // 0 hours, 1 minutes
 QRect imgResRect(int i);     // 0..2, all outside the window
 
-QRegion headerRgn();  // (48,0)-(546,105), corners 5 x 5
-QRegion bodyRgn();    // (0,106)-(611,346), corners 3 x 3
-QRegion boardShape(); // their union
+QRegion headerRgn();   // (48,0)-(546,105), corners 5 x 5
+QRegion bodyRgn();     // (0,106)-(611,346), corners 3 x 3
+QRegion boardShape();  // their union
 
 }  // namespace fb::board

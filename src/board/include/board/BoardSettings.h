@@ -12,8 +12,8 @@ inline const base::Setting<int> kZoom{"display/zoom", kMinZoom, kMinZoom, kMaxZo
 // The screen full screen uses, by name; empty: the one the board is on.
 inline const base::Setting<QString> kScreen{"display/screen", {}};
 // What the captions of an imported route say: their ticket numbers, or each number's boarding stop.
-inline const base::Setting<QString> kCaptions{
-    "display/captions", QStringLiteral("numbers"),
-    [](const QString& v) { return v == QLatin1String("numbers") || v == QLatin1String("stops"); }};
+inline const base::Setting<QString> kCaptions{"display/captions", QStringLiteral("numbers"), [](const QString& v) {
+                                                  return v == QLatin1String("numbers") || v == QLatin1String("stops");
+                                              }};
 
 }  // namespace fb::board::keys

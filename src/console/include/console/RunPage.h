@@ -27,9 +27,9 @@ class RunPage : public QWidget {
 public:
     struct TripLine {
         QString id;
-        QString departure;  // HH:MM of the first departure
-        QString headsign;   // where it goes (the last stop when the feed names none)
-        QString service;    // the days its services run
+        QString departure;   // HH:MM of the first departure
+        QString headsign;    // where it goes (the last stop when the feed names none)
+        QString service;     // the days its services run
         bool today = false;  // runs on the date of the page
         bool next = false;
     };

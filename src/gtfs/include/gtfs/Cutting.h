@@ -18,7 +18,8 @@ struct BoardPart {
     PartTickets tickets;  // ticket numbers of those rows
 };
 
-std::vector<BoardPart> cutForBoard(const FareMatrix& fares, int maxTickets = kMaxTickets, int maxRows = route::hy3::kMaxRows);
+std::vector<BoardPart> cutForBoard(const FareMatrix& fares, int maxTickets = kMaxTickets,
+                                   int maxRows = route::hy3::kMaxRows);
 
 // The warning of a pattern cut into the files numbers (none for one file); where names the pattern.
 void warnCut(ImportLog& log, const QString& where, const QList<int>& numbers);

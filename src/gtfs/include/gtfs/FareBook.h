@@ -60,7 +60,8 @@ public:
 private:
     friend class ForRoute;
     static std::uint64_t key(int route, int o, int d) {
-        return (static_cast<std::uint64_t>(route) << 42) | (static_cast<std::uint64_t>(o) << 21) | static_cast<std::uint64_t>(d);
+        return (static_cast<std::uint64_t>(route) << 42) | (static_cast<std::uint64_t>(o) << 21) |
+               static_cast<std::uint64_t>(d);
     }
     Match at(size_t i, bool exact) const {
         if (price_[i] != kSeveral) return {&price_[i], 1, exact};
@@ -80,7 +81,7 @@ private:
     std::vector<std::pair<std::uint64_t, std::int16_t>> pending_;
     bool streaming_ = true;
     int runRoute_ = -1;
-    std::unordered_map<std::uint64_t, std::vector<int>> groups_;   // fare and route -> zones, while reading
+    std::unordered_map<std::uint64_t, std::vector<int>> groups_;  // fare and route -> zones, while reading
     // Nearly every key has one price, kept beside it; the few with several (a loop) are marked
     // kSeveral and keep theirs in prices_, found through several_ by the key's index.
     static constexpr std::int16_t kSeveral = -1;
@@ -98,9 +99,9 @@ private:
     std::uint64_t lastKey_ = 0;        // of the last key, while reading
     std::vector<std::int16_t> price_;  // per key: its price, or kSeveral
     size_t originEnd(size_t g) const { return g + 1 < origins_.size() ? origins_[g + 1].first : dest_.size(); }
-    std::vector<Several> several_;     // sorted by key
+    std::vector<Several> several_;  // sorted by key
     std::vector<std::int16_t> prices_;
-    size_t priceCount_ = 0;            // prices of all keys
+    size_t priceCount_ = 0;                                              // prices of all keys
     std::map<std::pair<int, std::vector<int>>, std::int16_t> contains_;  // route and zone set -> the lowest price
 };
 

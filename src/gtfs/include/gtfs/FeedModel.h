@@ -70,7 +70,8 @@ public:
     const T& operator[](size_t i) const { return blocks_[i >> kShift][i & ((size_t(1) << kShift) - 1)]; }
     size_t size() const { return size_; }
     void resize(size_t n) {
-        while (blocks_.size() < (n + (size_t(1) << kShift) - 1) >> kShift) blocks_.push_back(std::make_unique<T[]>(size_t(1) << kShift));
+        while (blocks_.size() < (n + (size_t(1) << kShift) - 1) >> kShift)
+            blocks_.push_back(std::make_unique<T[]>(size_t(1) << kShift));
         size_ = n;
     }
 

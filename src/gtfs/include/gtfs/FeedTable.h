@@ -45,7 +45,8 @@ public:
     bool next();
     // A field of the current line, blanks trimmed; empty for a column of -1 or past the line's end.
     std::string_view field(int col) const {
-        return col >= 0 && static_cast<size_t>(col) < fields_.size() ? fields_[static_cast<size_t>(col)] : std::string_view();
+        return col >= 0 && static_cast<size_t>(col) < fields_.size() ? fields_[static_cast<size_t>(col)]
+                                                                     : std::string_view();
     }
     QString text(int col) const {
         const std::string_view f = field(col);

@@ -15,11 +15,11 @@ namespace fb::gtfs {
 // Bounds that keep a damaged or hostile feed harmless. The defaults are far above any real
 // operator's feed (a region of 2 million stop times is about 100 MB of stop_times.txt).
 struct FeedLimits {
-    qint64 zipBytes = 1LL << 30;    // the .zip itself
-    qint64 fileBytes = 2LL << 30;   // one file, unpacked
-    qint64 feedBytes = 4LL << 30;   // every file read, unpacked, together
-    qint64 lineBytes = 1LL << 20;   // one line (a record, quoted line breaks included)
-    int fields = 1000;              // columns of one line
+    qint64 zipBytes = 1LL << 30;   // the .zip itself
+    qint64 fileBytes = 2LL << 30;  // one file, unpacked
+    qint64 feedBytes = 4LL << 30;  // every file read, unpacked, together
+    qint64 lineBytes = 1LL << 20;  // one line (a record, quoted line breaks included)
+    int fields = 1000;             // columns of one line
     // Rows of each table. Memory grows with the rows kept, so these bound it.
     qint64 stopRows = 1'000'000;
     qint64 routeRows = 1'000'000;

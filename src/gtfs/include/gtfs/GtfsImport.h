@@ -43,20 +43,20 @@ public:
 struct RouteEntry {
     int number = 0;
     QString routeId;
-    QString routeName;       // route_long_name, else route_short_name
+    QString routeName;  // route_long_name, else route_short_name
     QString routeShortName;
-    QString agency;          // agency_name of the route's operator
-    QString direction;       // direction_id as the feed gives it
-    QString headsign;        // trip_headsign of the pattern's first trip
+    QString agency;     // agency_name of the route's operator
+    QString direction;  // direction_id as the feed gives it
+    QString headsign;   // trip_headsign of the pattern's first trip
     QString firstStop, lastStop;
     QString routeReading, firstStopReading, lastStopReading;  // kana, where known
     int stops = 0;
     int tickets = 0;
-    int trips = 0;   // trips that follow the pattern
-    int part = 1;    // a pattern too long for one board is cut into parts 1..parts
+    int trips = 0;  // trips that follow the pattern
+    int part = 1;   // a pattern too long for one board is cut into parts 1..parts
     int parts = 1;
     std::vector<route::hy3::Record> records;  // what the .hy3 holds, when asked to keep it
-    QStringList announcements;         // the Text of each tp.csv row, likewise
+    QStringList announcements;                // the Text of each tp.csv row, likewise
 };
 
 // Pairs of stops of one file whose fare the feed lacks (written as 0, a blank cell).
@@ -76,7 +76,7 @@ using ProgressFn = std::function<void(const ImportProgress&)>;
 struct ImportOptions {
     // readings.csv of the output folder before this import: the user's readings are kept.
     std::vector<ReadingRow> previousReadings;
-    bool keepRecords = true;        // RouteEntry::records and announcements
+    bool keepRecords = true;  // RouteEntry::records and announcements
     const CancelFlag* cancel = nullptr;
     ProgressFn progress;
     // Share of the whole progress that the import takes (the rest is the caller's, for moving the

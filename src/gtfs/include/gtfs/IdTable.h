@@ -35,9 +35,9 @@ public:
 private:
     void grow();
     std::string arena_;
-    std::vector<size_t> offsets_;         // size() + 1 entries
-    std::vector<std::uint64_t> hashes_;   // per id
-    std::vector<std::int32_t> slots_;     // open addressing: id + 1, 0 empty
+    std::vector<size_t> offsets_;        // size() + 1 entries
+    std::vector<std::uint64_t> hashes_;  // per id
+    std::vector<std::int32_t> slots_;    // open addressing: id + 1, 0 empty
 };
 
 std::uint64_t hashBytes(const char* p, size_t n);
@@ -99,7 +99,8 @@ private:
             std::memcpy(&y, p + n - 4, 4);
             k.a = x | (static_cast<std::uint64_t>(y) << 32);
         } else if (n > 0) {
-            k.a = static_cast<unsigned char>(p[0]) | (static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8) |
+            k.a = static_cast<unsigned char>(p[0]) |
+                  (static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8) |
                   (static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16);
         }
         return k;

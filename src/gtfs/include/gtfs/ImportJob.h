@@ -22,6 +22,7 @@ struct ImportRequest {
 // stops.txt 3 行目: …」) or the output file that could not be written; cancelled is set when
 // stopped on request. Either way the output folder is as it was. A feed that yields no route is a
 // fault too: nothing is written. A full disk is said as such, naming the feed.
-ImportResult runImport(const ImportRequest& request, const ProgressFn& progress = {}, const CancelFlag* cancel = nullptr);
+ImportResult runImport(const ImportRequest& request, const ProgressFn& progress = {},
+                       const CancelFlag* cancel = nullptr);
 
 }  // namespace fb::gtfs

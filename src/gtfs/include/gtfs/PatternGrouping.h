@@ -38,7 +38,8 @@ QString commonHeadsign(const FeedModel& model, const Pattern& p);
 std::vector<std::vector<int>> tripTimes(const FeedModel& model, const Pattern& p, int n, QStringList& backward,
                                         QStringList& unended);
 // Ntimes.csv of rows part.first..part.last of pattern p, from the times tripTimes made.
-QByteArray tripFile(const FeedModel& model, const Pattern& p, const std::vector<std::vector<int>>& times, const PatternPart& part);
+QByteArray tripFile(const FeedModel& model, const Pattern& p, const std::vector<std::vector<int>>& times,
+                    const PatternPart& part);
 // The warnings of trips tripTimes left out of the timetable; where names the pattern.
 void warnLeftOut(ImportLog& log, const QString& where, QStringList backward, QStringList unended, size_t trips);
 

@@ -15,8 +15,8 @@
 
 namespace fb::gtfs {
 
-inline constexpr int kMaxTickets = 50;          // fare cells of the board
-inline constexpr std::int16_t kNoFare = -1;    // a fare the feed does not give
+inline constexpr int kMaxTickets = 50;       // fare cells of the board
+inline constexpr std::int16_t kNoFare = -1;  // a fare the feed does not give
 
 // Fares from each stop of a pattern to the later stops one file can show with it: a file holds at
 // most hy3::kMaxRows stops, so nothing further apart is ever shown (and one endless trip costs
@@ -32,15 +32,17 @@ public:
     std::int16_t& at(int i, int j) { return cells_[index(i, j)]; }
 
 private:
-    size_t index(int i, int j) const { return static_cast<size_t>(i) * static_cast<size_t>(w_) + static_cast<size_t>(j - i); }
+    size_t index(int i, int j) const {
+        return static_cast<size_t>(i) * static_cast<size_t>(w_) + static_cast<size_t>(j - i);
+    }
     int n_, w_;
     std::vector<std::int16_t> cells_;
 };
 
 // The stops of a pattern as the fare lookup sees them.
 struct PatternZones {
-    int route = FareBook::kAny;                   // the route's number in the fare book
-    std::vector<int> zones;                       // zone of each stop in order; FareBook::kAny for none
+    int route = FareBook::kAny;  // the route's number in the fare book
+    std::vector<int> zones;      // zone of each stop in order; FareBook::kAny for none
     // Zones of the other poles of each stop's station (same parent_station), tried in order when
     // the stop's own pole has no fare; may be empty.
     std::vector<std::vector<int>> otherPoles;
@@ -56,9 +58,9 @@ ZoneVisits zoneVisits(const std::vector<int>& zones);
 
 struct PatternFares {
     FareMatrix fares;
-    int missing = 0;            // pairs of stops with no fare in the feed
-    std::vector<int> unsure;    // stops of a loop met more often than the feed gives prices for them
-    std::vector<int> bare;      // stops with no fare to or from any other
+    int missing = 0;          // pairs of stops with no fare in the feed
+    std::vector<int> unsure;  // stops of a loop met more often than the feed gives prices for them
+    std::vector<int> bare;    // stops with no fare to or from any other
 };
 
 // Step 1: every fare along the pattern. Where a loop meets one origin and destination again
@@ -78,7 +80,8 @@ bool opensSection(const FareMatrix& fares, int i, int end);
 
 // Step 2: where the board runs out of cells (kMaxTickets sections) or rows (hy3::kMaxRows), the
 // pattern is cut; the cut stop ends one part and starts the next.
-std::vector<PatternPart> splitForBoard(const FareMatrix& fares, int maxTickets = kMaxTickets, int maxRows = route::hy3::kMaxRows);
+std::vector<PatternPart> splitForBoard(const FareMatrix& fares, int maxTickets = kMaxTickets,
+                                       int maxRows = route::hy3::kMaxRows);
 
 // Step 3: ticket numbers of one part. The first stop issues ticket 1; a stop that opens a fare
 // section issues the next; the last stop issues the same as the one before.
@@ -91,8 +94,8 @@ PartTickets numberTickets(const FareMatrix& fares, const PatternPart& part);
 
 // Step 4: the rows of the file. Columns(t) of a row is the fare from ticket t's first stop; 0 for a
 // ticket not yet issued and for a fare the feed lacks (the board's cell shows 0 as blank).
-std::vector<route::hy3::Record> fareRecords(const FareMatrix& fares, const PatternPart& part, const PartTickets& tickets,
-                                     const std::vector<QByteArray>& boardNames);
+std::vector<route::hy3::Record> fareRecords(const FareMatrix& fares, const PatternPart& part,
+                                            const PartTickets& tickets, const std::vector<QByteArray>& boardNames);
 
 // Step 5: the announcement texts of one part: a greeting naming the pattern's last stop, then
 // 「次は、…です。」 for every row after the first, 「次は、終点、…です。」 at the pattern's real end.

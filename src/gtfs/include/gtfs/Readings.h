@@ -26,7 +26,7 @@ QString sourceName(ReadingSource s);
 
 struct ReadingRow {
     QString stopName;
-    QString reading;      // the kana the announcements say; empty for Default
+    QString reading;  // the kana the announcements say; empty for Default
     ReadingSource source = ReadingSource::Default;
     QString feedReading;  // the feed's own reading, kept so that a user's can be undone
     QList<int> routes;    // route numbers whose announcement files speak the stop

@@ -34,9 +34,9 @@ public:
     const QByteArray& boardName(int stop) const { return boardName_[static_cast<size_t>(stop)]; }
     const QString& spokenOf(int stop) const { return spokenOf_[static_cast<size_t>(stop)]; }
 
-    QString reading(int stop) const;      // the one the announcements use; empty for none
-    QString feedReading(int stop) const;  // the feed's own
-    QString spoken(int stop) const;       // the reading in kana for the speech, else the name
+    QString reading(int stop) const;         // the one the announcements use; empty for none
+    QString feedReading(int stop) const;     // the feed's own
+    QString spoken(int stop) const;          // the reading in kana for the speech, else the name
     stops::StopRow stopRow(int stop) const;  // its line of Nstops.csv (the writer gives the row)
     QString routeReading(int route) const;
 

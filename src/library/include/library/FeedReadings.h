@@ -32,8 +32,8 @@ enum class ReadingOrigin {
 struct StopReading {
     gtfs::ReadingRow row;  // as readings.csv holds it
     ReadingOrigin origin = ReadingOrigin::Dictionary;
-    QString shown;         // the reading in use; for Dictionary the dictionary's reading of the name
-    QString folded;        // name and readings folded for the filter
+    QString shown;   // the reading in use; for Dictionary the dictionary's reading of the name
+    QString folded;  // name and readings folded for the filter
     // Not empty: why the reading deserves a look (a user's reading the speech cannot say, which the
     // announcements pass over; digits, brackets or route tags that would be said as they stand).
     QString look;

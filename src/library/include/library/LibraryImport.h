@@ -29,7 +29,7 @@ struct ImportOutcome {
     bool replaced = false;  // the same feed was in the library and was replaced
     QString message;        // one line for the console: the summary, or what went wrong
     QStringList warnings;
-    QString feedFolder;     // the feed's folder in the library, once imported
+    QString feedFolder;  // the feed's folder in the library, once imported
     int routes = 0;
 };
 

@@ -13,23 +13,23 @@ namespace fb::library {
 
 // One fare data file of an imported feed, as the route list shows it.
 struct LibraryRoute {
-    QString feed;        // the feed's folder name in the library
-    QString folder;      // absolute path of that folder
-    int number = 0;      // the route number to key in
+    QString feed;    // the feed's folder name in the library
+    QString folder;  // absolute path of that folder
+    int number = 0;  // the route number to key in
     QString routeId;
     QString routeName;
     QString routeNameKana;
     QString routeShortName;
     QString agency;
-    QString direction;   // direction_id as the feed gives it
+    QString direction;  // direction_id as the feed gives it
     QString headsign;
     QString firstStop;
     QString lastStop;
     int stops = 0;
     int tickets = 0;
-    QString part;        // "1/2" when a pattern is cut into parts, else empty
-    QStringList stopNames;     // from the fare data file, in order
-    QStringList stopReadings;  // kana of those stops where readings.csv has one
+    QString part;                      // "1/2" when a pattern is cut into parts, else empty
+    QStringList stopNames;             // from the fare data file, in order
+    QStringList stopReadings;          // kana of those stops where readings.csv has one
     timetable::FeedValidity validity;  // the feed's, the same for each of its routes
 };
 

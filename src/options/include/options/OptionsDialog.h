@@ -32,8 +32,9 @@ class OptionsPage;
 class OptionsDialog : public QDialog, public views::OptionsPort {
     Q_OBJECT
 public:
-    OptionsDialog(settings::SettingsRecord& live, views::BoardView& board, views::PanelView& panel, views::Backlight& backlight,
-                  QWidget* parent = nullptr, OptionPickers pickers = OptionPickers::standard());
+    OptionsDialog(settings::SettingsRecord& live, views::BoardView& board, views::PanelView& panel,
+                  views::Backlight& backlight, QWidget* parent = nullptr,
+                  OptionPickers pickers = OptionPickers::standard());
     ~OptionsDialog() override;
 
     // OptionsPort

@@ -17,7 +17,8 @@ namespace fb::options {
 class RowBinding {
 public:
     // Null when control is missing or not of the row's kind.
-    static std::unique_ptr<RowBinding> bind(const settings::SettingRow& row, QWidget* control, settings::SettingsRecord& live);
+    static std::unique_ptr<RowBinding> bind(const settings::SettingRow& row, QWidget* control,
+                                            settings::SettingsRecord& live);
 
     const settings::SettingRow& row() const { return row_; }
     QWidget* control() const { return control_; }

@@ -13,9 +13,9 @@
 namespace fb::panel {
 
 enum class PanelControl {
-    ListsReset,    // 「リセット」 of the digit lists, Command1(0)
-    KeypadReset,   // 「リセット」 of the keypad, Command1(1)
-    Key0,          // the keypad's digits 0..9, CommandButton1(0..9), in order
+    ListsReset,   // 「リセット」 of the digit lists, Command1(0)
+    KeypadReset,  // 「リセット」 of the keypad, Command1(1)
+    Key0,         // the keypad's digits 0..9, CommandButton1(0..9), in order
     Key1,
     Key2,
     Key3,
@@ -25,9 +25,9 @@ enum class PanelControl {
     Key7,
     Key8,
     Key9,
-    KeyRoute,      // 「系統」 CommandButton1(10)
-    KeySection,    // 「区間」 CommandButton1(11)
-    RouteDigit1,   // the route's digit lists List2(0..4), from the left
+    KeyRoute,     // 「系統」 CommandButton1(10)
+    KeySection,   // 「区間」 CommandButton1(11)
+    RouteDigit1,  // the route's digit lists List2(0..4), from the left
     RouteDigit2,
     RouteDigit3,
     RouteDigit4,

@@ -15,10 +15,10 @@
 namespace fb::remote {
 
 inline constexpr int kFrameVersion = 1;
-inline constexpr int kMaxTileSide = 128;     // larger areas go as tiles, each with its own palette
-inline constexpr int kMaxRegionRects = 32;   // a region in more pieces goes as its bounding rectangle
-inline constexpr int kMaxShift = 64;         // the farthest horizontal move looked for, in pixels
-inline constexpr int kMaxBoardSide = 4096;   // a frame for a larger picture is malformed
+inline constexpr int kMaxTileSide = 128;    // larger areas go as tiles, each with its own palette
+inline constexpr int kMaxRegionRects = 32;  // a region in more pieces goes as its bounding rectangle
+inline constexpr int kMaxShift = 64;        // the farthest horizontal move looked for, in pixels
+inline constexpr int kMaxBoardSide = 4096;  // a frame for a larger picture is malformed
 
 enum class RectEncoding : quint8 { Fill = 0, Copy = 1, Indexed = 2, IndexedDeflate = 3, Rgba = 4, RgbaDeflate = 5 };
 

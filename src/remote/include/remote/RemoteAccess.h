@@ -12,7 +12,7 @@
 
 namespace fb::remote {
 
-inline constexpr int kTokenBytes = 16;  // 128 random bits
+inline constexpr int kTokenBytes = 16;               // 128 random bits
 inline constexpr int kTokenChars = 2 * kTokenBytes;  // written as lower-case hex
 
 // A fresh token from the system's random source.
@@ -44,13 +44,13 @@ QByteArray canonicalHost(QByteArrayView host, quint16 port, const QStringList& o
 bool originAllowed(QByteArrayView origin, QByteArrayView host);
 
 struct RequestFacts {
-    QByteArray query;          // undecoded
-    QByteArray host;           // the headers, as sent
+    QByteArray query;  // undecoded
+    QByteArray host;   // the headers, as sent
     QByteArray cookie;
     QByteArray authorization;
     QByteArray origin;
-    bool upgrade = false;      // asks for a WebSocket
-    bool pageFile = false;     // asks for one of the pages' files, which the cookie's pass opens
+    bool upgrade = false;   // asks for a WebSocket
+    bool pageFile = false;  // asks for one of the pages' files, which the cookie's pass opens
 };
 
 enum class Verdict { Allowed, BadHost, BadOrigin, NoToken, WrongToken };

@@ -68,19 +68,19 @@ struct Outcome {
 
 // What the board shows and which controls can be pressed now.
 struct BoardState {
-    QString route;        // as the panel shows it; empty before the first route
+    QString route;  // as the panel shows it; empty before the first route
     QString section;
-    int row = 0;          // the current data row, from 1; 0 before the first route
-    int rows = 0;         // rows of the route
-    QString stopName;     // the name on the stop-name display; empty when blank
-    bool nextShown = false;  // 「次は」 stands in front of the name
+    int row = 0;                            // the current data row, from 1; 0 before the first route
+    int rows = 0;                           // rows of the route
+    QString stopName;                       // the name on the stop-name display; empty when blank
+    bool nextShown = false;                 // 「次は」 stands in front of the name
     std::array<QString, kCellCount> cells;  // fare cells 1..50 as shown; empty when blank
-    bool displayCleared = false;  // 「表示消去」 is set
-    bool lateNight = false;       // 「深夜料金」 is set
-    bool runActive = false;       // a timetable run is going
-    int tape = 0;                 // the announcement tape's line now, from 1; 0 before the first
-    QString saying;               // the text being said now (or its chime sounding); empty when silent
-    std::uint32_t enabledMask = 0;  // one bit per Control
+    bool displayCleared = false;            // 「表示消去」 is set
+    bool lateNight = false;                 // 「深夜料金」 is set
+    bool runActive = false;                 // a timetable run is going
+    int tape = 0;                           // the announcement tape's line now, from 1; 0 before the first
+    QString saying;                         // the text being said now (or its chime sounding); empty when silent
+    std::uint32_t enabledMask = 0;          // one bit per Control
 
     bool enabled(Control c) const { return (enabledMask >> static_cast<int>(c)) & 1u; }
     void setEnabled(Control c, bool on) {
@@ -90,9 +90,9 @@ struct BoardState {
     bool operator==(const BoardState&) const = default;
 };
 
-inline constexpr int kMaxQueryChars = 64;      // a search text
-inline constexpr int kMaxNameChars = 255;      // a feed's name, a trip's id
-inline constexpr int kMaxFoundRoutes = 30;     // routes listed for one search
+inline constexpr int kMaxQueryChars = 64;   // a search text
+inline constexpr int kMaxNameChars = 255;   // a feed's name, a trip's id
+inline constexpr int kMaxFoundRoutes = 30;  // routes listed for one search
 
 // A route of the library as a search finds it.
 struct FoundRoute {
@@ -126,8 +126,8 @@ struct TripItem {
 };
 
 struct TripList {
-    bool available = false;  // false: the program has no run
-    QString route;           // the route as the run page names it
+    bool available = false;      // false: the program has no run
+    QString route;               // the route as the run page names it
     bool fixedInterval = false;  // the route has no timetable: the run goes at a fixed interval
     std::vector<TripItem> trips;
 };

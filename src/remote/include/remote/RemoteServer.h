@@ -20,22 +20,22 @@
 namespace fb::remote {
 
 // Limits that keep hostile or broken clients harmless.
-inline constexpr int kMaxConnections = 32;        // TCP connections at once, pages and sockets
-inline constexpr int kMaxConnectionsPerPeer = 20; // ... from one address (an IPv6 network of 64 bits)
-inline constexpr int kHeadMs = 5'000;             // a request's head comes whole within this
-inline constexpr int kStalledMs = 1'000;          // when every slot is taken, one without a request for this long makes room
-inline constexpr int kCloseMs = 2'000;            // a closing connection that the peer keeps open is cut
-inline constexpr int kMaxSockets = 16;            // WebSocket clients at once
-inline constexpr int kMaxRequestBytes = 64 * 1024;  // what a connection may have unread
-inline constexpr int kMaxRequestHead = 16 * 1024;   // a request larger than this is cut off
-inline constexpr int kIdleMs = 30'000;            // a page connection without requests is closed
-inline constexpr int kSocketFrameBytes = 64 * 1024; // above this a socket message closes the socket
-inline constexpr int kCommandsPerSecond = 20;     // commands of one socket, on average
-inline constexpr int kCommandBurst = 20;          // ... and at once
-inline constexpr int kPingsPerSecond = 4;         // pings of one socket that get a pong, on average
-inline constexpr int kPingBurst = 8;              // ... and at once; the others are dropped
-inline constexpr int kFrameIntervalMs = 16;       // the mirror sends at most about 60 frames a second
-inline constexpr qint64 kMirrorBacklogBytes = 256 * 1024;  // a mirror behind by this skips frames
+inline constexpr int kMaxConnections = 32;         // TCP connections at once, pages and sockets
+inline constexpr int kMaxConnectionsPerPeer = 20;  // ... from one address (an IPv6 network of 64 bits)
+inline constexpr int kHeadMs = 5'000;              // a request's head comes whole within this
+inline constexpr int kStalledMs = 1'000;  // when every slot is taken, one without a request for this long makes room
+inline constexpr int kCloseMs = 2'000;    // a closing connection that the peer keeps open is cut
+inline constexpr int kMaxSockets = 16;    // WebSocket clients at once
+inline constexpr int kMaxRequestBytes = 64 * 1024;           // what a connection may have unread
+inline constexpr int kMaxRequestHead = 16 * 1024;            // a request larger than this is cut off
+inline constexpr int kIdleMs = 30'000;                       // a page connection without requests is closed
+inline constexpr int kSocketFrameBytes = 64 * 1024;          // above this a socket message closes the socket
+inline constexpr int kCommandsPerSecond = 20;                // commands of one socket, on average
+inline constexpr int kCommandBurst = 20;                     // ... and at once
+inline constexpr int kPingsPerSecond = 4;                    // pings of one socket that get a pong, on average
+inline constexpr int kPingBurst = 8;                         // ... and at once; the others are dropped
+inline constexpr int kFrameIntervalMs = 16;                  // the mirror sends at most about 60 frames a second
+inline constexpr qint64 kMirrorBacklogBytes = 256 * 1024;    // a mirror behind by this skips frames
 inline constexpr qint64 kMaxBacklogBytes = 4 * 1024 * 1024;  // a client with this much unsent is cut off
 
 class RemoteServer : public QObject {

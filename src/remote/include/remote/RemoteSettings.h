@@ -17,7 +17,7 @@ struct RemoteConfig {
     bool enabled = false;
     quint16 port = kDefaultPort;  // 0: any free port
     bool lan = false;
-    QByteArray token;  // a fresh one when none was stored or the stored one is malformed
+    QByteArray token;   // a fresh one when none was stored or the stored one is malformed
     QString address{};  // the local network address chosen for the URLs; empty: the first one
     bool operator==(const RemoteConfig&) const = default;
 };
@@ -28,9 +28,8 @@ inline const base::Setting<bool> kEnabled{"remote/enabled", false};
 inline const base::Setting<int> kPort{"remote/port", kDefaultPort, 0, 65535};
 inline const base::Setting<bool> kLan{"remote/lan", false};
 // Empty when none was stored or the stored one is malformed.
-inline const base::Setting<QString> kToken{"remote/token", {}, [](const QString& t) {
-                                                   return isWellFormedToken(t.toLatin1());
-                                               }};
+inline const base::Setting<QString> kToken{
+    "remote/token", {}, [](const QString& t) { return isWellFormedToken(t.toLatin1()); }};
 // Read as written; loadRemoteConfig takes only an IPv4 address in full.
 inline const base::Setting<QString> kAddress{"remote/address", {}};
 }  // namespace keys

@@ -14,8 +14,8 @@ namespace fb::remote {
 
 struct HttpHead {
     QByteArray method;
-    QByteArray target;   // as sent: a path with its query
-    QByteArray version;  // "HTTP/1.1" or "HTTP/1.0"
+    QByteArray target;                                 // as sent: a path with its query
+    QByteArray version;                                // "HTTP/1.1" or "HTTP/1.0"
     QList<std::pair<QByteArray, QByteArray>> headers;  // names in lower case, values trimmed
 
     // The value of a header (the first of that name); empty when it is absent.
@@ -58,7 +58,7 @@ struct WsFrame {
 struct WsRead {
     enum class Status { Incomplete, Frame, Error } status = Status::Incomplete;
     WsFrame frame;
-    qsizetype length = 0;  // bytes the frame took
+    qsizetype length = 0;   // bytes the frame took
     quint16 closeCode = 0;  // with Error: 1002 protocol error, 1009 too large
 };
 

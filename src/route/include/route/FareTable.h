@@ -72,16 +72,15 @@ enum class LoadResult { Loaded, Missing, CountZero, SectionTooLarge, TooManyRows
 
 // Loads a route's file into the table. On any refusal or failure the operator is told through
 // messages and the table, count, position, section and route text stay exactly as they were.
-LoadResult loadRoute(FareTable& table, const QString& fareDataDir, const QString& routeText,
-                     std::int16_t startSection, base::MessageSink& messages);
+LoadResult loadRoute(FareTable& table, const QString& fareDataDir, const QString& routeText, std::int16_t startSection,
+                     base::MessageSink& messages);
 
 namespace fare_messages {
 inline const QString kMissing = QStringLiteral("指定した系統のデータがありません...");
 inline const QString kCountZero = QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります...");
 inline const QString kSection =
     QStringLiteral("指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい.");
-inline const QString kTooManyRows =
-    QStringLiteral("指定した系統のデータは行数が301を超えているため読み込めません。");
+inline const QString kTooManyRows = QStringLiteral("指定した系統のデータは行数が301を超えているため読み込めません。");
 inline const QString kOverflow = QStringLiteral("オーバーフローしました。");
 inline const QString kPathNotFound = QStringLiteral("パスが見つかりません。");
 inline const QString kCannotOpen = QStringLiteral("ファイルを開けません。");

@@ -35,9 +35,9 @@ public:
     static constexpr int kLampTestMs = 3000;
     using Clock = std::function<QDateTime()>;
 
-    RouteController(FareTable& fares, const settings::SettingsRecord& settings, views::BoardView& board, views::PanelView& panel,
-                    TapeControl& tape, base::SoundPlayer& sound, base::Waits& waits, base::MessageSink& messages,
-                    QObject* parent = nullptr);
+    RouteController(FareTable& fares, const settings::SettingsRecord& settings, views::BoardView& board,
+                    views::PanelView& panel, TapeControl& tape, base::SoundPlayer& sound, base::Waits& waits,
+                    base::MessageSink& messages, QObject* parent = nullptr);
 
     // The time of day for the ticket's date and time; the system clock unless a test sets one.
     void setClock(Clock clock) { clock_ = std::move(clock); }

@@ -6,8 +6,8 @@
 #include "settings/SettingsRecord.h"
 
 #include <QDate>
-#include <QTime>
 #include <QString>
+#include <QTime>
 #include <QVariant>
 
 #include <cstdint>

@@ -15,11 +15,11 @@
 namespace fb::run {
 
 struct RouteTimes {
-    QString timesPath;       // where the times were looked for
-    bool hasTimes = false;   // a times file was there (it may still hold no good trip)
+    QString timesPath;      // where the times were looked for
+    bool hasTimes = false;  // a times file was there (it may still hold no good trip)
     timetable::TripTable table;
     timetable::ServiceCalendar calendar;
-    QStringList problems;    // the readers' messages: lines skipped, trips refused
+    QStringList problems;  // the readers' messages: lines skipped, trips refused
 };
 
 // fareDataDir is the folder of the fare data (the options' setting), routeText the route digits
@@ -28,11 +28,11 @@ RouteTimes loadRouteTimes(const QString& fareDataDir, const QString& routeText, 
 
 // A trip as the run page lists it.
 struct TripChoice {
-    int index = 0;           // into RouteTimes::table.trips
+    int index = 0;  // into RouteTimes::table.trips
     bool runsToday = false;
-    bool next = false;       // the next trip from now
-    QStringList services;    // the services it runs under: more than one for a trip listed once
-    QStringList tripIds;     // and the trips it stands for
+    bool next = false;     // the next trip from now
+    QStringList services;  // the services it runs under: more than one for a trip listed once
+    QStringList tripIds;   // and the trips it stands for
 };
 
 // The trips by departure time from now: the next one that runs today first, then those after it,

@@ -32,18 +32,18 @@ struct RunStatus {
     enum class Phase { Idle, Running, Paused, Held, Ended };
     Phase phase = Phase::Idle;
     QString tripId;
-    int speed = 1;             // kRealTime for 実時刻
-    int row = 0;               // the board's row as the run last saw it
+    int speed = 1;  // kRealTime for 実時刻
+    int row = 0;    // the board's row as the run last saw it
     int rows = 0;
-    bool waiting = false;      // 実時刻, before the first departure
-    bool announcing = false;   // the tape's position goes with the board's row
+    bool waiting = false;     // 実時刻, before the first departure
+    bool announcing = false;  // the tape's position goes with the board's row
     enum class Next { None, Departure, Announcement, Arrival };
     Next next = Next::None;
-    qint64 nextAtMs = -1;      // monotonic time of the next event, -1 without one
-    qint64 nextTripMs = -1;    // its time in the trip's service day
-    bool lateKnown = false;    // 実時刻: how late (positive) or early the run is against the timetable
+    qint64 nextAtMs = -1;    // monotonic time of the next event, -1 without one
+    qint64 nextTripMs = -1;  // its time in the trip's service day
+    bool lateKnown = false;  // 実時刻: how late (positive) or early the run is against the timetable
     qint64 lateMs = 0;
-    QString note;              // the latest thing the operator should know
+    QString note;  // the latest thing the operator should know
 };
 
 class RunExecutor : public QObject {

@@ -36,7 +36,6 @@ struct DigitFormat {
     bool operator==(const DigitFormat&) const = default;
 };
 
-
 inline constexpr int kFareCells = 50;
 using DigitFormatTable = std::array<DigitFormat, kFareCells>;
 

@@ -14,12 +14,12 @@
 namespace fb::settings::settingsfile {
 
 struct Contents {
-    SettingsRecord settings;   // rows 1-65
-    CtrlDataRecord ctrl;       // row 66
-    FormInfoRecord form;       // row 67
+    SettingsRecord settings;                // rows 1-65
+    CtrlDataRecord ctrl;                    // row 66
+    FormInfoRecord form;                    // row 67
     base::CustomColorTable customColors{};  // row 68
-    std::int16_t digitCount = kFareCells;  // row 69, as read; always written as 50
-    DigitFormatTable digits{};  // row 70
+    std::int16_t digitCount = kFareCells;   // row 69, as read; always written as 50
+    DigitFormatTable digits{};              // row 70
 };
 
 // The longest text a row can hold, in bytes.

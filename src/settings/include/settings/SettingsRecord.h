@@ -54,10 +54,11 @@ static_assert(SettingsRecord::kRowCount == 65, "the settings file holds 65 catal
 
 // One row of the catalog as data: what the settings file, the options dialog and the tests walk.
 struct SettingRow {
-    using Member = std::variant<QString SettingsRecord::*, std::int16_t SettingsRecord::*, base::Colour SettingsRecord::*>;
+    using Member =
+        std::variant<QString SettingsRecord::*, std::int16_t SettingsRecord::*, base::Colour SettingsRecord::*>;
 
-    int row;                   // 1..65
-    std::string_view name;     // the catalog's name, that of the record's member
+    int row;                // 1..65
+    std::string_view name;  // the catalog's name, that of the record's member
     SettingKind kind;
     OptionGroup group;         // None unless an Option row
     int page;                  // the options dialog's page, 0..5

@@ -21,9 +21,7 @@ struct Pcm {
     int rate = 0;
     int channels = 0;
 
-    std::size_t frames() const {
-        return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
-    }
+    std::size_t frames() const { return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0; }
     bool empty() const { return rate <= 0 || frames() == 0; }
     // Length in milliseconds, rounded up.
     std::int64_t durationMs() const;
@@ -93,10 +91,10 @@ private:
     struct Voice {
         std::shared_ptr<PcmStream> source;  // a whole sound is a closed stream of one chunk
         std::uint64_t serial = 0;
-        std::uint64_t index = 0;  // source frame
-        std::uint64_t rem = 0;    // fraction of a source frame, in units of 1/outRate_
-        std::uint64_t played = 0; // output frames produced
-        std::size_t chunk = 0;    // the chunk that holds frame index (or the last one)
+        std::uint64_t index = 0;   // source frame
+        std::uint64_t rem = 0;     // fraction of a source frame, in units of 1/outRate_
+        std::uint64_t played = 0;  // output frames produced
+        std::size_t chunk = 0;     // the chunk that holds frame index (or the last one)
         std::uint64_t chunkStart = 0;
         bool done = true;
     };

@@ -24,7 +24,6 @@ namespace fb::sound {
 class MidiRenderer;
 class AudioDevice;
 
-
 class SoundSystem final : public base::SoundPlayer {
 public:
     // Waits on the user-interface thread until done() holds or maxMs passed (base::waitUntil).
@@ -35,12 +34,12 @@ public:
     struct Options {
         bool useDevice = true;  // false: never open an audio device (voices are timed by the clock)
         QString soundFont = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
-        WaitFn wait;    // empty: base::waitUntil
-        ClockFn clock;  // empty: the steady clock
+        WaitFn wait;       // empty: base::waitUntil
+        ClockFn clock;     // empty: the steady clock
         int rate = 48000;  // wished output format; the device may choose another
         int channels = 2;
         int idleSuspendMs = 2000;  // quiet time before the device is suspended; 0: never
-        QStringList midiModules;  // where the MIDI module may be, first to last; empty: sound::midiModuleCandidates()
+        QStringList midiModules;   // where the MIDI module may be, first to last; empty: sound::midiModuleCandidates()
         // Told once why MIDI files cannot sound (the MIDI module is missing); empty: standard error.
         std::function<void(const QString&)> notice;
     };

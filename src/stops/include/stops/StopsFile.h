@@ -21,10 +21,10 @@
 namespace fb::stops {
 
 // Bounds that keep a damaged or hostile file harmless.
-inline constexpr int kMaxRows = 301;                      // rows of a fare data file
-inline constexpr int kMaxFieldChars = 1024;               // any one value; the writer cuts longer ones
-inline constexpr int kMaxFileBytes = 16 * 1024 * 1024;    // kMaxRows lines of the widest fields, and more
-inline constexpr int kMaxColumns = 64;                    // room for languages to come
+inline constexpr int kMaxRows = 301;                    // rows of a fare data file
+inline constexpr int kMaxFieldChars = 1024;             // any one value; the writer cuts longer ones
+inline constexpr int kMaxFileBytes = 16 * 1024 * 1024;  // kMaxRows lines of the widest fields, and more
+inline constexpr int kMaxColumns = 64;                  // room for languages to come
 
 // The columns every file has, in the order they are written.
 const QStringList& columns();

@@ -22,18 +22,18 @@ inline constexpr int kMaxLineChars = 1024;
 inline constexpr int kMinPreviewSide = 16;
 inline constexpr int kMaxPreviewSide = 1000;
 inline constexpr int kMaxItems = 200;
-inline constexpr int kMaxTemplateChars = 200;   // text="..." and data="..." as written
-inline constexpr int kMaxDrawnChars = 256;      // a text after its fields are filled in
-inline constexpr int kMaxBarcodeChars = 80;     // barcode contents after its fields are filled in
-inline constexpr int kBarcodeQuietModules = 10; // blank modules a reader needs on either side
+inline constexpr int kMaxTemplateChars = 200;    // text="..." and data="..." as written
+inline constexpr int kMaxDrawnChars = 256;       // a text after its fields are filled in
+inline constexpr int kMaxBarcodeChars = 80;      // barcode contents after its fields are filled in
+inline constexpr int kBarcodeQuietModules = 10;  // blank modules a reader needs on either side
 inline constexpr int kMaxCompanies = 32;
 inline constexpr int kMaxCompanyChars = 40;
 inline constexpr int kMaxNotesChars = 4000;
-inline constexpr int kMaxCoordinate = 2000;     // |x|, |y|, w and h of any item
+inline constexpr int kMaxCoordinate = 2000;  // |x|, |y|, w and h of any item
 inline constexpr int kMinFontPx = 4;
 inline constexpr int kMaxFontPx = 300;
 inline constexpr int kMaxLineWidth = 32;
-inline constexpr int kMaxRouteNumber = 99999;   // a route has up to five digits
+inline constexpr int kMaxRouteNumber = 99999;  // a route has up to five digits
 inline constexpr int kMaxStopNumber = 9999;
 
 // The inputs of the drawing a text may quote as {name} or {name:format}.
@@ -41,7 +41,7 @@ enum class Field { Literal, Stop, Date, Time, Route, Ticket, Row, Company };
 
 struct Segment {
     Field field = Field::Literal;
-    QString text;    // the literal, or the field's format (empty: as it comes)
+    QString text;  // the literal, or the field's format (empty: as it comes)
     bool operator==(const Segment&) const = default;
 };
 using Template = std::vector<Segment>;
@@ -54,20 +54,20 @@ enum class BarcodeType { Codabar, Itf, Code39, Code128 };
 struct Item {
     ItemKind kind = ItemKind::Text;
     int sourceLine = 0;
-    QRect rect;                 // text, box, barcode
-    QPoint from, to;            // line
-    Template content;           // text: what is printed; barcode: what is encoded
-    QString face;               // text: a face name the platform font map understands
-    int px = 12;                // text: pixel size
+    QRect rect;        // text, box, barcode
+    QPoint from, to;   // line
+    Template content;  // text: what is printed; barcode: what is encoded
+    QString face;      // text: a face name the platform font map understands
+    int px = 12;       // text: pixel size
     bool bold = false;
     HAlign align = HAlign::Left;
     VAlign valign = VAlign::Middle;
-    bool squeeze = true;        // text: narrow the text to fit the width of its rect
+    bool squeeze = true;  // text: narrow the text to fit the width of its rect
     QColor color = Qt::black;
-    int width = 1;              // line, box: pen width (box: 0 = no frame)
-    bool dash = false;          // line: perforation-like dashes
-    std::optional<QColor> fill; // box
-    int radius = 0;             // box: corner radius
+    int width = 1;               // line, box: pen width (box: 0 = no frame)
+    bool dash = false;           // line: perforation-like dashes
+    std::optional<QColor> fill;  // box
+    int radius = 0;              // box: corner radius
     BarcodeType barcode = BarcodeType::Codabar;
 };
 
@@ -77,11 +77,11 @@ struct PluginDef {
     QColor paper = Qt::white;
     bool canDate = false, canTime = false, canRoute = false, canStop = false, canBarcode = false;
     int barcodeCount = 0;
-    int barcodeScheme = 0;      // 1 serial numbering, 2 route number plus direction flag
+    int barcodeScheme = 0;  // 1 serial numbering, 2 route number plus direction flag
     int maxRoute = 0;
     int stopFrom = 0, stopTo = 0;
     QString notes;
-    QString company;            // printed when no company of the list is chosen
+    QString company;  // printed when no company of the list is chosen
     QStringList companies;
     std::vector<Item> items;
 };

@@ -13,9 +13,9 @@ namespace fb::ticket {
 
 // What the ticket machine is told at a display update.
 struct TicketInputs {
-    QString stop;           // stop name of the row
-    QString date;           // "mm-dd-yyyy" or "yyyy/mm/dd", as the date mode gives it
-    QString time;           // "hh:mm:ss"
+    QString stop;  // stop name of the row
+    QString date;  // "mm-dd-yyyy" or "yyyy/mm/dd", as the date mode gives it
+    QString time;  // "hh:mm:ss"
     std::int32_t route = 0;
     std::int16_t ticket = 0;
     std::int16_t row = 0;

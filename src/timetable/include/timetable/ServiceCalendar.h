@@ -26,8 +26,8 @@ inline constexpr int kMaxServiceFileBytes = 16 * 1024 * 1024;
 
 struct Service {
     QString id;
-    std::array<bool, 7> days{};  // Monday first
-    QDate start, end;            // null when the service is given by dates only
+    std::array<bool, 7> days{};         // Monday first
+    QDate start, end;                   // null when the service is given by dates only
     std::vector<QDate> added, removed;  // sorted
 };
 

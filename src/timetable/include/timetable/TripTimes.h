@@ -19,8 +19,8 @@
 namespace fb::timetable {
 
 inline constexpr int kMaxTripFileBytes = 64 * 1024 * 1024;  // far above any route's timetable
-inline constexpr int kMaxRows = 301;                          // rows of a fare data file
-inline constexpr int kMaxTime = 240 * 3600;                   // 240:00:00; later is no bus of a day
+inline constexpr int kMaxRows = 301;                        // rows of a fare data file
+inline constexpr int kMaxTime = 240 * 3600;                 // 240:00:00; later is no bus of a day
 
 // "%1times.csv" for route number n.
 QString tripFileName(int routeNumber);
@@ -31,7 +31,7 @@ QString formatTime(int seconds);
 std::optional<int> parseTime(QStringView text);
 
 struct Call {
-    int arrival = 0;    // seconds from the start of the service day
+    int arrival = 0;  // seconds from the start of the service day
     int departure = 0;
 };
 

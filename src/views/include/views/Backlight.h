@@ -36,7 +36,8 @@ BacklightChoice backlightChoice(const settings::SettingsRecord& s, int index);
 
 class Backlight {
 public:
-    Backlight(const settings::SettingsRecord& settings, BoardView& board, const PanelView& panel, base::MessageSink& messages);
+    Backlight(const settings::SettingsRecord& settings, BoardView& board, const PanelView& panel,
+              base::MessageSink& messages);
 
     // The pressed button, as Option4_Click takes it: 0 for OFF, else 1 for ON1, else 2.
     int pressedState() const;

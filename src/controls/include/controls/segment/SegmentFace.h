@@ -33,7 +33,7 @@ struct FaceColours {
 
 // Draws the whole face into image (made the right size if it is not): places.size() places of the
 // size class, each the unlit "8" with places[i] lit over it; a space lights nothing.
-void drawFace(QImage& image, const std::u32string& places, int degitStyle, int degitSize, bool bold,
-              int charExtra, const FaceColours& colours);
+void drawFace(QImage& image, const std::u32string& places, int degitStyle, int degitSize, bool bold, int charExtra,
+              const FaceColours& colours);
 
 }  // namespace fb::controls::segment

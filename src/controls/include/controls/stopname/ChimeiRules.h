@@ -8,10 +8,10 @@
 
 namespace fb::controls::chimei {
 
-inline constexpr int kFrameWidth = 432;   // the visible width of the display
+inline constexpr int kFrameWidth = 432;  // the visible width of the display
 inline constexpr int kCanvasHeight = 56;
 inline constexpr int kFrameHeight = 58;
-inline constexpr int kCell = 54;          // one character: 18 dots at a 3-pixel pitch
+inline constexpr int kCell = 54;  // one character: 18 dots at a 3-pixel pitch
 inline constexpr int kDotPitch = 3;
 inline constexpr int kDotSize = 2;
 inline constexpr int kGlyphBox = 18;
@@ -21,11 +21,11 @@ inline constexpr int kGlyphBox = 18;
 inline constexpr qsizetype kMaxNameBytes = 512;
 
 struct Layout {
-    int firstX = 0;        // x of the first cell
-    int pitch = 0;         // distance between cells
+    int firstX = 0;  // x of the first cell
+    int pitch = 0;   // distance between cells
     int canvasWidth = kFrameWidth;
-    int canvasLeft = 0;    // where the canvas starts: 0, or just off the right edge for a long name
-    int pieces = 0;        // number of two-byte pieces drawn (past the name's end they are empty)
+    int canvasLeft = 0;  // where the canvas starts: 0, or just off the right edge for a long name
+    int pieces = 0;      // number of two-byte pieces drawn (past the name's end they are empty)
     bool scrolls = false;
 };
 
