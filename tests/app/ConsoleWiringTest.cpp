@@ -11,8 +11,8 @@
 #include "console/ConsoleSettings.h"
 #include "console/ConsoleWindow.h"
 #include "console/DisplayPage.h"
-#include "console/RouteLibraryController.h"
 #include "console/ReadingsController.h"
+#include "console/RouteLibraryController.h"
 #include "console/RouteListModel.h"
 #include "console/RoutePage.h"
 #include "library/RouteLibrary.h"
@@ -54,11 +54,13 @@ QString sampleFeed() {
     const QString folder = library::defaultRoot() + QStringLiteral("/sample");
     EXPECT_TRUE(copyFile(QStringLiteral(FB_BINARY_DIR "/samples/35.hy3"), folder + QStringLiteral("/812.hy3")));
     EXPECT_TRUE(copyFile(QStringLiteral(FB_BINARY_DIR "/samples/35tp.csv"), folder + QStringLiteral("/812tp.csv")));
-    EXPECT_TRUE(copyFile(QStringLiteral(FB_SOURCE_DIR "/data/samples/minato-basic.4SP"), folder + QStringLiteral("/ticket.4SP")));
+    EXPECT_TRUE(copyFile(QStringLiteral(FB_SOURCE_DIR "/data/samples/minato-basic.4SP"),
+                         folder + QStringLiteral("/ticket.4SP")));
     QFile index(folder + QStringLiteral("/routes.csv"));
     EXPECT_TRUE(index.open(QIODevice::WriteOnly));
-    index.write("route_number,route_id,route_name,direction,first_stop,last_stop,stops,tickets,part,agency_name\r\n"
-                "812,R1,見本線,0,駅前,終点,28,28,,見本交通\r\n");
+    index.write(
+        "route_number,route_id,route_name,direction,first_stop,last_stop,stops,tickets,part,agency_name\r\n"
+        "812,R1,見本線,0,駅前,終点,28,28,,見本交通\r\n");
     return folder;
 }
 
@@ -133,7 +135,8 @@ TEST_F(ConsoleInProgram, ALibraryRoutesCaptionsAreItsTicketNumbersOrItsBoardingS
     ASSERT_NE(r, nullptr);
     ASSERT_TRUE(root.console().chooseRoute(*r));
     int tickets = 0;
-    for (int row = 1; row <= root.fares().FareCount; ++row) tickets = std::max<int>(tickets, root.fares().FareRows(row).TicketNumber);
+    for (int row = 1; row <= root.fares().FareCount; ++row)
+        tickets = std::max<int>(tickets, root.fares().FareRows(row).TicketNumber);
     ASSERT_GT(tickets, 1);
     ASSERT_LT(tickets, 50);
     for (int t = 1; t <= 50; ++t) {
@@ -175,7 +178,8 @@ TEST_F(ConsoleInProgram, CtrlOOnAnyPageBringsTheRoutesAndAsksForAFeed) {
     };
     int pages = 0;
     for (QWidget* page : window.findChildren<QWidget*>(QRegularExpression(QStringLiteral("Page$")))) {
-        if (page->parentWidget() == nullptr || page->window() != &window || page == &root.console().routePage()) continue;
+        if (page->parentWidget() == nullptr || page->window() != &window || page == &root.console().routePage())
+            continue;
         if (!page->parentWidget()->inherits("QStackedWidget")) continue;
         window.showPage(page);
         QApplication::setActiveWindow(&window);
@@ -198,7 +202,11 @@ TEST_F(ConsoleInProgram, ALockedPanelRefusesTheRouteAndKeepsTheFolders) {
     root.panel().findChild<QAbstractButton*>(QStringLiteral("Check1"))->click();  // 表示消去 locks route entry
     EXPECT_FALSE(root.console().chooseRoute(*r));
     EXPECT_EQ(root.settings().FareDataDir, QStringLiteral("/before"));
-    EXPECT_TRUE(root.console().routePage().findChild<QLabel*>(QStringLiteral("libraryMessage"))->text().contains(QStringLiteral("812")));
+    EXPECT_TRUE(root.console()
+                    .routePage()
+                    .findChild<QLabel*>(QStringLiteral("libraryMessage"))
+                    ->text()
+                    .contains(QStringLiteral("812")));
     quit(root);
 }
 
@@ -215,7 +223,10 @@ TEST_F(ConsoleInProgram, AMissingOrDamagedFareFileIsSaidOnTheConsoleAndSetsNothi
     struct Case {
         const char* what;
         QByteArray bytes;  // empty: no file
-    } cases[] = {{"壊れている", QByteArray("\x1c\x00\x04\x00AB", 6)}, {"ない", {}}};
+    } cases[] = {{"壊れている", QByteArray("\x1c\x00\x04\x00"
+                                           "AB",
+                                           6)},
+                 {"ない", {}}};
     for (const Case& c : cases) {
         QFile::remove(file);
         if (!c.bytes.isEmpty()) {
@@ -225,7 +236,8 @@ TEST_F(ConsoleInProgram, AMissingOrDamagedFareFileIsSaidOnTheConsoleAndSetsNothi
         }
         EXPECT_FALSE(root.console().chooseRoute(r)) << c.what;
         EXPECT_EQ(root.settings().FareDataDir, before) << c.what;
-        EXPECT_TRUE(message->text().contains(QStringLiteral("系統 812 の運賃データ %1 が%2").arg(file, QString::fromUtf8(c.what))))
+        EXPECT_TRUE(message->text().contains(
+            QStringLiteral("系統 812 の運賃データ %1 が%2").arg(file, QString::fromUtf8(c.what))))
             << message->text().toStdString();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << c.what;
     }

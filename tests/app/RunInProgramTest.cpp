@@ -8,7 +8,7 @@
 #include "app/PanelRemoteBackend.h"
 #include "app/RemoteWiring.h"
 #include "app/RunWiring.h"
-#include "stops/StopsFile.h"
+#include "base/Cp932.h"
 #include "board/BoardWindow.h"
 #include "console/ConsoleSettings.h"
 #include "console/ConsoleWindow.h"
@@ -23,8 +23,8 @@
 #include "route/FareTable.h"
 #include "route/RouteController.h"
 #include "run/RunPlan.h"
+#include "stops/StopsFile.h"
 #include "timetable/TripTimes.h"
-#include "base/Cp932.h"
 #include "ui/Dialogs.h"
 #include "views/SettingsStore.h"
 
@@ -34,7 +34,6 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
-#include <map>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -42,12 +41,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
-#include <QTreeWidget>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
 #include <QTimer>
+#include <QTreeWidget>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -57,13 +57,21 @@
 namespace fb::app {
 namespace {
 
+// How far a step may stand from its time. The instrumented build runs the whole program several
+// times slower; the order of the steps and their gaps are what it still checks.
+#ifdef FB_SANITIZED
+constexpr qint64 kStepSlackMs = 1500;
+#else
+constexpr qint64 kStepSlackMs = 500;
+#endif
+
 class RunInProgram : public fbtest::ProgramTest {
 protected:
     // Route 74 of the shared feed: 17 stops, one trip of 18 minutes.
     library::LibraryRoute importedRoute(int number) {
         std::atomic<bool> cancel{false};
-        const library::ImportOutcome o =
-            library::importIntoLibrary(QStringLiteral(FB_SHARED_DIR "/gtfs/donanbus"), library::defaultRoot(), {}, cancel);
+        const library::ImportOutcome o = library::importIntoLibrary(QStringLiteral(FB_SHARED_DIR "/gtfs/donanbus"),
+                                                                    library::defaultRoot(), {}, cancel);
         EXPECT_TRUE(o.ok) << o.message.toStdString();
         std::vector<library::LibraryRoute> routes;
         QString problem;
@@ -107,11 +115,12 @@ TEST_F(RunInProgram, TheFirstTripOfARealFeedAtSixtyTimesStepsAtItsGapsAndTakesAS
     EXPECT_EQ(root.consoleSettings().value(QStringLiteral("run/speed")).toInt(), 60);
 
     QElapsedTimer clock;
-    std::vector<Seen> seen;  // each move of the board, when it came
+    std::vector<Seen> seen;                    // each move of the board, when it came
     std::map<int, views::BoardReading> shown;  // what the board showed last on each row
     qint64 backAt = -1;
-    QObject::connect(&root.route(), &route::RouteController::positionChanged,
-                     [&] { seen.push_back({clock.elapsed(), root.fares().FarePos + 1, {}}); });
+    QObject::connect(&root.route(), &route::RouteController::positionChanged, [&] {
+        seen.push_back({clock.elapsed(), root.fares().FarePos + 1, {}});
+    });
     QObject::connect(&root.board(), &board::BoardWindow::readingChanged,
                      [&] { shown[root.fares().FarePos + 1] = root.board().reading(); });
     QApplication::setActiveWindow(&root.console().window());
@@ -146,11 +155,15 @@ TEST_F(RunInProgram, TheFirstTripOfARealFeedAtSixtyTimesStepsAtItsGapsAndTakesAS
     for (size_t i = 0; i < seen.size(); ++i) {
         const int r = seen[i].row;
         qint64 due;
-        if (i < 5) due = (plan.timeOf(r - 1) - plan.timeOf(1)) / 60;
-        else if (i == 5) due = backAt;
-        else if (i == 6) due = backAt + plan.standingMs(5) / 60;
-        else due = seen[i - 1].at + (plan.timeOf(r - 1) - plan.timeOf(r - 2)) / 60;
-        EXPECT_NEAR(seen[i].at, due, 500) << "row " << r << " (" << i << ")";
+        if (i < 5)
+            due = (plan.timeOf(r - 1) - plan.timeOf(1)) / 60;
+        else if (i == 5)
+            due = backAt;
+        else if (i == 6)
+            due = backAt + plan.standingMs(5) / 60;
+        else
+            due = seen[i - 1].at + (plan.timeOf(r - 1) - plan.timeOf(r - 2)) / 60;
+        EXPECT_NEAR(seen[i].at, due, kStepSlackMs) << "row " << r << " (" << i << ")";
     }
     // Fares and names as the feed gives them, on every row the board came to.
     EXPECT_GE(shown.size(), 14u);
@@ -162,10 +175,14 @@ TEST_F(RunInProgram, TheFirstTripOfARealFeedAtSixtyTimesStepsAtItsGapsAndTakesAS
         for (int t = 1; t <= 3; ++t) {
             const QString cell = reading.cells[static_cast<size_t>(t - 1)].trimmed();
             const int v = fr.Columns(t);
-            if (v != 0) { EXPECT_EQ(cell, QString::number(v)) << "row " << r << " ticket " << t; }
+            if (v != 0) {
+                EXPECT_EQ(cell, QString::number(v)) << "row " << r << " ticket " << t;
+            }
         }
     }
-    if (speaking) { EXPECT_EQ(root.tape().GetTapePos(), 17); }  // the greeting and sixteen stops
+    if (speaking) {
+        EXPECT_EQ(root.tape().GetTapePos(), 17);
+    }  // the greeting and sixteen stops
     quit(root);
 }
 
@@ -202,12 +219,14 @@ TEST_F(RunInProgram, TheRunPagesDateDecidesWhichTripsRunAndAnExpiredFeedSaysSo) 
     ASSERT_EQ(trips->topLevelItemCount(), 7);
     EXPECT_EQ(date->date(), QDate::currentDate());
     if (QDate::currentDate() > QDate(2021, 4, 1)) {
-        EXPECT_TRUE(validity->text().contains(QStringLiteral("2021/04/01 で終わっています"))) << validity->text().toStdString();
+        EXPECT_TRUE(validity->text().contains(QStringLiteral("2021/04/01 で終わっています")))
+            << validity->text().toStdString();
         EXPECT_EQ(marked(), 0);
     }
     EXPECT_TRUE(listedOnce());
     // The feed's weekday and weekend copies of a trip are one line that runs every day.
-    for (int i = 0; i < trips->topLevelItemCount(); ++i) EXPECT_EQ(trips->topLevelItem(i)->text(2), QStringLiteral("毎日")) << i;
+    for (int i = 0; i < trips->topLevelItemCount(); ++i)
+        EXPECT_EQ(trips->topLevelItem(i)->text(2), QStringLiteral("毎日")) << i;
 
     date->setDate(QDate(2020, 6, 1));  // a Monday in the feed's year
     emit date->userDateChanged(date->date());
@@ -219,7 +238,8 @@ TEST_F(RunInProgram, TheRunPagesDateDecidesWhichTripsRunAndAnExpiredFeedSaysSo) 
     EXPECT_TRUE(chosen.contains(QStringLiteral("weekday"))) << chosen.toStdString();
     date->setDate(QDate(2020, 6, 6));  // a Saturday: the weekend copy runs
     emit date->userDateChanged(date->date());
-    EXPECT_TRUE(run.model().trip().tripId.contains(QStringLiteral("weekend"))) << run.model().trip().tripId.toStdString();
+    EXPECT_TRUE(run.model().trip().tripId.contains(QStringLiteral("weekend")))
+        << run.model().trip().tripId.toStdString();
 
     run.page().findChild<QPushButton*>(QStringLiteral("runToday"))->click();
     EXPECT_EQ(date->date(), QDate::currentDate());
@@ -234,7 +254,8 @@ protected:
         const QString folder = dir.filePath(QStringLiteral("data"));
         QDir().mkpath(folder);
         if (!QFileInfo::exists(folder + QStringLiteral("/35.hy3"))) {
-            ASSERT_TRUE(QFile::copy(QStringLiteral(FB_BINARY_DIR "/samples/35.hy3"), folder + QStringLiteral("/35.hy3")));
+            ASSERT_TRUE(
+                QFile::copy(QStringLiteral(FB_BINARY_DIR "/samples/35.hy3"), folder + QStringLiteral("/35.hy3")));
         }
         settings::SettingsRecord s = root.options().GetOptionInfo();
         s.FareDataDir = folder;
@@ -411,7 +432,7 @@ TEST_F(HandRoute, AtSixtyTimesSynchronousSoundsNeverHoldTheStepsOfAMinuteApartRo
     for (const Step& st : steps) {
         SCOPED_TRACE(st.row);
         // Each stop at the feed's time from the first departure, divided by 60.
-        EXPECT_NEAR(st.at, (plan.timeOf(st.row - 1) - plan.timeOf(1)) / 60, 500);
+        EXPECT_NEAR(st.at, (plan.timeOf(st.row - 1) - plan.timeOf(1)) / 60, kStepSlackMs);
         EXPECT_TRUE(st.announcing);
         // The tape's line and its words, said (or its chime sounding) as the board steps.
         EXPECT_GE(st.state.tape, 1);
@@ -549,11 +570,13 @@ TEST_F(HandRoute, TheChosenTripAndSpeedComeBackAndBadLinesAreNamed) {
         ASSERT_EQ(run.tripList().size(), 2u);
         auto* problems = run.page().findChild<QPlainTextEdit*>(QStringLiteral("runProblems"));
         ASSERT_NE(problems, nullptr);
-        EXPECT_TRUE(problems->toPlainText().contains(QStringLiteral("4 行目"))) << problems->toPlainText().toStdString();
+        EXPECT_TRUE(problems->toPlainText().contains(QStringLiteral("4 行目")))
+            << problems->toPlainText().toStdString();
         // The second trip and ×10 chosen on the page.
         auto* trips = run.page().findChild<QTreeWidget*>(QStringLiteral("runTrips"));
         for (int i = 0; i < trips->topLevelItemCount(); ++i)
-            if (trips->topLevelItem(i)->text(4) == QStringLiteral("second")) trips->setCurrentItem(trips->topLevelItem(i));
+            if (trips->topLevelItem(i)->text(4) == QStringLiteral("second"))
+                trips->setCurrentItem(trips->topLevelItem(i));
         EXPECT_EQ(run.model().trip().tripId, QStringLiteral("second"));
         auto* speed = run.page().findChild<QComboBox*>(QStringLiteral("runSpeed"));
         emit speed->activated(speed->findData(10));
@@ -604,12 +627,14 @@ TEST_F(HandRoute, TheStopListIsTheRoutesStopsWithOrWithoutAStopsFile) {
     writeStopsFile(rows);
     ASSERT_TRUE(root.door().enterRoute(QStringLiteral("35"), QStringLiteral("1")));
     EXPECT_EQ(listed(), board);  // the board's names, as the board shows them
-    EXPECT_FALSE(problems->toPlainText().contains(QStringLiteral("35stops.csv"))) << problems->toPlainText().toStdString();
+    EXPECT_FALSE(problems->toPlainText().contains(QStringLiteral("35stops.csv")))
+        << problems->toPlainText().toStdString();
 
     writeStopsFile(rows - 1);
     ASSERT_TRUE(root.door().enterRoute(QStringLiteral("35"), QStringLiteral("1")));
     EXPECT_EQ(listed(), board);
-    EXPECT_TRUE(problems->toPlainText().contains(QStringLiteral("35stops.csv: 停留所が %1 行あり、運賃データの %2 行と合いません").arg(rows - 1).arg(rows)))
+    EXPECT_TRUE(problems->toPlainText().contains(
+        QStringLiteral("35stops.csv: 停留所が %1 行あり、運賃データの %2 行と合いません").arg(rows - 1).arg(rows)))
         << problems->toPlainText().toStdString();
     quit(root);
 }
