@@ -122,13 +122,7 @@ void AnnouncementTape::TapeForward() {
         SpeakTapeRow(tapePos_);
         return;
     }
-    dropAfterChime();
-    chiming_ = true;
-    chimingText_ = GetTapeText(tapePos_);
-    emit sayingChanged();
-    sound_.PlaySnd(path, kForwardChannel, true);
-    chiming_ = false;
-    speakAfterChime(kForwardChannel, tapePos_);
+    sayAfterSyncChime(path, kForwardChannel);
 }
 
 void AnnouncementTape::TapeBackward() {
@@ -146,13 +140,18 @@ void AnnouncementTape::TapeBackward() {
         SpeakTapeRow(tapePos_);
         return;
     }
+    sayAfterSyncChime(path, kBackChannel);
+}
+
+// The row's words are "being said" from its chime on; the chime is waited for unless a run cuts it.
+void AnnouncementTape::sayAfterSyncChime(const QString& path, const QString& channel) {
     dropAfterChime();
     chiming_ = true;
     chimingText_ = GetTapeText(tapePos_);
     emit sayingChanged();
-    sound_.PlaySnd(path, kBackChannel, true);
+    sound_.PlaySnd(path, channel, true);
     chiming_ = false;
-    speakAfterChime(kBackChannel, tapePos_);
+    speakAfterChime(channel, tapePos_);
 }
 
 void AnnouncementTape::speakAfterChime(const QString& channel, std::int32_t row) {

@@ -46,17 +46,7 @@ QString writeFault(int e) {
     }
 }
 
-// Swaps two files in one step: 0, or the errno (EINVAL where the file system cannot).
-int exchange(const fs::path& a, const fs::path& b) {
-#if defined(__linux__) && defined(RENAME_EXCHANGE)
-    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) return 0;
-    return errno;
-#else
-    (void)a;
-    (void)b;
-    return EINVAL;
-#endif
-}
+int exchange(const fs::path& a, const fs::path& b) { return exchangePaths(a.c_str(), b.c_str()); }
 
 }  // namespace
 
@@ -375,6 +365,17 @@ void OutputFolder::discard() {
     stage_.reset();
     for (const QString& p : createdParents_) QDir().rmdir(p);
     createdParents_.clear();
+}
+
+int exchangePaths(const char* a, const char* b) {
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+    if (::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE) == 0) return 0;
+    return errno;
+#else
+    (void)a;
+    (void)b;
+    return EINVAL;
+#endif
 }
 
 }  // namespace fb::gtfs

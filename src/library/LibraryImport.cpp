@@ -3,6 +3,7 @@
 #include "gtfs/FeedTable.h"
 #include "gtfs/GtfsFeed.h"
 #include "gtfs/ImportJob.h"
+#include "gtfs/OutputFolder.h"
 #include "library/RouteLibrary.h"
 
 #include <QCryptographicHash>
@@ -21,9 +22,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
-#endif
-#if defined(__linux__)
-#include <cstdio>  // renameat2
 #endif
 
 namespace fb::library {
@@ -90,18 +88,8 @@ private:
 // start-up puts back what a kill left, so that two programs never pick the same new folder.
 Lock lockLibrary(const QString& root) { return Lock(root, false, true); }
 
-// Swaps two folders in one step: 0, or the errno (EINVAL where the file system cannot).
 int exchange(const QString& a, const QString& b) {
-#if defined(__linux__) && defined(RENAME_EXCHANGE)
-    if (::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD, QFile::encodeName(b).constData(),
-                    RENAME_EXCHANGE) == 0)
-        return 0;
-    return errno;
-#else
-    (void)a;
-    (void)b;
-    return EINVAL;
-#endif
+    return gtfs::exchangePaths(QFile::encodeName(a).constData(), QFile::encodeName(b).constData());
 }
 
 bool renamePath(const QString& from, const QString& to) {

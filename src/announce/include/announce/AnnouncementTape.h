@@ -86,6 +86,7 @@ private:
     bool onVista() const;
     // The row's chime has been played synchronously on channel: the row is said now, or once
     // the chime has ended when it still sounds.
+    void sayAfterSyncChime(const QString& path, const QString& channel);
     void speakAfterChime(const QString& channel, std::int32_t row);
     void dropAfterChime();
     void setGroup(const TapeGroupState& s);

@@ -57,4 +57,8 @@ private:
     int writeErrno_ = 0;  // of the failed write, once the writer is gone
 };
 
+// Swaps two files or two folders in one step: 0, or the errno (EINVAL where the system or the file
+// system cannot, so that the caller falls back to two renames).
+int exchangePaths(const char* a, const char* b);
+
 }  // namespace fb::gtfs
