@@ -49,6 +49,14 @@ protected:
         ProgramTest::start(root);
         root.settings().FareDataDir = QStringLiteral(FB_BINARY_DIR "/samples");
     }
+    // The console's settings as a previous session left them: the remote switched on at `port`.
+    static bool leaveSwitchedOn(int port, const QByteArray& token = {}) {
+        console::ConsoleSettings s;
+        s.setValue(remote::keys::kEnabled.key(), true);
+        s.setValue(remote::keys::kPort.key(), port);
+        if (!token.isEmpty()) s.setValue(remote::keys::kToken.key(), QString::fromLatin1(token));
+        return s.sync();
+    }
     static remote::RemoteConfig stored() {
         console::ConsoleSettings s;
         QSettings ini(s.filePath(), QSettings::IniFormat);
@@ -58,13 +66,7 @@ protected:
 
 TEST_F(RemoteInProgram, LeftOnItStartsWithTheProgramAndAClientStepsTheBoardThroughTheDoor) {
     const QByteArray token = remote::newToken();
-    {
-        console::ConsoleSettings s;
-        s.setValue(remote::keys::kEnabled.key(), true);
-        s.setValue(remote::keys::kPort.key(), 0);
-        s.setValue(remote::keys::kToken.key(), QString::fromLatin1(token));
-        ASSERT_TRUE(s.sync());
-    }
+    ASSERT_TRUE(leaveSwitchedOn(0, token));
     app::AppRoot root;
     start(root);
     remote::RemoteServer& server = root.remote().server();
@@ -130,12 +132,7 @@ TEST_F(RemoteInProgram, OffUntilSwitchedOnAndTheSwitchIsKeptInTheConsolesSetting
 TEST_F(RemoteInProgram, APortInUseAtStartLeavesTheSwitchOnForTheNextStart) {
     QTcpServer holder;
     ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
-    {
-        console::ConsoleSettings s;
-        s.setValue(remote::keys::kEnabled.key(), true);
-        s.setValue(remote::keys::kPort.key(), holder.serverPort());
-        ASSERT_TRUE(s.sync());
-    }
+    ASSERT_TRUE(leaveSwitchedOn(holder.serverPort()));
     app::AppRoot root;
     start(root);
     EXPECT_FALSE(root.remote().server().isRunning());
@@ -146,12 +143,7 @@ TEST_F(RemoteInProgram, APortInUseAtStartLeavesTheSwitchOnForTheNextStart) {
 }
 
 TEST_F(RemoteInProgram, ARouteTheFolderLacksIsAnErrorForTheRemoteAndNoDialogWaitsAtTheComputer) {
-    {
-        console::ConsoleSettings s;
-        s.setValue(remote::keys::kEnabled.key(), true);
-        s.setValue(remote::keys::kPort.key(), 0);
-        ASSERT_TRUE(s.sync());
-    }
+    ASSERT_TRUE(leaveSwitchedOn(0));
     app::AppRoot root;
     start(root);
     ASSERT_TRUE(root.remote().server().isRunning());
@@ -215,12 +207,7 @@ QString sampleFeed() {
 
 TEST_F(RemoteInProgram, AClientFindsALibraryRouteChoosesATripAndStartsTheRun) {
     const QString feed = sampleFeed();
-    {
-        console::ConsoleSettings s;
-        s.setValue(remote::keys::kEnabled.key(), true);
-        s.setValue(remote::keys::kPort.key(), 0);
-        ASSERT_TRUE(s.sync());
-    }
+    ASSERT_TRUE(leaveSwitchedOn(0));
     app::AppRoot root;
     start(root);
     ASSERT_TRUE(root.remote().server().isRunning());
