@@ -38,6 +38,12 @@ constexpr PanelControl kRouteKey = PanelControl::KeyRoute;
 
 QString trimmedCell(const QString& places) { return places.trimmed(); }
 
+// A route the panel would not take, with the reason the keypad would have shown.
+remote::Outcome badRoute(const QString& number, const QString& why) {
+    return remote::Outcome::refused(QStringLiteral("bad_route"),
+                                    QStringLiteral("系統 %1 は設定できません：%2").arg(number, why));
+}
+
 }  // namespace
 
 PanelRemoteBackend::PanelRemoteBackend(panel::PanelDoor& door, panel::ControlPanel& panel, board::BoardWindow& board,
@@ -104,10 +110,7 @@ remote::Outcome PanelRemoteBackend::perform(const remote::Command& c) {
         taken = door_.enterRoute(c.route, c.section,
                                  [this, route = c.route, section = c.section] { return readyToSet(route, section); });
         takingMessages_ = false;
-        if (!taken_.isEmpty())
-            return remote::Outcome::refused(
-                QStringLiteral("bad_route"),
-                QStringLiteral("系統 %1 は設定できません：%2").arg(route::routeNumberText(c.route), taken_.trimmed()));
+        if (!taken_.isEmpty()) return badRoute(route::routeNumberText(c.route), taken_.trimmed());
         break;
     }
     case Control::RunStart:
@@ -126,10 +129,7 @@ remote::Outcome PanelRemoteBackend::perform(const remote::Command& c) {
         const remote::Outcome o = library_->choose(
             c.feed, c.route.toInt(), [this, route = c.route] { return readyToSet(route, QStringLiteral("1")); });
         takingMessages_ = false;
-        if (o.accepted && !taken_.isEmpty())
-            return remote::Outcome::refused(
-                QStringLiteral("bad_route"),
-                QStringLiteral("系統 %1 は設定できません：%2").arg(c.route, taken_.trimmed()));
+        if (o.accepted && !taken_.isEmpty()) return badRoute(c.route, taken_.trimmed());
         return o;
     }
     case Control::Trip:
@@ -243,8 +243,7 @@ std::optional<remote::Outcome> routeRefusal(const QString& folder, const QString
                 .arg(number, folder));
     QString why = said.messages.value(0).trimmed();
     why.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    return remote::Outcome::refused(QStringLiteral("bad_route"),
-                                    QStringLiteral("系統 %1 は設定できません：%2").arg(number, why));
+    return badRoute(number, why);
 }
 
 QSize PanelRemoteBackend::boardSize() const { return {board::kBoardWidth, board::kBoardHeight}; }
