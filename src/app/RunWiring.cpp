@@ -279,7 +279,6 @@ void RunWiring::reloadTrips() {
         return;
     }
     page_->showFixedInterval(false, p_.settings.get(run::keys::kInterval));
-    lastStop_ = last;
     listTrips();
 }
 
@@ -297,7 +296,7 @@ void RunWiring::listTrips() {
                                                  : warning)
                             : QString(),
                         !warning.isEmpty());
-    const QString last = lastStop_;
+    const QString last = stops_.lastBoardName();
     list_ = run::tripsOnDate(times_, QDateTime(date, clock_->wallNow().time()));
     std::vector<console::RunPage::TripLine> lines;
     const QString saved = p_.settings.get(run::keys::kTrip);

@@ -263,6 +263,27 @@ protected:
         root.consoleSettings().setValue(QStringLiteral("run/interval"), 5);
         ASSERT_TRUE(root.route().setRoute(QStringLiteral("35"), QStringLiteral("1")));
     }
+    // The sample tape beside the route and a synchronous chime before every announcement, into s.
+    void syncChimeTape(settings::SettingsRecord& s) {
+        const QString folder = dir.filePath(QStringLiteral("data"));
+        QDir().mkpath(folder);
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(FB_BINARY_DIR "/samples/35tp.csv"), folder + QStringLiteral("/35tp.csv")));
+        s.AnnounceDataDir = folder;
+        s.select(settings::OptionButton::PreAnnounceAlways);
+        s.select(settings::OptionButton::PreAnnounceSync);
+        s.PreAnnounceSound = QStringLiteral(FB_BINARY_DIR "/samples/chime.wav");  // 2.6 s
+    }
+    // One daily trip at these times (one a row) as the route's times file, read again.
+    void oneTrip(app::AppRoot& root, const QString& id, const std::vector<int>& times) {
+        timetable::TripFileWriter w(static_cast<int>(times.size()));
+        w.add(id, QStringLiteral("daily"), {}, QStringLiteral("0"), times.data(), times.data());
+        QFile f(dir.filePath(QStringLiteral("data/35times.csv")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(w.bytes());
+        f.close();
+        ASSERT_TRUE(root.door().enterRoute(QStringLiteral("35"), QStringLiteral("1")));  // read again
+    }
 };
 
 TEST_F(HandRoute, ARouteWithoutTimesRunsAtTheIntervalAndF5WorksOnTheBoardAndThePanel) {
@@ -294,15 +315,9 @@ TEST_F(HandRoute, RealTimeWaitsForTheFirstDepartureWhileSixtyTimesLeavesAtOnce) 
     setRoute(root);
     const int rows = root.fares().FareCount;
     const int first = QTime(0, 0).secsTo(QTime::currentTime()) + 2 * 3600;  // may pass 24:00
-    timetable::TripFileWriter w(rows);
     std::vector<int> times(static_cast<size_t>(rows));
     for (int r = 0; r < rows; ++r) times[static_cast<size_t>(r)] = first + 60 * r;
-    w.add(QStringLiteral("later"), QStringLiteral("daily"), {}, QStringLiteral("0"), times.data(), times.data());
-    QFile f(dir.filePath(QStringLiteral("data/35times.csv")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(w.bytes());
-    f.close();
-    ASSERT_TRUE(root.door().enterRoute(QStringLiteral("35"), QStringLiteral("1")));  // read again
+    ASSERT_NO_FATAL_FAILURE(oneTrip(root, QStringLiteral("later"), times));
     app::RunWiring& run = root.run();
     ASSERT_TRUE(run.times().hasTimes);
     ASSERT_EQ(run.model().trip().tripId, QStringLiteral("later"));
@@ -382,29 +397,17 @@ TEST_F(HandRoute, TheTerminalsTwoRowsAreBothSaid) {
 TEST_F(HandRoute, AtSixtyTimesSynchronousSoundsNeverHoldTheStepsOfAMinuteApartRoute) {
     app::AppRoot root;
     start(root);
-    const QString folder = dir.filePath(QStringLiteral("data"));
-    QDir().mkpath(folder);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(FB_BINARY_DIR "/samples/35tp.csv"), folder + QStringLiteral("/35tp.csv")));
     settings::SettingsRecord s = root.options().GetOptionInfo();
-    s.AnnounceDataDir = folder;
-    s.select(settings::OptionButton::PreAnnounceAlways);
-    s.select(settings::OptionButton::PreAnnounceSync);
-    s.PreAnnounceSound = QStringLiteral(FB_BINARY_DIR "/samples/chime.wav");  // 2.6 s
+    ASSERT_NO_FATAL_FAILURE(syncChimeTape(s));
     s.select(settings::OptionButton::StepSoundAlways);
     s.select(settings::OptionButton::StepSoundSync);
     s.StepSound = QStringLiteral(FB_BINARY_DIR "/samples/step.wav");  // 1.5 s
     root.options().SetOptionInfo(s);
     setRoute(root);
     const int rows = root.fares().FareCount;
-    timetable::TripFileWriter w(rows);
     std::vector<int> times(static_cast<size_t>(rows));
     for (int r = 0; r < rows; ++r) times[static_cast<size_t>(r)] = 8 * 3600 + 60 * (r - r / 3);  // gaps 1, 1, 0, ...
-    w.add(QStringLiteral("regional"), QStringLiteral("daily"), {}, QStringLiteral("0"), times.data(), times.data());
-    QFile f(folder + QStringLiteral("/35times.csv"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(w.bytes());
-    f.close();
-    ASSERT_TRUE(root.door().enterRoute(QStringLiteral("35"), QStringLiteral("1")));  // read again
+    ASSERT_NO_FATAL_FAILURE(oneTrip(root, QStringLiteral("regional"), times));
     app::RunWiring& run = root.run();
     ASSERT_EQ(run.model().trip().tripId, QStringLiteral("regional"));
     const run::TripPlan plan(run.model().trip());
@@ -450,14 +453,8 @@ TEST_F(HandRoute, AtSixtyTimesSynchronousSoundsNeverHoldTheStepsOfAMinuteApartRo
 TEST_F(HandRoute, TheRunsNextEventCutsTheOperatorsSynchronousChime) {
     app::AppRoot root;
     start(root);
-    const QString folder = dir.filePath(QStringLiteral("data"));
-    QDir().mkpath(folder);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(FB_BINARY_DIR "/samples/35tp.csv"), folder + QStringLiteral("/35tp.csv")));
     settings::SettingsRecord s = root.options().GetOptionInfo();
-    s.AnnounceDataDir = folder;
-    s.select(settings::OptionButton::PreAnnounceAlways);
-    s.select(settings::OptionButton::PreAnnounceSync);
-    s.PreAnnounceSound = QStringLiteral(FB_BINARY_DIR "/samples/chime.wav");  // 2.6 s
+    ASSERT_NO_FATAL_FAILURE(syncChimeTape(s));
     root.options().SetOptionInfo(s);
     setRoute(root);  // five seconds a stop
     if (!root.tape().TapeAvailable()) GTEST_SKIP() << "no voice here";

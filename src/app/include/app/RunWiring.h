@@ -108,9 +108,8 @@ private:
     std::vector<run::TripChoice> list_;
     std::vector<console::RunPage::TripLine> lines_;  // list_ as the page shows it
     QString routeTitle_;
-    QString routeKey_;  // the folder and route the trips were read for
-    QDate chosenDate_;  // the page's date; null: today, whatever day it is
-    QString lastStop_;
+    QString routeKey_;          // the folder and route the trips were read for
+    QDate chosenDate_;          // the page's date; null: today, whatever day it is
     bool rereadRoute_ = false;  // a route set by the operator is under way
     class QTimer* ticker_ = nullptr;
 };
