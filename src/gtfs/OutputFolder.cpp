@@ -119,23 +119,7 @@ private:
         const QString shown = QDir(shown_).filePath(item.name);
 #if defined(Q_OS_UNIX)
         // Written directly, so that the reason of a failed write is known (a full disk says so).
-        const QByteArray path = QFile::encodeName(QDir(stage_).filePath(item.name));
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0) return failed(shown, errno);
-        const char* p = item.bytes.constData();
-        qsizetype left = item.bytes.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                const int e = n < 0 ? errno : ENOSPC;  // a write of nothing: no room left
-                ::close(fd);
-                return failed(shown, e);
-            }
-            p += n;
-            left -= n;
-        }
-        if (::close(fd) != 0) return failed(shown, errno);
+        if (const int e = writeWhole(QDir(stage_).filePath(item.name), item.bytes)) return failed(shown, e);
         return {};
 #else
         QFile file(QDir(stage_).filePath(item.name));
@@ -375,6 +359,30 @@ int exchangePaths(const char* a, const char* b) {
     (void)a;
     (void)b;
     return EINVAL;
+#endif
+}
+
+int writeWhole(const QString& path, const QByteArray& bytes) {
+#if defined(Q_OS_UNIX)
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return errno;
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int e = n < 0 ? errno : ENOSPC;  // a write of nothing: no room left
+            ::close(fd);
+            return e;
+        }
+        p += n;
+        left -= n;
+    }
+    return ::close(fd) == 0 ? 0 : errno;
+#else
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush() ? 0 : EIO;
 #endif
 }
 

@@ -140,26 +140,7 @@ QString readSmall(const QString& path) {
 
 // 0, or the errno of the write that failed.
 int writeSmall(const QString& path, const QString& text) {
-    const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
-#if defined(Q_OS_UNIX)
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return errno;
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int e = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            return e;
-        }
-        done += n;
-    }
-    return ::close(fd) == 0 ? 0 : errno;
-#else
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush() ? 0 : EIO;
-#endif
+    return gtfs::writeWhole(path, (text + QLatin1Char('\n')).toUtf8());
 }
 
 // What a failed write of the library's own means, naming the feed rather than a hidden file.

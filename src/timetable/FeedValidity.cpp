@@ -13,13 +13,6 @@ namespace {
 
 const QString kHeader = QStringLiteral("feed_start_date,feed_end_date,feed_version");
 
-QDate parseDate(const QString& s) {
-    if (s.size() != 8) return {};
-    for (const QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return {};
-    return QDate(s.left(4).toInt(), s.mid(4, 2).toInt(), s.right(2).toInt());
-}
-
 QString shown(QDate d) { return d.isValid() ? d.toString(QStringLiteral("yyyy/MM/dd")) : QString(); }
 
 QByteArray readSmall(const QString& path, qint64 max) {

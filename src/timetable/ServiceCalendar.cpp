@@ -14,18 +14,18 @@ namespace {
 
 const QString kHeader = QStringLiteral("service_id,days,start_date,end_date,added,removed");
 
+QString dateText(QDate d) { return d.toString(QStringLiteral("yyyyMMdd")); }
+
+bool contains(const std::vector<QDate>& sorted, QDate d) { return std::binary_search(sorted.begin(), sorted.end(), d); }
+
+}  // namespace
+
 QDate parseDate(const QString& s) {
     if (s.size() != 8) return {};
     for (const QChar c : s)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return {};
     return QDate(s.left(4).toInt(), s.mid(4, 2).toInt(), s.right(2).toInt());
 }
-
-QString dateText(QDate d) { return d.toString(QStringLiteral("yyyyMMdd")); }
-
-bool contains(const std::vector<QDate>& sorted, QDate d) { return std::binary_search(sorted.begin(), sorted.end(), d); }
-
-}  // namespace
 
 ServiceCalendar::ServiceCalendar(std::vector<Service> services) : services_(std::move(services)) {
     std::stable_sort(services_.begin(), services_.end(),

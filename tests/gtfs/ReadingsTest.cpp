@@ -47,6 +47,16 @@ MiniFeed twoRoutes() {
     return f;
 }
 
+// twoRoutes() in dir/feed, and dir/out holding a readings.csv of these rows under its header; the out folder.
+QString feedAndReadings(const QTemporaryDir& dir, const QByteArray& rows) {
+    twoRoutes().write(dir.filePath(QStringLiteral("feed")));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    writeFile(QDir(out).filePath(QStringLiteral("readings.csv")),
+              "stop_name,reading,source,feed_reading,route_numbers\n" + rows);
+    return out;
+}
+
 TEST(SpokenKana, HiraganaIsSpokenInKatakanaAndTheRestStays) {
     struct Case {
         QString reading, spoken;
@@ -140,15 +150,11 @@ TEST(ReadingsImport, EveryStopSpokenIsListedWithItsSourceAndFiles) {
 
 TEST(ReadingsImport, TheUsersReadingsAreKeptAndSpokenByTheNextImport) {
     QTemporaryDir dir;
-    twoRoutes().write(dir.filePath(QStringLiteral("feed")));
-    const QString out = dir.filePath(QStringLiteral("out"));
-    QDir().mkpath(out);
-    writeFile(QDir(out).filePath(QStringLiteral("readings.csv")),
-              "stop_name,reading,source,feed_reading,route_numbers\n"
-              "丙,へい,user,,\n"
-              "乙,きのと,user,おつ,1 2\n"
-              "戊,ぼ,user,,9\n"         // a stop the feed no longer has
-              "丁,てい,feed,てい,\n");  // the feed's own: taken from the feed again
+    const QString out = feedAndReadings(dir,
+                                        "丙,へい,user,,\n"
+                                        "乙,きのと,user,おつ,1 2\n"
+                                        "戊,ぼ,user,,9\n"         // a stop the feed no longer has
+                                        "丁,てい,feed,てい,\n");  // the feed's own: taken from the feed again
     const gtfs::ImportResult r = gtfs::runImport({dir.filePath(QStringLiteral("feed")), out, {}});
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     EXPECT_EQ(
@@ -168,14 +174,10 @@ TEST(ReadingsImport, TheUsersReadingsAreKeptAndSpokenByTheNextImport) {
 // stop is said as the feed reads it, or by its name.
 TEST(ReadingsImport, AHandEditedReadingTheSpeechCannotSayIsKeptButNotSaid) {
     QTemporaryDir dir;
-    twoRoutes().write(dir.filePath(QStringLiteral("feed")));
-    const QString out = dir.filePath(QStringLiteral("out"));
-    QDir().mkpath(out);
-    writeFile(QDir(out).filePath(QStringLiteral("readings.csv")),
-              "stop_name,reading,source,feed_reading,route_numbers\n"
-              "乙,乙駅,user,おつ,1 2\n"
-              "丙,へい3,user,,1\n"
-              "甲,ｺｳ,user,こう,\n");  // half-width: taken as the page takes it
+    const QString out = feedAndReadings(dir,
+                                        "乙,乙駅,user,おつ,1 2\n"
+                                        "丙,へい3,user,,1\n"
+                                        "甲,ｺｳ,user,こう,\n");  // half-width: taken as the page takes it
     const gtfs::ImportResult r = gtfs::runImport({dir.filePath(QStringLiteral("feed")), out, {}});
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     EXPECT_EQ(tape(out, 1), (QStringList{QStringLiteral("\"ご乗車ありがとうございます。このバスは、丙ゆきです。\",0,0"),
@@ -224,11 +226,7 @@ TEST(ReadingCheck, DigitsBracketsAndRouteTagsAreNamedForALook) {
 
 TEST(ReadingsImport, ADamagedReadingsFileIsNotWrittenOver) {
     QTemporaryDir dir;
-    twoRoutes().write(dir.filePath(QStringLiteral("feed")));
-    const QString out = dir.filePath(QStringLiteral("out"));
-    QDir().mkpath(out);
-    writeFile(QDir(out).filePath(QStringLiteral("readings.csv")),
-              "stop_name,reading,source,feed_reading,route_numbers\n乙,\"きのと\n");
+    const QString out = feedAndReadings(dir, "乙,\"きのと\n");
     const QMap<QString, QByteArray> before = snapshot(out);
     const gtfs::ImportResult r = gtfs::runImport({dir.filePath(QStringLiteral("feed")), out, {}});
     EXPECT_TRUE(r.error.contains(QStringLiteral("readings.csv 2 行目"))) << r.error.toStdString();
@@ -376,13 +374,8 @@ TEST(AnnouncementOf, TheFirstLineThatSaysTheStopOrNothing) {
 #ifdef FB_HAVE_FILE_SIZE_CAP
 TEST(ChangeReading, AFailedWriteChangesNoFile) {
     QTemporaryDir dir;
-    twoRoutes().write(dir.filePath(QStringLiteral("feed")));
-    const QString out = dir.filePath(QStringLiteral("out"));
     // A reading of the user's for a long name makes readings.csv larger than any announcement file.
-    QDir().mkpath(out);
-    writeFile(QDir(out).filePath(QStringLiteral("readings.csv")),
-              "stop_name,reading,source,feed_reading,route_numbers\n" + QString(200, QChar(0x5C71)).toUtf8() +
-                  ",やま,user,,\n");
+    const QString out = feedAndReadings(dir, QString(200, QChar(0x5C71)).toUtf8() + ",やま,user,,\n");
     ASSERT_TRUE(gtfs::runImport({dir.filePath(QStringLiteral("feed")), out, {}}).error.isEmpty());
     const QMap<QString, QByteArray> before = snapshot(dir.path());
     const qint64 cap = std::max(QFileInfo(QDir(out).filePath(QStringLiteral("1tp.csv"))).size(),

@@ -58,6 +58,18 @@ void writeOut(const gtfs::ImportResult& r, const QString& dir) {
     }
 }
 
+// A line feed of these stops, read as translations says (its rows after the header), imported and
+// written into out.
+gtfs::ImportResult importLine(const QStringList& stops, const QString& translations, const QString& out) {
+    MiniFeed f = gtfstest::lineFeed(static_cast<int>(stops.size()), {}, {}, stops);
+    f.files[QStringLiteral("translations.txt")] = QStringLiteral("trans_id,lang,translation\n") + translations;
+    QTemporaryDir feedDir;
+    f.write(feedDir.path());
+    gtfs::ImportResult r = gtfs::importFeed(gtfs::readFeed(feedDir.path()));
+    if (r.error.isEmpty()) writeOut(r, out);
+    return r;
+}
+
 }  // namespace
 
 TEST(StopsFileOfImport, EveryRouteOfTheSharedFeedHasItsStopsCoordinatesAndReadings) {
@@ -173,14 +185,11 @@ TEST(StopsFileOfImport, WhatTheFeedDoesNotGiveIsEmpty) {
 }
 
 TEST(StopsFileOfImport, ReadingsCsvStaysTheUsersCorrectionsOverTheModel) {
-    MiniFeed f = gtfstest::lineFeed(3, {}, {}, {QStringLiteral("丙"), QStringLiteral("乙"), QStringLiteral("甲1")});
-    f.files[QStringLiteral("translations.txt")] =
-        QStringLiteral("trans_id,lang,translation\n甲1,ja-Hrkt,こういち\n乙,ja-Hrkt,おつ\n");
-    QTemporaryDir feedDir, out;
-    f.write(feedDir.path());
-    const gtfs::ImportResult r = gtfs::importFeed(gtfs::readFeed(feedDir.path()));
+    QTemporaryDir out;
+    const gtfs::ImportResult r =
+        importLine(QStringList{QStringLiteral("丙"), QStringLiteral("乙"), QStringLiteral("甲1")},
+                   QStringLiteral("甲1,ja-Hrkt,こういち\n乙,ja-Hrkt,おつ\n"), out.path());
     ASSERT_TRUE(r.error.isEmpty()) << r.error;
-    writeOut(r, out.path());
     const int number = r.routes[0].number;
     const QStringList board{QStringLiteral("丙"), QStringLiteral("乙"), QStringLiteral("甲１")};
 
@@ -240,16 +249,12 @@ TEST(StopsFileOfImport, APartIsItsRowsNumberedFromOne) {
 TEST(StopsFileOfImport, AChangedReadingRewritesTheLineOfItsOwnStopWhereTheBoardShowsTwoAlike) {
     // 大沢1丁目 and 大沢１丁目 are two stops of the feed; the board shows both as 大沢１丁目, and both
     // are said おおさわ. Only the stops file tells whose line is whose.
-    MiniFeed f = gtfstest::lineFeed(
-        4, {}, {},
-        {QStringLiteral("甲"), QStringLiteral("大沢1丁目"), QStringLiteral("大沢１丁目"), QStringLiteral("乙")});
-    f.files[QStringLiteral("translations.txt")] =
-        QStringLiteral("trans_id,lang,translation\n大沢1丁目,ja-Hrkt,おおさわ\n大沢１丁目,ja-Hrkt,おおさわ\n");
-    QTemporaryDir feedDir, out;
-    f.write(feedDir.path());
-    const gtfs::ImportResult r = gtfs::importFeed(gtfs::readFeed(feedDir.path()));
+    QTemporaryDir out;
+    const gtfs::ImportResult r =
+        importLine(QStringList{QStringLiteral("甲"), QStringLiteral("大沢1丁目"), QStringLiteral("大沢１丁目"),
+                               QStringLiteral("乙")},
+                   QStringLiteral("大沢1丁目,ja-Hrkt,おおさわ\n大沢１丁目,ja-Hrkt,おおさわ\n"), out.path());
     ASSERT_TRUE(r.error.isEmpty()) << r.error;
-    writeOut(r, out.path());
     const int number = r.routes[0].number;
     const gtfs::ReadingChange c =
         gtfs::changeReading(out.path(), QStringLiteral("大沢１丁目"), QStringLiteral("おおさわにし"));
@@ -270,15 +275,11 @@ TEST(StopsFileOfImport, AChangedReadingRewritesTheLineOfItsOwnStopWhereTheBoardS
 
 TEST(StopsFileOfImport, TheAnnouncementHeardForAStopIsTheLineOfItsOwnRow) {
     // 乙 and 丁 are both said ミドリ; 丁 is the terminal, whose line is the 終点 one.
-    MiniFeed f = gtfstest::lineFeed(
-        4, {}, {}, {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")});
-    f.files[QStringLiteral("translations.txt")] =
-        QStringLiteral("trans_id,lang,translation\n乙,ja-Hrkt,みどり\n丁,ja-Hrkt,みどり\n");
-    QTemporaryDir feedDir, out;
-    f.write(feedDir.path());
-    const gtfs::ImportResult r = gtfs::importFeed(gtfs::readFeed(feedDir.path()));
+    QTemporaryDir out;
+    const gtfs::ImportResult r =
+        importLine(QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")},
+                   QStringLiteral("乙,ja-Hrkt,みどり\n丁,ja-Hrkt,みどり\n"), out.path());
     ASSERT_TRUE(r.error.isEmpty()) << r.error;
-    writeOut(r, out.path());
     const gtfs::ReadingsRead readings = gtfs::loadReadings(out.path());
     const auto of = [&](const QString& name) {
         for (const gtfs::ReadingRow& row : readings.rows)

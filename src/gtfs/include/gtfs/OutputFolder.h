@@ -61,4 +61,8 @@ private:
 // system cannot, so that the caller falls back to two renames).
 int exchangePaths(const char* a, const char* b);
 
+// Writes bytes as the whole of the file at path, created or truncated: 0, or the errno of the step
+// that failed (ENOSPC for a write of nothing), so that a full disk can be said as such.
+int writeWhole(const QString& path, const QByteArray& bytes);
+
 }  // namespace fb::gtfs

@@ -51,6 +51,9 @@ private:
 // service by its id.
 QString serviceDaysText(const ServiceCalendar& calendar, const QStringList& serviceIds);
 
+// A date as the feed and the import's files write it: eight digits, yyyyMMdd; invalid otherwise.
+QDate parseDate(const QString& s);
+
 QByteArray writeServices(const std::vector<Service>& services);
 
 struct CalendarRead {
