@@ -285,7 +285,7 @@ bool AppRoot::start() {
     // An installed copy begins a user's first settings from its sample settings; relative sound
     // names are then looked for beside that file first.
     const bool firstStart = ini_->filePath().isEmpty() || !QFileInfo::exists(ini_->filePath());
-    if (layout_.installed)
+    if (layout_.installed && firstStart)
         settings::settingsfile::seedSettingsFile(layout_.seedPath, ini_->filePath(), b.GetFormInfo(),
                                                  p.GetCtrlDataInfo());
     if (!ini_->filePath().isEmpty()) sound_->setRelativeFolder(QFileInfo(ini_->filePath()).absolutePath());
