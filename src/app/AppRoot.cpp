@@ -99,6 +99,13 @@ private:
     int still_ = 0;
 };
 
+// Where a window's frame stands so that enough of it to take hold of is on one of the screens.
+QPoint reachableCorner(const QRect& frame, base::Reach reach) {
+    QList<QRect> screens;
+    for (const QScreen* sc : QGuiApplication::screens()) screens << sc->availableGeometry();
+    return base::reachablePosition(frame, screens, QSize(48, 24), reach);
+}
+
 }  // namespace
 
 AppRoot::AppRoot() : AppRoot(base::currentLayout()) {}
@@ -228,10 +235,8 @@ void AppRoot::shutDown() {
 }
 
 void AppRoot::keepReachable(QWidget& w, base::Reach reach) {
-    QList<QRect> screens;
-    for (const QScreen* sc : QGuiApplication::screens()) screens << sc->availableGeometry();
     const QRect frame = w.frameGeometry();
-    const QPoint to = base::reachablePosition(frame, screens, QSize(48, 24), reach);
+    const QPoint to = reachableCorner(frame, reach);
     if (to != frame.topLeft()) ui::placeWindow(w, ui::windowPlace(w) + (to - frame.topLeft()));
 }
 
@@ -243,10 +248,8 @@ void AppRoot::settlePanel(panel::ControlPanel& p, const QRect& area, bool corner
         home += QPoint(area.width(), area.height()) - (frame.topLeft() + QPoint(frame.width(), frame.height()));
     }
     p.placeHome(home);
-    QList<QRect> screens;
-    for (const QScreen* sc : QGuiApplication::screens()) screens << sc->availableGeometry();
     const QRect frame = p.placedFrame();
-    const QPoint to = base::reachablePosition(frame, screens, QSize(48, 24), base::Reach::TopEdge);
+    const QPoint to = reachableCorner(frame, base::Reach::TopEdge);
     if (to != frame.topLeft()) p.placeHome(home + (to - frame.topLeft()));
 }
 
@@ -282,7 +285,7 @@ bool AppRoot::start() {
     // An installed copy begins a user's first settings from its sample settings; relative sound
     // names are then looked for beside that file first.
     const bool firstStart = ini_->filePath().isEmpty() || !QFileInfo::exists(ini_->filePath());
-    if (layout_.installed)
+    if (layout_.installed && firstStart)
         settings::settingsfile::seedSettingsFile(layout_.seedPath, ini_->filePath(), b.GetFormInfo(),
                                                  p.GetCtrlDataInfo());
     if (!ini_->filePath().isEmpty()) sound_->setRelativeFolder(QFileInfo(ini_->filePath()).absolutePath());

@@ -613,27 +613,26 @@ int ControlPanel::paneShift(QPoint home) const {
 
 QPoint ControlPanel::homePlace() const {
     const QPoint at = ui::windowPlace(*this);
-    if (settling_ || at == placed_ || askedWhileSettling_.contains(at)) return home_;
+    if (settling_ || at == placedCorner() || askedWhileSettling_.contains(at)) return home_;
     return at + QPoint(previewShift_, 0);
 }
 
 void ControlPanel::placeHome(QPoint home) {
     home_ = home;
     previewShift_ = paneShift(home);
-    placed_ = home - QPoint(previewShift_, 0);
-    if (settling_ && !askedWhileSettling_.contains(placed_)) askedWhileSettling_ << placed_;
-    ui::placeWindow(*this, placed_);
+    const QPoint placed = placedCorner();
+    if (settling_ && !askedWhileSettling_.contains(placed)) askedWhileSettling_ << placed;
+    ui::placeWindow(*this, placed);
 }
 
 void ControlPanel::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
     // What the window system reports may lag behind; a move by code is meant where it says.
-    if (e->spontaneous() || ui::windowPlace(*this) == placed_) return;
+    if (e->spontaneous() || ui::windowPlace(*this) == placedCorner()) return;
     home_ = ui::windowPlace(*this) + QPoint(previewShift_, 0);
-    placed_ = ui::windowPlace(*this);
 }
 
-QRect ControlPanel::placedFrame() const { return QRect(placed_, size()).marginsAdded(frameMargins()); }
+QRect ControlPanel::placedFrame() const { return QRect(placedCorner(), size()).marginsAdded(frameMargins()); }
 
 void ControlPanel::SwitchEntryPanel(int index) {
     if (index != 0 && index != 1) return;

@@ -210,7 +210,8 @@ private:
 
     int previewShift_ = 0;  // pixels moved left so that the opened pane stays on screen
     QPoint home_;           // see homePlace()
-    QPoint placed_;         // the client corner last asked for
+    // The client corner last asked for: home less the pane's shift.
+    QPoint placedCorner() const { return home_ - QPoint(previewShift_, 0); }
     QList<QPoint> askedWhileSettling_;
     bool settling_ = false;
     bool closing_ = false;
