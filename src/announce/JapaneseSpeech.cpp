@@ -192,11 +192,7 @@ JapaneseSpeech::Id JapaneseSpeech::enqueue(const speech::Utterance& u, const Voi
     const Id id = ++lastId_;
     queue_.push_back(Queued{id, u, voice.clamped()});
     busy_ = true;
-    if (current_ == 0 && queue_.size() == 1) {
-        Queued q = std::move(queue_.front());
-        queue_.pop_front();
-        start(std::move(q));
-    }
+    advance();
     return id;
 }
 

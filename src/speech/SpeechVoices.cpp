@@ -54,32 +54,30 @@ SpeechEngine::Id SpeechVoices::say(const Utterance& u) {
     SpeechEngine* engine = engineFor(u.language);
     if (!engine) return 0;
     const Id id = ++lastId_;
-    queue_.push_back(Queued{id, u, engine});
     // Something is said, or the queue is being worked through (a finished() handler saying more):
     // it waits its turn.
-    if (current_ != 0 || queue_.size() > 1) return id;
-    queue_.pop_front();
-    const Id inner = engine->say(u);
-    if (inner == 0) return 0;  // the engine could not say it: as if never asked
-    current_ = id;
-    currentEngine_ = engine;
+    if (current_ != 0 || !queue_.empty()) {
+        queue_.push_back(Queued{id, u, engine});
+        return id;
+    }
+    return begin(Queued{id, u, engine}) ? id : 0;  // the engine could not say it: as if never asked
+}
+
+bool SpeechVoices::begin(const Queued& q) {
+    const Id inner = q.engine->say(q.utterance);
+    if (inner == 0) return false;
+    current_ = q.id;
+    currentEngine_ = q.engine;
     currentInner_ = inner;
     busy_ = true;
-    return id;
+    return true;
 }
 
 void SpeechVoices::advance() {
     while (current_ == 0 && !queue_.empty()) {
-        Queued q = std::move(queue_.front());
+        const Queued q = std::move(queue_.front());
         queue_.pop_front();
-        const Id inner = q.engine->say(q.utterance);
-        if (inner != 0) {
-            current_ = q.id;
-            currentEngine_ = q.engine;
-            currentInner_ = inner;
-            busy_ = true;
-            break;
-        }
+        if (begin(q)) break;
         emit finished(q.id);  // its engine could not say it
     }
     if (busy_ && !speaking()) {

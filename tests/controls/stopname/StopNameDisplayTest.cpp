@@ -115,22 +115,26 @@ constexpr quint32 kFore = 0x00BEFF;
 const char* const kGothic = "IPAGothic";
 const char* const kMincho = "IPAMincho";
 
+// The single character text shown in the first cell: the dots of drawnAs in the Gothic face, each
+// a 2 x 2 square at a 3-pixel pitch with a background gap between.
+void expectDrawnAs(const char* text, char32_t drawnAs, int minDots) {
+    SCOPED_TRACE(text);
+    PlainStopNameDisplay d;
+    d.SetChimei(QString::fromUtf8(text));
+    const Grid want = ft().render(kGothic, drawnAs, 19);
+    ASSERT_GT(count(want), minDots);
+    EXPECT_EQ(cellDots(d.canvas(), 188, kFore), want);
+    EXPECT_EQ(lit(d.canvas(), kFore), 4 * count(want));
+}
+
 TEST(ChimeiDots, DotsAreTheBlackPixelsOfTheGlyph) {
     // A kanji, a kana, a full-width letter, a half-width pair.
     struct Case {
         const char* text;
         char32_t ch;
     };
-    for (const Case& c : {Case{"駅", U'駅'}, Case{"あ", U'あ'}, Case{"Ｒ", U'Ｒ'}, Case{"次", U'次'}}) {
-        SCOPED_TRACE(c.text);
-        PlainStopNameDisplay d;
-        d.SetChimei(QString::fromUtf8(c.text));
-        const Grid want = ft().render(kGothic, c.ch, 19);
-        ASSERT_GT(count(want), 10);
-        EXPECT_EQ(cellDots(d.canvas(), 188, kFore), want);
-        // 2 x 2 squares at a 3-pixel pitch, a background gap between.
-        EXPECT_EQ(lit(d.canvas(), kFore), 4 * count(want));
-    }
+    for (const Case& c : {Case{"駅", U'駅'}, Case{"あ", U'あ'}, Case{"Ｒ", U'Ｒ'}, Case{"次", U'次'}})
+        expectDrawnAs(c.text, c.ch, 10);
 }
 
 TEST(ChimeiDots, DrawDot54AtAnyPlaceAndClipped) {
@@ -156,12 +160,8 @@ TEST(ChimeiDots, ReplacedCharacters) {
         const char* text;
         char32_t drawnAs;
     };
-    for (const Case& c : {Case{"丨", U'ー'}, Case{"｜", U'－'}, Case{"↓", U'→'}, Case{"↑", U'←'}}) {
-        SCOPED_TRACE(c.text);
-        PlainStopNameDisplay d;
-        d.SetChimei(QString::fromUtf8(c.text));
-        EXPECT_EQ(cellDots(d.canvas(), 188, kFore), ft().render(kGothic, c.drawnAs, 19));
-    }
+    for (const Case& c : {Case{"丨", U'ー'}, Case{"｜", U'－'}, Case{"↓", U'→'}, Case{"↑", U'←'}})
+        expectDrawnAs(c.text, c.drawnAs, 0);
 }
 
 TEST(ChimeiDots, FaceByFontModeAndCode) {

@@ -51,6 +51,8 @@ private:
 
     // Hands the head of the queue to its engine when nothing is being said; idle() once all is said.
     void advance();
+    // Gives q to its engine; false when the engine could not say it.
+    bool begin(const Queued& q);
     void engineFinished(SpeechEngine* engine, Id inner);
 
     std::vector<Voice> voices_;
