@@ -23,9 +23,8 @@ public:
         remote::RouteSearch out;
         const auto lib = console_.library().library();
         if (!lib) {
-            // Not read yet: a reading is started, and the remote asks again.
-            if (!asked_) console_.library().rescan();
-            asked_ = true;
+            // Not read yet: read as when the console first opens, and the remote asks again.
+            console_.needLibrary();
             out.why = QStringLiteral("路線ライブラリーを読み込んでいます。少し待ってからもう一度探してください。");
             return out;
         }
@@ -77,7 +76,6 @@ public:
 
 private:
     ConsoleWiring& console_;
-    bool asked_ = false;
 };
 
 }  // namespace
