@@ -64,6 +64,7 @@ case "$mode" in
       cmake -S "$here" -B "$asan" -DFAREBOARD_WERROR=ON >/dev/null
       cmake --build "$asan" --parallel "$jobs"
       ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1 \
+      LSAN_OPTIONS=suppressions=$here/tests/leaks.supp \
       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --test-dir "$asan" --output-on-failure --parallel "$jobs" --timeout 600
     fi

@@ -82,7 +82,7 @@ void ReadingsController::reap(QThread* thread) {
     if (it == threads_.end()) return;
     threads_.erase(it);
     thread->wait();
-    thread->deleteLater();
+    delete thread;  // joined: nothing of it runs any more
 }
 
 void ReadingsController::refresh(const QString& feedName) {

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 
 namespace fb::console {
@@ -30,6 +31,12 @@ RouteLibraryController::~RouteLibraryController() {
         running_->cancel = true;
         running_->thread->wait();
         delete running_->thread;
+    }
+    // A scan reads a few small files per route; its result is dropped, the thread is waited for.
+    ++*scanGeneration_;
+    for (QThread* t : scans_) {
+        t->wait();
+        delete t;
     }
 }
 
@@ -55,7 +62,14 @@ void RouteLibraryController::rescan() {
             },
             Qt::QueuedConnection);
     });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    scans_.push_back(thread);
+    connect(thread, &QThread::finished, this, [this, thread] {
+        const auto it = std::find(scans_.begin(), scans_.end(), thread);
+        if (it == scans_.end()) return;
+        scans_.erase(it);
+        thread->wait();
+        delete thread;  // joined: nothing of it runs any more
+    });
     thread->start(QThread::LowPriority);
 }
 

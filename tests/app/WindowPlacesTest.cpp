@@ -617,7 +617,7 @@ TEST_P(WindowPlaces, TheConsoleOpensWhereItWasLeft) {
     ASSERT_TRUE(seen) << program.output();
     const auto first = program.console(*seen, framed(), true);
     ASSERT_TRUE(first) << "Ctrl+K opened no console";
-    ASSERT_TRUE(program.quit(*seen));
+    ASSERT_TRUE(program.quit(*seen)) << program.output();
     for (int start = 2; start <= 11; ++start) {
         auto again = program.start(framed());
         ASSERT_TRUE(again) << "start " << start << ": " << program.output();

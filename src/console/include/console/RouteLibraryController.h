@@ -11,6 +11,9 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
+
+class QThread;
 
 namespace fb::console {
 
@@ -54,6 +57,8 @@ private:
     QString hold_;
     std::shared_ptr<Running> running_;
     std::shared_ptr<std::atomic<int>> scanGeneration_;
+    // Scans still running; joined at the end so that none outlives the controller.
+    std::vector<QThread*> scans_;
     std::shared_ptr<const library::SearchableLibrary> library_;
 };
 
