@@ -1,7 +1,10 @@
 #include "announce/AnnouncementTape.h"
 
 #include "base/SoundPlayer.h"
+#include "route/TapeLanguageFile.h"
 #include "ui/Dialogs.h"
+
+#include <QFileInfo>
 
 #include <QTimer>
 
@@ -88,6 +91,7 @@ void AnnouncementTape::LoadTapeData(const QString& folder, const QString& routeN
         return;
     }
     rows_ = std::move(r.rows);
+    loadLanguages(folder, routeNumber);
     if (!r.ok) {
         tapePos_ = static_cast<std::int32_t>(rows_.size());
         s.groupEnabled = false;
@@ -100,6 +104,31 @@ void AnnouncementTape::LoadTapeData(const QString& folder, const QString& routeN
     }
     tapePos_ = 0;
     setGroup(s);
+}
+
+void AnnouncementTape::loadLanguages(const QString& folder, const QString& routeNumber) {
+    lines_.clear();
+    problems_.clear();
+    for (const QString& language : route::tapelanguages::languages()) {
+        const QString path = route::tapelanguages::pathFor(folder, routeNumber, language);
+        route::tapelanguages::ReadResult r = route::tapelanguages::read(path, GetTapeCount());
+        if (!r.present) continue;
+        if (!r.parsed.ok()) {
+            const QString text =
+                QStringLiteral("%1 は読めないので、%2の放送はしません(%3)。")
+                    .arg(QFileInfo(path).fileName(), route::tapelanguages::languageName(language), r.parsed.error);
+            problems_ << text;
+            qWarning("%s", qUtf8Printable(text));
+            continue;
+        }
+        lines_[language] = std::move(r.parsed.lines);
+    }
+}
+
+void AnnouncementTape::setLanguages(const QStringList& extras) {
+    extras_.clear();
+    for (const QString& language : route::tapelanguages::languages())
+        if (extras.contains(language, Qt::CaseInsensitive)) extras_ << language;
 }
 
 void AnnouncementTape::TapeForward() {
@@ -188,6 +217,10 @@ void AnnouncementTape::SpeakTapeRow(std::int32_t row) {
     engine_->cut();
     saidText_ = GetTapeText(row);
     engine_->say(speech::Utterance{saidText_, kTapeLanguage, {}});
+    for (const QString& language : extras_) {
+        const QString line = GetTapeText(row, language);
+        if (!line.isEmpty()) engine_->say(speech::Utterance{line, language, {}});
+    }
     if (!engine_->speaking()) engine_->cut();
     emit sayingChanged();
 }
@@ -224,6 +257,13 @@ std::int16_t AnnouncementTape::GetTapeSoundFlag(std::int32_t row) const {
 QString AnnouncementTape::GetTapeText(std::int32_t row) const {
     if (row < 1 || row > GetTapeCount()) return {};
     return rows_[static_cast<size_t>(row - 1)].Text;
+}
+
+QString AnnouncementTape::GetTapeText(std::int32_t row, const QString& language) const {
+    const auto lines = lines_.find(language);
+    if (lines == lines_.end()) return {};
+    const auto line = lines->second.find(row);
+    return line == lines->second.end() ? QString() : line->second;
 }
 
 bool AnnouncementTape::cmdTapeNextClick() {

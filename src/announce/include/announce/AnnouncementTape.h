@@ -5,7 +5,11 @@
 //
 // A synchronous chime is said before its row. Should its wait not be made (a timetable run's
 // press) or be cut, the row is said once the chime has ended, or at once when it was cut; 「■」
-// cuts the announcement, chime and all. A row is said in Japanese, read from its text.
+// cuts the announcement, chime and all. A row is said in Japanese, read from its text, and then in
+// each further language switched on (setLanguages) that has a line for the row in its file beside
+// the announcement file (route/TapeLanguageFile.h), in the order of tapelanguages::languages(): all
+// of them through the one engine, so that the announcement lasts until the last line is said and
+// 「■」 cuts every line.
 
 #include "route/AnnouncementFile.h"
 #include "route/TapeControl.h"
@@ -15,8 +19,10 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -46,8 +52,16 @@ public:
     // Takes the speech engine (null when none could be made) and sets up the group; once, when the
     // control panel loads.
     void InitTape(std::unique_ptr<speech::SpeechEngine> engine);
-    // Loads Folder + RouteNumber + "tp.csv" whenever a route is set.
+    // Loads Folder + RouteNumber + "tp.csv" whenever a route is set, and the lines in other
+    // languages beside it: a missing file is a language without lines, a damaged one is left out
+    // and said so on the log (languageProblems()).
     void LoadTapeData(const QString& folder, const QString& routeNumber) override;
+    // The languages said after Japanese (of tapelanguages::languages(); others are not said), from
+    // the next row said on.
+    void setLanguages(const QStringList& extras);
+    QStringList languages() const { return extras_; }
+    // Why a file of the last route's lines in another language was left out, one text each.
+    QStringList languageProblems() const { return problems_; }
     void TapeForward();
     void TapeBackward();
     void SpeakTapeRow(std::int32_t row);
@@ -64,6 +78,8 @@ public:
     std::int16_t GetTapeStepFlag(std::int32_t row) const;
     std::int16_t GetTapeSoundFlag(std::int32_t row) const;
     QString GetTapeText(std::int32_t row) const;
+    // The row's line in language, empty when it has none.
+    QString GetTapeText(std::int32_t row, const QString& language) const;
     bool TapeAvailable() const { return available_; }
 
     // The tape buttons 「送り」 and 「戻し」: move, chime and speak, then tell whether the fares step
@@ -84,6 +100,7 @@ signals:
 
 private:
     bool onVista() const;
+    void loadLanguages(const QString& folder, const QString& routeNumber);
     // The row's chime has been played synchronously on channel: the row is said now, or once
     // the chime has ended when it still sounds.
     void sayAfterSyncChime(const QString& path, const QString& channel);
@@ -95,6 +112,10 @@ private:
     base::SoundPlayer& sound_;
     std::unique_ptr<speech::SpeechEngine> engine_;
     std::vector<route::TapeRow> rows_;  // rows_[0] is row 1
+    // The rows' lines by language, by row.
+    std::map<QString, std::map<std::int32_t, QString>> lines_;
+    QStringList extras_;
+    QStringList problems_;
     std::int32_t tapePos_ = 0;
     bool available_ = false;
     TapeGroupState group_;
