@@ -3,6 +3,7 @@
 #include "announce/AnnouncementTape.h"
 #include "announce/JapaneseSpeech.h"
 #include "announce/LazySpeech.h"
+#include "app/AnnounceWiring.h"
 #include "app/ConsoleWiring.h"
 #include "app/DisplayWiring.h"
 #include "app/PanelRemoteBackend.h"
@@ -142,6 +143,7 @@ AppRoot::AppRoot(base::InstallLayout layout)
     connect(&run_->model(), &run::RunModel::stateChanged, &remote_->backend(), &PanelRemoteBackend::runChanged);
     display_ = std::make_unique<DisplayWiring>(*consoleSettings_, *board_, console_->window());
     display_->followRoute(*route_, fares_, settings_);
+    announce_ = std::make_unique<AnnounceWiring>(*consoleSettings_, *tape_, display_->page());
 
     // What the panel asks of the board and of the program as a whole.
     panel::ControlPanel* p = panel_.get();

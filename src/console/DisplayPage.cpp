@@ -73,11 +73,11 @@ DisplayPage::DisplayPage(QSize boardSize, QWidget* parent)
                             "数だけ出します(使わない欄は空けます)。"),
              captions));
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(size);
-    layout->addWidget(full);
-    layout->addWidget(captions);
-    layout->addStretch(1);
+    layout_ = new QVBoxLayout(this);
+    layout_->addWidget(size);
+    layout_->addWidget(full);
+    layout_->addWidget(captions);
+    layout_->addStretch(1);
 
     fillScreens();
     connect(zoom_, &QButtonGroup::idClicked, this, [this](int f) { emit zoomRequested(f); });
@@ -129,6 +129,8 @@ void DisplayPage::fillScreens() {
 void DisplayPage::showBoardingStops(bool stops) {
     if (QAbstractButton* b = captions_->button(stops ? 1 : 0)) b->setChecked(true);
 }
+
+void DisplayPage::addGroup(QWidget* group) { layout_->insertWidget(layout_->count() - 1, group); }
 
 bool DisplayPage::boardingStops() const { return captions_->checkedId() == 1; }
 

@@ -53,6 +53,7 @@ class SoundSystem;
 
 namespace fb::app {
 
+class AnnounceWiring;
 class ConsoleWiring;
 class DisplayWiring;
 class PanelWiring;
@@ -92,6 +93,7 @@ public:
     RunWiring& run() { return *run_; }
     // The console's 「表示」: the board's factor, full screen and its screen.
     DisplayWiring& display() { return *display_; }
+    AnnounceWiring& announcements() { return *announce_; }
 
     // The start-up order; shows the control panel, then the board. True once both are shown.
     bool start();
@@ -139,6 +141,7 @@ private:
     std::unique_ptr<ReadingsWiring> readings_;  // after the console and the tape it uses
     std::unique_ptr<RemoteWiring> remote_;      // after the door, the board and the console it uses
     std::unique_ptr<DisplayWiring> display_;
+    std::unique_ptr<AnnounceWiring> announce_;
 };
 
 }  // namespace fb::app

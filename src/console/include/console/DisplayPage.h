@@ -11,6 +11,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QVBoxLayout;
 
 namespace fb::console {
 
@@ -45,6 +46,9 @@ public:
     QString screen() const;
     bool boardingStops() const;
 
+    // A group of another part of the program, below the page's own.
+    void addGroup(QWidget* group);
+
 signals:
     void zoomRequested(int factor);
     void fullScreenRequested(bool on);
@@ -59,6 +63,7 @@ private:
     QComboBox* screens_;
     QButtonGroup* captions_;
     QList<Screen> known_;
+    QVBoxLayout* layout_ = nullptr;
     QString chosen_;
 };
 
