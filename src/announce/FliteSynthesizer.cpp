@@ -118,7 +118,8 @@ std::unique_ptr<FliteSynthesizer> FliteSynthesizer::create(const QString& voice,
     for (const VoiceEntry& v : kVoices)
         if (voice == QLatin1String(v.name)) entry = &v;
     if (!entry) {
-        if (why) *why = QStringLiteral("flite に声「%1」はありません(%2)。").arg(voice, voices().join(QLatin1Char(',')));
+        if (why)
+            *why = QStringLiteral("flite に声「%1」はありません(%2)。").arg(voice, voices().join(QLatin1Char(',')));
         return nullptr;
     }
     std::lock_guard<std::mutex> lock(fliteLock());

@@ -35,10 +35,8 @@ QString languageName(const QString& language) {
     if (language.compare(QLatin1String("ja"), Qt::CaseInsensitive) == 0) return QStringLiteral("日本語");
     if (language.compare(QLatin1String("en"), Qt::CaseInsensitive) == 0) return QStringLiteral("英語");
     if (language.compare(QLatin1String("ko"), Qt::CaseInsensitive) == 0) return QStringLiteral("韓国語");
-    if (language.compare(QLatin1String("zh-Hans"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("中国語(簡体字)");
-    if (language.compare(QLatin1String("zh-Hant"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("中国語(繁体字)");
+    if (language.compare(QLatin1String("zh-Hans"), Qt::CaseInsensitive) == 0) return QStringLiteral("中国語(簡体字)");
+    if (language.compare(QLatin1String("zh-Hant"), Qt::CaseInsensitive) == 0) return QStringLiteral("中国語(繁体字)");
     return language;
 }
 
@@ -73,9 +71,9 @@ Parsed parse(const QByteArray& bytes, std::int32_t tapeRows) {
         }
         std::int32_t row = 0;
         if (!rowNumber(l.fields[0].trimmed(), tapeRows, &row)) {
-            error = atLine(l.number, QStringLiteral("番号「%1」の行が放送(1～%2 行)にありません")
-                                         .arg(l.fields[0].left(20))
-                                         .arg(tapeRows));
+            error = atLine(
+                l.number,
+                QStringLiteral("番号「%1」の行が放送(1～%2 行)にありません").arg(l.fields[0].left(20)).arg(tapeRows));
             return false;
         }
         if (lines.count(row) > 0) {

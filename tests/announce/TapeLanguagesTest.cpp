@@ -157,7 +157,8 @@ TEST_F(TapeLanguages, TheAnnouncementLastsUntilItsLastLineEndsAndStopCutsThemAll
     log.clear();
     end("ja");
     end("en");
-    EXPECT_EQ(log, (QStringList{"en: The next stop is Obihiro Sta., the last stop.", "ko: 다음은 종점, 오비히로역입니다."}));
+    EXPECT_EQ(log,
+              (QStringList{"en: The next stop is Obihiro Sta., the last stop.", "ko: 다음은 종점, 오비히로역입니다."}));
 }
 
 TEST_F(TapeLanguages, ARouteWithoutFilesInOtherLanguagesIsSaidInJapaneseAsBefore) {
@@ -167,8 +168,8 @@ TEST_F(TapeLanguages, ARouteWithoutFilesInOtherLanguagesIsSaidInJapaneseAsBefore
         tape.cmdTapeNextClick();
         end("ja");
     }
-    EXPECT_EQ(log, (QStringList{"ja: " + kJa1, "ja: 次は、柏町一丁目です。", "ja: 降りる方は、ボタンでお知らせください。",
-                                "ja: 次は、終点、帯広駅です。"}));
+    EXPECT_EQ(log, (QStringList{"ja: " + kJa1, "ja: 次は、柏町一丁目です。",
+                                "ja: 降りる方は、ボタンでお知らせください。", "ja: 次は、終点、帯広駅です。"}));
     EXPECT_TRUE(tape.languageProblems().isEmpty());
     EXPECT_FALSE(tape.announcing());
 }
