@@ -32,9 +32,8 @@ void Synthesis(benchmark::State& state, const char* voice, const QString& text) 
     }
     state.counters["speech_s"] = speech;
     // Seconds of work per second of speech, from the time per iteration.
-    state.counters["synth_per_speech_s"] =
-        benchmark::Counter(speech * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["synth_per_speech_s"] = benchmark::Counter(
+        speech * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void FirstOfAVoice(benchmark::State& state) {
