@@ -1,6 +1,7 @@
 // The per-user settings file on arbitrary bytes: every key of the program reads as its default or
 // a value it takes, and a write after it still goes through.
 
+#include "announce/AnnounceSettings.h"
 #include "base/IniUserSettings.h"
 #include "board/BoardSettings.h"
 #include "console/ConsoleSettings.h"
@@ -48,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         within(s, fb::remote::keys::kPort);
         within(s, fb::remote::keys::kLan);
         within(s, fb::remote::keys::kToken);
+        within(s, fb::announce::keys::kLanguages);
+        if (!fb::announce::isLanguageList(fb::announce::storedLanguages(s))) __builtin_trap();
         (void)fb::remote::loadRemoteConfig(s);
         s.set(fb::board::keys::kZoom, 2);
         (void)s.sync();

@@ -30,4 +30,15 @@ QString languageList(const QStringList& extras) {
     return (QStringList{QStringLiteral("ja")} + extraLanguages(extras.join(QLatin1Char(',')))).join(QLatin1Char(','));
 }
 
+QString storedLanguages(const base::UserSettings& settings) {
+    const QVariant stored = settings.value(keys::kLanguages.key());
+    if (stored.typeId() == QMetaType::QStringList) {
+        QStringList tags = stored.toStringList();
+        for (QString& t : tags) t = t.trimmed();
+        const QString list = tags.join(QLatin1Char(','));
+        return keys::kLanguages.accepts(list) ? list : keys::kLanguages.fallback();
+    }
+    return settings.get(keys::kLanguages);
+}
+
 }  // namespace fb::announce

@@ -11,12 +11,13 @@ AnnounceWiring::AnnounceWiring(base::UserSettings& settings, announce::Announcem
                                console::DisplayPage& page, QObject* parent)
     : QObject(parent), settings_(settings), tape_(tape), box_(new console::AnnounceLanguagesBox) {
     page.addGroup(box_);
-    follow(settings_.get(announce::keys::kLanguages));
+    follow(announce::storedLanguages(settings_));
     connect(box_, &console::AnnounceLanguagesBox::languagesChosen, this, [this](const QStringList& extras) {
         settings_.set(announce::keys::kLanguages, announce::languageList(extras));
     });
     // A change from elsewhere (another page, a hand-edited file read again) reaches both.
-    base::onChange(settings_, announce::keys::kLanguages, this, [this](const QString& list) { follow(list); });
+    base::onChange(settings_, announce::keys::kLanguages, this,
+                   [this](const QString&) { follow(announce::storedLanguages(settings_)); });
 }
 
 void AnnounceWiring::follow(const QString& list) {

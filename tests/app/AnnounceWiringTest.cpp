@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "support/QtPrint.h"
+#include "support/TestFiles.h"
 
 namespace fb::app {
 namespace {
@@ -70,6 +71,31 @@ TEST(AnnounceLanguages, AFileKeepsTheListAndWhatAHandGotWrongReadsAsJapaneseAlon
     EXPECT_EQ(m.get(announce::keys::kLanguages), QStringLiteral("ja")) << "an endless list";
 }
 
+TEST(AnnounceLanguages, AListWrittenByHandWithoutQuotesReadsAsTheList) {
+    // The settings file gives such a value back as several values; quoted, as one text.
+    struct Case {
+        const char* line;
+        const char* list;
+    };
+    const Case cases[] = {
+        {"languages=ja,en,zh-Hans", "ja,en,zh-Hans"},
+        {"languages=ja, ko", "ja,ko"},
+        {"languages=\"ja,en\"", "ja,en"},
+        {"languages=en", "en"},
+        {"languages=ja,,en", "ja"},
+        {"languages=ja,\xe6\x97\xa5", "ja"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const QString path = dir.filePath(QStringLiteral("fareboard%1.conf").arg(++n));
+        fbtest::writeFile(path, QByteArray("[announce]\n") + c.line + "\n");
+        EXPECT_EQ(announce::storedLanguages(console::ConsoleSettings(path)).toStdString(), c.list);
+    }
+}
+
 class AnnounceSwitches : public ::testing::Test {
 protected:
     QCheckBox* box(const char* language) {
@@ -109,6 +135,15 @@ TEST_F(AnnounceSwitches, ShowTheKeyAndSetItAndTheTape) {
     EXPECT_FALSE(box("en")->isChecked());
     EXPECT_FALSE(box("zh-Hans")->isChecked());
     EXPECT_EQ(tape.languages(), QStringList());
+}
+
+TEST_F(AnnounceSwitches, AHandWrittenListIsShownAndSaid) {
+    settings.setValue(announce::keys::kLanguages.key(), QStringList{"ja", "en", "zh-Hans"});
+    make();
+    EXPECT_TRUE(box("en")->isChecked());
+    EXPECT_TRUE(box("zh-Hans")->isChecked());
+    EXPECT_FALSE(box("ko")->isChecked());
+    EXPECT_EQ(tape.languages(), (QStringList{"en", "zh-Hans"}));
 }
 
 TEST_F(AnnounceSwitches, ADefaultStartSaysJapaneseAlone) {

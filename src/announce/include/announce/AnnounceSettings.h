@@ -24,4 +24,9 @@ namespace keys {
 inline const base::Setting<QString> kLanguages{"announce/languages", QStringLiteral("ja"), &isLanguageList};
 
 }  // namespace keys
+
+// The stored list. A list written by hand without quotes (languages=ja,en) comes back from the
+// settings file as several values rather than one text: it reads as the same list.
+QString storedLanguages(const base::UserSettings& settings);
+
 }  // namespace fb::announce
