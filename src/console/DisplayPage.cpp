@@ -130,7 +130,12 @@ void DisplayPage::showBoardingStops(bool stops) {
     if (QAbstractButton* b = captions_->button(stops ? 1 : 0)) b->setChecked(true);
 }
 
-void DisplayPage::addGroup(QWidget* group) { layout_->insertWidget(layout_->count() - 1, group); }
+void DisplayPage::addGroup(QWidget* group) {
+    layout_->insertWidget(layout_->count() - 1, group);
+    // The notes wrap, and a layout counts them as one line each: the page asks for the height they
+    // take, so that a group more does not squeeze them.
+    setMinimumHeight(sizeHint().height());
+}
 
 bool DisplayPage::boardingStops() const { return captions_->checkedId() == 1; }
 
