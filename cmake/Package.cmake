@@ -19,8 +19,10 @@ routes from GTFS-JP feeds. Sample routes, sounds and ticket designs are
 included; each user keeps settings of their own under ~/.config/fareboard.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libflite1 holds the English voices as libraries: named here so that they are there whether or not
+# dpkg-shlibdeps finds the program linking them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-dseg, timgm6mb-soundfont, espeak-ng-data, mecab-ipadic-utf8")
+  "fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-dseg, timgm6mb-soundfont, espeak-ng-data, mecab-ipadic-utf8, libflite1")
 # Qt's own dialogs in Japanese; without it they show in English.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
