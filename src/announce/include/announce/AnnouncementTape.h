@@ -5,7 +5,9 @@
 //
 // A synchronous chime is said before its row. Should its wait not be made (a timetable run's
 // press) or be cut, the row is said once the chime has ended, or at once when it was cut; 「■」
-// cuts the announcement, chime and all. A row is said in Japanese, read from its text.
+// cuts the announcement, chime and all. A row is said in Japanese, read from its text. Once the
+// rows are loaded, and whenever the position moves, the engine is asked to prepare them in the
+// order they are likely to be said.
 
 #include "route/AnnouncementFile.h"
 #include "route/TapeControl.h"
@@ -90,6 +92,9 @@ private:
     void speakAfterChime(const QString& channel, std::int32_t row);
     void dropAfterChime();
     void setGroup(const TapeGroupState& s);
+    // Hands the engine the rows to make ahead of need: the row at the position and those after it
+    // first, then those behind it, nearest first.
+    void prepareAhead();
 
     const settings::SettingsRecord& settings_;
     base::SoundPlayer& sound_;
