@@ -57,7 +57,8 @@ std::shared_ptr<EspeakSynthesizer> EspeakSynthesizer::create(const QString& voic
             return nullptr;
         }
     }
-    return std::shared_ptr<EspeakSynthesizer>(new EspeakSynthesizer(voice, language, std::move(reading), lib.sampleRate));
+    return std::shared_ptr<EspeakSynthesizer>(
+        new EspeakSynthesizer(voice, language, std::move(reading), lib.sampleRate));
 }
 
 std::shared_ptr<EspeakSynthesizer> EspeakSynthesizer::japanese(QString* error) {

@@ -81,7 +81,8 @@ std::shared_ptr<const speech::Synthesizer> SynthesizedSpeech::synthesizer() {
         make_ = nullptr;
         if (!synthesizer_) {
             if (why.isEmpty()) why = QStringLiteral("音声合成を始められませんでした。");
-            QMetaObject::invokeMethod(this, [this, why] { emit unavailable(why); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, why] { emit unavailable(why); }, Qt::QueuedConnection);
         }
     }
     return synthesizer_;
@@ -231,7 +232,9 @@ void SynthesizedSpeech::runAhead() {
         }
         wake_.notify_all();
         if (!stored) qWarning("synthesis cache: cannot write in %s", qUtf8Printable(options_.cache->folder()));
-        if (drained) QMetaObject::invokeMethod(this, [this] { emit prepared(); }, Qt::QueuedConnection);
+        if (drained)
+            QMetaObject::invokeMethod(
+                this, [this] { emit prepared(); }, Qt::QueuedConnection);
     }
 }
 

@@ -53,7 +53,7 @@ Opened readEntryFile(const QString& path, qint64 limit, QByteArray* out, bool to
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? Opened::Missing : Opened::Foreign;
-    struct stat st{};
+    struct stat st {};
     Opened result = Opened::Foreign;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kHeaderBytes && st.st_size <= limit) {
         out->resize(static_cast<qsizetype>(st.st_size));
@@ -171,11 +171,12 @@ bool SynthesisCache::contains(const QByteArrayView key) const {
     const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     bool whole = false;
-    struct stat st{};
+    struct stat st {};
     char h[kHeaderBytes];
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::read(fd, h, sizeof h) == kHeaderBytes &&
         std::memcmp(h, kMagic, sizeof kMagic) == 0 && read<quint32>(h + 8) == kVersion &&
-        read<quint32>(h + 12) >= static_cast<quint32>(kMinRate) && read<quint32>(h + 12) <= static_cast<quint32>(kMaxRate) &&
+        read<quint32>(h + 12) >= static_cast<quint32>(kMinRate) &&
+        read<quint32>(h + 12) <= static_cast<quint32>(kMaxRate) &&
         read<quint32>(h + 20) == static_cast<quint64>(key.size())) {
         const quint64 expected = static_cast<quint64>(kHeaderBytes) + read<quint32>(h + 20) +
                                  std::min<quint64>(read<quint64>(h + 24), kMaxEntryBytes) * 2 *
@@ -242,7 +243,7 @@ void SynthesisCache::trim() {
     const qint64 now = static_cast<qint64>(::time(nullptr));
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         const QString path = dir.filePath(name);
-        struct stat st{};
+        struct stat st {};
         if (::lstat(QFile::encodeName(path).constData(), &st) != 0) continue;
         const bool temp = name.contains(kTempMark);
         if (!S_ISREG(st.st_mode) || (!temp && !name.endsWith(kSuffix))) {
@@ -250,11 +251,14 @@ void SynthesisCache::trim() {
             continue;
         }
         if (temp) {
-            if (now - st.st_mtime > kStaleTempSeconds) removeEntry(path);
-            else total += st.st_size;  // being written now
+            if (now - st.st_mtime > kStaleTempSeconds)
+                removeEntry(path);
+            else
+                total += st.st_size;  // being written now
             continue;
         }
-        entries.push_back(Entry{path, st.st_size, static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec});
+        entries.push_back(
+            Entry{path, st.st_size, static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec});
         total += st.st_size;
     }
     if (total > max_) {

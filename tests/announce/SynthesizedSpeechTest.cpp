@@ -401,8 +401,10 @@ TEST_F(Synthesized, TheSynthesizerIsGivenTheSpokenForm) {
         QString given;
     } cases[] = {
         {ja(QStringLiteral("次は、一中前です。")), QStringLiteral("次は、いっちゅうまえです。")},
-        {Utterance{QStringLiteral("次は、一中前です。"), QStringLiteral("ja-JP"), {}}, QStringLiteral("次は、いっちゅうまえです。")},
-        {Utterance{QStringLiteral("一中前"), QStringLiteral("ja"), QStringLiteral("イッチュウマエ")}, QStringLiteral("イッチュウマエ")},
+        {Utterance{QStringLiteral("次は、一中前です。"), QStringLiteral("ja-JP"), {}},
+         QStringLiteral("次は、いっちゅうまえです。")},
+        {Utterance{QStringLiteral("一中前"), QStringLiteral("ja"), QStringLiteral("イッチュウマエ")},
+         QStringLiteral("イッチュウマエ")},
         {Utterance{QStringLiteral("Next, 一中前."), QStringLiteral("en"), {}}, QStringLiteral("Next, 一中前.")},
         {Utterance{QStringLiteral("一中前"), QString(), {}}, QStringLiteral("いっちゅうまえ")},
     };

@@ -106,17 +106,71 @@ TEST_F(Cache, AnEntryThatCannotBeTrustedIsRemovedAndMadeAgain) {
         const char* what;
         std::function<void(const QString& path)> damage;
     } cases[] = {
-        {"truncated", [&](const QString& p) { QFile f(p); f.open(QIODevice::WriteOnly); f.write(good.left(good.size() - 7)); }},
-        {"too long", [&](const QString& p) { QFile f(p); f.open(QIODevice::WriteOnly); f.write(good + "xx"); }},
-        {"empty", [&](const QString& p) { QFile f(p); f.open(QIODevice::WriteOnly); }},
-        {"bad magic", [&](const QString& p) { QByteArray b = good; b[0] = 'X'; QFile f(p); f.open(QIODevice::WriteOnly); f.write(b); }},
-        {"other version", [&](const QString& p) { QByteArray b = good; b[8] = 9; QFile f(p); f.open(QIODevice::WriteOnly); f.write(b); }},
-        {"rate zero", [&](const QString& p) { QByteArray b = good; b[12] = b[13] = b[14] = b[15] = 0; QFile f(p); f.open(QIODevice::WriteOnly); f.write(b); }},
-        {"huge frame count", [&](const QString& p) { QByteArray b = good; b[31] = char(0x7f); QFile f(p); f.open(QIODevice::WriteOnly); f.write(b); }},
-        {"a sample flipped", [&](const QString& p) { QByteArray b = good; b[b.size() - 3] ^= 0x10; QFile f(p); f.open(QIODevice::WriteOnly); f.write(b); }},
-        {"a symlink to a good entry", [&](const QString& p) {
-             QFile f(target); f.open(QIODevice::WriteOnly); f.write(good); f.close();
-             QFile::link(target, p); }},
+        {"truncated",
+         [&](const QString& p) {
+             QFile f(p);
+             f.open(QIODevice::WriteOnly);
+             f.write(good.left(good.size() - 7));
+         }},
+        {"too long",
+         [&](const QString& p) {
+             QFile f(p);
+             f.open(QIODevice::WriteOnly);
+             f.write(good + "xx");
+         }},
+        {"empty",
+         [&](const QString& p) {
+             QFile f(p);
+             f.open(QIODevice::WriteOnly);
+         }},
+        {"bad magic",
+         [&](const QString& p) {
+             QByteArray b = good;
+             b[0] = 'X';
+             QFile f(p);
+             f.open(QIODevice::WriteOnly);
+             f.write(b);
+         }},
+        {"other version",
+         [&](const QString& p) {
+             QByteArray b = good;
+             b[8] = 9;
+             QFile f(p);
+             f.open(QIODevice::WriteOnly);
+             f.write(b);
+         }},
+        {"rate zero",
+         [&](const QString& p) {
+             QByteArray b = good;
+             b[12] = b[13] = b[14] = b[15] = 0;
+             QFile f(p);
+             f.open(QIODevice::WriteOnly);
+             f.write(b);
+         }},
+        {"huge frame count",
+         [&](const QString& p) {
+             QByteArray b = good;
+             b[31] = char(0x7f);
+             QFile f(p);
+             f.open(QIODevice::WriteOnly);
+             f.write(b);
+         }},
+        {"a sample flipped",
+         [&](const QString& p) {
+             QByteArray b = good;
+             b[b.size() - 3] ^= 0x10;
+             QFile f(p);
+             f.open(QIODevice::WriteOnly);
+             f.write(b);
+         }},
+        {"a symlink to a good entry",
+         [&](const QString& p) {
+             QFile f(target);
+             f.open(QIODevice::WriteOnly);
+             f.write(good);
+             f.close();
+             QFile::link(target, p);
+         }},
         {"a dangling symlink", [&](const QString& p) { QFile::link(elsewhere.filePath(QStringLiteral("none")), p); }},
         {"a FIFO", [&](const QString& p) { ::mkfifo(QFile::encodeName(p).constData(), 0600); }},
         {"a folder", [&](const QString& p) { QDir().mkpath(p); }},
