@@ -123,13 +123,13 @@ void SynthesizedSpeech::runSay() {
             const QByteArray key = speech::SynthesisCache::keyOf(synth->identity(), job.voice, text);
             if (text.trimmed().isEmpty()) {
                 // nothing to say
+            } else if (std::optional<speech::Pcm> kept = options_.cache ? options_.cache->find(key) : std::nullopt) {
+                sound = std::make_shared<speech::Pcm>(std::move(*kept));
             } else if (std::shared_ptr<const speech::Pcm> r = [&] {
                            const std::lock_guard lock(mutex_);
                            return recentLocked(key);
                        }()) {
                 sound = copy(r);
-            } else if (std::optional<speech::Pcm> kept = options_.cache ? options_.cache->find(key) : std::nullopt) {
-                sound = std::make_shared<speech::Pcm>(std::move(*kept));
             } else {
                 {
                     // The ahead workers give way; one making this very line is waited for.
