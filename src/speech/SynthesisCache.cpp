@@ -32,11 +32,23 @@ constexpr qint64 kStaleTempSeconds = 600;
 // A trim goes this far below the bound, so that the next few writes do not trim again.
 constexpr double kTrimTo = 0.9;
 
+// Four lanes of 64-bit words, so that every read can afford to check every sample.
 quint64 checksum(const char* data, qsizetype n) {
-    quint64 h = 1469598103934665603ULL;  // FNV-1a
-    for (qsizetype i = 0; i < n; ++i) {
-        h ^= static_cast<unsigned char>(data[i]);
-        h *= 1099511628211ULL;
+    constexpr quint64 kPrime = 0x100000001B3ULL;
+    quint64 lane[4] = {0x9E3779B97F4A7C15ULL, 0xC2B2AE3D27D4EB4FULL, 0x165667B19E3779F9ULL, 0x27D4EB2F165667C5ULL};
+    qsizetype i = 0;
+    for (; i + 32 <= n; i += 32)
+        for (int k = 0; k < 4; ++k) {
+            quint64 w;
+            std::memcpy(&w, data + i + 8 * k, 8);
+            lane[k] = (lane[k] ^ qFromLittleEndian(w)) * kPrime;
+            lane[k] ^= lane[k] >> 29;
+        }
+    quint64 h = 1469598103934665603ULL ^ static_cast<quint64>(n);
+    for (; i < n; ++i) h = (h ^ static_cast<unsigned char>(data[i])) * kPrime;
+    for (quint64 l : lane) {
+        h = (h ^ l) * kPrime;
+        h ^= h >> 31;
     }
     return h;
 }
@@ -145,8 +157,11 @@ std::optional<Pcm> SynthesisCache::parseEntry(QByteArrayView bytes, QByteArrayVi
     pcm.rate = static_cast<int>(rate);
     pcm.channels = static_cast<int>(channels);
     pcm.samples.resize(static_cast<size_t>(frames * channels));
-    for (size_t i = 0; i < pcm.samples.size(); ++i)
-        pcm.samples[i] = static_cast<float>(read<qint16>(s + 2 * i)) / 32768.0f;
+    for (size_t i = 0; i < pcm.samples.size(); ++i) {
+        qint16 v;
+        std::memcpy(&v, s + 2 * i, 2);
+        pcm.samples[i] = static_cast<float>(qFromLittleEndian(v)) / 32768.0f;
+    }
     return pcm;
 }
 

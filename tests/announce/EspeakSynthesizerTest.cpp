@@ -80,7 +80,8 @@ TEST_F(Espeak, AnyVoiceByItsName) {
     };
     for (const auto& v : voices) {
         QString why;
-        const auto s = EspeakSynthesizer::create(QString::fromUtf8(v.voice), QString::fromUtf8(v.language), nullptr, &why);
+        const auto s =
+            EspeakSynthesizer::create(QString::fromUtf8(v.voice), QString::fromUtf8(v.language), nullptr, &why);
         ASSERT_TRUE(s) << v.voice << ": " << why.toStdString();
         EXPECT_EQ(s->identity(), QStringLiteral("espeak-ng:") + QString::fromUtf8(v.voice));
         EXPECT_EQ(s->language(), QString::fromUtf8(v.language));
@@ -98,7 +99,8 @@ TEST_F(Espeak, CancelEndsItSoon) {
     EXPECT_TRUE(before.pcm.samples.empty());
 
     QString longText;
-    while (longText.size() < 3000) longText += QStringLiteral("次は、市役所前です。お降りの方は、ボタンでお知らせください。");
+    while (longText.size() < 3000)
+        longText += QStringLiteral("次は、市役所前です。お降りの方は、ボタンでお知らせください。");
     cancel = false;
     QElapsedTimer whole;
     whole.start();
