@@ -55,7 +55,7 @@ const NamedSynthesizer kSynthesizers[] = {
 QString stopName(int i) {
     static const char* const first[] = {"市役所", "中央", "本町", "港", "駅前", "県立病院", "東",   "西",
                                         "南",     "北",   "新",   "旭", "栄",   "緑が丘",   "若葉", "桜"};
-    static const char* const second[] = {"前", "一丁目", "二丁目", "三丁目", "通り", "入口", "団地", "公園",
+    static const char* const second[] = {"前", "一丁目", "二丁目", "三丁目", "通り",   "入口", "団地",     "公園",
                                          "橋", "北口",   "南口",   "中学校", "小学校", "車庫", "センター", "神社"};
     return QString::fromUtf8(first[i % 16]) + QString::fromUtf8(second[(i / 16) % 16]) +
            (i >= 256 ? QString::number(i / 256 + 1) : QString());
@@ -65,7 +65,8 @@ QString line(int i) {
     switch (i % 3) {
     case 0: return QStringLiteral("次は、%1です。").arg(stopName(i));
     case 1: return QStringLiteral("次は、%1です。お降りの方は、ボタンでお知らせください。").arg(stopName(i));
-    default: return QStringLiteral("%1です。%2へおいでの方は、こちらでお降りください。").arg(stopName(i), stopName(i + 7));
+    default:
+        return QStringLiteral("%1です。%2へおいでの方は、こちらでお降りください。").arg(stopName(i), stopName(i + 7));
     }
 }
 
@@ -231,7 +232,8 @@ void BM_Forward(benchmark::State& state) {
         rig.idle(std::chrono::microseconds(phase(random)));
         state.ResumeTiming();
         const double took = rig.press();
-        if (qEnvironmentVariableIsSet("FB_BENCH_TRACE")) fprintf(stderr, "%d %.2f ms\n", rig.tape->GetTapePos(), took * 1000);
+        if (qEnvironmentVariableIsSet("FB_BENCH_TRACE"))
+            fprintf(stderr, "%d %.2f ms\n", rig.tape->GetTapePos(), took * 1000);
         worst = std::max(worst, took);
         state.SetIterationTime(took);
     }

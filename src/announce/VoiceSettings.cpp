@@ -21,17 +21,20 @@ std::unique_ptr<QSettings> VoiceStore::open() const {
 
 VoiceSettings VoiceStore::get() const {
     if (unstored_) return *unstored_;
+    if (known_) return *known_;
     const auto s = open();
     const VoiceSettings d;
     VoiceSettings v;
     v.rate = s->value(QStringLiteral("rate"), d.rate).toInt();
     v.pitch = s->value(QStringLiteral("pitch"), d.pitch).toInt();
     v.volume = s->value(QStringLiteral("volume"), d.volume).toInt();
-    return clamped(v);
+    known_ = clamped(v);
+    return *known_;
 }
 
 void VoiceStore::set(const VoiceSettings& voice) {
     const VoiceSettings v = clamped(voice);
+    known_.reset();
     const auto s = open();
     s->setValue(QStringLiteral("rate"), v.rate);
     s->setValue(QStringLiteral("pitch"), v.pitch);

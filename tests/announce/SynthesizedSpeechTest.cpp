@@ -4,11 +4,13 @@
 // order asked and again after a move, a said line before the lines ahead, and the text given to
 // the synthesizer.
 
+#include "announce/SpeechAdjustDialog.h"
 #include "announce/SynthesizedSpeech.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -420,6 +422,33 @@ TEST_F(Synthesized, TheSynthesizerIsGivenTheSpokenForm) {
     engine->say(ja(QStringLiteral("次は、一中前です。")));
     ASSERT_TRUE(waitFor([&] { return fake.log.size() == 1; }));
     EXPECT_EQ(synth->begun(), QStringList{QStringLiteral("次は、いっちゅうまえです。")});
+}
+
+// The voice dialog 「調整」 on this engine: its test says with the dialog's values, OK keeps them for
+// every later line, キャンセル leaves them.
+TEST_F(Synthesized, TheAdjustDialogTriesAndKeepsTheVoice) {
+    {
+        SpeechAdjustDialog dialog(*engine);
+        EXPECT_EQ(dialog.values(), VoiceSettings());
+        dialog.setValues(VoiceSettings{250, 40, 80});
+        dialog.findChild<QPushButton*>(QStringLiteral("cmdTest"))->click();
+        EXPECT_TRUE(engine->speaking());
+        ASSERT_TRUE(waitFor([&] { return fake.log.size() == 1; }));
+        EXPECT_EQ(synth->tunings().back(), (VoiceSettings{250, 40, 80}));
+        dialog.reject();
+        EXPECT_FALSE(engine->speaking());
+    }
+    EXPECT_EQ(engine->voiceSettings(), VoiceSettings());
+    {
+        SpeechAdjustDialog dialog(*engine);
+        dialog.setValues(VoiceSettings{250, 40, 80});
+        dialog.accept();
+    }
+    make();  // kept in the store
+    EXPECT_EQ(engine->voiceSettings(), (VoiceSettings{250, 40, 80}));
+    engine->say(ja(kA));
+    ASSERT_TRUE(waitFor([&] { return synth->made().size() == 2; }));
+    EXPECT_EQ(synth->tunings().back(), (VoiceSettings{250, 40, 80}));
 }
 
 // The engine goes away while a line is made and others wait ahead: it ends without hanging.

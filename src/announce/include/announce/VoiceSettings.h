@@ -37,6 +37,8 @@ private:
     std::unique_ptr<QSettings> open() const;
     Place place_;
     std::optional<VoiceSettings> unstored_;
+    // As read last: every line said asks, and only this store writes the file.
+    mutable std::optional<VoiceSettings> known_;
 };
 
 // A voice the adjustment dialog can set and try.
