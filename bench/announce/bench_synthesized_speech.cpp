@@ -7,10 +7,11 @@
 //     No chime is set: a chime's length is the user's, and the speech follows it.
 //   Synthesis: the time a synthesizer takes per second of speech it makes, over typical lines
 //     (counter "per_second_of_speech"; 0.1 is a tenth of real time).
+//   FirstForward: the first press of a voice never used, which makes the synthesizer.
 //   TapeCache: a 300-row tape made ahead into an empty cache: the bytes it holds then and the time
 //     the making took.
 //
-//   bench_synthesized_speech [--benchmark_filter=Forward|Synthesis|TapeCache]
+//   bench_synthesized_speech [--benchmark_filter=BM_Forward|FirstForward|Synthesis|TapeCache]
 // Another synthesizer is measured the same way by one more entry of kSynthesizers.
 
 #include "announce/AnnouncementTape.h"
@@ -122,7 +123,8 @@ struct Rig {
     std::unique_ptr<fb::announce::AnnouncementTape> tape;
     std::unique_ptr<FirstFrame> first;
 
-    bool make(const NamedSynthesizer& synth, QString* why) {
+    // lazy: the synthesizer is made by the engine at its first need, as in the program.
+    bool make(const NamedSynthesizer& synth, QString* why, bool lazy = false) {
         if (!dir.isValid()) return false;
         settings.select(fb::settings::OptionButton::PreAnnounceByFlag);
         cache = std::make_shared<fb::speech::SynthesisCache>(dir.filePath(QStringLiteral("cache")));
@@ -136,9 +138,14 @@ struct Rig {
         o.channel = fb::sound::SoundSystem::speechChannel();
         o.cache = cache;
         o.voiceStore.file = dir.filePath(QStringLiteral("speech.ini"));
-        const std::shared_ptr<const fb::speech::Synthesizer> s = synth.make(why);
-        if (!s) return false;
-        auto e = std::make_unique<SynthesizedSpeech>(std::move(sink), s, o);
+        std::unique_ptr<SynthesizedSpeech> e;
+        if (lazy) {
+            e = std::make_unique<SynthesizedSpeech>(std::move(sink), synth.make, o);
+        } else {
+            const std::shared_ptr<const fb::speech::Synthesizer> s = synth.make(why);
+            if (!s) return false;
+            e = std::make_unique<SynthesizedSpeech>(std::move(sink), s, o);
+        }
         engine = e.get();
         tape = std::make_unique<fb::announce::AnnouncementTape>(settings, sound);
         tape->InitTape(std::move(e));
@@ -247,6 +254,24 @@ BENCHMARK(BM_Forward)
     ->Args({0, 400})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The first press of a program whose voice was never used: the synthesizer (the speech library, the
+// voice and the reading dictionary) is made by that press, on the engine's worker. One iteration; run
+// alone (--benchmark_filter=FirstForward) so that nothing started the speech library before it.
+void BM_FirstForward(benchmark::State& state) {
+    for (auto _ : state) {
+        Rig rig;
+        QString why;
+        if (!rig.make(kSynthesizers[0], &why, true)) {
+            state.SkipWithError("no sound device");
+            return;
+        }
+        writeTape(rig.dir.path(), QStringLiteral("35"), {line(1)});
+        rig.tape->LoadTapeData(rig.dir.path(), QStringLiteral("35"));
+        state.SetIterationTime(rig.press());
+    }
+}
+BENCHMARK(BM_FirstForward)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Synthesis(benchmark::State& state) {
     const NamedSynthesizer& named = kSynthesizers[state.range(0)];

@@ -384,6 +384,24 @@ TEST_F(Synthesized, ASaidLineGoesBeforeTheLinesAhead) {
     EXPECT_TRUE(synth->cancelled() == QStringList{l1});
 }
 
+// A cache that takes no entry (its folder cannot be made): lines are still said, and the lines ahead
+// stop at the first that cannot be kept instead of being made again and again.
+TEST_F(Synthesized, ACacheThatCannotBeWrittenOnlyKeepsNothing) {
+    QFile blocker(dir.filePath(QStringLiteral("cache")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    make();
+    QSignalSpy prepared(engine.get(), &SynthesizedSpeech::prepared);
+    engine->prepare({ja(kA), ja(kB), ja(kC)});
+    ASSERT_TRUE(waitFor([&] { return prepared.count() == 1; }));
+    EXPECT_EQ(synth->made(), QStringList{kA});
+    engine->say(ja(kB));
+    ASSERT_TRUE(waitFor([&] { return fake.log.size() == 1; }));
+    EXPECT_EQ(fake.log, QStringList{play(kB)});
+    endPlay();
+    ASSERT_TRUE(waitFor([&] { return !engine->speaking(); }));
+}
+
 // Without a cache nothing is made ahead; lines are still said.
 TEST_F(Synthesized, WithoutACacheNothingIsMadeAhead) {
     make(false);
