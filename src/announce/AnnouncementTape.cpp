@@ -8,6 +8,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 namespace fb::announce {
 namespace {
 
@@ -104,6 +106,19 @@ void AnnouncementTape::LoadTapeData(const QString& folder, const QString& routeN
     }
     tapePos_ = 0;
     setGroup(s);
+    prepareAhead();
+}
+
+void AnnouncementTape::prepareAhead() {
+    if (!engine_ || !available_) return;
+    std::vector<speech::Utterance> lines;
+    lines.reserve(rows_.size());
+    const std::int32_t count = GetTapeCount();
+    // The row moved to is said after its chime: it comes first.
+    const std::int32_t from = std::clamp(tapePos_, 1, std::max(count, 1));
+    for (std::int32_t r = from; r <= count; ++r) lines.push_back(speech::Utterance{GetTapeText(r), kTapeLanguage, {}});
+    for (std::int32_t r = from - 1; r >= 1; --r) lines.push_back(speech::Utterance{GetTapeText(r), kTapeLanguage, {}});
+    engine_->prepare(lines);
 }
 
 void AnnouncementTape::loadLanguages(const QString& folder, const QString& routeNumber) {
@@ -138,6 +153,7 @@ void AnnouncementTape::TapeForward() {
         tapePos_ = GetTapeCount();
         return;
     }
+    prepareAhead();
     QString path;
     bool play = true;
     if (s.isSelected(settings::OptionButton::PreAnnounceAlways)) {
@@ -161,6 +177,7 @@ void AnnouncementTape::TapeBackward() {
         tapePos_ = 1;
         return;
     }
+    prepareAhead();
     // Back always goes by the row's flag, whichever choice the options hold.
     QString path;
     const bool sync = s.isSelected(settings::OptionButton::PreAnnounceSync);

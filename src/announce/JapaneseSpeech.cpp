@@ -3,14 +3,13 @@
 #include "announce/KanaReading.h"
 #include "announce/SpeechAdjustDialog.h"
 
+#include "EspeakLibrary.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTimer>
-
-#include <espeak-ng/espeak_ng.h>
-#include <espeak-ng/speak_lib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,7 +25,7 @@ constexpr int kPollMs = 40;
 // sound comes that much sooner after the press. Below about -60 dBFS counts as silence.
 constexpr int kSilentSample = 32;
 
-struct SynthContext {
+struct SynthContext final : espeak::EspeakListener {
     std::vector<float>* out = nullptr;        // whole: every sample is collected here
     const PcmStreamWriter* stream = nullptr;  // else each piece goes to the stream as it comes
     std::size_t count = 0;
@@ -35,97 +34,38 @@ struct SynthContext {
     std::uint64_t mine = 0;
     const std::function<void()>* onFirst = nullptr;
     size_t limit = 0;
-};
 
-int synthCallback(short* wav, int count, espeak_EVENT* events) {
-    auto* ctx = events ? static_cast<SynthContext*>(events->user_data) : nullptr;
-    if (!ctx) return 0;
-    if (ctx->generation && ctx->generation->load() != ctx->mine) return 1;
-    int from = 0;
-    if (wav && ctx->count == 0)
-        while (from < count && std::abs(static_cast<int>(wav[from])) <= kSilentSample) ++from;
-    if (wav && from < count) {
-        const bool first = ctx->count == 0;
-        if (first) ctx->firstAt = std::chrono::steady_clock::now();
-        const auto n = static_cast<size_t>(count - from);
-        if (ctx->stream) {
-            std::vector<float> piece(n);
-            for (size_t i = 0; i < n; ++i) piece[i] = static_cast<float>(wav[from + static_cast<int>(i)]) / 32768.0f;
-            if (!ctx->stream->append(std::move(piece))) return 1;
-        } else {
-            for (int i = from; i < count; ++i) ctx->out->push_back(static_cast<float>(wav[i]) / 32768.0f);
+    bool take(const short* wav, int n) override {
+        if (generation && generation->load() != mine) return false;
+        int from = 0;
+        if (count == 0)
+            while (from < n && std::abs(static_cast<int>(wav[from])) <= kSilentSample) ++from;
+        if (from < n) {
+            const bool first = count == 0;
+            if (first) firstAt = std::chrono::steady_clock::now();
+            const auto k = static_cast<size_t>(n - from);
+            if (stream) {
+                std::vector<float> piece(k);
+                for (size_t i = 0; i < k; ++i)
+                    piece[i] = static_cast<float>(wav[from + static_cast<int>(i)]) / 32768.0f;
+                if (!stream->append(std::move(piece))) return false;
+            } else {
+                for (int i = from; i < n; ++i) out->push_back(static_cast<float>(wav[i]) / 32768.0f);
+            }
+            count += k;
+            if (first && onFirst && *onFirst) (*onFirst)();
+            if (count >= limit) return false;
         }
-        ctx->count += n;
-        if (first && ctx->onFirst && *ctx->onFirst) (*ctx->onFirst)();
-        if (ctx->count >= ctx->limit) return 1;
-    }
-    return 0;
-}
-
-// espeak-ng keeps one synthesiser per process and cannot be started twice, so it is started once
-// and every engine takes turns on it.
-struct Library {
-    std::mutex mutex;
-    bool ok = false;
-    int sampleRate = 0;
-    QString voice;
-    QString error;
-
-    Library() {
-        espeak_ng_InitializePath(nullptr);
-        espeak_ng_ERROR_CONTEXT context = nullptr;
-        espeak_ng_STATUS st = espeak_ng_Initialize(&context);
-        if (st != ENS_OK) {
-            char msg[512] = {};
-            espeak_ng_GetStatusCodeMessage(st, msg, sizeof msg);
-            espeak_ng_ClearErrorContext(&context);
-            error = QStringLiteral("espeak-ng: ") + QString::fromUtf8(msg);
-            return;
-        }
-        st = espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 100, nullptr);
-        if (st != ENS_OK) {
-            error = QStringLiteral("espeak-ng: no synchronous output");
-            return;
-        }
-        espeak_SetSynthCallback(synthCallback);
-        sampleRate = espeak_ng_GetSampleRate();
-        ok = sampleRate > 0;
-        if (!ok) error = QStringLiteral("espeak-ng: no sample rate");
-    }
-
-    // Under mutex.
-    bool useVoice(const QString& name) {
-        if (voice == name) return true;
-        if (espeak_ng_SetVoiceByName(name.toUtf8().constData()) != ENS_OK) return false;
-        voice = name;
         return true;
     }
 };
 
-Library& library() {
-    static Library lib;
-    return lib;
-}
+espeak::Library& library() { return espeak::library(); }
 
 }  // namespace
 
-VoiceSettings VoiceSettings::clamped() const {
-    VoiceSettings v;
-    v.rate = std::clamp(rate, espeakRATE_MINIMUM, espeakRATE_MAXIMUM);
-    v.pitch = std::clamp(pitch, 0, 100);
-    v.volume = std::clamp(volume, 0, 200);
-    return v;
-}
-
 bool JapaneseSpeech::present(const Options& options, QString* error) {
-    // Finding the data folder is all the library does before it is started.
-    static const QString data = [] {
-        espeak_ng_InitializePath(nullptr);
-        const char* path = nullptr;
-        espeak_Info(&path);
-        return path ? QString::fromLocal8Bit(path) : QString();
-    }();
-    if (data.isEmpty() || !QFileInfo::exists(QDir(data).filePath(QStringLiteral("phontab")))) {
+    if (!espeak::dataPresent()) {
         if (error) *error = QStringLiteral("espeak-ng: no data");
         return false;
     }
@@ -138,7 +78,7 @@ bool JapaneseSpeech::present(const Options& options, QString* error) {
 }
 
 std::unique_ptr<JapaneseSpeech> JapaneseSpeech::create(PcmSink sink, Options options, QString* error) {
-    Library& lib = library();
+    espeak::Library& lib = library();
     if (!lib.ok) {
         if (error) *error = lib.error;
         return nullptr;
@@ -161,7 +101,9 @@ std::unique_ptr<JapaneseSpeech> JapaneseSpeech::create(PcmSink sink, Options opt
 }
 
 JapaneseSpeech::JapaneseSpeech(PcmSink sink, Options options, std::unique_ptr<KanaReading> reading, int rate)
-    : sink_(std::move(sink)), options_(std::move(options)), reading_(std::move(reading)), sampleRate_(rate) {
+    : sink_(std::move(sink)), options_(std::move(options)), reading_(std::move(reading)),
+      store_(VoiceStore::Place{options_.settingsOrganization, options_.settingsApplication, options_.settingsFile}),
+      sampleRate_(rate) {
     poll_ = new QTimer(this);
     poll_->setInterval(kPollMs);
     connect(poll_, &QTimer::timeout, this, &JapaneseSpeech::poll);
@@ -190,7 +132,7 @@ JapaneseSpeech::Id JapaneseSpeech::sayWith(const QString& text, const VoiceSetti
 JapaneseSpeech::Id JapaneseSpeech::enqueue(const speech::Utterance& u, const VoiceSettings& voice) {
     if (u.silent()) return 0;
     const Id id = ++lastId_;
-    queue_.push_back(Queued{id, u, voice.clamped()});
+    queue_.push_back(Queued{id, u, clamped(voice)});
     busy_ = true;
     advance();
     return id;
@@ -296,17 +238,13 @@ JapaneseSpeech::Rendered JapaneseSpeech::render(const QString& text, const QStri
     ctx.mine = generation;
     ctx.onFirst = live ? &options_.onFirstSamples : nullptr;
     ctx.limit = static_cast<size_t>(sampleRate_) * kMaxSeconds;
-    Library& lib = library();
+    espeak::Library& lib = library();
     const std::lock_guard lock(lib.mutex);
     if (!lib.useVoice(options_.voice)) return {};
-    espeak_SetParameter(espeakRATE, voice.rate, 0);
-    espeak_SetParameter(espeakPITCH, voice.pitch, 0);
-    espeak_SetParameter(espeakVOLUME, voice.volume, 0);
-    const espeak_ng_STATUS st = espeak_ng_Synthesize(utf8.constData(), static_cast<size_t>(utf8.size()) + 1, 0,
-                                                     POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &ctx);
+    const bool ok = lib.synthesize(utf8, voice.rate, voice.pitch, voice.volume, ctx);
     out.count = ctx.count;
     out.firstAt = ctx.firstAt;
-    if (st != ENS_OK && st != ENS_SPEECH_STOPPED) out.samples.clear();
+    if (!ok) out.samples.clear();
     return out;
 }
 
@@ -348,40 +286,10 @@ void JapaneseSpeech::showAdjustDialog(QWidget* owner, const QString& title) {
     dialog.exec();
 }
 
-std::unique_ptr<QSettings> JapaneseSpeech::store() const {
-    if (!options_.settingsFile.isEmpty())
-        return std::make_unique<QSettings>(options_.settingsFile, QSettings::IniFormat);
-    return std::make_unique<QSettings>(options_.settingsOrganization, options_.settingsApplication);
-}
-
-VoiceSettings JapaneseSpeech::voiceSettings() const {
-    if (unstored_) return *unstored_;
-    const auto s = store();
-    const VoiceSettings d;
-    VoiceSettings v;
-    v.rate = s->value(QStringLiteral("rate"), d.rate).toInt();
-    v.pitch = s->value(QStringLiteral("pitch"), d.pitch).toInt();
-    v.volume = s->value(QStringLiteral("volume"), d.volume).toInt();
-    return v.clamped();
-}
-
-void JapaneseSpeech::setVoiceSettings(const VoiceSettings& voice) {
-    const VoiceSettings v = voice.clamped();
-    const auto s = store();
-    s->setValue(QStringLiteral("rate"), v.rate);
-    s->setValue(QStringLiteral("pitch"), v.pitch);
-    s->setValue(QStringLiteral("volume"), v.volume);
-    s->sync();
-    if (s->status() == QSettings::NoError)
-        unstored_.reset();
-    else
-        unstored_ = v;
-}
-
 QString JapaneseSpeech::reading(const QString& text) { return reading_->toKana(text); }
 
 std::vector<float> JapaneseSpeech::synthesize(const QString& text, std::optional<VoiceSettings> voice) {
-    return render(text, {}, voice ? voice->clamped() : voiceSettings(), 0, false).samples;
+    return render(text, {}, voice ? clamped(*voice) : voiceSettings(), 0, false).samples;
 }
 
 }  // namespace fb::announce

@@ -37,7 +37,7 @@ QWidget* row(QWidget* parent, QSlider* s, QLabel* value) {
 
 }  // namespace
 
-SpeechAdjustDialog::SpeechAdjustDialog(JapaneseSpeech& engine, QWidget* parent) : QDialog(parent), engine_(engine) {
+SpeechAdjustDialog::SpeechAdjustDialog(AdjustableVoice& engine, QWidget* parent) : QDialog(parent), engine_(engine) {
     setObjectName(QStringLiteral("SpeechAdjustDialog"));
     setWindowTitle(QStringLiteral("音声の調節"));
     QLabel* rateValue = nullptr;
@@ -90,7 +90,7 @@ VoiceSettings SpeechAdjustDialog::values() const {
 }
 
 void SpeechAdjustDialog::setValues(const VoiceSettings& voice) {
-    const VoiceSettings v = voice.clamped();
+    const VoiceSettings v = clamped(voice);
     rate_->setValue(v.rate);
     pitch_->setValue(v.pitch);
     volume_->setValue(v.volume);
@@ -99,13 +99,13 @@ void SpeechAdjustDialog::setValues(const VoiceSettings& voice) {
 void SpeechAdjustDialog::test() { engine_.sayWith(testText(), values()); }
 
 void SpeechAdjustDialog::accept() {
-    engine_.cut();
+    engine_.silence();
     engine_.setVoiceSettings(values());
     QDialog::accept();
 }
 
 void SpeechAdjustDialog::reject() {
-    engine_.cut();
+    engine_.silence();
     QDialog::reject();
 }
 

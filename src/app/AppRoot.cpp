@@ -1,8 +1,9 @@
 #include "app/AppRoot.h"
 
 #include "announce/AnnouncementTape.h"
-#include "announce/JapaneseSpeech.h"
+#include "announce/EspeakSynthesizer.h"
 #include "announce/LazySpeech.h"
+#include "announce/SynthesizedSpeech.h"
 #include "app/AnnounceWiring.h"
 #include "app/ConsoleWiring.h"
 #include "app/DisplayWiring.h"
@@ -25,6 +26,7 @@
 #include "settings/SettingsSeed.h"
 #include "sound/SoundSystem.h"
 #include "speech/SpeechVoices.h"
+#include "speech/SynthesisCache.h"
 #include "ui/Dialogs.h"
 #include "ui/WindowLock.h"
 #include "ui/WindowPlace.h"
@@ -100,6 +102,14 @@ private:
     int still_ = 0;
 };
 
+// The synthesizer of the Japanese voice, made on a speech worker when it is first needed (null with
+// the reason when it cannot be). Another engine with espeak-ng as its fallback is plugged in here.
+announce::SynthesizedSpeech::Factory japaneseSynthesizer() {
+    return [](QString* error) -> std::shared_ptr<const speech::Synthesizer> {
+        return announce::EspeakSynthesizer::japanese(error);
+    };
+}
+
 // Where a window's frame stands so that enough of it to take hold of is on one of the screens.
 QPoint reachableCorner(const QRect& frame, base::Reach reach) {
     QList<QRect> screens;
@@ -158,36 +168,31 @@ AppRoot::AppRoot(base::InstallLayout layout)
 AppRoot::~AppRoot() = default;
 
 std::unique_ptr<speech::SpeechEngine> AppRoot::createSpeech() {
-    announce::JapaneseSpeech::Options o;
-    o.channel = sound::SoundSystem::speechChannel();
     QString why;
-    if (!announce::JapaneseSpeech::present(o, &why)) {
+    if (!announce::EspeakSynthesizer::japanesePresent(&why)) {
         qWarning("%s", qUtf8Printable(why));
         return nullptr;
     }
-    // The engine itself is started by the first announcement: most of a start's loading and memory
-    // otherwise, for a program that may say nothing for a while.
-    auto make = [this, o](QString* error) -> std::unique_ptr<speech::SpeechEngine> {
+    // A voice that cannot start after all leaves the tape as a program without speech has it.
+    auto failed = [this](const QString& error) {
+        qWarning("%s", qUtf8Printable(error));
+        QTimer::singleShot(0, this, [this] { tape_->InitTape(nullptr); });
+    };
+    // The engine is made by the first announcement (or a little after a route is set), and its
+    // synthesizer on a speech worker at its first need, so that a start loads no voice.
+    auto make = [this, failed](QString*) -> std::unique_ptr<speech::SpeechEngine> {
         announce::PcmSink sink;
         sink.playPcm = [this](const QString& ch, std::vector<float> samples, int rate, int channels) {
             sound_->playPcm(ch, std::move(samples), rate, channels);
         };
         sink.stopChannel = [this](const QString& ch) { sound_->stopChannel(ch); };
         sink.isPlaying = [this](const QString& ch) { return sound_->isPlaying(ch); };
-        // Speech plays while it is synthesised, so that a long announcement starts as soon as a short one.
-        sink.openStream = [this](const QString& ch, int rate, int channels) {
-            std::shared_ptr<sound::PcmStream> s = sound_->openStream(ch, rate, channels);
-            announce::PcmStreamWriter w;
-            w.append = [s](std::vector<float> samples) { return s->append(std::move(samples)); };
-            w.close = [s] { s->close(); };
-            return w;
-        };
-        return announce::JapaneseSpeech::create(std::move(sink), o, error);
-    };
-    // An engine that cannot start after all leaves the tape as a program without speech has it.
-    auto failed = [this](const QString& error) {
-        qWarning("%s", qUtf8Printable(error));
-        QTimer::singleShot(0, this, [this] { tape_->InitTape(nullptr); });
+        announce::SynthesizedSpeech::Options o;
+        o.channel = sound::SoundSystem::speechChannel();
+        o.cache = std::make_shared<speech::SynthesisCache>();
+        auto engine = std::make_unique<announce::SynthesizedSpeech>(std::move(sink), japaneseSynthesizer(), o);
+        connect(engine.get(), &announce::SynthesizedSpeech::unavailable, this, failed);
+        return engine;
     };
     auto voices = std::make_unique<speech::SpeechVoices>();
     voices->add(QStringLiteral("ja"), std::make_unique<announce::LazySpeech>(std::move(make), std::move(failed)));

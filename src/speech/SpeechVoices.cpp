@@ -114,6 +114,18 @@ void SpeechVoices::cut() {
     }
 }
 
+void SpeechVoices::prepare(const std::vector<Utterance>& lines) {
+    std::vector<std::pair<SpeechEngine*, std::vector<Utterance>>> parts;
+    for (const Voice& v : voices_) parts.push_back({v.engine.get(), {}});
+    for (const Utterance& u : lines) {
+        if (u.silent()) continue;
+        SpeechEngine* e = engineFor(u.language);
+        for (auto& [engine, mine] : parts)
+            if (engine == e) mine.push_back(u);
+    }
+    for (auto& [engine, mine] : parts) engine->prepare(mine);
+}
+
 void SpeechVoices::showAdjustDialog(QWidget* owner, const QString& title) {
     if (!voices_.empty()) voices_.front().engine->showAdjustDialog(owner, title);
 }

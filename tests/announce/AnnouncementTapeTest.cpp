@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "support/FakeSpeech.h"
@@ -166,6 +167,54 @@ TEST_F(TapeTest, ARowWhoseChimeSoundsOnIsSaidWhenItEndsAndIsCutAsAWhole) {
     sound.sounding.clear();
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.back() == "speak 二"; }, 2000));
     for (const std::string& l : log.lines) EXPECT_NE(l, "speak 一");
+}
+
+// The engine is asked to make the rows ahead once they are loaded and whenever the position moves:
+// the row moved to and those after it first, then those behind it, nearest first.
+TEST_F(TapeTest, TheRowsAreAskedAheadInTheOrderTheyAreLikelySaid) {
+    QStringList said;
+    auto speech = std::make_unique<fbtest::FakeSpeech>(QStringLiteral("ja"), said);
+    fbtest::FakeSpeech* engine = speech.get();
+    announce::AnnouncementTape t(settings, sound);
+    t.InitTape(std::move(speech));
+    writeTape(QStringLiteral("35"), QStringLiteral("一,0,0\r\n二,0,0\r\n三,0,0\r\n四,0,0\r\n五,0,0\r\n"));
+    const auto last = [&] {
+        QStringList texts;
+        for (const speech::Utterance& u : engine->prepared.back()) {
+            EXPECT_EQ(u.language, QStringLiteral("ja"));
+            texts << u.text;
+        }
+        return texts.join(QLatin1Char(' '));
+    };
+    const struct {
+        const char* press;
+        std::function<void()> act;
+        QString asked;
+    } steps[] = {
+        {"load", [&] { t.LoadTapeData(dir.path(), QStringLiteral("35")); }, QStringLiteral("一 二 三 四 五")},
+        {"forward", [&] { t.cmdTapeNextClick(); }, QStringLiteral("一 二 三 四 五")},
+        {"forward", [&] { t.cmdTapeNextClick(); }, QStringLiteral("二 三 四 五 一")},
+        {"forward", [&] { t.cmdTapeNextClick(); }, QStringLiteral("三 四 五 二 一")},
+        {"back", [&] { t.cmdTapeBackClick(); }, QStringLiteral("二 三 四 五 一")},
+        {"forward", [&] { t.cmdTapeNextClick(); }, QStringLiteral("三 四 五 二 一")},
+        {"forward", [&] { t.cmdTapeNextClick(); }, QStringLiteral("四 五 三 二 一")},
+        {"forward", [&] { t.cmdTapeNextClick(); }, QStringLiteral("五 四 三 二 一")},
+    };
+    for (const auto& s : steps) {
+        const size_t before = engine->prepared.size();
+        s.act();
+        ASSERT_EQ(engine->prepared.size(), before + 1) << s.press;
+        EXPECT_EQ(last(), s.asked) << s.press;
+        engine->cut();
+    }
+    // At the end the tape does not move: nothing new to ask.
+    const size_t atEnd = engine->prepared.size();
+    t.cmdTapeNextClick();
+    EXPECT_EQ(engine->prepared.size(), atEnd);
+    // Another route's rows replace them.
+    writeTape(QStringLiteral("36"), QStringLiteral("甲,0,0\r\n乙,0,0\r\n"));
+    t.LoadTapeData(dir.path(), QStringLiteral("36"));
+    EXPECT_EQ(last(), QStringLiteral("甲 乙"));
 }
 
 // The tape is saying its row until the engine has said it: then it tells that it is silent.

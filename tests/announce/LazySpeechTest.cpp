@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QStringList>
+#include <QTest>
 
 #include "support/FakeSpeech.h"
 
@@ -79,6 +81,42 @@ TEST(LazySpeech, AnEngineThatCannotBeMadeIsSaidOnceAndStaysSilent) {
     EXPECT_EQ(tries, 1);
     EXPECT_EQ(failures, QStringList{QStringLiteral("espeak-ng: no voice ja")});
     EXPECT_FALSE(lazy.made());
+}
+
+// Lines to prepare before the engine is made make it a little later, not at once; a line said
+// before then makes it at once, and either way the engine is given the lines last asked for.
+TEST(LazySpeech, LinesToPrepareMakeTheEngineALittleLater) {
+    for (const bool sayFirst : {false, true}) {
+        SCOPED_TRACE(sayFirst ? "said before" : "left alone");
+        QStringList log;
+        fbtest::FakeSpeech* real = nullptr;
+        LazySpeech lazy([&](QString*) {
+            auto e = std::make_unique<fbtest::FakeSpeech>(QStringLiteral("ja"), log);
+            real = e.get();
+            return e;
+        });
+        lazy.prepare({ja("一"), ja("二")});
+        lazy.prepare({ja("二"), ja("三")});
+        EXPECT_FALSE(lazy.made());
+        if (sayFirst) {
+            lazy.say(ja("二"));
+            ASSERT_TRUE(lazy.made());
+        } else {
+            QElapsedTimer t;
+            t.start();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return lazy.made(); }, 10000));
+            EXPECT_GE(t.elapsed(), LazySpeech::kPrepareDelayMs - 50);
+        }
+        ASSERT_NE(real, nullptr);
+        ASSERT_EQ(real->prepared.size(), 1u);
+        ASSERT_EQ(real->prepared[0].size(), 2u);
+        EXPECT_EQ(real->prepared[0][0].text, QStringLiteral("二"));
+        EXPECT_EQ(real->prepared[0][1].text, QStringLiteral("三"));
+        // Made: passed on at once.
+        lazy.prepare({ja("四")});
+        ASSERT_EQ(real->prepared.size(), 2u);
+        EXPECT_EQ(real->prepared[1][0].text, QStringLiteral("四"));
+    }
 }
 
 }  // namespace

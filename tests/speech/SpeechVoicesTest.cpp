@@ -170,5 +170,28 @@ TEST_F(Voices, TheDialogIsTheFirstLanguages) {
     EXPECT_EQ(log, QStringList{"ja: dialog 音声の調節"});
 }
 
+// Lines to prepare go to the engine of their language, in the order given; an engine with none is
+// told so, so that it drops what it was asked before.
+TEST_F(Voices, LinesToPrepareGoToTheEngineOfTheirLanguage) {
+    en->prepared.clear();
+    ja->prepared.clear();
+    voices.prepare({in(QStringLiteral("ja"), QStringLiteral("一")), in(QStringLiteral("en-GB"), QStringLiteral("one")),
+                    in(QStringLiteral("ja"), QStringLiteral("二")), in(QStringLiteral("ko"), QStringLiteral("하나")),
+                    in(QString(), QStringLiteral("三")), in(QStringLiteral("ja"), QStringLiteral("  "))});
+    const auto texts = [](const std::vector<Utterance>& v) {
+        QStringList out;
+        for (const Utterance& u : v) out << u.text;
+        return out;
+    };
+    ASSERT_EQ(ja->prepared.size(), 1u);
+    ASSERT_EQ(en->prepared.size(), 1u);
+    EXPECT_EQ(texts(ja->prepared[0]), (QStringList{"一", "二", "三"}));
+    EXPECT_EQ(texts(en->prepared[0]), QStringList{"one"});
+    voices.prepare({in(QStringLiteral("ja"), QStringLiteral("四"))});
+    EXPECT_EQ(texts(ja->prepared[1]), QStringList{"四"});
+    EXPECT_TRUE(en->prepared[1].empty());
+    EXPECT_TRUE(log.isEmpty()) << "nothing is said";
+}
+
 }  // namespace
 }  // namespace fb::speech

@@ -1,6 +1,7 @@
 #pragma once
 // A speech engine for tests: it says its queue one utterance at a time, each until the test ends
-// it, and logs what it begins to say and what it cuts, as "<name>: <text>" and "<name>: cut".
+// it, and logs what it begins to say and what it cuts, as "<name>: <text>" and "<name>: cut"; the
+// lines it is asked to prepare are kept in prepared.
 
 #include "speech/SpeechEngine.h"
 
@@ -8,6 +9,7 @@
 
 #include <deque>
 #include <optional>
+#include <vector>
 
 namespace fbtest {
 
@@ -35,6 +37,10 @@ public:
     void showAdjustDialog(QWidget*, const QString& title) override {
         log_ << name_ + QStringLiteral(": dialog ") + title;
     }
+    void prepare(const std::vector<fb::speech::Utterance>& lines) override { prepared.push_back(lines); }
+
+    // Every prepare() asked of it, the first first.
+    std::vector<std::vector<fb::speech::Utterance>> prepared;
 
     // What is being said has been said to its end.
     void endCurrent() {

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     if (home.isValid()) {
         setenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit().constData(), 1);
         setenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit().constData(), 1);
+        setenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit().constData(), 1);
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("fareboard"));

@@ -10,6 +10,8 @@
 // the announcement file (route/TapeLanguageFile.h), in the order of tapelanguages::languages(): all
 // of them through the one engine, so that the announcement lasts until the last line is said and
 // 「■」 cuts every line.
+// Once the rows are loaded, and whenever the position moves, the engine is asked to prepare them
+// in the order they are likely to be said.
 
 #include "route/AnnouncementFile.h"
 #include "route/TapeControl.h"
@@ -107,6 +109,9 @@ private:
     void speakAfterChime(const QString& channel, std::int32_t row);
     void dropAfterChime();
     void setGroup(const TapeGroupState& s);
+    // Hands the engine the rows to make ahead of need: the row at the position and those after it
+    // first, then those behind it, nearest first.
+    void prepareAhead();
 
     const settings::SettingsRecord& settings_;
     base::SoundPlayer& sound_;

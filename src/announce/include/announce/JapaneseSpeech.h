@@ -6,6 +6,8 @@
 // UI thread never waits. Utterances are said one after another in the order given; each is said
 // as Japanese, whatever its language (the voices choose the engine).
 
+#include "announce/PcmSink.h"
+#include "announce/VoiceSettings.h"
 #include "speech/SpeechEngine.h"
 
 #include <QDeadlineTimer>
@@ -31,33 +33,7 @@ namespace fb::announce {
 
 class KanaReading;
 
-// A sound that plays while it is being made; append and close are called on the synthesis thread.
-struct PcmStreamWriter {
-    std::function<bool(std::vector<float> samples)> append;  // false: cut off, make no more
-    std::function<void()> close;                             // all of it has been appended
-    explicit operator bool() const { return append && close; }
-};
-
-// Where the synthesised sound goes; called on the UI thread only (but for the stream's writer).
-struct PcmSink {
-    std::function<void(const QString& channel, std::vector<float> samples, int rate, int channels)> playPcm;
-    std::function<void(const QString& channel)> stopChannel;
-    std::function<bool(const QString& channel)> isPlaying;  // null: the length of the sound decides
-    // Starts a sound on channel that is played as its samples come; null (or an empty writer):
-    // the announcement is synthesised whole and handed to playPcm.
-    std::function<PcmStreamWriter(const QString& channel, int rate, int channels)> openStream;
-};
-
-// The voice as the adjustment dialog sets it; kept per user, not in the program's settings file.
-struct VoiceSettings {
-    int rate = 175;    // words per minute, 80..450
-    int pitch = 50;    // 0..100
-    int volume = 100;  // 0..200
-    bool operator==(const VoiceSettings&) const = default;
-    VoiceSettings clamped() const;
-};
-
-class JapaneseSpeech final : public speech::SpeechEngine {
+class JapaneseSpeech final : public speech::SpeechEngine, public AdjustableVoice {
     Q_OBJECT
 public:
     struct Options {
@@ -89,10 +65,11 @@ public:
 
     // Cuts what is being said and says text with the given voice instead of the stored one (the
     // dialog's test button).
-    Id sayWith(const QString& text, const VoiceSettings& voice);
+    Id sayWith(const QString& text, const VoiceSettings& voice) override;
+    void silence() override { cut(); }
 
-    VoiceSettings voiceSettings() const;
-    void setVoiceSettings(const VoiceSettings& v);  // stored at once
+    VoiceSettings voiceSettings() const override { return store_.get(); }
+    void setVoiceSettings(const VoiceSettings& v) override { store_.set(v); }  // stored at once
 
     QString reading(const QString& text);
     // The whole announcement at once, on the calling thread (tools and tests).
@@ -136,13 +113,11 @@ private:
     // What is being said has ended (played out, or nothing to play).
     void end();
     void settle();
-    std::unique_ptr<QSettings> store() const;
 
     PcmSink sink_;
     Options options_;
     std::unique_ptr<KanaReading> reading_;
-    // What was set when the store could not take it: the voice still holds for this run.
-    std::optional<VoiceSettings> unstored_;
+    VoiceStore store_;
     int sampleRate_;
     std::deque<Queued> queue_;
     Id lastId_ = 0;

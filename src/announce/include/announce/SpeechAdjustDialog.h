@@ -2,7 +2,7 @@
 // 音声の調節: speed, pitch and volume of the announcement voice, with a test button. The values
 // are the engine's own and are kept per user; OK stores them, キャンセル leaves them as they were.
 
-#include "announce/JapaneseSpeech.h"
+#include "announce/VoiceSettings.h"
 
 #include <QDialog>
 
@@ -13,7 +13,7 @@ namespace fb::announce {
 class SpeechAdjustDialog final : public QDialog {
     Q_OBJECT
 public:
-    SpeechAdjustDialog(JapaneseSpeech& engine, QWidget* parent = nullptr);
+    SpeechAdjustDialog(AdjustableVoice& engine, QWidget* parent = nullptr);
     ~SpeechAdjustDialog() override;
 
     VoiceSettings values() const;
@@ -27,7 +27,7 @@ public:
 private:
     void test();
 
-    JapaneseSpeech& engine_;
+    AdjustableVoice& engine_;
     QSlider* rate_;
     QSlider* pitch_;
     QSlider* volume_;

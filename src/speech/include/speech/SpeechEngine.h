@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QString>
 
+#include <vector>
+
 class QWidget;
 
 namespace fb::speech {
@@ -33,6 +35,10 @@ public:
     virtual bool speaking() const = 0;
     // The engine's own voice adjustment dialog, modal, owned by owner.
     virtual void showAdjustDialog(QWidget* owner, const QString& title) = 0;
+    // The lines likely to be said soon, the likeliest first: an engine that makes its sound ahead
+    // does so in this order, in place of what an earlier call asked for and is not yet made, so
+    // that say() of one of them starts at once. Nothing is said and no signal comes of it.
+    virtual void prepare(const std::vector<Utterance>& lines) { (void)lines; }
 
 signals:
     // Once for every id say() gave: said to its end, cut off, or dropped from the queue by cut().

@@ -37,6 +37,8 @@ public:
     bool speaking() const override { return current_ != 0 || !queue_.empty(); }
     // The dialog of the first language's engine.
     void showAdjustDialog(QWidget* owner, const QString& title) override;
+    // Each engine is given its languages' lines, in the order given (an engine with none, none).
+    void prepare(const std::vector<Utterance>& lines) override;
 
 private:
     struct Voice {

@@ -1,0 +1,77 @@
+// The program's Japanese voice: once a route is set its tape's lines are made ahead into the
+// synthesis cache, and the tape's 「送り」 then plays its line from the cache.
+
+#include "announce/AnnouncementTape.h"
+#include "announce/EspeakSynthesizer.h"
+#include "panel/PanelControl.h"
+#include "panel/PanelDoor.h"
+#include "sound/SoundSystem.h"
+#include "speech/SpokenText.h"
+#include "speech/SynthesisCache.h"
+
+#include <QTest>
+
+#include <algorithm>
+
+#include "support/ProgramFixture.h"
+
+namespace fb::app {
+namespace {
+
+using SpeechInProgram = fbtest::ProgramTest;
+
+TEST_F(SpeechInProgram, ACachedForwardPlaysItsLineFromTheCache) {
+    QString why;
+    const std::shared_ptr<announce::EspeakSynthesizer> voice = announce::EspeakSynthesizer::japanese(&why);
+    if (!voice) GTEST_SKIP() << why.toStdString();
+    QDir(speech::SynthesisCache::defaultFolder()).removeRecursively();
+    AppRoot root;
+    start(root);
+    ASSERT_TRUE(root.tape().engine());
+    root.settings().FareDataDir = QStringLiteral(FB_BINARY_DIR "/samples");
+    root.settings().AnnounceDataDir = root.settings().FareDataDir;
+    ASSERT_TRUE(root.door().enterRoute(QStringLiteral("35"), QStringLiteral("1")));
+    ASSERT_GT(root.tape().GetTapeCount(), 2);
+
+    // Every line is made ahead, without a press.
+    speech::SynthesisCache cache;
+    const auto keyOf = [&](int row) {
+        return speech::SynthesisCache::keyOf(voice->identity(), speech::VoiceTuning{},
+                                             speech::spokenForm(root.tape().GetTapeText(row)));
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int r = 1; r <= root.tape().GetTapeCount(); ++r)
+                if (!cache.contains(keyOf(r))) return false;
+            return true;
+        },
+        60000));
+
+    // The first line's entry becomes a short tone: what the press plays is the cache's, not made anew.
+    speech::Pcm tone;
+    tone.rate = 22050;
+    tone.samples.resize(2205);  // 0.1 s
+    for (size_t i = 0; i < tone.samples.size(); ++i) tone.samples[i] = (i % 50 < 25) ? 0.3f : -0.3f;
+    ASSERT_TRUE(cache.store(keyOf(1), tone));
+
+    sound::Mixer& mixer = root.sound().mixer();
+    // The mixer knows the channel by its device name.
+    const std::string channel = sound::SoundSystem::alias(sound::SoundSystem::speechChannel()).toStdString();
+    ASSERT_TRUE(root.door().press(panel::PanelControl::TapeNext));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mixer.isPlaying(channel); }, 5000));
+    std::uint64_t played = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            played = std::max(played, mixer.framesPlayed(channel));
+            return !mixer.isPlaying(channel);
+        },
+        10000));
+    // The tone at the output's rate; the voice's own line lasts seconds.
+    EXPECT_GT(played, 0u);
+    EXPECT_LE(played, static_cast<std::uint64_t>(root.sound().outputRate()) / 5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !root.tape().announcing(); }, 2000));
+    quit(root);
+}
+
+}  // namespace
+}  // namespace fb::app
