@@ -2,6 +2,7 @@
 
 #include "announce/AnnouncementTape.h"
 #include "announce/EspeakSynthesizer.h"
+#include "announce/FliteSynthesizer.h"
 #include "announce/LazySpeech.h"
 #include "announce/SynthesizedSpeech.h"
 #include "app/AnnounceWiring.h"
@@ -178,24 +179,49 @@ std::unique_ptr<speech::SpeechEngine> AppRoot::createSpeech() {
         qWarning("%s", qUtf8Printable(error));
         QTimer::singleShot(0, this, [this] { tape_->InitTape(nullptr); });
     };
-    // The engine is made by the first announcement (or a little after a route is set), and its
-    // synthesizer on a speech worker at its first need, so that a start loads no voice.
-    auto make = [this, failed](QString*) -> std::unique_ptr<speech::SpeechEngine> {
-        announce::PcmSink sink;
-        sink.playPcm = [this](const QString& ch, std::vector<float> samples, int rate, int channels) {
-            sound_->playPcm(ch, std::move(samples), rate, channels);
+    // Each engine is made by its first announcement (or a little after a route is set), and its
+    // synthesizer on a speech worker at its first need, so that a start loads no voice. All of them
+    // play on the one speech channel: the voices say one line at a time.
+    auto engineOf = [this](announce::SynthesizedSpeech::Factory synthesizer,
+                           std::function<void(const QString&)> onFail) {
+        return [this, synthesizer, onFail](QString*) -> std::unique_ptr<speech::SpeechEngine> {
+            announce::PcmSink sink;
+            sink.playPcm = [this](const QString& ch, std::vector<float> samples, int rate, int channels) {
+                sound_->playPcm(ch, std::move(samples), rate, channels);
+            };
+            sink.stopChannel = [this](const QString& ch) { sound_->stopChannel(ch); };
+            sink.isPlaying = [this](const QString& ch) { return sound_->isPlaying(ch); };
+            announce::SynthesizedSpeech::Options o;
+            o.channel = sound::SoundSystem::speechChannel();
+            o.cache = std::make_shared<speech::SynthesisCache>();
+            auto engine = std::make_unique<announce::SynthesizedSpeech>(std::move(sink), synthesizer, o);
+            connect(engine.get(), &announce::SynthesizedSpeech::unavailable, this, onFail);
+            return engine;
         };
-        sink.stopChannel = [this](const QString& ch) { sound_->stopChannel(ch); };
-        sink.isPlaying = [this](const QString& ch) { return sound_->isPlaying(ch); };
-        announce::SynthesizedSpeech::Options o;
-        o.channel = sound::SoundSystem::speechChannel();
-        o.cache = std::make_shared<speech::SynthesisCache>();
-        auto engine = std::make_unique<announce::SynthesizedSpeech>(std::move(sink), japaneseSynthesizer(), o);
-        connect(engine.get(), &announce::SynthesizedSpeech::unavailable, this, failed);
-        return engine;
     };
     auto voices = std::make_unique<speech::SpeechVoices>();
-    voices->add(QStringLiteral("ja"), std::make_unique<announce::LazySpeech>(std::move(make), std::move(failed)));
+    voices->add(QStringLiteral("ja"),
+                std::make_unique<announce::LazySpeech>(engineOf(japaneseSynthesizer(), failed), failed));
+    // A voice of another language that cannot start leaves that language unsaid, the Japanese as it is.
+    const auto logged = [](const QString& error) { qWarning("%s", qUtf8Printable(error)); };
+    const auto espeak = [](QString voice, QString language) -> announce::SynthesizedSpeech::Factory {
+        return [voice, language](QString* error) -> std::shared_ptr<const speech::Synthesizer> {
+            return announce::EspeakSynthesizer::create(voice, language, nullptr, error);
+        };
+    };
+    const announce::SynthesizedSpeech::Factory english =
+        [](QString* error) -> std::shared_ptr<const speech::Synthesizer> {
+        return announce::createEnglishSynthesizer(error);
+    };
+    voices->add(QStringLiteral("en"), std::make_unique<announce::LazySpeech>(engineOf(english, logged), logged));
+    voices->add(QStringLiteral("ko"),
+                std::make_unique<announce::LazySpeech>(
+                    engineOf(espeak(QStringLiteral("ko"), QStringLiteral("ko")), logged), logged));
+    // Mandarin reads both scripts; the traditional one is the Mandarin of Taiwan.
+    for (const char* zh : {"zh-Hans", "zh-Hant"})
+        voices->add(QString::fromLatin1(zh),
+                    std::make_unique<announce::LazySpeech>(
+                        engineOf(espeak(QStringLiteral("cmn"), QString::fromLatin1(zh)), logged), logged));
     return voices;
 }
 

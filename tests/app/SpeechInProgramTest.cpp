@@ -6,9 +6,11 @@
 #include "panel/PanelControl.h"
 #include "panel/PanelDoor.h"
 #include "sound/SoundSystem.h"
+#include "speech/SpeechVoices.h"
 #include "speech/SpokenText.h"
 #include "speech/SynthesisCache.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -70,6 +72,50 @@ TEST_F(SpeechInProgram, ACachedForwardPlaysItsLineFromTheCache) {
     EXPECT_GT(played, 0u);
     EXPECT_LE(played, static_cast<std::uint64_t>(root.sound().outputRate()) / 5);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !root.tape().announcing(); }, 2000));
+    quit(root);
+}
+
+// The tape's lines in other languages have voices of their own: each is heard on the speech channel
+// and ends, and a language the program has no voice for is not said.
+TEST_F(SpeechInProgram, EveryLanguageOfTheTapeHasAVoice) {
+    QString why;
+    if (!announce::EspeakSynthesizer::japanesePresent(&why)) GTEST_SKIP() << why.toStdString();
+    QDir(speech::SynthesisCache::defaultFolder()).removeRecursively();
+    AppRoot root;
+    start(root);
+    auto* voices = dynamic_cast<speech::SpeechVoices*>(root.tape().engine());
+    ASSERT_NE(voices, nullptr);
+    EXPECT_EQ(voices->languages(), (QStringList{QStringLiteral("ja"), QStringLiteral("en"), QStringLiteral("ko"),
+                                                QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant")}));
+    sound::Mixer& mixer = root.sound().mixer();
+    const std::string channel = sound::SoundSystem::alias(sound::SoundSystem::speechChannel()).toStdString();
+    const struct {
+        const char* language;
+        const char* text;
+    } lines[] = {
+        {"en", "The next stop is Obihiro Station."},
+        {"ko", "다음 정류장은 오비히로역입니다."},
+        {"zh-Hans", "下一站是带广站。"},
+        {"zh-Hant", "下一站是帶廣站。"},
+    };
+    for (const auto& line : lines) {
+        QSignalSpy ended(voices, &speech::SpeechEngine::finished);
+        const speech::SpeechEngine::Id id =
+            voices->say(speech::Utterance{QString::fromUtf8(line.text), QString::fromLatin1(line.language), {}});
+        ASSERT_NE(id, 0u) << line.language;
+        std::uint64_t played = 0;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                played = std::max(played, mixer.framesPlayed(channel));
+                return !ended.isEmpty();
+            },
+            20000))
+            << line.language;
+        EXPECT_EQ(ended.front().front().value<speech::SpeechEngine::Id>(), id);
+        // Heard: at least half a second of speech.
+        EXPECT_GT(played, static_cast<std::uint64_t>(root.sound().outputRate()) / 2) << line.language;
+    }
+    EXPECT_EQ(voices->say(speech::Utterance{QStringLiteral("Bonjour"), QStringLiteral("fr"), {}}), 0u);
     quit(root);
 }
 
