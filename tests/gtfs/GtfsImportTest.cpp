@@ -188,7 +188,7 @@ TEST_F(DonanFeed, IndexListsEveryFileWithAUniqueRouteNumber) {
     EXPECT_EQ(t.lines[0].fields.join(QLatin1Char(',')),
               QStringLiteral("route_number,route_id,route_name,direction,first_stop,last_stop,stops,tickets,part,"
                              "agency_name,headsign,route_name_kana,first_stop_kana,last_stop_kana,"
-                             "route_short_name,trips"));
+                             "route_short_name,trips,route_name_en,headsign_en,first_stop_en,last_stop_en"));
     QSet<int> numbers;
     for (size_t i = 1; i < t.lines.size(); ++i) {
         const int n = t.lines[i].fields[0].toInt();
@@ -204,13 +204,26 @@ TEST_F(DonanFeed, IndexListsEveryFileWithAUniqueRouteNumber) {
         if (l.fields.value(1) == QLatin1String("101500")) {
             found = true;
             // trips.txt has 101500_weekday_1 and 101500_weekend_1, over the same stops.
-            EXPECT_EQ(l.fields, (QStringList{QString::number(e.number), QStringLiteral("101500"),
-                                             QStringLiteral("市民会館線　往"), QStringLiteral("1"),
-                                             QStringLiteral("室蘭フェリーターミナル"), QStringLiteral("東町ターミナル"),
-                                             QStringLiteral("26"), QStringLiteral("4"), QString(),
-                                             QStringLiteral("道南バス株式会社"), QString(), QString(),
+            EXPECT_EQ(l.fields, (QStringList{QString::number(e.number),
+                                             QStringLiteral("101500"),
+                                             QStringLiteral("市民会館線　往"),
+                                             QStringLiteral("1"),
+                                             QStringLiteral("室蘭フェリーターミナル"),
+                                             QStringLiteral("東町ターミナル"),
+                                             QStringLiteral("26"),
+                                             QStringLiteral("4"),
+                                             QString(),
+                                             QStringLiteral("道南バス株式会社"),
+                                             QString(),
+                                             QString(),
                                              QStringLiteral("むろらんふぇりーたーみなる"),
-                                             QStringLiteral("ひがしまちたーみなる"), QString(), QStringLiteral("2")}));
+                                             QStringLiteral("ひがしまちたーみなる"),
+                                             QString(),
+                                             QStringLiteral("2"),
+                                             QString(),
+                                             QString(),
+                                             QStringLiteral("Muroran Ferry Terminal"),
+                                             QStringLiteral("Higashi-machi Terminal")}));
         }
     EXPECT_TRUE(found);
 }

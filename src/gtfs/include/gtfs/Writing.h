@@ -7,6 +7,7 @@
 #include "gtfs/GtfsImport.h"
 #include "gtfs/ImportLog.h"
 #include "gtfs/Readings.h"
+#include "gtfs/Translations.h"
 #include "timetable/FeedValidity.h"
 #include "timetable/ServiceCalendar.h"
 
@@ -20,13 +21,14 @@ namespace fb::gtfs {
 // The bytes of one file of a pattern, made before the file has its number.
 struct PartFiles {
     QByteArray fareData, tape, times, stops;
+    std::vector<std::pair<Language, QByteArray>> languageTapes;  // Ntp.en.csv and the others that have lines
 };
 
 class Writing {
 public:
     Writing(OutputSink& out, ImportLog& l) : sink(out), log(l) {}
     bool put(const QString& name, const QByteArray& bytes);
-    // The four files of route number.
+    // The files of route number: the four, then the tapes of other languages.
     bool putPart(int number, const PartFiles& files);
     // routes.csv: one line per file, in the order written.
     bool writeIndex(const std::vector<RouteEntry>& routes);
