@@ -2,12 +2,40 @@
 
 #include "library/RouteFilter.h"
 
+#include "gtfs/Romaji.h"
+#include "stops/StopsFile.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
 namespace fb::library {
+
+namespace {
+
+// The English names of the feed's stops, from the Nstops.csv of the files that speak them (each
+// file read once).
+QHash<QString, QString> englishNames(const QString& folder, const std::vector<gtfs::ReadingRow>& rows,
+                                     const std::function<bool()>& cancelled) {
+    QHash<QString, QString> english;
+    QSet<int> read;
+    for (const gtfs::ReadingRow& row : rows)
+        for (const int n : row.routes) {
+            if (english.contains(row.stopName)) break;
+            if (read.contains(n)) continue;
+            if (cancelled && cancelled()) return english;
+            read.insert(n);
+            const stops::StopsRead file = stops::loadStops(QDir(folder).filePath(stops::stopsFileName(n)));
+            for (const stops::StopRow& s : file.rows)
+                if (!s.nameEn.isEmpty() && !english.contains(s.name)) english.insert(s.name, s.nameEn);
+        }
+    return english;
+}
+
+}  // namespace
 
 std::vector<LibraryFeed> feedsWithReadings(const QString& root) {
     std::vector<LibraryFeed> feeds;
@@ -48,6 +76,7 @@ FeedReadings loadFeedReadings(const LibraryFeed& feed, const DictionaryReading& 
     const QChar sep(0x1F);
     std::vector<QString> order;
     order.reserve(read.rows.size());
+    const QHash<QString, QString> english = englishNames(feed.folder, read.rows, cancelled);
     for (gtfs::ReadingRow& row : read.rows) {
         if (cancelled && cancelled()) break;
         StopReading s;
@@ -83,7 +112,9 @@ FeedReadings loadFeedReadings(const LibraryFeed& feed, const DictionaryReading& 
                         "言うとおりの読みに直してください")
                         .arg(QStringLiteral("「") + odd.mid(0, 5).join(QStringLiteral("」「")) + QStringLiteral("」"));
         }
-        s.folded = foldForSearch(row.stopName + sep + s.shown + sep + row.feedReading + sep + row.reading);
+        s.english = english.value(row.stopName);
+        s.folded = foldForSearch(row.stopName + sep + s.shown + sep + row.feedReading + sep + row.reading + sep +
+                                 gtfs::hepburn(s.shown) + sep + s.english);
         order.push_back(foldForSearch(s.shown));
         s.row = std::move(row);
         out.stops.push_back(std::move(s));

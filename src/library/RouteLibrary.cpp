@@ -5,6 +5,7 @@
 #include "gtfs/PatternSteps.h"
 #include "gtfs/Readings.h"
 #include "route/Hy3Format.h"
+#include "stops/StopsFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,6 +127,10 @@ bool scanFeed(const QString& folder, std::vector<LibraryRoute>& out, QString* pr
         r.stops = c.at(f, "stops").toInt();
         r.tickets = c.at(f, "tickets").toInt();
         r.part = c.at(f, "part");
+        r.routeNameEn = c.at(f, "route_name_en");
+        r.headsignEn = c.at(f, "headsign_en");
+        r.firstStopEn = c.at(f, "first_stop_en");
+        r.lastStopEn = c.at(f, "last_stop_en");
         QByteArray fare;
         if (readRegular(QStringLiteral("%1/%2.hy3").arg(folder).arg(r.number), kMaxFareFileBytes, fare)) {
             for (const route::hy3::Record& rec : route::hy3::parse(fare).records) {
@@ -134,6 +139,11 @@ bool scanFeed(const QString& folder, std::vector<LibraryRoute>& out, QString* pr
                 r.stopReadings << readings.value(name);
             }
         }
+        // The English names, for search; a route without them (made before they were) has none.
+        const stops::StopsRead names = stops::loadStops(QDir(folder).filePath(stops::stopsFileName(r.number)));
+        if (names.error.isEmpty())
+            for (const stops::StopRow& row : names.rows)
+                if (!row.nameEn.isEmpty()) r.stopNamesEn << row.nameEn;
         out.push_back(std::move(r));
     }
     std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
