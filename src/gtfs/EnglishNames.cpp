@@ -70,6 +70,27 @@ QStringList numberReadings(int n) {
     return out;
 }
 
+// How letters are read out in Japanese (JR じぇいあーる), for up to four letters; none for more.
+QStringList letterReadings(const QString& letters) {
+    static const char* const names[26] = {
+        "えい|えー",     "びー",       "しー",          "でぃー|でー", "いー",         "えふ",   "じー",
+        "えいち|えっち", "あい",       "じぇい|じぇー", "けい|けー",   "える",         "えむ",   "えぬ",
+        "おー",          "ぴー",       "きゅー",        "あーる",      "えす",         "てぃー", "ゆー",
+        "ぶい|ぶいー",   "だぶりゅー", "えっくす",      "わい",        "ぜっと|ぜっど"};
+    if (letters.size() > 4) return {};
+    QStringList out{QString()};
+    for (const QChar c : letters) {
+        const int i = c.toLower().unicode() - 'a';
+        if (i < 0 || i >= 26) return {};
+        QStringList next;
+        for (const QString& head : out)
+            for (const QString& r : QString::fromUtf8(names[i]).split(QLatin1Char('|'))) next << head + r;
+        out = next;
+    }
+    for (QString& r : out) r = plainReading(r);
+    return out;
+}
+
 QString capitalised(QString w) {
     if (!w.isEmpty() && w.at(0).isLower()) w[0] = w.at(0).toUpper();
     return w;
@@ -79,11 +100,12 @@ enum class Kind { Kanji, Kana, Katakana, Digits, Latin, Separator, Sign };
 
 struct Token {
     Kind kind;
-    QString text;           // as the name writes it (digits as ASCII digits)
-    QStringList fixed;      // what it may read as
+    QString text;             // as the name writes it (digits as ASCII digits)
+    QStringList fixed;        // what it may read as
     bool anyReading = false;  // may read as any kana
-    int sign = -1;          // index in signWords()
-    bool english = false;   // a sign word said in English here (the end of the name)
+    int sign = -1;            // index in signWords()
+    bool english = false;     // a sign word said in English here (the end of the name)
+    bool plain = false;       // a kept word inside a name's word (小橋内 Ohashinai): romaji as it is
 };
 
 std::vector<Token> tokenize(const QString& name) {
@@ -102,7 +124,7 @@ std::vector<Token> tokenize(const QString& name) {
             if (rest == QStringLiteral("丁目") || rest.startsWith(QChar(0x6761))) {  // 条
                 const int v = kanjiNumber(name.mid(i, j - i));
                 if (v > 0) {
-                    out.push_back({Kind::Digits, QString::number(v), numberReadings(v), false, -1, false});
+                    out.push_back({Kind::Digits, QString::number(v), numberReadings(v), false, -1, false, false});
                     i = j;
                     continue;
                 }
@@ -113,15 +135,13 @@ std::vector<Token> tokenize(const QString& name) {
             const SignWord& w = signs[k];
             if (w.japanese.size() <= (best < 0 ? 0 : signs[static_cast<size_t>(best)].japanese.size())) continue;
             if (name.mid(i, w.japanese.size()) != w.japanese) continue;
-            // A word kept as romaji joins the word before it: never at the start, nor after a sign.
-            if (w.style != SignStyle::English &&
-                (out.empty() || out.back().kind == Kind::Separator || out.back().kind == Kind::Latin))
-                continue;
+            // A word kept as romaji joins the word before it: never at the start, nor after a bracket.
+            if (w.style != SignStyle::English && (out.empty() || out.back().kind == Kind::Separator)) continue;
             best = static_cast<int>(k);
         }
         if (best >= 0) {
             const SignWord& w = signs[static_cast<size_t>(best)];
-            Token t{Kind::Sign, w.japanese, {}, false, best, false};
+            Token t{Kind::Sign, w.japanese, {}, false, best, false, false};
             for (const QString& r : w.readings) t.fixed << r;
             out.push_back(std::move(t));
             i += w.japanese.size();
@@ -139,7 +159,7 @@ std::vector<Token> tokenize(const QString& name) {
         else if (isSeparator(c))
             kind = Kind::Separator;
         if (kind == Kind::Separator) {
-            out.push_back({Kind::Separator, QString(c), {QString()}, false, -1, false});
+            out.push_back({Kind::Separator, QString(c), {QString()}, false, -1, false, false});
             ++i;
             continue;
         }
@@ -149,7 +169,7 @@ std::vector<Token> tokenize(const QString& name) {
         } else if (!out.empty() && out.back().kind == kind && kind == Kind::Digits) {
             out.back().text += c;
         } else {
-            out.push_back({kind, QString(c), {}, false, -1, false});
+            out.push_back({kind, QString(c), {}, false, -1, false, false});
         }
         ++i;
     }
@@ -160,8 +180,9 @@ std::vector<Token> tokenize(const QString& name) {
         case Kind::Kana:
         case Kind::Katakana: t.fixed = {plainReading(t.text)}; break;
         case Kind::Latin:
-            t.fixed = {t.text.toLower()};
-            t.anyReading = true;
+            t.fixed = letterReadings(t.text);
+            t.fixed << t.text.toLower();
+            if (t.fixed.size() == 1) t.anyReading = true;
             break;
         case Kind::Digits:
             if (t.fixed.isEmpty()) {
@@ -174,6 +195,14 @@ std::vector<Token> tokenize(const QString& name) {
         case Kind::Separator:
         case Kind::Sign: break;
         }
+    }
+    // A kept word ends a word: before the end, digits, another sign word, a sign or katakana. Inside
+    // a run of kanji it is part of the name (小橋内).
+    for (size_t k = 0; k + 1 < out.size(); ++k) {
+        Token& t = out[k];
+        if (t.kind != Kind::Sign || signs[static_cast<size_t>(t.sign)].style != SignStyle::Suffix) continue;
+        const Kind next = out[k + 1].kind;
+        t.plain = next == Kind::Kanji || next == Kind::Kana || next == Kind::Latin;
     }
     // A sign word is said in English only where nothing but such words, 前 and signs follow it.
     bool tailOfSigns = true;
@@ -294,11 +323,12 @@ QString englishFromReading(const QString& rawName, const QString& rawReading) {
     QString reading = plainReading(rawReading);
     std::vector<Token> tokens = name.size() <= kMaxNameChars ? tokenize(name) : std::vector<Token>{};
     if (reading.isEmpty()) {
-        // A name without kanji reads as it is written.
+        // A name without kanji reads as it is written, its sign words as they are read.
         if (tokens.empty()) return {};
-        for (const Token& t : tokens)
-            if (t.kind == Kind::Kanji) return {};
-        reading = plainReading(name);
+        for (const Token& t : tokens) {
+            if (t.kind == Kind::Kanji || (t.kind == Kind::Latin && t.fixed.size() < 2)) return {};
+            if (!t.fixed.isEmpty()) reading += t.fixed.front();
+        }
         if (reading.isEmpty()) return {};
     }
     bool ok = false;
@@ -359,7 +389,7 @@ QString englishFromReading(const QString& rawName, const QString& rawReading) {
         case Kind::Sign: break;
         }
         const SignWord& w = signs[static_cast<size_t>(k.sign)];
-        if (w.style == SignStyle::English && !k.english) {
+        if ((w.style == SignStyle::English && !k.english) || k.plain) {
             // Not at the end: the word is part of the name, in romaji.
             if (joinable && !words.isEmpty())
                 words.back() += romaji;

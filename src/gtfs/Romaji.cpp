@@ -8,11 +8,11 @@ namespace {
 
 // Hiragana ぁ (U+3041) .. ゖ (U+3096) in Hepburn; small kana are marked by a leading '_'.
 constexpr std::array<const char*, 0x3096 - 0x3041 + 1> kKana{
-    "_a", "a",  "_i", "i",  "_u", "u",   "_e", "e",  "_o", "o",  "ka", "ga", "ki", "gi", "ku", "gu", "ke", "ge",
-    "ko", "go", "sa", "za", "shi", "ji", "su", "zu", "se", "ze", "so", "zo", "ta", "da", "chi", "ji", "_tsu",
-    "tsu", "zu", "te", "de", "to", "do", "na", "ni", "nu", "ne", "no", "ha", "ba", "pa", "hi", "bi", "pi", "fu",
-    "bu", "pu", "he", "be", "pe", "ho", "bo", "po", "ma", "mi", "mu", "me", "mo", "_ya", "ya", "_yu", "yu",
-    "_yo", "yo", "ra", "ri", "ru", "re", "ro", "_wa", "wa", "i", "e", "o", "n", "vu", "_ka", "_ke"};
+    "_a", "a",  "_i", "i",  "_u",  "u",   "_e", "e",  "_o", "o",  "ka", "ga", "ki",  "gi", "ku",  "gu", "ke",   "ge",
+    "ko", "go", "sa", "za", "shi", "ji",  "su", "zu", "se", "ze", "so", "zo", "ta",  "da", "chi", "ji", "_tsu", "tsu",
+    "zu", "te", "de", "to", "do",  "na",  "ni", "nu", "ne", "no", "ha", "ba", "pa",  "hi", "bi",  "pi", "fu",   "bu",
+    "pu", "he", "be", "pe", "ho",  "bo",  "po", "ma", "mi", "mu", "me", "mo", "_ya", "ya", "_yu", "yu", "_yo",  "yo",
+    "ra", "ri", "ru", "re", "ro",  "_wa", "wa", "i",  "e",  "o",  "n",  "vu", "_ka", "_ke"};
 
 bool isVowel(QChar c) {
     switch (c.unicode()) {
@@ -36,8 +36,8 @@ QString hepburn(const QString& text, bool* ok) {
     const QString kana = text.normalized(QString::NormalizationForm_KC);
     QString out;
     out.reserve(kana.size() * 2);
-    bool sokuon = false;     // a っ waits for the consonant it doubles
-    bool syllabicN = false;  // the last letter written is ん
+    bool sokuon = false;       // a っ waits for the consonant it doubles
+    bool syllabicN = false;    // the last letter written is ん
     qsizetype lastStart = -1;  // where the last syllable written starts in out
     const auto putSyllable = [&](const QString& s) {
         if (syllabicN) {
@@ -91,9 +91,10 @@ QString hepburn(const QString& text, bool* ok) {
                 out += small.mid(1);
             } else if (isVowel(small.at(0)) && !prev.isEmpty()) {
                 // ふぁ fa, てぃ ti, しぇ she, うぃ wi, ヴァ va.
-                if (prev == QLatin1String("u"))
+                if (prev == QLatin1String("u")) {
+                    out.chop(1);
                     out += QLatin1Char('w');
-                else if (isVowel(prev.back()) && prev.size() > 1)
+                } else if (isVowel(prev.back()) && prev.size() > 1)
                     out.chop(1);
                 else if (prev.size() == 1 && prev.at(0) == small.at(0))
                     continue;  // あぁ: the same vowel drawn out

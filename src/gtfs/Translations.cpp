@@ -65,7 +65,8 @@ bool readTranslationTable(TableReader& t, Translations& out, QString* error) {
     if (t.column("trans_id") >= 0) {
         // First edition: the Japanese text is the key, of stop, route and headsign names alike.
         const int cKey = t.column("trans_id"), cLang = t.column("lang"), cText = t.column("translation");
-        if (cLang < 0 || cText < 0) return fail(QStringLiteral("translations.txt 1 行目: 列 lang と translation が必要です"));
+        if (cLang < 0 || cText < 0)
+            return fail(QStringLiteral("translations.txt 1 行目: 列 lang と translation が必要です"));
         while (t.next()) {
             const std::optional<Language> lang = languageOfTag(t.field(cLang));
             if (!lang || t.field(cText).empty() || t.field(cKey).empty()) continue;

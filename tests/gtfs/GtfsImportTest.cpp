@@ -12,10 +12,13 @@
 #include "route/RouteRules.h"
 #include "settings/SettingsRecord.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -348,3 +351,35 @@ TEST_F(DonanFeed, TheZipOfTheFeedImportsAlike) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every file of the shared feed's import as it was before names in other languages were written:
+// SHA-256 over "name\n" and bytes of each, in name order, leaving out the two files that gained
+// columns (Nstops.csv, routes.csv).
+constexpr const char* kFilesBefore = "e201ad1eba29dca211836a2c72b25d3f782746cd9f3081401d9859852f3f6d1f";
+
+}  // namespace
+
+TEST_F(DonanFeed, TheFilesOfBeforeStayByteForByteAndOnlyTheEnglishTapesAreNew) {
+    std::map<QString, QByteArray> files;
+    for (const gtfs::OutputFile& f : r().files) files[f.name] = f.bytes;
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    int kept = 0, english = 0;
+    for (const auto& [name, bytes] : files) {
+        if (name.endsWith(QLatin1String("stops.csv")) || name == gtfs::kIndexFile) continue;
+        if (name.contains(QLatin1String("tp.")) && !name.endsWith(QLatin1String("tp.csv"))) {
+            // The feed gives kana readings only: English made from them, and no other language.
+            EXPECT_TRUE(name.endsWith(QLatin1String("tp.en.csv"))) << name.toStdString();
+            EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBFline,text\r\n1,This bus is bound for ")) << name.toStdString();
+            ++english;
+            continue;
+        }
+        h.addData(name.toUtf8() + '\n');
+        h.addData(bytes);
+        ++kept;
+    }
+    EXPECT_EQ(kept, 226);
+    EXPECT_EQ(english, 74);  // every file's tape has its English
+    EXPECT_EQ(h.result().toHex(), QByteArray(kFilesBefore));
+}

@@ -27,8 +27,7 @@ QString languageTapeFileName(int routeNumber, Language l);
 // greeting, then a line for every row after the first): names holds the name in l of each stop of
 // the pattern (empty for none), bound the greeting's destination in l (the headsign, else empty
 // for the last stop's name). An entry is empty where the line has no text in l.
-QStringList languageTexts(Language l, const std::vector<QString>& names, const QString& bound,
-                          const PatternPart& part);
+QStringList languageTexts(Language l, const std::vector<QString>& names, const QString& bound, const PatternPart& part);
 
 // The file of those texts; empty when no line has a text.
 QByteArray languageTapeFile(const QStringList& texts);

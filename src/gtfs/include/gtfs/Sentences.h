@@ -37,8 +37,11 @@ inline const std::array<std::array<QString, 3>, kLanguages> kLanguageSentences{{
      QStringLiteral("이 버스는 %1행입니다.")},
 }};
 
+// A name ending in an abbreviation's dot (Obihiro Sta.) ends the sentence with that dot alone.
 inline QString sentence(Language l, Sentence s, const QString& name) {
-    return kLanguageSentences[static_cast<size_t>(l)][static_cast<size_t>(s)].arg(name);
+    QString t = kLanguageSentences[static_cast<size_t>(l)][static_cast<size_t>(s)].arg(name);
+    if (t.endsWith(QLatin1String(".."))) t.chop(1);
+    return t;
 }
 
 }  // namespace fb::gtfs
