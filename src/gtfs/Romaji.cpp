@@ -149,7 +149,8 @@ QString foldRomaji(const QString& text) {
             ++i;
             continue;
         }
-        if (c == QLatin1Char('m') && (next == QLatin1Char('b') || next == QLatin1Char('p'))) {
+        if (c == QLatin1Char('m') &&
+            (next == QLatin1Char('b') || next == QLatin1Char('p') || next == QLatin1Char('m'))) {
             out += QLatin1Char('n');
             continue;
         }

@@ -9,6 +9,7 @@
 #include "console/ReadingsPage.h"
 #include "console/RoutePage.h"
 #include "library/LibraryImport.h"
+#include "stops/StopsFile.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -180,6 +181,42 @@ TEST_F(ReadingsPageTest, EveryStopWithTheReadingInUseWhereItComesFromAndItsRoute
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->hasFocus());
     EXPECT_EQ(editor->text(), QStringLiteral("ひがしまち"));
+}
+
+TEST_F(ReadingsPageTest, TheFilterFindsEnglishNamesAndRomajiAndSaysWhenItFindsNothing) {
+    std::vector<stops::StopRow> rows(3);
+    rows[0].name = QStringLiteral("室蘭駅前");
+    rows[0].nameEn = QStringLiteral("Muroran Sta.");
+    rows[1].name = QStringLiteral("東町");
+    rows[2].name = QStringLiteral("工業団地");
+    rows[2].nameEn = QStringLiteral("Kogyo Danchi");
+    writeFile(folder + QStringLiteral("/12stops.csv"), stops::writeStops(rows));
+    refresh();
+    auto* filter = page->findChild<QLineEdit*>(QStringLiteral("readingFilter"));
+    auto* none = page->findChild<QLabel*>(QStringLiteral("readingFilterEmpty"));
+    ASSERT_NE(none, nullptr);
+    const struct {
+        const char* typed;
+        const char* stop;
+    } cases[] = {
+        {"muroran sta", "室蘭駅前"},  // the English name
+        {"Muroran Eki", "室蘭駅前"},  // the romaji of the reading
+        {"higashimachi", "東町"},     // of the user's reading
+        {"kogyo", "工業団地"},        // the English of a stop read by the dictionary
+        {"shinmachi", "新町"},
+    };
+    for (const auto& c : cases) {
+        filter->setText(QString::fromUtf8(c.typed));
+        ASSERT_EQ(page->model().rowCount(), 1) << c.typed;
+        ASSERT_NE(page->highlightedStop(), nullptr) << c.typed;
+        EXPECT_EQ(page->highlightedStop()->row.stopName, QString::fromUtf8(c.stop)) << c.typed;
+        EXPECT_FALSE(none->isVisible());
+    }
+    filter->setText(QStringLiteral("obihiro"));
+    EXPECT_EQ(page->model().rowCount(), 0);
+    EXPECT_TRUE(none->isVisible());
+    EXPECT_TRUE(none->text().contains(QStringLiteral("「obihiro」に合う停留所はありません")))
+        << none->text().toStdString();
 }
 
 TEST_F(ReadingsPageTest, AReadingEditedInPlaceRewritesItsAnnouncementsAndShowsAsTheUsers) {

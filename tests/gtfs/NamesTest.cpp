@@ -32,7 +32,8 @@ MiniFeed namesFeed(const QString& translations) {
         "P1,柏町1丁目,Z1,ST\n"
         "H,市立病院前,Z2,\n"
         "E,帯広駅,Z3,\n");
-    f.files[QStringLiteral("routes.txt")] = QStringLiteral("route_id,agency_id,route_short_name,route_long_name\nR1,A,,柏町線\n");
+    f.files[QStringLiteral("routes.txt")] =
+        QStringLiteral("route_id,agency_id,route_short_name,route_long_name\nR1,A,,柏町線\n");
     f.files[QStringLiteral("trips.txt")] =
         QStringLiteral("route_id,service_id,trip_id,trip_headsign,direction_id\nR1,W,T1,帯広駅,0\n");
     f.files[QStringLiteral("stop_times.txt")] = QStringLiteral(
@@ -101,7 +102,9 @@ Imported importNames(const QString& translations) {
     return i;
 }
 
-QString indexField(const Imported& i, const char* column) { return i.index.value(i.header.indexOf(QLatin1String(column))); }
+QString indexField(const Imported& i, const char* column) {
+    return i.index.value(i.header.indexOf(QLatin1String(column)));
+}
 
 TEST(Names, TheNewFormGivesEveryLanguageByRecordIdOrTextAndAPlatformItsStations) {
     const Imported i = importNames(kNewForm);
@@ -129,16 +132,14 @@ TEST(Names, TheNewFormGivesEveryLanguageByRecordIdOrTextAndAPlatformItsStations)
 
     // The tapes: the headsign's English in the greeting; a line without a name in that language
     // left out; no file for a language with no line (the Chinese of the first stop is never said).
-    EXPECT_EQ(tapeText(i.r, n, "en"),
-              csvFile("line,text\r\n"
-                      "1,This bus is bound for Obihiro.\r\n"
-                      "2,The next stop is Ichiritsu Hospital.\r\n"
-                      "3,\"The next stop is Obihiro Station, the last stop.\"\r\n"));
-    EXPECT_EQ(tapeText(i.r, n, "ko"),
-              csvFile("line,text\r\n2,다음 정류장은 시립병원앞입니다.\r\n"));
-    EXPECT_EQ(tapeText(i.r, n, "zh-Hant"),
-              csvFile("line,text\r\n1,本車開往帶廣站。\r\n3,下一站是終點站帶廣站。\r\n"));
-    for (const OutputFile& f : i.r.files) EXPECT_FALSE(f.name.contains(QLatin1String("zh-Hans"))) << f.name.toStdString();
+    EXPECT_EQ(tapeText(i.r, n, "en"), csvFile("line,text\r\n"
+                                              "1,This bus is bound for Obihiro.\r\n"
+                                              "2,The next stop is Ichiritsu Hospital.\r\n"
+                                              "3,\"The next stop is Obihiro Station, the last stop.\"\r\n"));
+    EXPECT_EQ(tapeText(i.r, n, "ko"), csvFile("line,text\r\n2,다음 정류장은 시립병원앞입니다.\r\n"));
+    EXPECT_EQ(tapeText(i.r, n, "zh-Hant"), csvFile("line,text\r\n1,本車開往帶廣站。\r\n3,下一站是終點站帶廣站。\r\n"));
+    for (const OutputFile& f : i.r.files)
+        EXPECT_FALSE(f.name.contains(QLatin1String("zh-Hans"))) << f.name.toStdString();
 }
 
 TEST(Names, TheOldFormIsKeyedByTheJapaneseTextAndTheTapeOfTheJapaneseStaysAsItWas) {
@@ -154,11 +155,10 @@ TEST(Names, TheOldFormIsKeyedByTheJapaneseTextAndTheTapeOfTheJapaneseStaysAsItWa
     EXPECT_EQ(indexField(i, "route_name_en"), QStringLiteral("Kashiwa Line"));
     EXPECT_EQ(indexField(i, "headsign_en"), QString());
     // No English headsign: the greeting names the last stop.
-    EXPECT_EQ(tapeText(i.r, n, "en"),
-              csvFile("line,text\r\n"
-                      "1,This bus is bound for Obihiro Sta.\r\n"
-                      "2,The next stop is Ichiritsu Hospital.\r\n"
-                      "3,\"The next stop is Obihiro Sta., the last stop.\"\r\n"));
+    EXPECT_EQ(tapeText(i.r, n, "en"), csvFile("line,text\r\n"
+                                              "1,This bus is bound for Obihiro Sta.\r\n"
+                                              "2,The next stop is Ichiritsu Hospital.\r\n"
+                                              "3,\"The next stop is Obihiro Sta., the last stop.\"\r\n"));
     // Both forms give the same readings, so the same Japanese tape, and it knows nothing of the rest.
     const Imported other = importNames(kNewForm);
     EXPECT_EQ(fileBytes(i.r, QStringLiteral("%1tp.csv").arg(n)), fileBytes(other.r, QStringLiteral("%1tp.csv").arg(n)));
@@ -176,8 +176,7 @@ TEST(Names, AFeedWithoutTranslationsHasNoNamesButThoseItsKanaSpell) {
     EXPECT_EQ(rows[0].nameEn, QString());  // kanji without a reading: nothing to make it from
     EXPECT_EQ(rows[0].nameEnSource, stops::NameSource::None);
     EXPECT_EQ(rows[1].nameEn, QStringLiteral("Ion-mae"));
-    EXPECT_EQ(tapeText(r, n, "en"),
-              csvFile("line,text\r\n2,The next stop is Ion-mae.\r\n"));
+    EXPECT_EQ(tapeText(r, n, "en"), csvFile("line,text\r\n2,The next stop is Ion-mae.\r\n"));
     EXPECT_TRUE(tapeText(r, n, "ko").isEmpty());
 }
 
@@ -191,12 +190,12 @@ TEST(Names, LanguageTagsAreFoldedAndTheirVariantsKnown) {
         const char* tag;
         std::optional<Language> lang;
     } cases[] = {
-        {"en", Language::En},          {"EN-US", Language::En},         {"en_GB", Language::En},
-        {"ko", Language::Ko},          {"ko-KR", Language::Ko},         {"zh-Hans", Language::ZhHans},
-        {"zh-CN", Language::ZhHans},   {"zh", Language::ZhHans},        {"zh-hans-cn", Language::ZhHans},
-        {"zh-Hant", Language::ZhHant}, {"zh-TW", Language::ZhHant},     {"ZH-hk", Language::ZhHant},
-        {"ja-Hrkt", Language::Kana},   {"JA-HRKT", Language::Kana},     {"ja", std::nullopt},
-        {"fr", std::nullopt},          {"english", std::nullopt},       {"", std::nullopt},
+        {"en", Language::En},          {"EN-US", Language::En},     {"en_GB", Language::En},
+        {"ko", Language::Ko},          {"ko-KR", Language::Ko},     {"zh-Hans", Language::ZhHans},
+        {"zh-CN", Language::ZhHans},   {"zh", Language::ZhHans},    {"zh-hans-cn", Language::ZhHans},
+        {"zh-Hant", Language::ZhHant}, {"zh-TW", Language::ZhHant}, {"ZH-hk", Language::ZhHant},
+        {"ja-Hrkt", Language::Kana},   {"JA-HRKT", Language::Kana}, {"ja", std::nullopt},
+        {"fr", std::nullopt},          {"english", std::nullopt},   {"", std::nullopt},
         {"kor", std::nullopt},         {"zh-Latn", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(languageOfTag(c.tag), c.lang) << c.tag;
@@ -215,24 +214,24 @@ TEST(Hepburn, KanaAsSignsWriteThem) {
         const char* romaji;
     } cases[] = {
         {"かしわまち", "kashiwamachi"},
-        {"いっちょうめ", "itchome"},         // っ before ch is t; ょう is one o
-        {"さっぽろ", "sapporo"},             // っ doubles the consonant
-        {"おおどおり", "odori"},             // おお as one o
-        {"とうきょう", "tokyo"},             // おう as one o
-        {"ゆうばり", "yubari"},              // うう as one u
-        {"しんばし", "shimbashi"},           // ん before b is m
-        {"なんぽろ", "namporo"},             // and before p
-        {"ほんまち", "hommachi"},            // and before m
-        {"しんおおさか", "shin'osaka"},      // before a vowel n'
-        {"きんようび", "kin'yobi"},          // and before y
+        {"いっちょうめ", "itchome"},     // っ before ch is t; ょう is one o
+        {"さっぽろ", "sapporo"},         // っ doubles the consonant
+        {"おおどおり", "odori"},         // おお as one o
+        {"とうきょう", "tokyo"},         // おう as one o
+        {"ゆうばり", "yubari"},          // うう as one u
+        {"しんばし", "shimbashi"},       // ん before b is m
+        {"なんぽろ", "namporo"},         // and before p
+        {"ほんまち", "hommachi"},        // and before m
+        {"しんおおさか", "shin'osaka"},  // before a vowel n'
+        {"きんようび", "kin'yobi"},      // and before y
         {"じゃ ぢゃ ちゃ しゃ きゃ", "ja ja cha sha kya"},
         {"ふぁ てぃ でぃ うぃ しぇ ちぇ", "fa ti di wi she che"},
-        {"ターミナル", "taminaru"},          // ー dropped
+        {"ターミナル", "taminaru"},  // ー dropped
         {"ヴィ", "vi"},
         {"づ ぢ を", "zu ji o"},
-        {"ｶﾞｲﾄﾞ", "gaido"},                 // half width
-        {"けいさつ", "keisatsu"},            // えい stays
-        {"3ばん", "3ban"},                   // digits kept
+        {"ｶﾞｲﾄﾞ", "gaido"},        // half width
+        {"けいさつ", "keisatsu"},  // えい stays
+        {"3ばん", "3ban"},         // digits kept
     };
     for (const auto& c : cases) {
         bool ok = false;
@@ -249,9 +248,16 @@ TEST(Hepburn, SearchFoldsCaseMacronsLongVowelsAndSeparators) {
         const char* a;
         const char* b;
     } same[] = {
-        {"Ōdōri", "odori"},       {"Oodoori", "odori"},          {"OUDOURI", "odori"},
-        {"Kashiwa-machi", "kashiwamachi"}, {"Obihiro Sta.", "obihirosta"}, {"Shinbashi", "shimbashi"},
-        {"Shin'osaka", "shinosaka"}, {"Yūbari", "yubari"},       {"Itchome", "icchome"},
+        {"Ōdōri", "odori"},
+        {"Oodoori", "odori"},
+        {"OUDOURI", "odori"},
+        {"Kashiwa-machi", "kashiwamachi"},
+        {"Obihiro Sta.", "obihirosta"},
+        {"Shinbashi", "shimbashi"},
+        {"Shinmachi", "shimmachi"},
+        {"Shin'osaka", "shinosaka"},
+        {"Yūbari", "yubari"},
+        {"Itchome", "icchome"},
     };
     for (const auto& c : same)
         EXPECT_EQ(foldRomaji(QString::fromUtf8(c.a)), foldRomaji(QString::fromUtf8(c.b))) << c.a << " " << c.b;
@@ -283,25 +289,25 @@ TEST(EnglishNames, ReadingsCutIntoWordsWithTheSignWords) {
         {"中島公園入口", "なかじまこうえんいりぐち", "Nakajima Park Entrance"},
         {"駅前通", "えきまえどおり", "Ekimae-dori"},  // a sign word not at the end stays romaji
         {"公園通り", "こうえんどおり", "Koen-dori"},
-        {"橋本", "はしもと", "Hashimoto"},            // a kept word never starts a name
+        {"橋本", "はしもと", "Hashimoto"},  // a kept word never starts a name
         {"豊平橋", "とよひらばし", "Toyohira-bashi"},
         {"常盤橋", "ときわはし", "Tokiwa-hashi"},
         {"トヨタ前", "とよたまえ", "Toyota-mae"},
         {"御崎アパート前", "みさきあぱーとまえ", "Misaki Apato-mae"},  // katakana is a word of its own
-        {"日の出町", "ひのでちょう", "Hinode-cho"},   // hiragana joins the kanji around it
+        {"日の出町", "ひのでちょう", "Hinode-cho"},                    // hiragana joins the kanji around it
         {"輪西町役場", "わにしちょうやくば", "Wanishi Town Office"},
         {"成田山寺", "なりたさんじ", "Naritasan-ji Temple"},
         {"大通", "おおどおり", "O-dori"},
-        {"小橋内", "おはしない", "Ohashinai"},         // a kept word inside a run of kanji is the name's
+        {"小橋内", "おはしない", "Ohashinai"},  // a kept word inside a run of kanji is the name's
         {"北町中央", "きたまちちゅうおう", "Kitamachichuo"},
         {"中島町1丁目", "なかじまちょういっちょうめ", "Nakajima-cho 1-chome"},
         {"NHK前", "えぬえいちけいまえ", "NHK-mae"},
         {"JR帯広駅", "じぇいあーるおびひろえき", "JR Obihiro Sta."},
         {"駅前(3番のりば)", "えきまえさんばんのりば", "Ekimae (3 Bannoriba)"},
         {"柏町", "べつのよみ", "Betsunoyomi"},  // a reading that does not fit is one word
-        {"ひまわり", "", "Himawari"},          // kana spell themselves
-        {"柏町", "", ""},                      // kanji without a reading
-        {"柏町", "柏まち", ""},                // a reading with kanji is no reading
+        {"ひまわり", "", "Himawari"},           // kana spell themselves
+        {"柏町", "", ""},                       // kanji without a reading
+        {"柏町", "柏まち", ""},                 // a reading with kanji is no reading
     };
     for (const auto& c : cases)
         EXPECT_EQ(englishFromReading(QString::fromUtf8(c.name), QString::fromUtf8(c.reading)),
@@ -321,10 +327,13 @@ TEST(LanguageTapes, LinesFollowTheJapaneseTapesNumberingAndNamesStayOnOneLine) {
     const std::vector<QString> names{QStringLiteral("A"), QString(), QStringLiteral("C\r\nD"), QStringLiteral("E")};
     // The second part of a cut pattern: rows 2..3, the last the pattern's real end.
     EXPECT_EQ(languageTexts(Language::En, names, {}, PatternPart{2, 3}),
-              (QStringList{QStringLiteral("This bus is bound for E."), QStringLiteral("The next stop is E, the last stop.")}));
-    EXPECT_EQ(languageTexts(Language::En, names, {}, PatternPart{0, 2}),
-              (QStringList{QStringLiteral("This bus is bound for E."), QString(), QStringLiteral("The next stop is C D.")}));
-    EXPECT_EQ(QString::fromUtf8(languageTapeFile({QString(), QStringLiteral("x, \"y\"")})), csvFile("line,text\r\n2,\"x, \"\"y\"\"\"\r\n"));
+              (QStringList{QStringLiteral("This bus is bound for E."),
+                           QStringLiteral("The next stop is E, the last stop.")}));
+    EXPECT_EQ(
+        languageTexts(Language::En, names, {}, PatternPart{0, 2}),
+        (QStringList{QStringLiteral("This bus is bound for E."), QString(), QStringLiteral("The next stop is C D.")}));
+    EXPECT_EQ(QString::fromUtf8(languageTapeFile({QString(), QStringLiteral("x, \"y\"")})),
+              csvFile("line,text\r\n2,\"x, \"\"y\"\"\"\r\n"));
     EXPECT_TRUE(languageTapeFile({QString(), QString()}).isEmpty());
     EXPECT_EQ(languageTapeFileName(12, Language::ZhHans), QStringLiteral("12tp.zh-Hans.csv"));
 }

@@ -15,8 +15,8 @@ namespace fb::gtfs {
 QString hepburn(const QString& kana, bool* ok = nullptr);
 
 // The form search compares romaji in: lower case, without macrons or circumflexes, long vowels
-// folded (ou, oo, oh before a consonant → o; uu → u), without spaces, hyphens, dots and
-// apostrophes. Text that is not Latin is kept as it is.
+// folded (ou, oo → o; uu → u), m before b, m, p as n (Shimbashi, Shinbashi), without spaces,
+// hyphens, dots and apostrophes. Text that is not Latin is kept as it is.
 QString foldRomaji(const QString& text);
 
 }  // namespace fb::gtfs
