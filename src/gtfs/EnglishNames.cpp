@@ -134,7 +134,7 @@ std::vector<Token> tokenize(const QString& name) {
         for (size_t k = 0; k < signs.size(); ++k) {
             const SignWord& w = signs[k];
             if (w.japanese.size() <= (best < 0 ? 0 : signs[static_cast<size_t>(best)].japanese.size())) continue;
-            if (name.mid(i, w.japanese.size()) != w.japanese) continue;
+            if (QStringView(name).mid(i, w.japanese.size()) != w.japanese) continue;
             // A word kept as romaji joins the word before it: never at the start, nor after a bracket.
             if (w.style != SignStyle::English && (out.empty() || out.back().kind == Kind::Separator)) continue;
             best = static_cast<int>(k);
@@ -321,6 +321,16 @@ QString englishFromReading(const QString& rawName, const QString& rawReading) {
     const QString name = rawName.normalized(QString::NormalizationForm_KC).trimmed();
     if (name.isEmpty()) return {};
     QString reading = plainReading(rawReading);
+    if (reading.isEmpty()) {
+        // Kanji that are no sign word and no reading: nothing to make it from (most names of a feed
+        // without readings end here, before any work).
+        bool signs = false;
+        for (const SignWord& w : signWords()) signs = signs || name.contains(w.japanese);
+        if (!signs)
+            for (const QChar c : name)
+                if (!isKana(c.unicode()) && !isDigit(c.unicode()) && !isLatin(c.unicode()) && !isSeparator(c))
+                    return {};
+    }
     std::vector<Token> tokens = name.size() <= kMaxNameChars ? tokenize(name) : std::vector<Token>{};
     if (reading.isEmpty()) {
         // A name without kanji reads as it is written, its sign words as they are read.

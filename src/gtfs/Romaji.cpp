@@ -39,7 +39,7 @@ QString hepburn(const QString& text, bool* ok) {
     bool sokuon = false;       // a っ waits for the consonant it doubles
     bool syllabicN = false;    // the last letter written is ん
     qsizetype lastStart = -1;  // where the last syllable written starts in out
-    const auto putSyllable = [&](const QString& s) {
+    const auto putSyllable = [&](QLatin1StringView s) {
         if (syllabicN) {
             const QChar c = s.at(0);
             if (c == QLatin1Char('b') || c == QLatin1Char('m') || c == QLatin1Char('p'))
@@ -74,14 +74,14 @@ QString hepburn(const QString& text, bool* ok) {
             out += c;
             continue;
         }
-        const QString r = QString::fromLatin1(kKana[u - 0x3041]);
+        const QLatin1StringView r(kKana[u - 0x3041]);
         if (r == QLatin1String("_tsu")) {
             if (syllabicN) syllabicN = false;
             sokuon = true;
             continue;
         }
         if (r.startsWith(QLatin1Char('_'))) {
-            const QString small = r.mid(1);
+            const QLatin1StringView small = r.mid(1);
             const QString prev = lastStart >= 0 ? out.mid(lastStart) : QString();
             if (small.startsWith(QLatin1Char('y')) && prev.endsWith(QLatin1Char('i')) && prev.size() >= 2) {
                 // Yōon: きゃ kya, しゃ sha, ちゃ cha, じゃ ja.
@@ -125,9 +125,9 @@ QString hepburn(const QString& text, bool* ok) {
 }
 
 QString foldRomaji(const QString& text) {
-    QString s;
-    s.reserve(text.size());
-    for (QChar c : text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
         char16_t u = c.unicode();
         if (c.isSpace() || u == '-' || u == '.' || u == '\'' || u == 0x2019 || u == 0x2010 || u == 0x2011) continue;
         // ō, Ô, ā and the other marked Latin letters as their plain letter.
@@ -136,29 +136,14 @@ QString foldRomaji(const QString& text) {
             if (!d.isEmpty() && d.at(0).unicode() < 0x80) u = d.at(0).unicode();
         }
         if (u >= 'A' && u <= 'Z') u = static_cast<char16_t>(u + ('a' - 'A'));
-        s += QChar(u);
-    }
-    QString out;
-    out.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        const QChar next = i + 1 < s.size() ? s.at(i + 1) : QChar();
-        if ((c == QLatin1Char('o') && (next == QLatin1Char('u') || next == QLatin1Char('o'))) ||
-            (c == QLatin1Char('u') && next == QLatin1Char('u'))) {
-            out += c;
-            ++i;
-            continue;
+        const char16_t last = out.isEmpty() ? 0 : out.back().unicode();
+        if ((last == 'o' && (u == 'u' || u == 'o')) || (last == 'u' && u == 'u')) continue;  // long vowels
+        if (last == 'm' && (u == 'b' || u == 'p' || u == 'm')) {
+            out.back() = QLatin1Char('n');  // Shimbashi as Shinbashi
+        } else if (last == 'c' && u == 'c') {
+            out.back() = QLatin1Char('t');  // maccha as matcha
         }
-        if (c == QLatin1Char('m') &&
-            (next == QLatin1Char('b') || next == QLatin1Char('p') || next == QLatin1Char('m'))) {
-            out += QLatin1Char('n');
-            continue;
-        }
-        if (c == QLatin1Char('c') && next == QLatin1Char('c')) {  // matcha typed as maccha
-            out += QLatin1Char('t');
-            continue;
-        }
-        out += c;
+        out += QChar(u);
     }
     return out;
 }

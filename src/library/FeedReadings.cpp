@@ -16,22 +16,23 @@ namespace fb::library {
 
 namespace {
 
-// The English names of the feed's stops, from the Nstops.csv of the files that speak them (each
-// file read once).
+// The English names of the feed's stops, from the Nstops.csv of the first file that speaks each;
+// a file read tells of all its stops, so that a feed's files are read once at most and most of
+// them not at all.
 QHash<QString, QString> englishNames(const QString& folder, const std::vector<gtfs::ReadingRow>& rows,
                                      const std::function<bool()>& cancelled) {
     QHash<QString, QString> english;
-    QSet<int> read;
-    for (const gtfs::ReadingRow& row : rows)
-        for (const int n : row.routes) {
-            if (english.contains(row.stopName)) break;
-            if (read.contains(n)) continue;
-            if (cancelled && cancelled()) return english;
-            read.insert(n);
-            const stops::StopsRead file = stops::loadStops(QDir(folder).filePath(stops::stopsFileName(n)));
-            for (const stops::StopRow& s : file.rows)
-                if (!s.nameEn.isEmpty() && !english.contains(s.name)) english.insert(s.name, s.nameEn);
+    QSet<QString> seen;  // stops some file read has told of, with an English name or without
+    for (const gtfs::ReadingRow& row : rows) {
+        if (seen.contains(row.stopName) || row.routes.isEmpty()) continue;
+        if (cancelled && cancelled()) return english;
+        const stops::StopsRead file = stops::loadStops(QDir(folder).filePath(stops::stopsFileName(row.routes.front())));
+        seen.insert(row.stopName);
+        for (const stops::StopRow& s : file.rows) {
+            seen.insert(s.name);
+            if (!s.nameEn.isEmpty() && !english.contains(s.name)) english.insert(s.name, s.nameEn);
         }
+    }
     return english;
 }
 

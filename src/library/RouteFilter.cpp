@@ -26,11 +26,11 @@ RouteFilter::RouteFilter(const std::vector<LibraryRoute>& routes) {
     numbers_.reserve(routes.size());
     // One separator that folding never produces keeps a match from spanning two fields.
     const QChar sep(0x1F);
-    // The romaji of each reading, made once however many routes stop there.
+    // The romaji of each reading, made and folded once however many routes stop there.
     QHash<QString, QString> romaji;
     const auto romajiOf = [&](const QString& reading) -> const QString& {
         auto it = romaji.find(reading);
-        if (it == romaji.end()) it = romaji.insert(reading, reading.isEmpty() ? QString() : gtfs::hepburn(reading));
+        if (it == romaji.end()) it = romaji.insert(reading, gtfs::foldRomaji(gtfs::hepburn(reading)));
         return *it;
     };
     for (const LibraryRoute& r : routes) {
@@ -40,10 +40,13 @@ RouteFilter::RouteFilter(const std::vector<LibraryRoute>& routes) {
             if (!s->isEmpty()) all += sep + *s;
         for (const QString& s : r.stopNames) all += sep + s;
         for (const QString& s : r.stopReadings)
-            if (!s.isEmpty()) all += sep + s + sep + romajiOf(s);
-        if (!r.routeNameKana.isEmpty()) all += sep + romajiOf(r.routeNameKana);
+            if (!s.isEmpty()) all += sep + s;
         for (const QString& s : r.stopNamesEn) all += sep + s;
-        haystacks_.push_back(foldForSearch(all));
+        QString folded = foldForSearch(all);
+        if (!r.routeNameKana.isEmpty()) folded += sep + romajiOf(r.routeNameKana);
+        for (const QString& s : r.stopReadings)
+            if (!s.isEmpty()) folded += sep + romajiOf(s);
+        haystacks_.push_back(std::move(folded));
         numbers_.push_back(r.number);
     }
 }
