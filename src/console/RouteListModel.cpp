@@ -177,7 +177,8 @@ int RouteListModel::columnCount(const QModelIndex& parent) const { return parent
 QVariant RouteListModel::data(const QModelIndex& index, int role) const {
     const library::LibraryRoute* r = routeAt(index.row());
     if (!r) return {};
-    if (role == Qt::TextAlignmentRole && (index.column() >= Stops || index.column() == Number))
+    if (role == Qt::TextAlignmentRole &&
+        (index.column() == Stops || index.column() == Tickets || index.column() == Number))
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::ToolTipRole && index.column() == Name && !r->part.isEmpty())
         return QStringLiteral("長い路線を分けたうちの %1").arg(r->part);

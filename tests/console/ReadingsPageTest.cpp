@@ -212,6 +212,10 @@ TEST_F(ReadingsPageTest, TheFilterFindsEnglishNamesAndRomajiAndSaysWhenItFindsNo
         EXPECT_EQ(page->highlightedStop()->row.stopName, QString::fromUtf8(c.stop)) << c.typed;
         EXPECT_FALSE(none->isVisible());
     }
+    filter->setText(QStringLiteral("muroran"));
+    const ReadingListModel& m = page->model();
+    EXPECT_EQ(m.data(m.index(m.rowOf(QStringLiteral("室蘭駅前")), ReadingListModel::Stop), Qt::ToolTipRole).toString(),
+              QStringLiteral("英語名: Muroran Sta."));
     filter->setText(QStringLiteral("obihiro"));
     EXPECT_EQ(page->model().rowCount(), 0);
     EXPECT_TRUE(none->isVisible());
