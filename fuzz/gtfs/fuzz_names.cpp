@@ -1,8 +1,10 @@
 // English names made from a stop's name and reading, on arbitrary text: the name, a zero byte, then
 // the reading. What comes out is one line, bounded by what went in, and search folds it alike twice.
+// The same bytes as a names.csv: a damaged file gives no rows, and what is read writes back alike.
 
 #include "gtfs/EnglishNames.h"
 #include "gtfs/Romaji.h"
+#include "gtfs/StopNames.h"
 
 #include <cstdint>
 
@@ -22,5 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fb::gtfs::foldRomaji(folded) != folded && !folded.contains(QLatin1String("oo")) &&
         !folded.contains(QLatin1String("ou")) && !folded.contains(QLatin1String("uu")))
         __builtin_trap();
+    const fb::gtfs::StopNamesRead names = fb::gtfs::readStopNames(in);
+    if (!names.error.isEmpty() && !names.rows.empty()) __builtin_trap();
+    if (names.error.isEmpty()) {
+        const fb::gtfs::StopNamesRead again = fb::gtfs::readStopNames(fb::gtfs::writeStopNames(names.rows));
+        if (!again.error.isEmpty() || again.rows != names.rows) __builtin_trap();
+    }
     return 0;
 }

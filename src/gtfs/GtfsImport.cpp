@@ -274,6 +274,7 @@ bool runImport(const Feed& feed, OutputSink& sink, ImportLog& log) {
     RouteMaking making{log, opt, res, model, patterns, texts, fareStage, numbering, writing};
     if (!making.run()) return false;
     texts.warnNames(log);
+    if (!writing.put(kNamesFile, writeStopNames(texts.nameRows()))) return false;
     writing.writeRest(res.routes, texts.readingRows(opt.previousReadings), model.services, model.validity,
                       model.agencyNames);
     log.finish();

@@ -155,6 +155,26 @@ void StopTexts::warnNames(ImportLog& log) const {
         }
 }
 
+std::vector<StopNameRow> StopTexts::nameRows() const {
+    std::vector<StopNameRow> rows;
+    QSet<QString> listed;
+    for (size_t k = 0; k < stops.size() && k < boardDone.size(); ++k) {
+        if (!boardDone[k] || listed.contains(stops[k].name)) continue;
+        const int stop = static_cast<int>(k);
+        StopNameRow row;
+        row.stopName = stops[k].name;
+        row.en = nameIn(stop, Language::En);
+        row.enSource = row.en.isEmpty() ? stops::NameSource::None : englishSource(stop);
+        row.ko = nameIn(stop, Language::Ko);
+        row.zhHans = nameIn(stop, Language::ZhHans);
+        row.zhHant = nameIn(stop, Language::ZhHant);
+        if (row.en.isEmpty() && row.ko.isEmpty() && row.zhHans.isEmpty() && row.zhHant.isEmpty()) continue;
+        listed.insert(row.stopName);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 std::vector<ReadingRow> StopTexts::readingRows(const std::vector<ReadingRow>& previous) const {
     std::vector<ReadingRow> rows;
     QSet<QString> listed;

@@ -3,12 +3,11 @@
 #include "library/RouteFilter.h"
 
 #include "gtfs/Romaji.h"
-#include "stops/StopsFile.h"
+#include "gtfs/StopNames.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 
@@ -16,23 +15,12 @@ namespace fb::library {
 
 namespace {
 
-// The English names of the feed's stops, from the Nstops.csv of the first file that speaks each;
-// a file read tells of all its stops, so that a feed's files are read once at most and most of
-// them not at all.
-QHash<QString, QString> englishNames(const QString& folder, const std::vector<gtfs::ReadingRow>& rows,
-                                     const std::function<bool()>& cancelled) {
+// The English names of the feed's stops (names.csv); none for a feed imported before they were
+// written.
+QHash<QString, QString> englishNames(const QString& folder) {
     QHash<QString, QString> english;
-    QSet<QString> seen;  // stops some file read has told of, with an English name or without
-    for (const gtfs::ReadingRow& row : rows) {
-        if (seen.contains(row.stopName) || row.routes.isEmpty()) continue;
-        if (cancelled && cancelled()) return english;
-        const stops::StopsRead file = stops::loadStops(QDir(folder).filePath(stops::stopsFileName(row.routes.front())));
-        seen.insert(row.stopName);
-        for (const stops::StopRow& s : file.rows) {
-            seen.insert(s.name);
-            if (!s.nameEn.isEmpty() && !english.contains(s.name)) english.insert(s.name, s.nameEn);
-        }
-    }
+    for (const gtfs::StopNameRow& row : gtfs::loadStopNames(folder).rows)
+        if (!row.en.isEmpty()) english.insert(row.stopName, row.en);
     return english;
 }
 
@@ -77,7 +65,7 @@ FeedReadings loadFeedReadings(const LibraryFeed& feed, const DictionaryReading& 
     const QChar sep(0x1F);
     std::vector<QString> order;
     order.reserve(read.rows.size());
-    const QHash<QString, QString> english = englishNames(feed.folder, read.rows, cancelled);
+    const QHash<QString, QString> english = englishNames(feed.folder);
     for (gtfs::ReadingRow& row : read.rows) {
         if (cancelled && cancelled()) break;
         StopReading s;

@@ -4,8 +4,8 @@
 #include "base/Csv.h"
 #include "gtfs/PatternSteps.h"
 #include "gtfs/Readings.h"
+#include "gtfs/StopNames.h"
 #include "route/Hy3Format.h"
-#include "stops/StopsFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +44,19 @@ struct Columns {
         return i >= 0 && i < fields.size() ? base::csv::restoreFormulaText(fields.at(i)) : QString();
     }
 };
+
+// The English name of each stop (names.csv), by the fare data file's name and the feed's, as the
+// readings; a feed imported before names were written, or a damaged file, has none.
+QHash<QString, QString> readEnglish(const QString& folder) {
+    QHash<QString, QString> english;
+    for (const gtfs::StopNameRow& row : gtfs::loadStopNames(folder).rows) {
+        if (row.en.isEmpty()) continue;
+        english.insert(row.stopName, row.en);
+        const QString board = base::cp932::decode(gtfs::boardName(row.stopName).bytes);
+        if (!english.contains(board)) english.insert(board, row.en);
+    }
+    return english;
+}
 
 // The reading of each stop, by the name the fare data file holds (the board's full-width form) and by
 // the feed's own; a damaged readings.csv costs only the readings.
@@ -98,6 +111,7 @@ bool scanFeed(const QString& folder, std::vector<LibraryRoute>& out, QString* pr
         return fail(QStringLiteral("routes.csv に route_number がありません"));
 
     const QHash<QString, QString> readings = readReadings(folder);
+    const QHash<QString, QString> english = readEnglish(folder);
     const QString feed = QFileInfo(folder).fileName();
     const timetable::FeedValidity validity = timetable::loadFeedValidity(folder);
     const std::size_t first = out.size();
@@ -139,11 +153,8 @@ bool scanFeed(const QString& folder, std::vector<LibraryRoute>& out, QString* pr
                 r.stopReadings << readings.value(name);
             }
         }
-        // The English names, for search; a route without them (made before they were) has none.
-        const stops::StopsRead names = stops::loadStops(QDir(folder).filePath(stops::stopsFileName(r.number)));
-        if (names.error.isEmpty())
-            for (const stops::StopRow& row : names.rows)
-                if (!row.nameEn.isEmpty()) r.stopNamesEn << row.nameEn;
+        for (const QString& name : r.stopNames)
+            if (const QString en = english.value(name); !en.isEmpty()) r.stopNamesEn << en;
         out.push_back(std::move(r));
     }
     std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),

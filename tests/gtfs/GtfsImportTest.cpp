@@ -7,6 +7,7 @@
 #include "base/Messages.h"
 #include "gtfs/GtfsImport.h"
 #include "gtfs/OutputFolder.h"
+#include "gtfs/StopNames.h"
 #include "route/AnnouncementFile.h"
 #include "route/FareTable.h"
 #include "route/RouteRules.h"
@@ -368,6 +369,10 @@ TEST_F(DonanFeed, TheFilesOfBeforeStayByteForByteAndOnlyTheEnglishTapesAreNew) {
     int kept = 0, english = 0;
     for (const auto& [name, bytes] : files) {
         if (name.endsWith(QLatin1String("stops.csv")) || name == gtfs::kIndexFile) continue;
+        if (name == gtfs::kNamesFile) {  // new: the made English names, once per feed
+            EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBFstop_name,name_en,name_en_source,"));
+            continue;
+        }
         if (name.contains(QLatin1String("tp.")) && !name.endsWith(QLatin1String("tp.csv"))) {
             // The feed gives kana readings only: English made from them, and no other language.
             EXPECT_TRUE(name.endsWith(QLatin1String("tp.en.csv"))) << name.toStdString();

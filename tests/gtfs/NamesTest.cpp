@@ -8,6 +8,7 @@
 #include "gtfs/GtfsImport.h"
 #include "gtfs/LanguageTapes.h"
 #include "gtfs/Romaji.h"
+#include "gtfs/StopNames.h"
 #include "gtfs/Translations.h"
 #include "stops/StopsFile.h"
 
@@ -140,6 +141,41 @@ TEST(Names, TheNewFormGivesEveryLanguageByRecordIdOrTextAndAPlatformItsStations)
     EXPECT_EQ(tapeText(i.r, n, "zh-Hant"), csvFile("line,text\r\n1,本車開往帶廣站。\r\n3,下一站是終點站帶廣站。\r\n"));
     for (const OutputFile& f : i.r.files)
         EXPECT_FALSE(f.name.contains(QLatin1String("zh-Hans"))) << f.name.toStdString();
+
+    // names.csv gathers the names of the feed's stops, once each, for search.
+    EXPECT_EQ(QString::fromUtf8(fileBytes(i.r, kNamesFile)),
+              csvFile("stop_name,name_en,name_en_source,name_ko,name_zh_hans,name_zh_hant\r\n"
+                      "柏町1丁目,Kashiwamachi 1-chome,feed,가시와마치 1초메,柏町一丁目,\r\n"
+                      "市立病院前,Ichiritsu Hospital,made,시립병원앞,,\r\n"
+                      "帯広駅,Obihiro Station,feed,,,帶廣站\r\n"));
+}
+
+TEST(Names, TheNamesFileReadsBackAndADamagedOneGivesNoRows) {
+    const std::vector<StopNameRow> rows{
+        {QStringLiteral("駅前, \"北\""), QStringLiteral("Ekimae, \"North\""), stops::NameSource::Made, {}, {}, {}},
+        {QStringLiteral("港"),
+         {},
+         stops::NameSource::None,
+         QStringLiteral("항구"),
+         QStringLiteral("港"),
+         QStringLiteral("港")},
+    };
+    const StopNamesRead back = readStopNames(writeStopNames(rows));
+    ASSERT_TRUE(back.error.isEmpty()) << back.error.toStdString();
+    EXPECT_EQ(back.rows, rows);
+    const struct {
+        const char* bytes;
+        const char* error;
+    } bad[] = {
+        {"name_en\r\nX\r\n", "stop_name"},
+        {"stop_name,name_en\r\n\"A,B\r\n", "names.csv"},
+        {"stop_name\r\n\xff\xfe\r\n", "UTF-8"},
+    };
+    for (const auto& c : bad) {
+        const StopNamesRead r = readStopNames(QByteArray(c.bytes));
+        EXPECT_TRUE(r.rows.empty()) << c.bytes;
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.error))) << r.error.toStdString();
+    }
 }
 
 TEST(Names, TheOldFormIsKeyedByTheJapaneseTextAndTheTapeOfTheJapaneseStaysAsItWas) {

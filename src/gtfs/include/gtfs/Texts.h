@@ -13,6 +13,7 @@
 #include "gtfs/PatternGrouping.h"
 #include "gtfs/PatternSteps.h"
 #include "gtfs/Readings.h"
+#include "gtfs/StopNames.h"
 #include "stops/RouteStops.h"
 
 #include <QByteArray>
@@ -56,6 +57,8 @@ public:
     void noteFile(const std::vector<int>& seq, const PatternPart& part, int number);
     // The warnings of names the board shows changed, with the files that show them.
     void warnNames(ImportLog& log) const;
+    // The rows of names.csv: every stop name of the patterns with a name in another language, once.
+    std::vector<StopNameRow> nameRows() const;
     // The rows of readings.csv: every stop name spoken, then the user's readings of stops this
     // feed no longer has (kept for a later feed).
     std::vector<ReadingRow> readingRows(const std::vector<ReadingRow>& previous) const;

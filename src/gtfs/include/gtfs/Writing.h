@@ -1,7 +1,8 @@
 #pragma once
 // Stage 6 of the importer: the files, each handed to the sink as soon as it is made. Per file of a
-// pattern N.hy3, Ntp.csv, Ntimes.csv and Nstops.csv; once per feed, after the last route,
-// routes.csv, readings.csv, services.csv, feed_info.csv and ticket.4SP. A sink that fails ends the
+// pattern N.hy3, Ntp.csv, Ntimes.csv and Nstops.csv (and the tapes of other languages); once per
+// feed, after the last route, names.csv, routes.csv, readings.csv, services.csv, feed_info.csv and
+// ticket.4SP. A sink that fails ends the
 // import with its message.
 
 #include "gtfs/GtfsImport.h"

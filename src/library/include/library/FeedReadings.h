@@ -33,7 +33,7 @@ struct StopReading {
     gtfs::ReadingRow row;  // as readings.csv holds it
     ReadingOrigin origin = ReadingOrigin::Dictionary;
     QString shown;    // the reading in use; for Dictionary the dictionary's reading of the name
-    QString english;  // the stop's English name, from the feed or made from its reading
+    QString english;  // the stop's English name (names.csv), from the feed or made from its reading
     QString folded;   // name, readings, their romaji and the English name folded for the filter
     // Not empty: why the reading deserves a look (a user's reading the speech cannot say, which the
     // announcements pass over; digits, brackets or route tags that would be said as they stand).
