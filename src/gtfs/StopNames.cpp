@@ -11,9 +11,9 @@ namespace fb::gtfs {
 
 namespace {
 
-const QStringList kColumns{QStringLiteral("stop_name"),    QStringLiteral("name_en"), QStringLiteral("name_en_source"),
-                           QStringLiteral("name_ko"),      QStringLiteral("name_zh_hans"),
-                           QStringLiteral("name_zh_hant")};
+const QStringList kColumns{QStringLiteral("stop_name"),      QStringLiteral("name_en"),
+                           QStringLiteral("name_en_source"), QStringLiteral("name_ko"),
+                           QStringLiteral("name_zh_hans"),   QStringLiteral("name_zh_hant")};
 
 QString cut(const QString& s) {
     if (s.size() <= stops::kMaxFieldChars) return s;
@@ -67,9 +67,9 @@ StopNamesRead readStopNames(const QByteArray& bytes) {
         if (row.stopName.isEmpty()) return true;
         row.en = field(1);
         const QString source = field(2);
-        row.enSource = row.en.isEmpty()                       ? stops::NameSource::None
+        row.enSource = row.en.isEmpty()                  ? stops::NameSource::None
                        : source == QLatin1String("made") ? stops::NameSource::Made
-                                                             : stops::NameSource::Feed;
+                                                         : stops::NameSource::Feed;
         row.ko = field(3);
         row.zhHans = field(4);
         row.zhHant = field(5);
