@@ -8,8 +8,8 @@
 #include "console/ReadingsController.h"
 #include "console/ReadingsPage.h"
 #include "console/RoutePage.h"
+#include "gtfs/StopNames.h"
 #include "library/LibraryImport.h"
-#include "stops/StopsFile.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -184,13 +184,10 @@ TEST_F(ReadingsPageTest, EveryStopWithTheReadingInUseWhereItComesFromAndItsRoute
 }
 
 TEST_F(ReadingsPageTest, TheFilterFindsEnglishNamesAndRomajiAndSaysWhenItFindsNothing) {
-    std::vector<stops::StopRow> rows(3);
-    rows[0].name = QStringLiteral("室蘭駅前");
-    rows[0].nameEn = QStringLiteral("Muroran Sta.");
-    rows[1].name = QStringLiteral("東町");
-    rows[2].name = QStringLiteral("工業団地");
-    rows[2].nameEn = QStringLiteral("Kogyo Danchi");
-    writeFile(folder + QStringLiteral("/12stops.csv"), stops::writeStops(rows));
+    writeFile(folder + QStringLiteral("/names.csv"),
+              gtfs::writeStopNames(
+                  {{QStringLiteral("室蘭駅前"), QStringLiteral("Muroran Sta."), stops::NameSource::Made, {}, {}, {}},
+                   {QStringLiteral("工業団地"), QStringLiteral("Kogyo Danchi"), stops::NameSource::Feed, {}, {}, {}}}));
     refresh();
     auto* filter = page->findChild<QLineEdit*>(QStringLiteral("readingFilter"));
     auto* none = page->findChild<QLabel*>(QStringLiteral("readingFilterEmpty"));
