@@ -1,6 +1,7 @@
 // What a user of the page 「読み」 waits for on a region's feed (4,000 stops, 500 routes, none with
 // a reading, so every stop goes through the speech's dictionary): the feed read for the page, a
-// reading changed and its announcement files rewritten, and a keystroke in the filter.
+// reading changed and its announcement files rewritten, and a keystroke in the filter. And what the
+// route list waits for on the same feed: its library read and made searchable.
 
 #include "announce/KanaReading.h"
 #include "console/ReadingListModel.h"
@@ -8,6 +9,8 @@
 #include "gtfs/ImportJob.h"
 #include "gtfs/Readings.h"
 #include "library/FeedReadings.h"
+#include "library/RouteFilter.h"
+#include "library/RouteLibrary.h"
 
 #include "RegionFeed.h"
 
@@ -54,6 +57,25 @@ void BM_ReadTheRegionsReadings(benchmark::State& state) {
     state.counters["stops"] = static_cast<double>(stops);
 }
 BENCHMARK(BM_ReadTheRegionsReadings)->Unit(benchmark::kMillisecond);
+
+// The feed's routes read from the library (routes.csv, each N.hy3 and Nstops.csv, readings.csv)
+// and indexed for the filter, as a rescan does off the user-interface thread.
+void BM_ReadTheRegionsLibrary(benchmark::State& state) {
+    const QString out = importedRegion();
+    std::size_t routes = 0;
+    for (auto _ : state) {
+        std::vector<fb::library::LibraryRoute> read;
+        QString problem;
+        if (!fb::library::scanFeed(out, read, &problem)) {
+            state.SkipWithError(problem.toUtf8().constData());
+            return;
+        }
+        const fb::library::SearchableLibrary library(std::move(read));
+        routes = library.routes.size();
+    }
+    state.counters["routes"] = static_cast<double>(routes);
+}
+BENCHMARK(BM_ReadTheRegionsLibrary)->Unit(benchmark::kMillisecond);
 
 // The stop said by the most files, its reading set and set back in turn.
 void BM_ChangeTheReadingOfTheBusiestStop(benchmark::State& state) {

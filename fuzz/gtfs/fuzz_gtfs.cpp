@@ -2,8 +2,11 @@
 // one file of a small fixed feed (replacing it), the whole feed as a zip, or the readings.csv of
 // an earlier import. The route library's reading of who the feed is runs on the same feed.
 
+#include "base/Csv.h"
 #include "gtfs/GtfsImport.h"
+#include "gtfs/LanguageTapes.h"
 #include "library/LibraryImport.h"
+#include "stops/StopsFile.h"
 #include "timetable/ServiceCalendar.h"
 #include "timetable/TripTimes.h"
 
@@ -102,6 +105,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 __builtin_trap();
             for (const auto c : rec.columns)
                 if (c < 0) __builtin_trap();  // a missing fare is a blank cell, never -1
+        }
+        // Its stops read back, with their names in every language; each tape of another language
+        // follows lines of its Ntp.csv, in order, one text each.
+        const QByteArray* stopsFile = file(r, fb::stops::stopsFileName(e.number));
+        if (!stopsFile || !fb::stops::readStops(*stopsFile, e.stops).error.isEmpty()) __builtin_trap();
+        for (const fb::gtfs::Language l : fb::gtfs::kOtherLanguages) {
+            const QByteArray* tape = file(r, fb::gtfs::languageTapeFileName(e.number, l));
+            if (!tape) continue;
+            if (!tape->startsWith("\xEF\xBB\xBFline,text\r\n")) __builtin_trap();
+            const fb::base::csv::Table t = fb::base::csv::parse(QString::fromUtf8(*tape));
+            if (!t.error.isEmpty() || t.lines.size() < 2) __builtin_trap();
+            int last = 0;
+            for (size_t k = 1; k < t.lines.size(); ++k) {
+                const QStringList& f = t.lines[k].fields;
+                const int line = f.value(0).toInt();
+                if (f.size() != 2 || line <= last || line > e.stops || f.at(1).isEmpty() ||
+                    f.at(1).contains(QLatin1Char('\n')))
+                    __builtin_trap();
+                last = line;
+            }
         }
         const QByteArray* times = file(r, fb::timetable::tripFileName(e.number));
         if (!times) __builtin_trap();

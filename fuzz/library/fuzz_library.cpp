@@ -1,6 +1,7 @@
 // The route library's own files on arbitrary bytes. The first byte picks which: routes.csv of a feed
-// folder, a route's fare data file as the route list checks it before setting it, or the note a
-// killed import left in its staging folder for start-up to finish or undo. Nothing may leave the
+// folder, a route's fare data file as the route list checks it before setting it, the note a
+// killed import left in its staging folder for start-up to finish or undo, or a feed's names.csv
+// (the English names search reads). Nothing may leave the
 // library folder, and a feed folder the note names is never taken away.
 
 #include "library/LibraryImport.h"
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!dir.isValid()) return 0;
     const QString root = dir.filePath(QStringLiteral("routes"));
     const QString feed = root + QStringLiteral("/feed");
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
     case 0: {
         put(feed + QStringLiteral("/routes.csv"), rest);
         std::vector<fb::library::LibraryRoute> routes;
@@ -47,6 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         r.folder = feed;
         r.number = 7;
         fb::library::fareFileProblem(r);
+        break;
+    }
+    case 3: {
+        put(feed + QStringLiteral("/routes.csv"), "route_number,route_name\r\n7,A\r\n");
+        put(feed + QStringLiteral("/names.csv"), rest);
+        std::vector<fb::library::LibraryRoute> routes;
+        QString problem;
+        if (!fb::library::scanFeed(feed, routes, &problem) || routes.size() != 1) __builtin_trap();
+        if (routes.front().stopNamesEn.size() > routes.front().stopNames.size()) __builtin_trap();
         break;
     }
     default: {

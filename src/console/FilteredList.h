@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTreeView>
 
@@ -40,6 +41,25 @@ inline bool passMoveToList(const QKeyEvent* key, QTreeView* list) {
     }
     default: return false;
     }
+}
+
+// A line under the list that says so when the filter finds nothing: shown while the box holds a
+// query and the list is empty, kept up to date as the list is reset.
+inline QLabel* addNoMatchLine(QWidget* page, QLineEdit* filter, QAbstractItemModel* model, const QString& what) {
+    auto* label = new QLabel(page);
+    label->setWordWrap(true);
+    label->hide();
+    const auto update = [=] {
+        const QString q = filter->text().trimmed();
+        const bool none = !q.isEmpty() && model->rowCount() == 0;
+        if (none)
+            label->setText(
+                QStringLiteral("「%1」に合う%2はありません。英語名・ローマ字・かなでも探せます").arg(q.left(60), what));
+        label->setVisible(none);
+    };
+    QObject::connect(model, &QAbstractItemModel::modelReset, label, update);
+    QObject::connect(filter, &QLineEdit::textChanged, label, update);
+    return label;
 }
 
 }  // namespace fb::console

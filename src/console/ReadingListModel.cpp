@@ -76,6 +76,8 @@ QVariant ReadingListModel::data(const QModelIndex& index, int role) const {
         }
         return {};
     }
+    if (role == Qt::ToolTipRole && index.column() == Stop && !s->english.isEmpty())
+        return QStringLiteral("英語名: %1").arg(s->english);
     if (role == Qt::ToolTipRole && index.column() == Routes && !s->row.routes.isEmpty())
         return data(index, Qt::DisplayRole);  // a long list is cut in the column
     if (role == Qt::ForegroundRole && index.column() == Origin && s->origin == library::ReadingOrigin::Dictionary)

@@ -39,7 +39,7 @@ ReadingsPage::ReadingsPage(QWidget* parent)
     feeds_->setToolTip(QStringLiteral("読みを見るフィード"));
     feeds_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     filter_->setObjectName(QStringLiteral("readingFilter"));
-    setUpFilter(filter_, QStringLiteral("停留所名・読みで絞り込み (Ctrl+F)"));
+    setUpFilter(filter_, QStringLiteral("停留所名・読み・英語名で絞り込み (Ctrl+F)"));
     filter_->installEventFilter(this);
     list_->setObjectName(QStringLiteral("readingList"));
     setUpRowList(list_, model_);
@@ -73,6 +73,9 @@ ReadingsPage::ReadingsPage(QWidget* parent)
     layout->addLayout(top);
     layout->addWidget(flags_);
     layout->addWidget(list_, 1);
+    QLabel* none = addNoMatchLine(this, filter_, model_, QStringLiteral("停留所"));
+    none->setObjectName(QStringLiteral("readingFilterEmpty"));
+    layout->addWidget(none);
     layout->addLayout(buttons);
     layout->addWidget(hint_);
     layout->addWidget(message_);

@@ -16,6 +16,19 @@ QString directionText(const library::LibraryRoute& r) {
     return r.direction;
 }
 
+// The route in English as far as the feed and the names made from readings tell: the route's name
+// and where it is bound, else its ends.
+QString englishText(const library::LibraryRoute& r) {
+    QString bound = r.headsignEn;
+    if (bound.isEmpty() && !r.lastStopEn.isEmpty() && !r.routeNameEn.isEmpty()) bound = r.lastStopEn;
+    if (!r.routeNameEn.isEmpty())
+        return bound.isEmpty() ? r.routeNameEn : QStringLiteral("%1, for %2").arg(r.routeNameEn, bound);
+    if (!bound.isEmpty()) return QStringLiteral("for %1").arg(bound);
+    if (!r.firstStopEn.isEmpty() && !r.lastStopEn.isEmpty())
+        return QStringLiteral("%1 → %2").arg(r.firstStopEn, r.lastStopEn);
+    return {};
+}
+
 QString chosenRouteTitle(const library::LibraryRoute& r) {
     const QString bound = r.headsign.isEmpty() ? QString() : QStringLiteral("%1行き").arg(r.headsign);
     if (!r.routeName.isEmpty()) return bound.isEmpty() ? r.routeName : r.routeName + QLatin1Char(' ') + bound;
@@ -127,6 +140,9 @@ bool RouteListModel::columnUsed(int c) const {
         case Validity:
             if (r.validity.known()) return true;
             break;
+        case English:
+            if (!englishText(r).isEmpty()) return true;
+            break;
         default: return true;
         }
     }
@@ -161,7 +177,8 @@ int RouteListModel::columnCount(const QModelIndex& parent) const { return parent
 QVariant RouteListModel::data(const QModelIndex& index, int role) const {
     const library::LibraryRoute* r = routeAt(index.row());
     if (!r) return {};
-    if (role == Qt::TextAlignmentRole && (index.column() >= Stops || index.column() == Number))
+    if (role == Qt::TextAlignmentRole &&
+        (index.column() == Stops || index.column() == Tickets || index.column() == Number))
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::ToolTipRole && index.column() == Name && !r->part.isEmpty())
         return QStringLiteral("長い路線を分けたうちの %1").arg(r->part);
@@ -186,6 +203,7 @@ QVariant RouteListModel::data(const QModelIndex& index, int role) const {
     case Number: return r->number;
     case Feed: return r->feed;
     case Validity: return timetable::validityText(r->validity, today_);
+    case English: return englishText(*r);
     default: return {};
     }
 }
@@ -193,7 +211,7 @@ QVariant RouteListModel::data(const QModelIndex& index, int role) const {
 QVariant RouteListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     static const char* const names[ColumnCount] = {"方向・行先", "始点 → 終点", "系統",   "路線名", "事業者",
-                                                   "フィード",   "有効期間",    "停留所", "整理券"};
+                                                   "フィード",   "有効期間",    "停留所", "整理券", "English"};
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(names[section]) : QVariant();
 }
 

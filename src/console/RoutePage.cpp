@@ -29,7 +29,7 @@ RoutePage::RoutePage(QWidget* parent)
       warnings_(new QPlainTextEdit(this)), feedNote_(new QLabel(this)) {
     setObjectName(QStringLiteral("RoutePage"));
     filter_->setObjectName(QStringLiteral("routeFilter"));
-    setUpFilter(filter_, QStringLiteral("路線名・停留所・読み・系統番号で絞り込み (Ctrl+F)"));
+    setUpFilter(filter_, QStringLiteral("路線名・停留所・読み・英語名・系統番号で絞り込み (Ctrl+F)"));
     filter_->installEventFilter(this);
     list_->setObjectName(QStringLiteral("routeList"));
     setUpRowList(list_, model_);
@@ -64,6 +64,9 @@ RoutePage::RoutePage(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(list_, 1);
+    QLabel* none = addNoMatchLine(this, filter_, model_, QStringLiteral("路線"));
+    none->setObjectName(QStringLiteral("routeFilterEmpty"));
+    layout->addWidget(none);
     layout->addWidget(feedNote_);
     layout->addLayout(running);
     layout->addWidget(message_);

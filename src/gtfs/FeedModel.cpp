@@ -391,46 +391,14 @@ struct FeedReader : FeedModel {
                 "読み違えることがあります。運行コンソールのページ「読み」で聞いて確かめ、直せます"));
             return true;
         }
-        // Language tags are case-insensitive: "ja-hrkt" and "JA-HRKT" are the same kana reading.
-        const auto isHrkt = [](std::string_view lang) {
-            constexpr std::string_view tag = "ja-hrkt";
-            if (lang.size() != tag.size()) return false;
-            for (size_t i = 0; i < tag.size(); ++i)
-                if (static_cast<char>(std::tolower(static_cast<unsigned char>(lang[i]))) != tag[i]) return false;
-            return true;
-        };
-        if (t.column("trans_id") >= 0) {
-            // First edition: the Japanese text itself is the key, of stop and route names alike.
-            const int cKey = t.column("trans_id"), cLang = t.column("lang"), cText = t.column("translation");
-            if (cLang < 0 || cText < 0)
-                return fail(QStringLiteral("translations.txt 1 行目: 列 lang と translation が必要です"));
-            while (t.next())
-                if (isHrkt(t.field(cLang)) && !t.field(cText).empty()) {
-                    const QString key = t.text(cKey);
-                    if (!readingByName.contains(key)) readingByName.insert(key, t.text(cText));
-                }
-        } else if (t.column("table_name") >= 0) {
-            const int cTable = t.column("table_name"), cField = t.column("field_name");
-            const int cLang = t.column("language"), cText = t.column("translation");
-            const int cRec = t.column("record_id"), cValue = t.column("field_value");
-            if (cField < 0 || cLang < 0 || cText < 0)
-                return fail(QStringLiteral("translations.txt 1 行目: 列 field_name, language, translation が必要です"));
-            while (t.next()) {
-                if (!isHrkt(t.field(cLang)) || t.field(cText).empty()) continue;
-                const std::string_view table = t.field(cTable), field = t.field(cField);
-                const bool stop = table == "stops" && field == "stop_name";
-                const bool route = table == "routes" && (field == "route_long_name" || field == "route_short_name");
-                if (!stop && !route) continue;
-                auto& byId = stop ? readingById : routeReadingById;
-                auto& byName = stop ? readingByName : routeReadingByName;
-                if (!t.field(cRec).empty())
-                    byId.insert(t.text(cRec), t.text(cText));
-                else if (!t.field(cValue).empty())
-                    byName.insert(t.text(cValue), t.text(cText));
-            }
-        } else {
-            return fail(QStringLiteral("translations.txt 1 行目: 列 trans_id (第1版) か table_name (GTFS) が必要です"));
-        }
+        QString error;
+        if (!readTranslationTable(t, names, &error)) return fail(error);
+        // The kana readings, as the texts stage looks them up.
+        const size_t kana = static_cast<size_t>(Language::Kana);
+        readingById = names.stops.byId[kana];
+        readingByName = names.stops.byText[kana];
+        routeReadingById = names.routes.byId[kana];
+        routeReadingByName = names.routes.byText[kana];
         return closeTable(t);
     }
 

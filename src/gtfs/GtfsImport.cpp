@@ -4,12 +4,14 @@
 #include "gtfs/FareStage.h"
 #include "gtfs/FeedModel.h"
 #include "gtfs/ImportLog.h"
+#include "gtfs/LanguageTapes.h"
 #include "gtfs/PatternGrouping.h"
 #include "gtfs/StopsOutput.h"
 #include "gtfs/Texts.h"
 #include "gtfs/Writing.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <thread>
 
@@ -67,6 +69,20 @@ PatternMade makePattern(const FeedModel& model, const StopTexts& texts, const Fa
     }
     const std::vector<std::vector<int>> times = tripTimes(model, p, n, m.backward, m.unended);
     m.headsign = commonHeadsign(model, p);
+    // The stops' names in the other languages, and where the bus is bound in each.
+    std::array<std::vector<QString>, kLanguages> namesIn;
+    std::array<QString, kLanguages> boundIn;
+    for (const Language l : kOtherLanguages) {
+        auto& v = namesIn[static_cast<size_t>(l)];
+        v.resize(static_cast<size_t>(n));
+        bool any = false;
+        for (int k = 0; k < n; ++k) {
+            v[static_cast<size_t>(k)] = texts.nameIn(m.seq[static_cast<size_t>(k)], l);
+            any = any || !v[static_cast<size_t>(k)].isEmpty();
+        }
+        boundIn[static_cast<size_t>(l)] = texts.headsignIn(p.trips.front(), m.headsign, l);
+        if (!any && boundIn[static_cast<size_t>(l)].isEmpty()) v.clear();
+    }
     for (const BoardPart& bp : parts) {
         PartMade pm;
         pm.part = bp.part;
@@ -77,6 +93,12 @@ PatternMade makePattern(const FeedModel& model, const StopTexts& texts, const Fa
         pm.files.tape = tapeFile(pm.texts, &pm.lost);
         pm.files.stops = stopsFile(stopRows, bp.part);
         pm.files.times = tripFile(model, p, times, bp.part);
+        for (const Language l : kOtherLanguages) {
+            const auto& v = namesIn[static_cast<size_t>(l)];
+            if (v.empty()) continue;
+            QByteArray tape = languageTapeFile(languageTexts(l, v, boundIn[static_cast<size_t>(l)], bp.part));
+            if (!tape.isEmpty()) pm.files.languageTapes.emplace_back(l, std::move(tape));
+        }
         m.parts.push_back(std::move(pm));
     }
     return m;
@@ -201,6 +223,10 @@ struct RouteMaking {
             e.routeReading = texts.routeReading(p.route);
             e.firstStopReading = texts.reading(seq[static_cast<size_t>(part.first)]);
             e.lastStopReading = texts.reading(seq[static_cast<size_t>(part.last)]);
+            e.routeNameEn = texts.routeNameIn(p.route, Language::En);
+            e.headsignEn = texts.headsignIn(p.trips.front(), m.headsign, Language::En);
+            e.firstStopEn = texts.nameIn(seq[static_cast<size_t>(part.first)], Language::En);
+            e.lastStopEn = texts.nameIn(seq[static_cast<size_t>(part.last)], Language::En);
             e.stops = part.last - part.first + 1;
             e.tickets = pm.tickets;
             e.trips = static_cast<int>(p.trips.size());
@@ -248,6 +274,7 @@ bool runImport(const Feed& feed, OutputSink& sink, ImportLog& log) {
     RouteMaking making{log, opt, res, model, patterns, texts, fareStage, numbering, writing};
     if (!making.run()) return false;
     texts.warnNames(log);
+    if (!writing.put(kNamesFile, writeStopNames(texts.nameRows()))) return false;
     writing.writeRest(res.routes, texts.readingRows(opt.previousReadings), model.services, model.validity,
                       model.agencyNames);
     log.finish();

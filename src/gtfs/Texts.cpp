@@ -1,6 +1,7 @@
 #include "gtfs/Texts.h"
 
 #include "base/Cp932.h"
+#include "gtfs/EnglishNames.h"
 
 #include <QSet>
 
@@ -29,6 +30,8 @@ void StopTexts::prepare(const std::vector<std::vector<Pattern>>& patterns) {
     boardName_.assign(stops.size(), {});
     boardDone.assign(stops.size(), 0);
     spokenOf_.assign(stops.size(), {});
+    english_.assign(stops.size(), {});
+    englishSource_.assign(stops.size(), static_cast<char>(stops::NameSource::None));
     for (const std::vector<Pattern>& ps : patterns)
         for (const Pattern& p : ps) {
             const Trip& t = trips[static_cast<size_t>(p.trips.front())];
@@ -38,6 +41,17 @@ void StopTexts::prepare(const std::vector<std::vector<Pattern>>& patterns) {
                 if (boardDone[static_cast<size_t>(stop)]) continue;
                 boardNameOf(stop);
                 spokenOf_[static_cast<size_t>(stop)] = spoken(stop);
+                const Stop& st = stops[static_cast<size_t>(stop)];
+                QString en = model.names.stops.find(Language::En, stopIds.qtext(stop), st.parentId, st.name);
+                stops::NameSource source = stops::NameSource::Feed;
+                if (en.isEmpty()) {
+                    en = englishFromReading(st.name, reading(stop));
+                    source = stops::NameSource::Made;
+                }
+                if (!en.isEmpty()) {
+                    english_[static_cast<size_t>(stop)] = en;
+                    englishSource_[static_cast<size_t>(stop)] = static_cast<char>(source);
+                }
             }
         }
 }
@@ -71,6 +85,11 @@ stops::StopRow StopTexts::stopRow(int stop) const {
     r.lat = s.lat;
     r.lon = s.lon;
     r.parentStation = s.parentId;
+    r.nameEn = nameIn(stop, Language::En);
+    r.nameEnSource = r.nameEn.isEmpty() ? stops::NameSource::None : englishSource(stop);
+    r.nameZhHans = nameIn(stop, Language::ZhHans);
+    r.nameZhHant = nameIn(stop, Language::ZhHant);
+    r.nameKo = nameIn(stop, Language::Ko);
     return r;
 }
 QString StopTexts::spoken(int stop) const {
@@ -103,6 +122,21 @@ QString StopTexts::routeReading(int route) const {
     return r;
 }
 
+QString StopTexts::nameIn(int stop, Language l) const {
+    if (l == Language::En) return english_.empty() ? QString() : english_[static_cast<size_t>(stop)];
+    const Stop& s = stops[static_cast<size_t>(stop)];
+    return model.names.stops.find(l, stopIds.qtext(stop), s.parentId, s.name);
+}
+
+QString StopTexts::routeNameIn(int route, Language l) const {
+    return model.names.routes.find(l, routeIds.qtext(route), {}, model.routeName(route));
+}
+
+QString StopTexts::headsignIn(int trip, const QString& headsign, Language l) const {
+    if (headsign.isEmpty()) return model.names.headsigns.find(l, model.tripIds.qtext(trip), {}, {});
+    return model.names.headsigns.find(l, model.tripIds.qtext(trip), {}, headsign);
+}
+
 void StopTexts::noteFile(const std::vector<int>& seq, const PatternPart& part, int number) {
     for (int k = part.first; k <= part.last; ++k) {
         const int stop = seq[static_cast<size_t>(k)];
@@ -119,6 +153,26 @@ void StopTexts::warnNames(ImportLog& log) const {
             std::sort(n.begin(), n.end());
             log.warn(QStringLiteral("%1 (系統 %2)").arg(note.text, numberList(n)));
         }
+}
+
+std::vector<StopNameRow> StopTexts::nameRows() const {
+    std::vector<StopNameRow> rows;
+    QSet<QString> listed;
+    for (size_t k = 0; k < stops.size() && k < boardDone.size(); ++k) {
+        if (!boardDone[k] || listed.contains(stops[k].name)) continue;
+        const int stop = static_cast<int>(k);
+        StopNameRow row;
+        row.stopName = stops[k].name;
+        row.en = nameIn(stop, Language::En);
+        row.enSource = row.en.isEmpty() ? stops::NameSource::None : englishSource(stop);
+        row.ko = nameIn(stop, Language::Ko);
+        row.zhHans = nameIn(stop, Language::ZhHans);
+        row.zhHant = nameIn(stop, Language::ZhHant);
+        if (row.en.isEmpty() && row.ko.isEmpty() && row.zhHans.isEmpty() && row.zhHant.isEmpty()) continue;
+        listed.insert(row.stopName);
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 std::vector<ReadingRow> StopTexts::readingRows(const std::vector<ReadingRow>& previous) const {

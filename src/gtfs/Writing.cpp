@@ -1,6 +1,7 @@
 #include "gtfs/Writing.h"
 
 #include "base/Csv.h"
+#include "gtfs/LanguageTapes.h"
 #include "stops/StopsFile.h"
 #include "timetable/TripTimes.h"
 
@@ -14,16 +15,21 @@ bool Writing::put(const QString& name, const QByteArray& bytes) {
 }
 
 bool Writing::putPart(int number, const PartFiles& f) {
-    return put(QStringLiteral("%1.hy3").arg(number), f.fareData) &&
-           put(QStringLiteral("%1tp.csv").arg(number), f.tape) && put(timetable::tripFileName(number), f.times) &&
-           put(stops::stopsFileName(number), f.stops);
+    if (!(put(QStringLiteral("%1.hy3").arg(number), f.fareData) &&
+          put(QStringLiteral("%1tp.csv").arg(number), f.tape) && put(timetable::tripFileName(number), f.times) &&
+          put(stops::stopsFileName(number), f.stops)))
+        return false;
+    for (const auto& [language, bytes] : f.languageTapes)
+        if (!put(languageTapeFileName(number, language), bytes)) return false;
+    return true;
 }
 
 bool Writing::writeIndex(const std::vector<RouteEntry>& routes) {
     // The first columns are those of the first version of this file; later ones are appended.
     QString index = QStringLiteral(
         "route_number,route_id,route_name,direction,first_stop,last_stop,stops,tickets,part,"
-        "agency_name,headsign,route_name_kana,first_stop_kana,last_stop_kana,route_short_name,trips\r\n");
+        "agency_name,headsign,route_name_kana,first_stop_kana,last_stop_kana,route_short_name,trips,"
+        "route_name_en,headsign_en,first_stop_en,last_stop_en\r\n");
     for (const RouteEntry& e : routes) {
         const QStringList fields{QString::number(e.number),
                                  e.routeId,
@@ -40,7 +46,11 @@ bool Writing::writeIndex(const std::vector<RouteEntry>& routes) {
                                  e.firstStopReading,
                                  e.lastStopReading,
                                  e.routeShortName,
-                                 QString::number(e.trips)};
+                                 QString::number(e.trips),
+                                 e.routeNameEn,
+                                 e.headsignEn,
+                                 e.firstStopEn,
+                                 e.lastStopEn};
         index += base::csv::joinSpreadsheetLine(fields) + QStringLiteral("\r\n");
     }
     return put(kIndexFile, QByteArray("\xEF\xBB\xBF") + index.toUtf8());

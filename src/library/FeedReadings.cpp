@@ -2,12 +2,29 @@
 
 #include "library/RouteFilter.h"
 
+#include "gtfs/Romaji.h"
+#include "gtfs/StopNames.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 
 namespace fb::library {
+
+namespace {
+
+// The English names of the feed's stops (names.csv); none for a feed imported before they were
+// written.
+QHash<QString, QString> englishNames(const QString& folder) {
+    QHash<QString, QString> english;
+    for (const gtfs::StopNameRow& row : gtfs::loadStopNames(folder).rows)
+        if (!row.en.isEmpty()) english.insert(row.stopName, row.en);
+    return english;
+}
+
+}  // namespace
 
 std::vector<LibraryFeed> feedsWithReadings(const QString& root) {
     std::vector<LibraryFeed> feeds;
@@ -48,6 +65,7 @@ FeedReadings loadFeedReadings(const LibraryFeed& feed, const DictionaryReading& 
     const QChar sep(0x1F);
     std::vector<QString> order;
     order.reserve(read.rows.size());
+    const QHash<QString, QString> english = englishNames(feed.folder);
     for (gtfs::ReadingRow& row : read.rows) {
         if (cancelled && cancelled()) break;
         StopReading s;
@@ -83,7 +101,9 @@ FeedReadings loadFeedReadings(const LibraryFeed& feed, const DictionaryReading& 
                         "言うとおりの読みに直してください")
                         .arg(QStringLiteral("「") + odd.mid(0, 5).join(QStringLiteral("」「")) + QStringLiteral("」"));
         }
-        s.folded = foldForSearch(row.stopName + sep + s.shown + sep + row.feedReading + sep + row.reading);
+        s.english = english.value(row.stopName);
+        s.folded = foldForSearch(row.stopName + sep + s.shown + sep + row.feedReading + sep + row.reading + sep +
+                                 gtfs::hepburn(s.shown) + sep + s.english);
         order.push_back(foldForSearch(s.shown));
         s.row = std::move(row);
         out.stops.push_back(std::move(s));

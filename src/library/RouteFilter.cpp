@@ -1,5 +1,9 @@
 #include "library/RouteFilter.h"
 
+#include "gtfs/Romaji.h"
+
+#include <QHash>
+
 namespace fb::library {
 
 QString foldForSearch(const QString& text) {
@@ -13,7 +17,8 @@ QString foldForSearch(const QString& text) {
         if (u >= 0x30A1 && u <= 0x30F6) ch = QChar(static_cast<char16_t>(u - 0x60));
         out += ch;
     }
-    return out;
+    // Romaji as typed: kashiwa-machi, Ōdōri, oodoori and odori are one.
+    return gtfs::foldRomaji(out);
 }
 
 RouteFilter::RouteFilter(const std::vector<LibraryRoute>& routes) {
@@ -21,14 +26,27 @@ RouteFilter::RouteFilter(const std::vector<LibraryRoute>& routes) {
     numbers_.reserve(routes.size());
     // One separator that folding never produces keeps a match from spanning two fields.
     const QChar sep(0x1F);
+    // The romaji of each reading, made and folded once however many routes stop there.
+    QHash<QString, QString> romaji;
+    const auto romajiOf = [&](const QString& reading) -> const QString& {
+        auto it = romaji.find(reading);
+        if (it == romaji.end()) it = romaji.insert(reading, gtfs::foldRomaji(gtfs::hepburn(reading)));
+        return *it;
+    };
     for (const LibraryRoute& r : routes) {
         QString all = QString::number(r.number);
-        for (const QString* s :
-             {&r.routeName, &r.routeNameKana, &r.agency, &r.headsign, &r.firstStop, &r.lastStop, &r.routeId})
-            all += sep + *s;
+        for (const QString* s : {&r.routeName, &r.routeNameKana, &r.agency, &r.headsign, &r.firstStop, &r.lastStop,
+                                 &r.routeId, &r.routeNameEn, &r.headsignEn, &r.firstStopEn, &r.lastStopEn})
+            if (!s->isEmpty()) all += sep + *s;
         for (const QString& s : r.stopNames) all += sep + s;
-        for (const QString& s : r.stopReadings) all += sep + s;
-        haystacks_.push_back(foldForSearch(all));
+        for (const QString& s : r.stopReadings)
+            if (!s.isEmpty()) all += sep + s;
+        for (const QString& s : r.stopNamesEn) all += sep + s;
+        QString folded = foldForSearch(all);
+        if (!r.routeNameKana.isEmpty()) folded += sep + romajiOf(r.routeNameKana);
+        for (const QString& s : r.stopReadings)
+            if (!s.isEmpty()) folded += sep + romajiOf(s);
+        haystacks_.push_back(std::move(folded));
         numbers_.push_back(r.number);
     }
 }

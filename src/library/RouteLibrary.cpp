@@ -4,6 +4,7 @@
 #include "base/Csv.h"
 #include "gtfs/PatternSteps.h"
 #include "gtfs/Readings.h"
+#include "gtfs/StopNames.h"
 #include "route/Hy3Format.h"
 
 #include <QDir>
@@ -43,6 +44,19 @@ struct Columns {
         return i >= 0 && i < fields.size() ? base::csv::restoreFormulaText(fields.at(i)) : QString();
     }
 };
+
+// The English name of each stop (names.csv), by the fare data file's name and the feed's, as the
+// readings; a feed imported before names were written, or a damaged file, has none.
+QHash<QString, QString> readEnglish(const QString& folder) {
+    QHash<QString, QString> english;
+    for (const gtfs::StopNameRow& row : gtfs::loadStopNames(folder).rows) {
+        if (row.en.isEmpty()) continue;
+        english.insert(row.stopName, row.en);
+        const QString board = base::cp932::decode(gtfs::boardName(row.stopName).bytes);
+        if (!english.contains(board)) english.insert(board, row.en);
+    }
+    return english;
+}
 
 // The reading of each stop, by the name the fare data file holds (the board's full-width form) and by
 // the feed's own; a damaged readings.csv costs only the readings.
@@ -97,6 +111,7 @@ bool scanFeed(const QString& folder, std::vector<LibraryRoute>& out, QString* pr
         return fail(QStringLiteral("routes.csv に route_number がありません"));
 
     const QHash<QString, QString> readings = readReadings(folder);
+    const QHash<QString, QString> english = readEnglish(folder);
     const QString feed = QFileInfo(folder).fileName();
     const timetable::FeedValidity validity = timetable::loadFeedValidity(folder);
     const std::size_t first = out.size();
@@ -126,6 +141,10 @@ bool scanFeed(const QString& folder, std::vector<LibraryRoute>& out, QString* pr
         r.stops = c.at(f, "stops").toInt();
         r.tickets = c.at(f, "tickets").toInt();
         r.part = c.at(f, "part");
+        r.routeNameEn = c.at(f, "route_name_en");
+        r.headsignEn = c.at(f, "headsign_en");
+        r.firstStopEn = c.at(f, "first_stop_en");
+        r.lastStopEn = c.at(f, "last_stop_en");
         QByteArray fare;
         if (readRegular(QStringLiteral("%1/%2.hy3").arg(folder).arg(r.number), kMaxFareFileBytes, fare)) {
             for (const route::hy3::Record& rec : route::hy3::parse(fare).records) {
@@ -134,6 +153,8 @@ bool scanFeed(const QString& folder, std::vector<LibraryRoute>& out, QString* pr
                 r.stopReadings << readings.value(name);
             }
         }
+        for (const QString& name : r.stopNames)
+            if (const QString en = english.value(name); !en.isEmpty()) r.stopNamesEn << en;
         out.push_back(std::move(r));
     }
     std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),

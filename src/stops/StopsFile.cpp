@@ -26,6 +26,7 @@ enum Column {
     NameZhHans,
     NameZhHant,
     NameKo,
+    NameEnSource,
     ColumnCount
 };
 
@@ -40,10 +41,11 @@ QString cut(const QString& s) {
 
 const QStringList& columns() {
     static const QStringList c{
-        QStringLiteral("row"),          QStringLiteral("stop_id"),        QStringLiteral("name"),
-        QStringLiteral("reading"),      QStringLiteral("reading_source"), QStringLiteral("lat"),
-        QStringLiteral("lon"),          QStringLiteral("parent_station"), QStringLiteral("name_en"),
-        QStringLiteral("name_zh_hans"), QStringLiteral("name_zh_hant"),   QStringLiteral("name_ko")};
+        QStringLiteral("row"),           QStringLiteral("stop_id"),        QStringLiteral("name"),
+        QStringLiteral("reading"),       QStringLiteral("reading_source"), QStringLiteral("lat"),
+        QStringLiteral("lon"),           QStringLiteral("parent_station"), QStringLiteral("name_en"),
+        QStringLiteral("name_zh_hans"),  QStringLiteral("name_zh_hant"),   QStringLiteral("name_ko"),
+        QStringLiteral("name_en_source")};
     return c;
 }
 
@@ -54,6 +56,15 @@ QString sourceName(ReadingSource s) {
     case ReadingSource::Feed: return QStringLiteral("feed");
     case ReadingSource::User: return QStringLiteral("user");
     case ReadingSource::None: break;
+    }
+    return {};
+}
+
+QString nameSourceName(NameSource s) {
+    switch (s) {
+    case NameSource::Feed: return QStringLiteral("feed");
+    case NameSource::Made: return QStringLiteral("made");
+    case NameSource::None: break;
     }
     return {};
 }
@@ -95,7 +106,8 @@ QByteArray writeStops(const std::vector<StopRow>& rows) {
                             cut(s.nameEn),
                             cut(s.nameZhHans),
                             cut(s.nameZhHant),
-                            cut(s.nameKo)};
+                            cut(s.nameKo),
+                            nameSourceName(s.nameEnSource)};
         out += base::csv::joinLine(f) + QStringLiteral("\r\n");
     }
     return "\xEF\xBB\xBF" + out.toUtf8();
@@ -162,6 +174,16 @@ StopsRead readStops(const QByteArray& bytes, int expectedRows) {
         s.nameZhHans = field(NameZhHans);
         s.nameZhHant = field(NameZhHant);
         s.nameKo = field(NameKo);
+        const QString enSource = field(NameEnSource);
+        if (enSource == QLatin1String("feed"))
+            s.nameEnSource = NameSource::Feed;
+        else if (enSource == QLatin1String("made"))
+            s.nameEnSource = NameSource::Made;
+        else if (!enSource.isEmpty())
+            return bad(
+                l.number,
+                QStringLiteral("name_en_source「%1」は feed、made、空のどれでもありません").arg(enSource.left(40)));
+        if (s.nameEn.isEmpty()) s.nameEnSource = NameSource::None;
         r.rows.push_back(std::move(s));
         return true;
     });

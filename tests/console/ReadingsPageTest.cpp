@@ -8,6 +8,7 @@
 #include "console/ReadingsController.h"
 #include "console/ReadingsPage.h"
 #include "console/RoutePage.h"
+#include "gtfs/StopNames.h"
 #include "library/LibraryImport.h"
 
 #include <QApplication>
@@ -180,6 +181,43 @@ TEST_F(ReadingsPageTest, EveryStopWithTheReadingInUseWhereItComesFromAndItsRoute
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->hasFocus());
     EXPECT_EQ(editor->text(), QStringLiteral("ひがしまち"));
+}
+
+TEST_F(ReadingsPageTest, TheFilterFindsEnglishNamesAndRomajiAndSaysWhenItFindsNothing) {
+    writeFile(folder + QStringLiteral("/names.csv"),
+              gtfs::writeStopNames(
+                  {{QStringLiteral("室蘭駅前"), QStringLiteral("Muroran Sta."), stops::NameSource::Made, {}, {}, {}},
+                   {QStringLiteral("工業団地"), QStringLiteral("Kogyo Danchi"), stops::NameSource::Feed, {}, {}, {}}}));
+    refresh();
+    auto* filter = page->findChild<QLineEdit*>(QStringLiteral("readingFilter"));
+    auto* none = page->findChild<QLabel*>(QStringLiteral("readingFilterEmpty"));
+    ASSERT_NE(none, nullptr);
+    const struct {
+        const char* typed;
+        const char* stop;
+    } cases[] = {
+        {"muroran sta", "室蘭駅前"},  // the English name
+        {"Muroran Eki", "室蘭駅前"},  // the romaji of the reading
+        {"higashimachi", "東町"},     // of the user's reading
+        {"kogyo", "工業団地"},        // the English of a stop read by the dictionary
+        {"shinmachi", "新町"},
+    };
+    for (const auto& c : cases) {
+        filter->setText(QString::fromUtf8(c.typed));
+        ASSERT_EQ(page->model().rowCount(), 1) << c.typed;
+        ASSERT_NE(page->highlightedStop(), nullptr) << c.typed;
+        EXPECT_EQ(page->highlightedStop()->row.stopName, QString::fromUtf8(c.stop)) << c.typed;
+        EXPECT_FALSE(none->isVisible());
+    }
+    filter->setText(QStringLiteral("muroran"));
+    const ReadingListModel& m = page->model();
+    EXPECT_EQ(m.data(m.index(m.rowOf(QStringLiteral("室蘭駅前")), ReadingListModel::Stop), Qt::ToolTipRole).toString(),
+              QStringLiteral("英語名: Muroran Sta."));
+    filter->setText(QStringLiteral("obihiro"));
+    EXPECT_EQ(page->model().rowCount(), 0);
+    EXPECT_TRUE(none->isVisible());
+    EXPECT_TRUE(none->text().contains(QStringLiteral("「obihiro」に合う停留所はありません")))
+        << none->text().toStdString();
 }
 
 TEST_F(ReadingsPageTest, AReadingEditedInPlaceRewritesItsAnnouncementsAndShowsAsTheUsers) {

@@ -86,6 +86,33 @@ TEST_F(RoutePageTest, TypingNarrowsTheListArrowsMoveAndEnterChooses) {
     EXPECT_EQ(chosenAfter([&] { QTest::keyClick(filter, Qt::Key_Return); }), 34);
 }
 
+TEST_F(RoutePageTest, EnglishAndRomajiFindRoutesAndAFilterThatFindsNothingSaysSo) {
+    library::LibraryRoute kashiwa =
+        route(9, QStringLiteral("柏線"), {QStringLiteral("柏町1丁目"), QStringLiteral("帯広駅")});
+    kashiwa.stopReadings = {QStringLiteral("かしわまちいっちょうめ"), QStringLiteral("おびひろえき")};
+    kashiwa.stopNamesEn = {QStringLiteral("Kashiwa-machi 1-chome"), QStringLiteral("Obihiro Sta.")};
+    kashiwa.routeNameEn = QStringLiteral("Kashiwa Line");
+    page->setLibrary(std::make_shared<const library::SearchableLibrary>(std::vector<library::LibraryRoute>{
+        route(7, QStringLiteral("港線"), {QStringLiteral("室蘭駅"), QStringLiteral("港")}), kashiwa}));
+    auto* none = page->findChild<QLabel*>(QStringLiteral("routeFilterEmpty"));
+    ASSERT_NE(none, nullptr);
+    for (const char* typed : {"kashiwa", "KASHIWAMACHI", "obihiro eki", "Obihiro Sta.", "Kashiwa-machi 1", "ōbihiro"}) {
+        filter->setText(QString::fromUtf8(typed));
+        ASSERT_EQ(page->model().rowCount(), 1) << typed;
+        EXPECT_EQ(page->model().routeAt(0)->number, 9) << typed;
+        EXPECT_FALSE(none->isVisible()) << typed;
+    }
+    EXPECT_EQ(page->model().data(page->model().index(0, RouteListModel::English), Qt::DisplayRole).toString(),
+              QStringLiteral("Kashiwa Line"));
+    filter->setText(QStringLiteral("shinjuku"));
+    EXPECT_EQ(page->model().rowCount(), 0);
+    EXPECT_TRUE(none->isVisible());
+    EXPECT_TRUE(none->text().contains(QStringLiteral("「shinjuku」に合う路線はありません")))
+        << none->text().toStdString();
+    filter->clear();
+    EXPECT_FALSE(none->isVisible());
+}
+
 TEST_F(RoutePageTest, CtrlOAsksForAFeedAndHandsTheChoiceOn) {
     QStringList asked;
     page->chooseFeed = [&](QWidget*, const QString& start) {

@@ -573,8 +573,8 @@ TEST(GtfsCommand, ImportsAFeedAndSummarises) {
     EXPECT_TRUE(err.contains(QStringLiteral("1 系統"))) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("停留所 4 行"))) << err.toStdString();
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')),
-              QStringLiteral(
-                  "1.hy3 1stops.csv 1times.csv 1tp.csv feed_info.csv readings.csv routes.csv services.csv ticket.4SP"));
+              QStringLiteral("1.hy3 1stops.csv 1times.csv 1tp.csv feed_info.csv names.csv readings.csv routes.csv "
+                             "services.csv ticket.4SP"));
     // Nothing of the staging is left beside the folder.
     EXPECT_EQ(
         QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),

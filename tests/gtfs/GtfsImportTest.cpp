@@ -7,15 +7,19 @@
 #include "base/Messages.h"
 #include "gtfs/GtfsImport.h"
 #include "gtfs/OutputFolder.h"
+#include "gtfs/StopNames.h"
 #include "route/AnnouncementFile.h"
 #include "route/FareTable.h"
 #include "route/RouteRules.h"
 #include "settings/SettingsRecord.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -188,7 +192,7 @@ TEST_F(DonanFeed, IndexListsEveryFileWithAUniqueRouteNumber) {
     EXPECT_EQ(t.lines[0].fields.join(QLatin1Char(',')),
               QStringLiteral("route_number,route_id,route_name,direction,first_stop,last_stop,stops,tickets,part,"
                              "agency_name,headsign,route_name_kana,first_stop_kana,last_stop_kana,"
-                             "route_short_name,trips"));
+                             "route_short_name,trips,route_name_en,headsign_en,first_stop_en,last_stop_en"));
     QSet<int> numbers;
     for (size_t i = 1; i < t.lines.size(); ++i) {
         const int n = t.lines[i].fields[0].toInt();
@@ -204,13 +208,26 @@ TEST_F(DonanFeed, IndexListsEveryFileWithAUniqueRouteNumber) {
         if (l.fields.value(1) == QLatin1String("101500")) {
             found = true;
             // trips.txt has 101500_weekday_1 and 101500_weekend_1, over the same stops.
-            EXPECT_EQ(l.fields, (QStringList{QString::number(e.number), QStringLiteral("101500"),
-                                             QStringLiteral("市民会館線　往"), QStringLiteral("1"),
-                                             QStringLiteral("室蘭フェリーターミナル"), QStringLiteral("東町ターミナル"),
-                                             QStringLiteral("26"), QStringLiteral("4"), QString(),
-                                             QStringLiteral("道南バス株式会社"), QString(), QString(),
+            EXPECT_EQ(l.fields, (QStringList{QString::number(e.number),
+                                             QStringLiteral("101500"),
+                                             QStringLiteral("市民会館線　往"),
+                                             QStringLiteral("1"),
+                                             QStringLiteral("室蘭フェリーターミナル"),
+                                             QStringLiteral("東町ターミナル"),
+                                             QStringLiteral("26"),
+                                             QStringLiteral("4"),
+                                             QString(),
+                                             QStringLiteral("道南バス株式会社"),
+                                             QString(),
+                                             QString(),
                                              QStringLiteral("むろらんふぇりーたーみなる"),
-                                             QStringLiteral("ひがしまちたーみなる"), QString(), QStringLiteral("2")}));
+                                             QStringLiteral("ひがしまちたーみなる"),
+                                             QString(),
+                                             QStringLiteral("2"),
+                                             QString(),
+                                             QString(),
+                                             QStringLiteral("Muroran Ferry Terminal"),
+                                             QStringLiteral("Higashi-machi Terminal")}));
         }
     EXPECT_TRUE(found);
 }
@@ -335,3 +352,39 @@ TEST_F(DonanFeed, TheZipOfTheFeedImportsAlike) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every file of the shared feed's import as it was before names in other languages were written:
+// SHA-256 over "name\n" and bytes of each, in name order, leaving out the two files that gained
+// columns (Nstops.csv, routes.csv).
+constexpr const char* kFilesBefore = "e201ad1eba29dca211836a2c72b25d3f782746cd9f3081401d9859852f3f6d1f";
+
+}  // namespace
+
+TEST_F(DonanFeed, TheFilesOfBeforeStayByteForByteAndOnlyTheEnglishTapesAreNew) {
+    std::map<QString, QByteArray> files;
+    for (const gtfs::OutputFile& f : r().files) files[f.name] = f.bytes;
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    int kept = 0, english = 0;
+    for (const auto& [name, bytes] : files) {
+        if (name.endsWith(QLatin1String("stops.csv")) || name == gtfs::kIndexFile) continue;
+        if (name == gtfs::kNamesFile) {  // new: the made English names, once per feed
+            EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBFstop_name,name_en,name_en_source,"));
+            continue;
+        }
+        if (name.contains(QLatin1String("tp.")) && !name.endsWith(QLatin1String("tp.csv"))) {
+            // The feed gives kana readings only: English made from them, and no other language.
+            EXPECT_TRUE(name.endsWith(QLatin1String("tp.en.csv"))) << name.toStdString();
+            EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBFline,text\r\n1,This bus is bound for ")) << name.toStdString();
+            ++english;
+            continue;
+        }
+        h.addData(name.toUtf8() + '\n');
+        h.addData(bytes);
+        ++kept;
+    }
+    EXPECT_EQ(kept, 226);
+    EXPECT_EQ(english, 74);  // every file's tape has its English
+    EXPECT_EQ(h.result().toHex(), QByteArray(kFilesBefore));
+}

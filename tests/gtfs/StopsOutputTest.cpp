@@ -88,7 +88,7 @@ TEST(StopsFileOfImport, EveryRouteOfTheSharedFeedHasItsStopsCoordinatesAndReadin
         const QByteArray bytes = fileBytes(r, name);
         ASSERT_TRUE(
             bytes.startsWith("\xEF\xBB\xBFrow,stop_id,name,reading,reading_source,lat,lon,parent_station,name_en,"
-                             "name_zh_hans,name_zh_hant,name_ko\r\n"))
+                             "name_zh_hans,name_zh_hant,name_ko,name_en_source\r\n"))
             << name;
         EXPECT_EQ(bytes.count("\r\n"), e.stops + 1) << name;
         EXPECT_EQ(bytes.count('\n'), e.stops + 1) << name;
@@ -122,8 +122,12 @@ TEST(StopsFileOfImport, EveryRouteOfTheSharedFeedHasItsStopsCoordinatesAndReadin
                     << where << " " << e.announcements[static_cast<qsizetype>(k)];
             }
             if (!row.reading.isEmpty()) ++read;
-            EXPECT_TRUE(row.nameEn.isEmpty() && row.nameZhHans.isEmpty() && row.nameZhHant.isEmpty() &&
-                        row.nameKo.isEmpty());
+            // The feed gives kana readings and no other language: the English is made from the reading.
+            EXPECT_TRUE(row.nameZhHans.isEmpty() && row.nameZhHant.isEmpty() && row.nameKo.isEmpty()) << where;
+            if (!row.reading.isEmpty()) {
+                EXPECT_FALSE(row.nameEn.isEmpty()) << where;
+                EXPECT_EQ(row.nameEnSource, stops::NameSource::Made) << where;
+            }
         }
         EXPECT_EQ(s.rows.front().reading, e.firstStopReading) << name;
         EXPECT_EQ(s.rows.back().reading, e.lastStopReading) << name;

@@ -1,4 +1,5 @@
 #include "base/Cp932.h"
+#include "gtfs/GtfsImport.h"
 #include "library/RouteFilter.h"
 #include "library/RouteLibrary.h"
 #include "route/Hy3Format.h"
@@ -144,6 +145,50 @@ TEST_F(LibraryFolder, FilterFindsByNameStopReadingOrNumberWithTheNumberFirst) {
     EXPECT_EQ(numbers(QStringLiteral("7")), (std::vector<int>{7}));
     EXPECT_TRUE(numbers(QStringLiteral("線道南")).empty());  // no match across two fields
     EXPECT_TRUE(numbers(QStringLiteral("新宿")).empty());
+}
+
+// The shared feed imported into a library: typed English and romaji find the routes through the
+// stops they name, and only those.
+TEST(RouteSearch, EnglishNamesAndRomajiAsTypedFindTheRoutesThroughThoseStops) {
+    const QString feedDir = QStringLiteral(FB_SHARED_DIR "/gtfs/donanbus");
+    if (!QDir(feedDir).exists()) GTEST_SKIP() << "no shared feed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const gtfs::ImportResult imported = gtfs::importFeed(gtfs::readFeed(feedDir));
+    ASSERT_TRUE(imported.error.isEmpty()) << imported.error.toStdString();
+    for (const gtfs::OutputFile& f : imported.files)
+        writeFile(dir.filePath(QStringLiteral("donanbus/") + f.name), f.bytes);
+    const std::vector<LibraryRoute> routes = scan(dir.path()).routes;
+    ASSERT_EQ(routes.size(), 74u);
+    const RouteFilter filter(routes);
+    const struct {
+        const char* typed;
+        const char* stop;  // the routes found are those through a stop whose name holds this
+    } cases[] = {
+        {"washibetsu", "鷲別"},      // the romaji of the reading
+        {"Muroran Eki", "室蘭駅"},   // romaji of a sign word as the reading says it
+        {"muroran sta.", "室蘭駅"},  // the English made from it
+        {"HIGASHI-MACHI TERMINAL", "東町ターミナル"},
+        {"higashimachi terminal", "東町ターミナル"},
+        {"takasago go choume", "高砂5丁目"},  // long vowel typed out
+        {"Takasago 5-chome", "高砂5丁目"},
+        {"Kōdai", "工大"},  // with a macron
+        {"koudai", "工大"},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> expected;
+        for (std::size_t i = 0; i < routes.size(); ++i)
+            for (const QString& name : routes[i].stopNames)
+                if (name.normalized(QString::NormalizationForm_KC).contains(QString::fromUtf8(c.stop))) {
+                    expected.push_back(static_cast<int>(i));
+                    break;
+                }
+        std::vector<int> hits = filter.match(QString::fromUtf8(c.typed));
+        std::sort(hits.begin(), hits.end());
+        EXPECT_FALSE(expected.empty()) << c.stop;
+        EXPECT_EQ(hits, expected) << c.typed;
+    }
+    EXPECT_TRUE(filter.match(QStringLiteral("shinjuku")).empty());
 }
 
 }  // namespace

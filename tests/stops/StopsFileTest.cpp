@@ -47,11 +47,11 @@ TEST(StopsFile, WhatIsWrittenReadsBackWithBomAndCrLf) {
     const QByteArray bytes = writeStops(rows);
     EXPECT_TRUE(
         bytes.startsWith("\xEF\xBB\xBFrow,stop_id,name,reading,reading_source,lat,lon,parent_station,name_en,"
-                         "name_zh_hans,name_zh_hant,name_ko\r\n"));
+                         "name_zh_hans,name_zh_hant,name_ko,name_en_source\r\n"));
     EXPECT_TRUE(
         bytes.contains(QStringLiteral("1,0391_A,室蘭駅前,むろらんえきまえ,feed,42.315958,-140.973861,0391,").toUtf8()));
     EXPECT_TRUE(
-        bytes.contains("\r\n3,,\xE5\xB7\xA5\xE6\xA5\xAD\xE5\x9B\xA3\xE5\x9C\xB0,,,,,,,,,\r\n"));  // empty is empty
+        bytes.contains("\r\n3,,\xE5\xB7\xA5\xE6\xA5\xAD\xE5\x9B\xA3\xE5\x9C\xB0,,,,,,,,,,\r\n"));  // empty is empty
     const StopsRead back = readStops(bytes, 3);
     ASSERT_TRUE(back.error.isEmpty()) << back.error;
     std::vector<StopRow> expected = rows;
@@ -133,5 +133,5 @@ TEST(StopsFile, DamagedFilesAreRefusedNamingTheLine) {
 
 TEST(StopsFile, FileNameFollowsTheRouteNumber) {
     EXPECT_EQ(stopsFileName(12), QStringLiteral("12stops.csv"));
-    EXPECT_EQ(columns().size(), 12);
+    EXPECT_EQ(columns().size(), 13);
 }

@@ -16,7 +16,7 @@ class RouteListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     // Where the bus goes first, so that it is in sight at the console's size.
-    enum Column { Direction, Ends, Number, Name, Agency, Feed, Validity, Stops, Tickets, ColumnCount };
+    enum Column { Direction, Ends, Number, Name, Agency, Feed, Validity, Stops, Tickets, English, ColumnCount };
 
     explicit RouteListModel(QObject* parent = nullptr);
 
@@ -50,6 +50,9 @@ QString directionText(const library::LibraryRoute& r);
 
 // How the route is named when it is chosen: its name, where it goes, or else its ends.
 QString chosenRouteTitle(const library::LibraryRoute& r);
+// The route in English for the list: "Route, for Headsign", "for Headsign" or "First → Last" as far
+// as the feed's (or the made) English names go; empty for none.
+QString englishText(const library::LibraryRoute& r);
 
 // The list's order: feeds as read, and in each feed the routes by number except that the patterns
 // of one route (both directions, their variants) follow its first one.

@@ -10,6 +10,7 @@
 #include "gtfs/GtfsFeed.h"
 #include "gtfs/IdTable.h"
 #include "gtfs/ImportLog.h"
+#include "gtfs/Translations.h"
 #include "timetable/FeedValidity.h"
 #include "timetable/ServiceCalendar.h"
 
@@ -90,7 +91,9 @@ struct FeedModel {
     std::vector<QString> agencyNames;  // by agency number
     FareBook fares;
     bool haveFares = false;
-    // Kana readings of translations.txt by stop or route id and by Japanese name.
+    // Names of translations.txt in every language it gives; the kana readings of them again by
+    // stop or route id and by Japanese name, as the texts look them up.
+    Translations names;
     QHash<QString, QString> readingById, readingByName, routeReadingById, routeReadingByName;
     std::vector<timetable::Service> services;
     timetable::FeedValidity validity;

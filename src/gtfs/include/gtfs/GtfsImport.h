@@ -50,6 +50,8 @@ struct RouteEntry {
     QString headsign;   // trip_headsign of the pattern's first trip
     QString firstStop, lastStop;
     QString routeReading, firstStopReading, lastStopReading;  // kana, where known
+    QString routeNameEn, headsignEn;                          // English, where the feed has it
+    QString firstStopEn, lastStopEn;                          // English, from the feed or made
     int stops = 0;
     int tickets = 0;
     int trips = 0;  // trips that follow the pattern

@@ -3,7 +3,9 @@
 // board holds it (with the warning of what CP932 or the record length changed), its reading (the
 // user's from the readings.csv before this import when the speech can say it, else the feed's
 // translations, by stop id, station id, then name), what its announcements say, its line of
-// Nstops.csv, and the rows of readings.csv. The announcement sentences come from one table
+// Nstops.csv, and the rows of readings.csv. Names in other languages come from translations.txt
+// (by stop id, station id, then name); where the feed has no English, the English is made from the
+// reading (gtfs/EnglishNames.h). The announcement sentences come from one table
 // (gtfs/Sentences.h), which the readings code reads back.
 
 #include "gtfs/FeedModel.h"
@@ -11,6 +13,7 @@
 #include "gtfs/PatternGrouping.h"
 #include "gtfs/PatternSteps.h"
 #include "gtfs/Readings.h"
+#include "gtfs/StopNames.h"
 #include "stops/RouteStops.h"
 
 #include <QByteArray>
@@ -40,10 +43,22 @@ public:
     stops::StopRow stopRow(int stop) const;  // its line of Nstops.csv (the writer gives the row)
     QString routeReading(int route) const;
 
+    // The stop's name in l (its English made from the reading where the feed has none); empty for
+    // none. Made by prepare for the stops of patterns.
+    QString nameIn(int stop, Language l) const;
+    stops::NameSource englishSource(int stop) const {
+        return static_cast<stops::NameSource>(englishSource_[static_cast<size_t>(stop)]);
+    }
+    QString routeNameIn(int route, Language l) const;
+    // A trip's headsign in l, by the trip's id or the headsign's text; empty for none.
+    QString headsignIn(int trip, const QString& headsign, Language l) const;
+
     // File number holds rows first..last of the pattern seq: which stops it speaks and shows.
     void noteFile(const std::vector<int>& seq, const PatternPart& part, int number);
     // The warnings of names the board shows changed, with the files that show them.
     void warnNames(ImportLog& log) const;
+    // The rows of names.csv: every stop name of the patterns with a name in another language, once.
+    std::vector<StopNameRow> nameRows() const;
     // The rows of readings.csv: every stop name spoken, then the user's readings of stops this
     // feed no longer has (kept for a later feed).
     std::vector<ReadingRow> readingRows(const std::vector<ReadingRow>& previous) const;
@@ -58,6 +73,8 @@ private:
     QHash<QString, QString> userReading;  // stop name -> the user's reading
     std::vector<QByteArray> boardName_;   // per stop, made on first use
     std::vector<QString> spokenOf_;       // per stop of a pattern: what its announcements say
+    std::vector<QString> english_;        // per stop of a pattern: its English name
+    std::vector<char> englishSource_;     // and where it comes from (stops::NameSource)
     std::vector<char> boardDone;
     struct NameNote {
         QString text;

@@ -32,8 +32,9 @@ enum class ReadingOrigin {
 struct StopReading {
     gtfs::ReadingRow row;  // as readings.csv holds it
     ReadingOrigin origin = ReadingOrigin::Dictionary;
-    QString shown;   // the reading in use; for Dictionary the dictionary's reading of the name
-    QString folded;  // name and readings folded for the filter
+    QString shown;    // the reading in use; for Dictionary the dictionary's reading of the name
+    QString english;  // the stop's English name (names.csv), from the feed or made from its reading
+    QString folded;   // name, readings, their romaji and the English name folded for the filter
     // Not empty: why the reading deserves a look (a user's reading the speech cannot say, which the
     // announcements pass over; digits, brackets or route tags that would be said as they stand).
     QString look;
@@ -47,7 +48,8 @@ struct FeedReadings {
     std::vector<StopReading> stops;  // in the order of their readings (五十音順)
     QString error;                   // readings.csv could not be read
 
-    // Indexes of the stops whose name or reading holds query (folded as the route filter folds);
+    // Indexes of the stops whose name, reading, romaji or English name holds query (folded as the
+    // route filter folds);
     // every stop for an empty query.
     std::vector<int> match(const QString& query) const;
     // The stop of that name, or null.

@@ -1,6 +1,7 @@
 #pragma once
-// Finding a route by what a user types: any part of the route's name, a stop, a kana reading or
-// its number. Folding is done once per route so that a keystroke only compares.
+// Finding a route by what a user types: any part of the route's name, a stop, a kana reading, an
+// English name, the romaji of a reading or its number. Folding and romanising are done once per
+// route so that a keystroke only compares.
 
 #include "library/RouteLibrary.h"
 
@@ -11,7 +12,8 @@
 namespace fb::library {
 
 // The form both sides are compared in: NFKC (full-width digits and letters as plain ones), case
-// folded, katakana as hiragana, without white space.
+// folded, katakana as hiragana, without white space, and Latin letters as gtfs::foldRomaji folds
+// them (no hyphens, dots or macrons; ou, oo as o).
 QString foldForSearch(const QString& text);
 
 class RouteFilter {

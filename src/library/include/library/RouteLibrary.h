@@ -1,6 +1,6 @@
 #pragma once
 // The per-user route library: one folder per imported feed, each holding what the feed import
-// writes (N.hy3, Ntp.csv, routes.csv, readings.csv). Reading it needs no windows.
+// writes (N.hy3, Ntp.csv, routes.csv, readings.csv, names.csv). Reading it needs no windows.
 
 #include "timetable/FeedValidity.h"
 
@@ -30,6 +30,9 @@ struct LibraryRoute {
     QString part;                      // "1/2" when a pattern is cut into parts, else empty
     QStringList stopNames;             // from the fare data file, in order
     QStringList stopReadings;          // kana of those stops where readings.csv has one
+    QStringList stopNamesEn;           // English of those stops where names.csv has it
+    QString routeNameEn, headsignEn;   // English, where the feed has it
+    QString firstStopEn, lastStopEn;   // English, from the feed or made from the reading
     timetable::FeedValidity validity;  // the feed's, the same for each of its routes
 };
 

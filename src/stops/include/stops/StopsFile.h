@@ -2,13 +2,14 @@
 // The stops of one fare data file N.hy3, in the UTF-8 file Nstops.csv beside it (BOM, CR LF), one
 // line a row of N.hy3, in order:
 //
-//   row,stop_id,name,reading,reading_source,lat,lon,parent_station,name_en,name_zh_hans,name_zh_hant,name_ko
-//   1,0391_A,室蘭駅前,むろらんえきまえ,feed,42.315958,140.973861,0391,,,,
+//   row,stop_id,name,reading,reading_source,lat,lon,parent_station,name_en,name_zh_hans,name_zh_hant,name_ko,name_en_source
+//   1,0391_A,室蘭駅前,むろらんえきまえ,feed,42.315958,140.973861,0391,Muroran Sta.,,,,made
 //
 // name is the feed's stop_name as written (the fare data hold it as the board shows it), reading
 // the kana the announcements say it by when the file was written (as readings.csv writes it;
 // reading_source feed, user or empty for none), lat and lon in degrees. A value the feed does not
-// give is empty. The importer is the only writer; columns are found by their names, so that later
+// give is empty. name_en_source says where the English name comes from: feed (translations.txt),
+// made (from the reading, by the importer) or empty for none. The importer is the only writer; columns are found by their names, so that later
 // columns can be added. docs/gtfs-import.md describes the file.
 
 #include <QByteArray>
@@ -35,6 +36,9 @@ QString stopsFileName(int routeNumber);
 enum class ReadingSource { None, Feed, User };
 QString sourceName(ReadingSource s);  // "", "feed", "user"
 
+enum class NameSource { None, Feed, Made };
+QString nameSourceName(NameSource s);  // "", "feed", "made"
+
 struct StopRow {
     int row = 0;  // 1-based row of N.hy3
     QString stopId;
@@ -44,6 +48,7 @@ struct StopRow {
     std::optional<double> lat, lon;
     QString parentStation;
     QString nameEn, nameZhHans, nameZhHant, nameKo;
+    NameSource nameEnSource = NameSource::None;
     bool operator==(const StopRow&) const = default;
 };
 
