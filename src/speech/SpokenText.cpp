@@ -21,7 +21,6 @@ bool isKatakana(QChar c) {
     const char16_t u = c.unicode();
     return (u >= 0x30A1 && u <= 0x30FA) || (u >= 0x30FC && u <= 0x30FF) || (u >= 0xFF66 && u <= 0xFF9F);
 }
-bool isKana(QChar c) { return isHiragana(c) || isKatakana(c); }
 bool isDigit(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９'); }
 bool isLatin(QChar c) {
     const char16_t u = c.unicode();
@@ -129,7 +128,7 @@ public:
             }
             qsizetype used = 0;
             if (isDigit(t_[i])) used = number(i);
-            if (!used && isKanjiNumeral(t_[i])) used = school(i);
+            if (!used && isKanjiNumeral(t_[i])) used = readSchool(i);
             if (!used) used = phrase(i);
             if (!used) {
                 out_ += t_[i];
@@ -146,10 +145,14 @@ private:
         return i >= 0 && QStringView(t_).sliced(i).startsWith(s) && in_.free(i, s.size());
     }
 
-    bool after(qsizetype i, After a, int nameBefore) const {
+    // What stands k characters before the place being read, as said so far: the rules look back at
+    // what they wrote, so a second reading of their output sees what the first one saw.
+    QChar said(qsizetype k) const { return k <= out_.size() ? out_[out_.size() - k] : QChar(); }
+
+    bool after(After a, int nameBefore) const {
         for (int k = 1; k <= nameBefore; ++k)
-            if (!isNameChar(at(i - k)) || isClosing(at(i - k))) return false;
-        const QChar p = at(i - 1);
+            if (!isNameChar(said(k)) || isClosing(said(k))) return false;
+        const QChar p = said(1);
         switch (a) {
         case After::Anything: return true;
         case After::Name: return !p.isNull() && isNameChar(p);
@@ -163,20 +166,46 @@ private:
         switch (b) {
         case Before::Anything: return true;
         case Before::NameEnd:
+            // A kanji the rules may rewrite ends the name too: rewritten, it is no kanji any more,
+            // and the reading must not depend on which was read first.
             if (c.isNull() || !isKanji(c)) return true;
-            for (const QString& w : nameEndings())
-                if (startsAt(j, w)) return true;
-            return false;
+            if (isKanjiNumeral(c)) return school(j).has_value() || countedInKanji(j);
+            return endsName(j);
         case Before::Particle: return c.isNull() || QStringLiteral("はにもをがでのとや、。，．,. 　！？!?").contains(c);
         case Before::Kanji: return isKanji(c);
         }
         return false;
     }
-    // A common word that ends where the phrase at i ends keeps the dictionary's reading.
-    bool kept(qsizetype i, const QString& written) const {
-        const qsizetype end = i + written.size();
+    // Whether the kanji at j begins a word that follows names or one the rules may rewrite.
+    bool endsName(qsizetype j) const {
+        if (rewritable(at(j))) return true;
+        for (const QString& w : nameEndings())
+            if (startsAt(j, w)) return true;
+        return false;
+    }
+    // A number in kanji with a counter (一丁目, 二十条), which the rules leave to the dictionary.
+    bool countedInKanji(qsizetype j) const {
+        while (isKanjiNumeral(at(j))) ++j;
+        for (const Counter& c : counters())
+            if (isKanji(c.written.front()) && startsAt(j, c.written)) return true;
+        return false;
+    }
+    static bool rewritable(QChar c) {
+        static const QString starts = [] {
+            QString s;
+            for (const TablePhrase& p : busPhrases())
+                if (isKanji(p.written.front())) s += p.written.front();
+            for (const Counter& k : counters())
+                if (isKanji(k.written.front())) s += k.written.front();
+            return s;
+        }();
+        return starts.contains(c);
+    }
+    // A common word that ends where the phrase being read ends keeps the dictionary's reading.
+    bool kept(const QString& written) const {
         for (const QString& w : keptWords())
-            if (w.size() > written.size() && w.endsWith(written) && QStringView(t_).sliced(0, end).endsWith(w))
+            if (w.size() > written.size() && w.endsWith(written) &&
+                QStringView(out_).endsWith(QStringView(w).first(w.size() - written.size())))
                 return true;
         return false;
     }
@@ -184,8 +213,8 @@ private:
     qsizetype phrase(qsizetype i) {
         for (const TablePhrase& p : busPhrases()) {
             if (p.written.front() != t_[i] || !startsAt(i, p.written)) continue;
-            if (!after(i, p.after, p.nameBefore) || !before(i + p.written.size(), p.before)) continue;
-            if (kept(i, p.written)) {
+            if (!after(p.after, p.nameBefore) || !before(i + p.written.size(), p.before)) continue;
+            if (kept(p.written)) {
                 out_ += p.written;  // said as the dictionary says it, and not matched again inside
                 return p.written.size();
             }
@@ -195,10 +224,10 @@ private:
         return 0;
     }
 
-    // Digits: with a counter after them, read with the counter's sound; in a kana reading, read
+    // Digits: with a counter after them, read with the counter's sound; in a hiragana reading, read
     // as a number; elsewhere (times, prices with 万, decimals) left to the voice's own dictionary.
     qsizetype number(qsizetype i) {
-        if (isDigit(at(i - 1))) return 0;
+        if (isDigit(said(1))) return 0;
         QString digits;
         qsizetype j = i;
         while (j < t_.size() && in_.free(j, 1)) {
@@ -211,7 +240,7 @@ private:
                 break;
             }
         }
-        const QChar next = at(j), prev = at(i - 1);
+        const QChar next = at(j), prev = said(1);
         const QString notNumbers = QStringLiteral(".:/-．：／－・万億兆");
         if (notNumbers.contains(next) || notNumbers.contains(prev)) return keepAsIs(i, j);
         for (const Counter& c : counters()) {
@@ -221,7 +250,8 @@ private:
                 return j + c.written.size() - i;
             }
         }
-        if (isKana(next) || isKana(prev) || digits.size() > kMaxNumberDigits) {
+        // Hiragana only: the katakana around may be what the rules wrote.
+        if (isHiragana(next) || isHiragana(prev) || digits.size() > kMaxNumberDigits) {
             if (std::optional<QString> r = numberReading(digits)) {
                 out_ += *r;
                 return j - i;
@@ -234,28 +264,31 @@ private:
         return j - i;
     }
 
-    // A school by its number in kanji: 一中 イッチュウ, 八中 ハッチュウ, 十中 ジュッチュウ.
-    qsizetype school(qsizetype i) {
-        if (isKanjiNumeral(at(i - 1))) return 0;
+    // A school by its number in kanji at i: 一中 イッチュウ, 八中 ハッチュウ, 十中 ジュッチュウ; its
+    // length and number. Looks at nothing before i.
+    struct School {
+        qsizetype length;
+        QString digits;
+    };
+    std::optional<School> school(qsizetype i) const {
         static const QString kDigits = QStringLiteral("〇一二三四五六七八九");
         QString digits;
         qsizetype j = i;
-        const int first = int(kDigits.indexOf(at(j)));
+        auto digitAt = [&](qsizetype k) { return at(k).isNull() ? -1 : int(kDigits.indexOf(at(k))); };
         if (at(j) == u'十') {
-            digits = QStringLiteral("1");
             ++j;
-            if (const int d = int(kDigits.indexOf(at(j))); d > 0) {
+            if (const int d = digitAt(j); d > 0) {
                 digits = QStringLiteral("1") + QString::number(d);
                 ++j;
             } else {
                 digits = QStringLiteral("10");
             }
-        } else if (first > 0) {
+        } else if (const int first = digitAt(j); first > 0) {
             digits = QString::number(first);
             ++j;
             if (at(j) == u'十') {
                 ++j;
-                if (const int d = int(kDigits.indexOf(at(j))); d > 0) {
+                if (const int d = digitAt(j); d > 0) {
                     digits += QString::number(d);
                     ++j;
                 } else {
@@ -263,11 +296,20 @@ private:
                 }
             }
         } else {
-            return 0;
+            return std::nullopt;
         }
-        if (at(j) != u'中' || !in_.free(i, j + 1 - i) || !before(j + 1, Before::NameEnd)) return 0;
-        out_ += *countedReading(digits, CounterSound::Geminate, QStringLiteral("チュウ"));
-        return j + 1 - i;
+        if (at(j) != u'中' || !in_.free(i, j + 1 - i)) return std::nullopt;
+        // What follows ends the name: another number does not (十中八九).
+        const QChar c = at(j + 1);
+        if (!c.isNull() && isKanji(c) && (isKanjiNumeral(c) || !endsName(j + 1))) return std::nullopt;
+        return School{j + 1 - i, digits};
+    }
+    qsizetype readSchool(qsizetype i) {
+        if (isKanjiNumeral(said(1))) return 0;
+        const std::optional<School> s = school(i);
+        if (!s) return 0;
+        out_ += *countedReading(s->digits, CounterSound::Geminate, QStringLiteral("チュウ"));
+        return s->length;
     }
 
     const Marked& in_;

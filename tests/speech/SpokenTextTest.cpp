@@ -42,6 +42,8 @@ TEST(SpokenText, BusPhrasesAndNameEndingsAreReadAsAnAnnouncerSaysThem) {
         {u"十中八九", u"十中八九"},  // not a school
         {u"港南町2丁目", u"港南チョウニチョウメ"},
         {u"港北町中央", u"港北チョウ中央"},
+        {u"港南町一丁目", u"港南チョウ一丁目"},
+        {u"港南町一中前", u"港南チョウイッチュウマエ"},
         {u"日の出町", u"日の出チョウ"},
         {u"東町ターミナル", u"ヒガシマチターミナル"},
         {u"港北町", u"港北チョウ"},  // 北町 inside a longer name is not the direction
