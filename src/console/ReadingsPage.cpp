@@ -8,7 +8,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -35,8 +34,8 @@ QString readingHint() {
 
 QString wordsHint() {
     return QStringLiteral(
-               "ここにあることばは、どの放送でもこの読みで言われます(停留所名にも、案内の文にも。"
-               "長いことばが先です)。読みはひらがなかカタカナで %1 文字まで、ことばは %2 件までです。")
+               "ここにあることばは、停留所名にも案内の文にも、どの放送でもこの読みで言われます"
+               "(長いことばが先)。読みはひらがなかカタカナで %1 文字まで、%L2 件までです。")
         .arg(speech::kMaxWordReadingLength)
         .arg(speech::kMaxUserWords);
 }
@@ -100,8 +99,9 @@ ReadingsPage::ReadingsPage(QWidget* parent)
     split->setChildrenCollapsible(false);
     split->addWidget(stops);
     split->addWidget(wordsPane());
-    split->setStretchFactor(0, 3);
+    split->setStretchFactor(0, 2);
     split->setStretchFactor(1, 1);
+    stops->setMinimumHeight(stops->minimumSizeHint().height());
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split, 1);
     layout->addWidget(message_);
@@ -143,6 +143,7 @@ QWidget* ReadingsPage::wordsPane() {
     words_->setUniformRowHeights(true);
     words_->setSelectionMode(QAbstractItemView::SingleSelection);
     words_->header()->setStretchLastSection(true);
+    words_->setMinimumHeight(words_->fontMetrics().height() * 6);  // the header and four words
     wordWritten_->setObjectName(QStringLiteral("wordWritten"));
     wordWritten_->setPlaceholderText(QStringLiteral("ことば (例: 祝津)"));
     wordWritten_->setMaxLength(speech::kMaxWordLength);
@@ -157,24 +158,20 @@ QWidget* ReadingsPage::wordsPane() {
     wordRemove_->setToolTip(QStringLiteral("選んだことばを消します"));
     wordListen_->setObjectName(QStringLiteral("wordListen"));
     wordListen_->setToolTip(QStringLiteral("書いた読みでことばを読み上げます"));
-    auto* hint = new QLabel(wordsHint(), box);
-    hint->setObjectName(QStringLiteral("wordsHint"));
-    hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    // What the list does is said where the mouse rests: the page has no room for another paragraph.
+    box->setToolTip(wordsHint());
+    words_->setToolTip(wordsHint());
 
-    auto* fields = new QGridLayout;
-    fields->addWidget(new QLabel(QStringLiteral("ことば:"), box), 0, 0);
-    fields->addWidget(wordWritten_, 0, 1);
-    fields->addWidget(new QLabel(QStringLiteral("読み:"), box), 1, 0);
-    fields->addWidget(wordReading_, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {wordAdd_, wordChange_, wordRemove_, wordListen_}) buttons->addWidget(b);
-    buttons->addStretch(1);
+    // One row of fields and buttons, so the list keeps the room.
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("ことば:"), box));
+    row->addWidget(wordWritten_, 2);
+    row->addWidget(new QLabel(QStringLiteral("読み:"), box));
+    row->addWidget(wordReading_, 3);
+    for (QPushButton* b : {wordAdd_, wordChange_, wordRemove_, wordListen_}) row->addWidget(b);
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(words_, 1);
-    layout->addLayout(fields);
-    layout->addLayout(buttons);
-    layout->addWidget(hint);
+    layout->addLayout(row);
 
     connect(words_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item) {

@@ -154,7 +154,7 @@ QString WordList::add(const QString& written, const QString& reading) {
     if (find(next, w))
         return QStringLiteral("「%1」はもうあります。読みを直すには、選んで「変更」を押してください。").arg(w);
     if (int(next.size()) >= kMaxUserWords)
-        return QStringLiteral("ことばは %1 件までです。使わないことばを削除してください。").arg(kMaxUserWords);
+        return QStringLiteral("ことばは %L1 件までです。使わないことばを削除してください。").arg(kMaxUserWords);
     next.push_back({w, r});
     return store(std::move(next));
 }

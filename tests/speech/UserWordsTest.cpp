@@ -79,7 +79,7 @@ TEST(UserWords, TheListHasALimitThatIsSaid) {
     settings.set(kUserWords, encodeWords(full));
     WordList list(settings);
     ASSERT_EQ(list.words()->size(), size_t(kMaxUserWords));
-    EXPECT_TRUE(list.add(q(u"もう一つ"), q(u"もうひとつ")).contains(q(u"%1 件まで").arg(kMaxUserWords)));
+    EXPECT_TRUE(list.add(q(u"もう一つ"), q(u"もうひとつ")).contains(q(u"%L1 件まで").arg(kMaxUserWords)));
     // A hand-made list longer than the limit reads up to it.
     full.push_back({q(u"余り"), q(u"あまり")});
     EXPECT_EQ(decodeWords(encodeWords(full)).size(), size_t(kMaxUserWords));
