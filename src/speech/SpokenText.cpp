@@ -203,11 +203,18 @@ private:
     }
     // A common word that ends where the phrase being read ends keeps the dictionary's reading.
     bool kept(const QString& written) const {
-        for (const QString& w : keptWords())
-            if (w.size() > written.size() && w.endsWith(written) &&
-                QStringView(out_).endsWith(QStringView(w).first(w.size() - written.size())))
-                return true;
-        return false;
+        // For each phrase, what the kept words ending in it have before it.
+        static const QHash<QString, std::vector<QString>> before = [] {
+            QHash<QString, std::vector<QString>> h;
+            for (const TablePhrase& p : busPhrases())
+                for (const QString& w : keptWords())
+                    if (w.size() > p.written.size() && w.endsWith(p.written))
+                        h[p.written].push_back(w.first(w.size() - p.written.size()));
+            return h;
+        }();
+        const auto it = before.constFind(written);
+        if (it == before.constEnd()) return false;
+        return std::any_of(it->begin(), it->end(), [this](const QString& b) { return out_.endsWith(b); });
     }
 
     qsizetype phrase(qsizetype i) {
