@@ -21,8 +21,8 @@ const std::vector<TablePhrase>& busPhrases() {
             {s(u"ない方"), s(u"ナイカタ"), After::Anything, Before::Particle},
             {s(u"な方"), s(u"ナカタ"), After::Anything, Before::Particle},
             // A destination: 札幌駅行き, 室蘭行.
-            {s(u"行き"), s(u"ユキ"), After::Name},
-            {s(u"行"), s(u"ユキ"), After::Name, Before::NameEnd},
+            {s(u"行き"), s(u"ユキ"), After::Word},
+            {s(u"行"), s(u"ユキ"), After::Word, Before::NameEnd},
             // The front of a place: 市役所前, 一中前 (ゼン only in the words kept below).
             {s(u"前"), s(u"マエ"), After::Name, Before::NameEnd, 2},
             // A town's quarter: 中央町, 港北町 (まち in the words kept below and after a direction).
@@ -171,6 +171,12 @@ const std::vector<QString>& keptWords() {
         s(u"仲町"),
         // 橋 read きょう, and 大橋 おおはし
         s(u"歩道橋"),
+        s(u"鉄道橋"),
+        s(u"道路橋"),
+        s(u"人道橋"),
+        s(u"連絡橋"),
+        s(u"可動橋"),
+        s(u"架道橋"),
         s(u"跨線橋"),
         s(u"跨道橋"),
         s(u"陸橋"),

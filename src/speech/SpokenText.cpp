@@ -158,6 +158,7 @@ private:
         case After::Name: return !p.isNull() && isNameChar(p);
         case After::NameStart: return p.isNull() || !(isKanji(p) || isKatakana(p));
         case After::KanjiName: return isKanji(p) && !isKanjiNumeral(p);
+        case After::Word: return isKanji(p) || isKatakana(p) || isClosing(p);
         }
         return false;
     }

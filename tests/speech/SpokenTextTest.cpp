@@ -56,6 +56,7 @@ TEST(SpokenText, BusPhrasesAndNameEndingsAreReadAsAnAnnouncerSaysThem) {
         {u"大橋", u"大橋"},
         {u"新大橋", u"新大橋"},
         {u"歩道橋", u"歩道橋"},
+        {u"鉄道橋", u"鉄道橋"},
         {u"橋本", u"橋本"},
         {u"千代の台団地", u"千代ノダイ団地"},
         {u"桜ヶ丘", u"桜ガ丘"},

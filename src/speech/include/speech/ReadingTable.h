@@ -17,6 +17,7 @@ enum class After {
     Name,       // right after a name: a kanji, katakana, digit, Latin letter or a closing bracket
     NameStart,  // where a name begins: no kanji or katakana right before it
     KanjiName,  // right after a kanji that is not a numeral (桜ヶ丘, not 三ヶ月)
+    Word,       // right after a kanji, katakana or closing bracket: not a number (2行 is ぎょう)
 };
 enum class Before {
     Anything,
