@@ -28,6 +28,7 @@
 #include "sound/SoundSystem.h"
 #include "speech/SpeechVoices.h"
 #include "speech/SynthesisCache.h"
+#include "speech/UserWords.h"
 #include "ui/Dialogs.h"
 #include "ui/WindowLock.h"
 #include "ui/WindowPlace.h"
@@ -194,14 +195,20 @@ std::unique_ptr<speech::SpeechEngine> AppRoot::createSpeech() {
             announce::SynthesizedSpeech::Options o;
             o.channel = sound::SoundSystem::speechChannel();
             o.cache = std::make_shared<speech::SynthesisCache>();
+            o.userWords = words;
             auto engine = std::make_unique<announce::SynthesizedSpeech>(std::move(sink), synthesizer, o);
             connect(engine.get(), &announce::SynthesizedSpeech::unavailable, this, onFail);
             return engine;
         };
     };
     auto voices = std::make_unique<speech::SpeechVoices>();
+    // The user's words of the page 「読み」 are read anew for every Japanese line.
+    const Words words = [source = readings_->words().source()] {
+        const std::shared_ptr<const std::vector<speech::Phrase>> now = source();
+        return now ? *now : std::vector<speech::Phrase>{};
+    };
     voices->add(QStringLiteral("ja"),
-                std::make_unique<announce::LazySpeech>(engineOf(japaneseSynthesizer(), failed), failed));
+                std::make_unique<announce::LazySpeech>(engineOf(japaneseSynthesizer(), failed, words), failed));
     // A voice of another language that cannot start leaves that language unsaid, the Japanese as it is.
     const auto logged = [](const QString& error) { qWarning("%s", qUtf8Printable(error)); };
     const auto espeak = [](QString voice, QString language) -> announce::SynthesizedSpeech::Factory {

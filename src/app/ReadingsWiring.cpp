@@ -8,10 +8,12 @@
 #include "console/ReadingsController.h"
 #include "console/ReadingsPage.h"
 #include "console/RouteLibraryController.h"
+#include "console/WordsController.h"
 #include "route/FareTable.h"
 #include "route/RouteController.h"
 #include "settings/SettingsRecord.h"
 #include "speech/SpeechEngine.h"
+#include "speech/UserWords.h"
 
 #include <QFileInfo>
 
@@ -58,7 +60,10 @@ ReadingsWiring::ReadingsWiring(base::UserSettings& settings, ConsoleWiring& cons
         const speech::SpeechEngine* e = tape.engine();
         return e && e->speaking();
     };
+    auto speak = voice.speak;
     controller_ = std::make_unique<console::ReadingsController>(*page_, std::move(libraryRoot), std::move(voice));
+    words_ = std::make_unique<speech::WordList>(settings);
+    wordsController_ = std::make_unique<console::WordsController>(*page_, *words_, std::move(speak));
     controller_->preferredFeed = settings.get(console::ConsoleSettings::kReadingsFeed);
     controller_->boardRoute = [&route, &options, &fares] {
         console::BoardRoute b;

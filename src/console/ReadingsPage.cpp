@@ -4,9 +4,11 @@
 
 #include "console/ReadingListModel.h"
 #include "gtfs/Readings.h"
+#include "speech/UserWords.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -14,7 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSplitter>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace fb::console {
@@ -28,12 +32,25 @@ QString readingHint() {
         .arg(gtfs::kMaxReadingLength);
 }
 
+QString wordsHint() {
+    return QStringLiteral(
+               "ここにあることばは、停留所名にも案内の文にも、どの放送でもこの読みで言われます"
+               "(長いことばが先)。読みはひらがなかカタカナで %1 文字まで、%L2 件までです。")
+        .arg(speech::kMaxWordReadingLength)
+        .arg(speech::kMaxUserWords);
+}
+
 // Viewing, the tree's tabbing and the delegate stay Qt's; only the reading column is editable.
 ReadingsPage::ReadingsPage(QWidget* parent)
     : QWidget(parent), model_(new ReadingListModel(this)), feeds_(new QComboBox(this)), filter_(new QLineEdit(this)),
       list_(new QTreeView(this)), revert_(new QPushButton(QStringLiteral("元に戻す"), this)),
       listen_(new QPushButton(QStringLiteral("試聴"), this)), hint_(new QLabel(readingHint(), this)),
-      message_(new QLabel(this)), flags_(new QLabel(this)) {
+      message_(new QLabel(this)), flags_(new QLabel(this)), words_(new QTreeWidget(this)),
+      wordWritten_(new QLineEdit(this)), wordReading_(new QLineEdit(this)),
+      wordAdd_(new QPushButton(QStringLiteral("追加"), this)),
+      wordChange_(new QPushButton(QStringLiteral("変更"), this)),
+      wordRemove_(new QPushButton(QStringLiteral("削除"), this)),
+      wordListen_(new QPushButton(QStringLiteral("試聴"), this)) {
     setObjectName(QStringLiteral("ReadingsPage"));
     feeds_->setObjectName(QStringLiteral("readingFeed"));
     feeds_->setToolTip(QStringLiteral("読みを見るフィード"));
@@ -69,15 +86,27 @@ ReadingsPage::ReadingsPage(QWidget* parent)
     buttons->addWidget(revert_);
     buttons->addWidget(listen_);
     buttons->addStretch(1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(flags_);
-    layout->addWidget(list_, 1);
-    QLabel* none = addNoMatchLine(this, filter_, model_, QStringLiteral("停留所"));
+    auto* stops = new QWidget(this);
+    auto* stopsLayout = new QVBoxLayout(stops);
+    stopsLayout->setContentsMargins(0, 0, 0, 0);
+    stopsLayout->addLayout(top);
+    stopsLayout->addWidget(flags_);
+    stopsLayout->addWidget(list_, 1);
+    QLabel* none = addNoMatchLine(stops, filter_, model_, QStringLiteral("停留所"));
     none->setObjectName(QStringLiteral("readingFilterEmpty"));
-    layout->addWidget(none);
-    layout->addLayout(buttons);
-    layout->addWidget(hint_);
+    stopsLayout->addWidget(none);
+    stopsLayout->addLayout(buttons);
+    stopsLayout->addWidget(hint_);
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->setObjectName(QStringLiteral("readingSplit"));
+    split->setChildrenCollapsible(false);
+    split->addWidget(stops);
+    split->addWidget(wordsPane());
+    split->setStretchFactor(0, 2);
+    split->setStretchFactor(1, 1);
+    stops->setMinimumHeight(stops->minimumSizeHint().height());
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(split, 1);
     layout->addWidget(message_);
 
     connect(feeds_, &QComboBox::activated, this, [this](int index) {
@@ -106,6 +135,123 @@ ReadingsPage::ReadingsPage(QWidget* parent)
     auto* edit = new QShortcut(QKeySequence(Qt::Key_F2), this, [this] { editHighlighted(); });
     edit->setContext(Qt::WindowShortcut);
     updateButtons();
+}
+
+QWidget* ReadingsPage::wordsPane() {
+    auto* box = new QGroupBox(QStringLiteral("ことば"), this);
+    box->setObjectName(QStringLiteral("wordsBox"));
+    words_->setObjectName(QStringLiteral("wordList"));
+    words_->setHeaderLabels({QStringLiteral("ことば"), QStringLiteral("読み")});
+    words_->setRootIsDecorated(false);
+    words_->setUniformRowHeights(true);
+    words_->setSelectionMode(QAbstractItemView::SingleSelection);
+    words_->header()->setStretchLastSection(true);
+    words_->setMinimumHeight(words_->fontMetrics().height() * 6);  // the header and four words
+    wordWritten_->setObjectName(QStringLiteral("wordWritten"));
+    wordWritten_->setPlaceholderText(QStringLiteral("ことば (例: 祝津)"));
+    wordWritten_->setMaxLength(speech::kMaxWordLength);
+    wordReading_->setObjectName(QStringLiteral("wordReading"));
+    wordReading_->setPlaceholderText(QStringLiteral("読み (例: しゅくづ)"));
+    wordReading_->setMaxLength(speech::kMaxWordReadingLength);
+    wordAdd_->setObjectName(QStringLiteral("wordAdd"));
+    wordAdd_->setToolTip(QStringLiteral("書いたことばと読みを加えます"));
+    wordChange_->setObjectName(QStringLiteral("wordChange"));
+    wordChange_->setToolTip(QStringLiteral("選んだことばを、書いたことばと読みに変えます"));
+    wordRemove_->setObjectName(QStringLiteral("wordRemove"));
+    wordRemove_->setToolTip(QStringLiteral("選んだことばを消します"));
+    wordListen_->setObjectName(QStringLiteral("wordListen"));
+    wordListen_->setToolTip(QStringLiteral("書いた読みでことばを読み上げます"));
+    // What the list does is said where the mouse rests: the page has no room for another paragraph.
+    box->setToolTip(wordsHint());
+    words_->setToolTip(wordsHint());
+
+    // One row of fields and buttons, so the list keeps the room.
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("ことば:"), box));
+    row->addWidget(wordWritten_, 2);
+    row->addWidget(new QLabel(QStringLiteral("読み:"), box));
+    row->addWidget(wordReading_, 3);
+    for (QPushButton* b : {wordAdd_, wordChange_, wordRemove_, wordListen_}) row->addWidget(b);
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(words_, 1);
+    layout->addLayout(row);
+
+    connect(words_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item) {
+            wordWritten_->setText(item->text(0));
+            wordReading_->setText(item->text(1));
+        }
+        updateWordButtons();
+    });
+    connect(wordWritten_, &QLineEdit::textChanged, this, &ReadingsPage::updateWordButtons);
+    connect(wordReading_, &QLineEdit::textChanged, this, &ReadingsPage::updateWordButtons);
+    connect(wordAdd_, &QPushButton::clicked, this, [this] {
+        const speech::Phrase t = typedWord();
+        emit wordAddRequested(t.written, t.reading);
+    });
+    connect(wordReading_, &QLineEdit::returnPressed, this, [this] {
+        const speech::Phrase t = typedWord(), h = highlightedWord();
+        if (!h.written.isEmpty() && h.written == t.written)
+            emit wordChangeRequested(h.written, t.written, t.reading);
+        else
+            emit wordAddRequested(t.written, t.reading);
+    });
+    connect(wordChange_, &QPushButton::clicked, this, [this] {
+        const speech::Phrase t = typedWord(), h = highlightedWord();
+        if (!h.written.isEmpty()) emit wordChangeRequested(h.written, t.written, t.reading);
+    });
+    connect(wordRemove_, &QPushButton::clicked, this, [this] {
+        if (const speech::Phrase h = highlightedWord(); !h.written.isEmpty()) emit wordRemoveRequested(h.written);
+    });
+    connect(wordListen_, &QPushButton::clicked, this, [this] {
+        const speech::Phrase t = typedWord();
+        emit wordListenRequested(t.written, t.reading);
+    });
+    updateWordButtons();
+    return box;
+}
+
+void ReadingsPage::setWords(const std::vector<speech::Phrase>& words) {
+    const QString keep = highlightedWord().written;
+    const QSignalBlocker quiet(words_);
+    words_->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const speech::Phrase& p : words) items << new QTreeWidgetItem(QStringList{p.written, p.reading});
+    words_->addTopLevelItems(items);
+    words_->resizeColumnToContents(0);
+    highlightWord(keep);
+}
+
+speech::Phrase ReadingsPage::highlightedWord() const {
+    const QTreeWidgetItem* item = words_->currentItem();
+    return item ? speech::Phrase{item->text(0), item->text(1)} : speech::Phrase{};
+}
+
+void ReadingsPage::highlightWord(const QString& written) {
+    QTreeWidgetItem* found = nullptr;
+    for (int i = 0; i < words_->topLevelItemCount() && !written.isEmpty(); ++i)
+        if (words_->topLevelItem(i)->text(0) == written) found = words_->topLevelItem(i);
+    words_->setCurrentItem(found);
+    if (found) {
+        words_->scrollToItem(found);
+        wordWritten_->setText(found->text(0));
+        wordReading_->setText(found->text(1));
+    }
+    updateWordButtons();
+}
+
+speech::Phrase ReadingsPage::typedWord() const {
+    return {wordWritten_->text().trimmed(), wordReading_->text().trimmed()};
+}
+
+void ReadingsPage::updateWordButtons() {
+    const speech::Phrase t = typedWord();
+    const bool typed = !t.written.isEmpty() && !t.reading.isEmpty();
+    const bool highlighted = words_->currentItem() != nullptr;
+    wordAdd_->setEnabled(typed);
+    wordChange_->setEnabled(typed && highlighted);
+    wordRemove_->setEnabled(highlighted);
+    wordListen_->setEnabled(!t.written.isEmpty() || !t.reading.isEmpty());
 }
 
 void ReadingsPage::setFeeds(const std::vector<library::LibraryFeed>& feeds, const QString& current) {

@@ -18,6 +18,7 @@
 #include "library/RouteLibrary.h"
 #include "panel/ControlPanel.h"
 #include "panel/PanelDoor.h"
+#include "speech/UserWords.h"
 #include "ui/Dialogs.h"
 #include "views/SettingsStore.h"
 
@@ -215,6 +216,34 @@ TEST_F(ReadingsInProgram, ListeningSpeaksThroughTheTapesEngineAndThePanelsStopCu
     listen->click();
     EXPECT_FALSE(root.tape().engine()->speaking());
     quit(root);
+}
+
+TEST_F(ReadingsInProgram, TheUsersWordsAreKeptAcrossARestartAndHeardThroughTheTapesEngine) {
+    speech::UserWordsSource voice;
+    {
+        app::AppRoot root;
+        start(root);
+        voice = root.readings().words().source();
+        console::ReadingsPage& page = root.readings().page();
+        page.findChild<QLineEdit*>(QStringLiteral("wordWritten"))->setText(QStringLiteral("祝津"));
+        page.findChild<QLineEdit*>(QStringLiteral("wordReading"))->setText(QStringLiteral("しゅくづ"));
+        page.findChild<QAbstractButton*>(QStringLiteral("wordAdd"))->click();
+        EXPECT_EQ(speech::spokenForm(QStringLiteral("祝津町2丁目"), *voice()),
+                  QStringLiteral("シュクヅチョウニチョウメ"));
+        if (root.tape().engine()) {
+            page.findChild<QAbstractButton*>(QStringLiteral("wordListen"))->click();
+            EXPECT_TRUE(root.tape().engine()->speaking());
+            root.tape().engine()->cut();
+        }
+        quit(root);
+    }
+    // The voice that asked keeps the words it was given after the program's list is gone.
+    EXPECT_EQ(voice()->size(), 1u);
+    app::AppRoot again;
+    start(again);
+    EXPECT_EQ(*again.readings().words().words(),
+              (std::vector<speech::Phrase>{{QStringLiteral("祝津"), QStringLiteral("しゅくづ")}}));
+    quit(again);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // the dictionary of the speech for stops without one, 「試聴」 through the tape's speech engine (■
 // on the panel stops it too), the feed shown kept in the console's settings, and no reading
 // changed while an import may replace the feed's folder (nor an import started while one is).
+// It holds the program's list of the user's words 「ことば」 (words()): the voices ask it through
+// words().source() and give every text to speech::spokenForm with what it gives.
 
 #include "base/UserSettings.h"
 
@@ -14,7 +16,12 @@
 namespace fb::console {
 class ReadingsController;
 class ReadingsPage;
+class WordsController;
 }  // namespace fb::console
+
+namespace fb::speech {
+class WordList;
+}  // namespace fb::speech
 
 namespace fb::announce {
 class AnnouncementTape;
@@ -47,11 +54,15 @@ public:
 
     console::ReadingsPage& page() { return *page_; }
     console::ReadingsController& controller() { return *controller_; }
+    // The user's words, kept per user; source() hands them to a voice on any thread.
+    speech::WordList& words() { return *words_; }
 
 private:
     ConsoleWiring& console_;
     console::ReadingsPage* page_;  // in the console, which shows it
     std::unique_ptr<console::ReadingsController> controller_;
+    std::unique_ptr<speech::WordList> words_;
+    std::unique_ptr<console::WordsController> wordsController_;
 };
 
 }  // namespace fb::app
