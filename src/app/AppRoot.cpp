@@ -183,9 +183,10 @@ std::unique_ptr<speech::SpeechEngine> AppRoot::createSpeech() {
     // Each engine is made by its first announcement (or a little after a route is set), and its
     // synthesizer on a speech worker at its first need, so that a start loads no voice. All of them
     // play on the one speech channel: the voices say one line at a time.
-    auto engineOf = [this](announce::SynthesizedSpeech::Factory synthesizer,
-                           std::function<void(const QString&)> onFail) {
-        return [this, synthesizer, onFail](QString*) -> std::unique_ptr<speech::SpeechEngine> {
+    using Words = std::function<std::vector<speech::Phrase>()>;
+    auto engineOf = [this](announce::SynthesizedSpeech::Factory synthesizer, std::function<void(const QString&)> onFail,
+                           Words words = {}) {
+        return [this, synthesizer, onFail, words](QString*) -> std::unique_ptr<speech::SpeechEngine> {
             announce::PcmSink sink;
             sink.playPcm = [this](const QString& ch, std::vector<float> samples, int rate, int channels) {
                 sound_->playPcm(ch, std::move(samples), rate, channels);

@@ -3,12 +3,14 @@
 
 #include "announce/AnnouncementTape.h"
 #include "announce/EspeakSynthesizer.h"
+#include "app/ReadingsWiring.h"
 #include "panel/PanelControl.h"
 #include "panel/PanelDoor.h"
 #include "sound/SoundSystem.h"
 #include "speech/SpeechVoices.h"
 #include "speech/SpokenText.h"
 #include "speech/SynthesisCache.h"
+#include "speech/UserWords.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -72,6 +74,38 @@ TEST_F(SpeechInProgram, ACachedForwardPlaysItsLineFromTheCache) {
     EXPECT_GT(played, 0u);
     EXPECT_LE(played, static_cast<std::uint64_t>(root.sound().outputRate()) / 5);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !root.tape().announcing(); }, 2000));
+    quit(root);
+}
+
+// A word of the user's list 「ことば」 is heard in every line that has it: the lines made ahead are
+// made from the text with the user's reading.
+TEST_F(SpeechInProgram, TheUsersWordsReachTheVoice) {
+    QString why;
+    const std::shared_ptr<announce::EspeakSynthesizer> voice = announce::EspeakSynthesizer::japanese(&why);
+    if (!voice) GTEST_SKIP() << why.toStdString();
+    QDir(speech::SynthesisCache::defaultFolder()).removeRecursively();
+    AppRoot root;
+    start(root);
+    ASSERT_EQ(root.readings().words().add(QStringLiteral("本町"), QStringLiteral("もとまち")), QString());
+    root.settings().FareDataDir = QStringLiteral(FB_BINARY_DIR "/samples");
+    root.settings().AnnounceDataDir = root.settings().FareDataDir;
+    ASSERT_TRUE(root.door().enterRoute(QStringLiteral("35"), QStringLiteral("1")));
+    int row = 0;
+    for (int r = 1; r <= root.tape().GetTapeCount() && !row; ++r)
+        if (root.tape().GetTapeText(r).contains(QStringLiteral("本町"))) row = r;
+    ASSERT_GT(row, 0);
+    const QString text = root.tape().GetTapeText(row);
+    const std::vector<speech::Phrase> words{{QStringLiteral("本町"), QStringLiteral("もとまち")}};
+    ASSERT_NE(speech::spokenForm(text, words), speech::spokenForm(text));
+    speech::SynthesisCache cache;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return cache.contains(speech::SynthesisCache::keyOf(voice->identity(), speech::VoiceTuning{},
+                                                                speech::spokenForm(text, words)));
+        },
+        60000));
+    EXPECT_FALSE(cache.contains(
+        speech::SynthesisCache::keyOf(voice->identity(), speech::VoiceTuning{}, speech::spokenForm(text))));
     quit(root);
 }
 
