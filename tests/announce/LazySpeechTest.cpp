@@ -105,7 +105,8 @@ TEST(LazySpeech, LinesToPrepareMakeTheEngineALittleLater) {
             QElapsedTimer t;
             t.start();
             ASSERT_TRUE(QTest::qWaitFor([&] { return lazy.made(); }, 10000));
-            EXPECT_GE(t.elapsed(), LazySpeech::kPrepareDelayMs - 50);
+            // Later, not at once (a coarse timer may fire up to 5 % early).
+            EXPECT_GE(t.elapsed(), LazySpeech::kPrepareDelayMs * 9 / 10);
         }
         ASSERT_NE(real, nullptr);
         ASSERT_EQ(real->prepared.size(), 1u);

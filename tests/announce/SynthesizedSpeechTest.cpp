@@ -136,7 +136,9 @@ struct FakeSink {
     }
 };
 
-QString play(const QString& text) { return QStringLiteral("play %1").arg(text.size()); }
+// What the voice is given for a Japanese text, and so what the fake synthesizer sees and makes.
+QString spoken(const QString& text) { return speech::spokenForm(text); }
+QString play(const QString& text) { return QStringLiteral("play %1").arg(spoken(text).size()); }
 
 Utterance ja(const QString& text) { return Utterance{text, QStringLiteral("ja"), {}}; }
 
@@ -207,15 +209,15 @@ TEST_F(Synthesized, SaysItsQueueInOrderAndTellsTheEndOfEach) {
 TEST_F(Synthesized, CutEndsEverythingAtOnceWhileMadeOrPlayed) {
     QSignalSpy finished(engine.get(), &SpeechEngine::finished);
     QSignalSpy idle(engine.get(), &SpeechEngine::idle);
-    synth->hold(kA);
+    synth->hold(spoken(kA));
     const Id a = engine->say(ja(kA));
     const Id b = engine->say(ja(kB));
-    ASSERT_TRUE(waitFor([&] { return synth->begun().contains(kA); }));
+    ASSERT_TRUE(waitFor([&] { return synth->begun().contains(spoken(kA)); }));
     engine->cut();
     EXPECT_FALSE(engine->speaking());
     EXPECT_EQ(ids(finished), (std::vector<Id>{a, b}));
     EXPECT_EQ(idle.count(), 1);
-    ASSERT_TRUE(waitFor([&] { return synth->cancelled().contains(kA); }));
+    ASSERT_TRUE(waitFor([&] { return synth->cancelled().contains(spoken(kA)); }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(fake.log.isEmpty());
 
@@ -229,7 +231,7 @@ TEST_F(Synthesized, CutEndsEverythingAtOnceWhileMadeOrPlayed) {
     EXPECT_EQ(idle.count(), 2);
     EXPECT_FALSE(engine->speaking());
     // A line made after a cut is said from its start.
-    synth->letGo(kA);
+    synth->letGo(spoken(kA));
     engine->say(ja(kA));
     ASSERT_TRUE(waitFor([&] { return fake.log.size() == 3; }));
     EXPECT_EQ(fake.log.last(), play(kA));
@@ -280,14 +282,14 @@ TEST_F(Synthesized, ASaidLineIsKeptAndSaidAgainFromTheCache) {
     ASSERT_TRUE(waitFor([&] { return fake.log.size() == 1; }));
     endPlay();
     ASSERT_TRUE(waitFor([&] { return !engine->speaking(); }));
-    const QByteArray key = speech::SynthesisCache::keyOf(synth->identity(), speech::VoiceTuning{}, kB);
+    const QByteArray key = speech::SynthesisCache::keyOf(synth->identity(), speech::VoiceTuning{}, spoken(kB));
     ASSERT_TRUE(cache->contains(key));
 
     make();  // a restart
     engine->say(ja(kB));
     ASSERT_TRUE(waitFor([&] { return fake.log.size() == 2; }));
     EXPECT_EQ(fake.log, (QStringList{play(kB), play(kB)}));
-    EXPECT_EQ(synth->made(), QStringList{kB});
+    EXPECT_EQ(synth->made(), QStringList{spoken(kB)});
     endPlay();
     ASSERT_TRUE(waitFor([&] { return !engine->speaking(); }));
 
@@ -300,7 +302,7 @@ TEST_F(Synthesized, ASaidLineIsKeptAndSaidAgainFromTheCache) {
     engine->say(ja(kB));
     ASSERT_TRUE(waitFor([&] { return fake.log.size() == 3; }));
     EXPECT_EQ(fake.log.last(), play(kB));
-    EXPECT_EQ(synth->made(), (QStringList{kB, kB}));
+    EXPECT_EQ(synth->made(), (QStringList{spoken(kB), spoken(kB)}));
     EXPECT_TRUE(cache->find(key)) << "made again and kept";
     endPlay();
     ASSERT_TRUE(waitFor([&] { return !engine->speaking(); }));
@@ -308,7 +310,7 @@ TEST_F(Synthesized, ASaidLineIsKeptAndSaidAgainFromTheCache) {
     engine->setVoiceSettings(VoiceSettings{250, 50, 100});
     engine->say(ja(kB));
     ASSERT_TRUE(waitFor([&] { return fake.log.size() == 4; }));
-    EXPECT_EQ(synth->made(), (QStringList{kB, kB, kB}));
+    EXPECT_EQ(synth->made(), (QStringList{spoken(kB), spoken(kB), spoken(kB)}));
     EXPECT_EQ(synth->tunings().back(), (VoiceSettings{250, 50, 100}));
 }
 
@@ -323,17 +325,19 @@ TEST_F(Synthesized, LinesAheadAreMadeInTheOrderAskedAndAgainAfterAMove) {
         engine->prepare(v);
     };
     QSignalSpy prepared(engine.get(), &SynthesizedSpeech::prepared);
-    synth->hold(lines[0]);
+    synth->hold(spoken(lines[0]));
     ask({1, 2, 3, 4, 5, 6});
     ASSERT_TRUE(waitFor([&] { return synth->begun().size() == 1; }));
     EXPECT_TRUE(engine->preparing());
     ask({4, 5, 6, 3, 2, 1});  // moved to row 4
-    synth->letGo(lines[0]);
+    synth->letGo(spoken(lines[0]));
     ASSERT_TRUE(waitFor([&] { return prepared.count() == 1; }));
     EXPECT_FALSE(engine->preparing());
-    EXPECT_EQ(synth->made(), (QStringList{lines[0], lines[3], lines[4], lines[5], lines[2], lines[1]}));
+    EXPECT_EQ(synth->made(), (QStringList{spoken(lines[0]), spoken(lines[3]), spoken(lines[4]), spoken(lines[5]),
+                                          spoken(lines[2]), spoken(lines[1])}));
     for (const QString& l : lines)
-        EXPECT_TRUE(cache->contains(speech::SynthesisCache::keyOf(synth->identity(), speech::VoiceTuning{}, l)));
+        EXPECT_TRUE(
+            cache->contains(speech::SynthesisCache::keyOf(synth->identity(), speech::VoiceTuning{}, spoken(l))));
 
     // All made: asking again makes nothing, and each is said from the cache.
     ask({2, 1, 3});
@@ -347,7 +351,7 @@ TEST_F(Synthesized, LinesAheadAreMadeInTheOrderAskedAndAgainAfterAMove) {
     endPlay();
     engine->setVoiceSettings(VoiceSettings{200, 60, 100});
     ASSERT_TRUE(waitFor([&] { return prepared.count() == 3; }));
-    EXPECT_EQ(synth->made().mid(6), (QStringList{lines[1], lines[0], lines[2]}));
+    EXPECT_EQ(synth->made().mid(6), (QStringList{spoken(lines[1]), spoken(lines[0]), spoken(lines[2])}));
 }
 
 // A line said while others are made ahead: the one being made ahead gives way and is made again
@@ -357,31 +361,31 @@ TEST_F(Synthesized, ASaidLineGoesBeforeTheLinesAhead) {
     const QString l2 = QStringLiteral("二つ目の停留所です。");
     const QString l3 = QStringLiteral("三つ目の停留所です。");
     QSignalSpy prepared(engine.get(), &SynthesizedSpeech::prepared);
-    synth->hold(l1);
+    synth->hold(spoken(l1));
     engine->prepare({ja(l1), ja(l2), ja(l3)});
-    ASSERT_TRUE(waitFor([&] { return synth->begun() == QStringList{l1}; }));
+    ASSERT_TRUE(waitFor([&] { return synth->begun() == QStringList{spoken(l1)}; }));
     engine->say(ja(l3));
     ASSERT_TRUE(waitFor([&] { return fake.log.size() == 1; }));
     EXPECT_EQ(fake.log, QStringList{play(l3)});
-    ASSERT_TRUE(waitFor([&] { return synth->cancelled() == QStringList{l1}; }));
-    synth->letGo(l1);
+    ASSERT_TRUE(waitFor([&] { return synth->cancelled() == QStringList{spoken(l1)}; }));
+    synth->letGo(spoken(l1));
     ASSERT_TRUE(waitFor([&] { return prepared.count() == 1; }));
-    EXPECT_EQ(synth->made(), (QStringList{l3, l1, l2}));
+    EXPECT_EQ(synth->made(), (QStringList{spoken(l3), spoken(l1), spoken(l2)}));
     endPlay();
     ASSERT_TRUE(waitFor([&] { return !engine->speaking(); }));
 
     const QString l4 = QStringLiteral("四つ目の停留所です。");
-    synth->hold(l4);
+    synth->hold(spoken(l4));
     engine->prepare({ja(l4)});
-    ASSERT_TRUE(waitFor([&] { return synth->begun().contains(l4); }));
+    ASSERT_TRUE(waitFor([&] { return synth->begun().contains(spoken(l4)); }));
     engine->say(ja(l4));
     QCoreApplication::processEvents();
     EXPECT_TRUE(fake.log.size() == 1) << "waits for the line being made";
-    synth->letGo(l4);
+    synth->letGo(spoken(l4));
     ASSERT_TRUE(waitFor([&] { return fake.log.size() == 2; }));
     EXPECT_EQ(fake.log.last(), play(l4));
-    EXPECT_EQ(synth->begun().count(l4), 1) << "made once";
-    EXPECT_TRUE(synth->cancelled() == QStringList{l1});
+    EXPECT_EQ(synth->begun().count(spoken(l4)), 1) << "made once";
+    EXPECT_TRUE(synth->cancelled() == QStringList{spoken(l1)});
 }
 
 // A cache that takes no entry (its folder cannot be made): lines are still said, and the lines ahead
@@ -394,7 +398,7 @@ TEST_F(Synthesized, ACacheThatCannotBeWrittenOnlyKeepsNothing) {
     QSignalSpy prepared(engine.get(), &SynthesizedSpeech::prepared);
     engine->prepare({ja(kA), ja(kB), ja(kC)});
     ASSERT_TRUE(waitFor([&] { return prepared.count() == 1; }));
-    EXPECT_EQ(synth->made(), QStringList{kA});
+    EXPECT_EQ(synth->made(), QStringList{spoken(kA)});
     engine->say(ja(kB));
     ASSERT_TRUE(waitFor([&] { return fake.log.size() == 1; }));
     EXPECT_EQ(fake.log, QStringList{play(kB)});
@@ -408,7 +412,7 @@ TEST_F(Synthesized, WithoutACacheNothingIsMadeAhead) {
     engine->prepare({ja(kA), ja(kB)});
     engine->say(ja(kC));
     ASSERT_TRUE(waitFor([&] { return fake.log.size() == 1; }));
-    EXPECT_EQ(synth->begun(), QStringList{kC});
+    EXPECT_EQ(synth->begun(), QStringList{spoken(kC)});
     EXPECT_FALSE(engine->preparing());
 }
 
@@ -420,13 +424,13 @@ TEST_F(Synthesized, TheSynthesizerIsGivenTheSpokenForm) {
         Utterance u;
         QString given;
     } cases[] = {
-        {ja(QStringLiteral("次は、一中前です。")), QStringLiteral("次は、いっちゅうまえです。")},
+        {ja(QStringLiteral("次は、一中前です。")), QStringLiteral("次は、イッチュウマエです。")},
         {Utterance{QStringLiteral("次は、一中前です。"), QStringLiteral("ja-JP"), {}},
-         QStringLiteral("次は、いっちゅうまえです。")},
+         QStringLiteral("次は、イッチュウマエです。")},
         {Utterance{QStringLiteral("一中前"), QStringLiteral("ja"), QStringLiteral("イッチュウマエ")},
          QStringLiteral("イッチュウマエ")},
         {Utterance{QStringLiteral("Next, 一中前."), QStringLiteral("en"), {}}, QStringLiteral("Next, 一中前.")},
-        {Utterance{QStringLiteral("一中前"), QString(), {}}, QStringLiteral("いっちゅうまえ")},
+        {Utterance{QStringLiteral("一中前"), QString(), {}}, QStringLiteral("イッチュウマエ")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SynthesizedSpeech::synthesizerText(c.u, userWords, QStringLiteral("ja")), c.given)
@@ -439,7 +443,7 @@ TEST_F(Synthesized, TheSynthesizerIsGivenTheSpokenForm) {
     words = userWords;
     engine->say(ja(QStringLiteral("次は、一中前です。")));
     ASSERT_TRUE(waitFor([&] { return fake.log.size() == 1; }));
-    EXPECT_EQ(synth->begun(), QStringList{QStringLiteral("次は、いっちゅうまえです。")});
+    EXPECT_EQ(synth->begun(), QStringList{QStringLiteral("次は、イッチュウマエです。")});
 }
 
 // The voice dialog 「調整」 on this engine: its test says with the dialog's values, OK keeps them for
@@ -471,13 +475,13 @@ TEST_F(Synthesized, TheAdjustDialogTriesAndKeepsTheVoice) {
 
 // The engine goes away while a line is made and others wait ahead: it ends without hanging.
 TEST_F(Synthesized, GoesAwayWhileMaking) {
-    synth->hold(kA);
-    synth->hold(kB);
+    synth->hold(spoken(kA));
+    synth->hold(spoken(kB));
     engine->prepare({ja(kB), ja(kC)});
     engine->say(ja(kA));
-    ASSERT_TRUE(waitFor([&] { return synth->begun().contains(kA); }));
+    ASSERT_TRUE(waitFor([&] { return synth->begun().contains(spoken(kA)); }));
     engine.reset();
-    EXPECT_TRUE(synth->cancelled().contains(kA));
+    EXPECT_TRUE(synth->cancelled().contains(spoken(kA)));
 }
 
 }  // namespace
