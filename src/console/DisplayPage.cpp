@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace fb::console {
@@ -23,11 +24,31 @@ QLabel* note(const QString& text, QWidget* parent) {
     return l;
 }
 
+struct LanguageChoice {
+    const char* code;
+    const char* text;
+};
+// What each language's line begins with is part of its name here, so the switch says what it brings.
+constexpr LanguageChoice kLanguageChoices[] = {
+    {"ja", "日本語(次は)"},
+    {"en", "英語(Next)"},
+    {"ko", "韓国語(다음)"},
+    {"zh-Hans", "中国語 簡体字(下一站)"},
+    {"zh-Hant", "中国語 繁体字(下一站)"},
+};
+
 }  // namespace
+
+QStringList DisplayPage::languageCodes() {
+    QStringList out;
+    for (const LanguageChoice& c : kLanguageChoices) out << QString::fromLatin1(c.code);
+    return out;
+}
 
 DisplayPage::DisplayPage(QSize boardSize, QWidget* parent)
     : QWidget(parent), zoom_(new QButtonGroup(this)), fullScreen_(new QCheckBox(QStringLiteral("全画面 (F11)"), this)),
-      screens_(new QComboBox(this)), captions_(new QButtonGroup(this)) {
+      screens_(new QComboBox(this)), captions_(new QButtonGroup(this)), languageSeconds_(new QSpinBox(this)),
+      fontNotes_(note(QString(), this)) {
     setObjectName(QStringLiteral("DisplayPage"));
 
     auto* size = new QGroupBox(QStringLiteral("運賃表示器の大きさ"), this);
@@ -73,10 +94,42 @@ DisplayPage::DisplayPage(QSize boardSize, QWidget* parent)
                             "数だけ出します(使わない欄は空けます)。"),
              captions));
 
+    auto* languages = new QGroupBox(QStringLiteral("停留所名の言語"), this);
+    auto* languagesLayout = new QVBoxLayout(languages);
+    for (const LanguageChoice& c : kLanguageChoices) {
+        auto* b = new QCheckBox(QString::fromUtf8(c.text), languages);
+        b->setObjectName(QStringLiteral("language_%1").arg(QString::fromLatin1(c.code)));
+        // The board's own language is always shown.
+        if (QLatin1String(c.code) == QLatin1String("ja")) {
+            b->setChecked(true);
+            b->setEnabled(false);
+        }
+        languageBoxes_ << b;
+        languagesLayout->addWidget(b);
+        connect(b, &QCheckBox::toggled, this, [this] { emit languagesChosen(this->languages()); });
+    }
+    auto* secondsRow = new QFormLayout;
+    languageSeconds_->setObjectName(QStringLiteral("languageSeconds"));
+    languageSeconds_->setRange(kMinLanguageSeconds, kMaxLanguageSeconds);
+    languageSeconds_->setSuffix(QStringLiteral(" 秒"));
+    languageSeconds_->setValue(4);
+    secondsRow->addRow(QStringLiteral("一つの言語を出す時間:"), languageSeconds_);
+    languagesLayout->addLayout(secondsRow);
+    languagesLayout->addWidget(
+        note(QStringLiteral("次の停留所を、日本語のあと選んだ言語で順に出し、また日本語に戻ります。停留所が変わると"
+                            "日本語から出し直します。長い名前は一度流れ終わってから次の言語に移ります。取り込んだ路線"
+                            "でその言語の名前がない停留所では、その言語を飛ばします。"),
+             languages));
+    fontNotes_->setObjectName(QStringLiteral("languageFonts"));
+    fontNotes_->hide();
+    languagesLayout->addWidget(fontNotes_);
+    connect(languageSeconds_, &QSpinBox::valueChanged, this, [this](int v) { emit languageSecondsChosen(v); });
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(size);
     layout->addWidget(full);
     layout->addWidget(captions);
+    layout->addWidget(languages);
     layout->addStretch(1);
 
     fillScreens();
@@ -129,6 +182,34 @@ void DisplayPage::fillScreens() {
 void DisplayPage::showBoardingStops(bool stops) {
     if (QAbstractButton* b = captions_->button(stops ? 1 : 0)) b->setChecked(true);
 }
+
+void DisplayPage::showLanguages(const QStringList& languages) {
+    for (QCheckBox* b : languageBoxes_) {
+        const QString code = b->objectName().mid(QStringLiteral("language_").size());
+        if (code == QLatin1String("ja")) continue;
+        const QSignalBlocker quiet(b);
+        b->setChecked(languages.contains(code));
+    }
+}
+
+void DisplayPage::showLanguageSeconds(int seconds) {
+    const QSignalBlocker quiet(languageSeconds_);
+    languageSeconds_->setValue(seconds);
+}
+
+void DisplayPage::showFontNotes(const QStringList& notes) {
+    fontNotes_->setText(notes.join(QLatin1Char('\n')));
+    fontNotes_->setVisible(!notes.isEmpty());
+}
+
+QStringList DisplayPage::languages() const {
+    QStringList out;
+    for (QCheckBox* b : languageBoxes_)
+        if (b->isChecked()) out << b->objectName().mid(QStringLiteral("language_").size());
+    return out;
+}
+
+int DisplayPage::languageSeconds() const { return languageSeconds_->value(); }
 
 bool DisplayPage::boardingStops() const { return captions_->checkedId() == 1; }
 

@@ -1,12 +1,16 @@
 #include "controls/stopname/StopNameDisplay.h"
 
 #include "base/Cp932.h"
+#include "controls/stopname/LanguageFaces.h"
+#include "ui/Fonts.h"
 #include "ui/QtColour.h"
 
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -89,6 +93,7 @@ void PlainStopNameDisplay::SetChimei(const QString& text) {
     catchUp();
     clearCanvas();
     repaintShown();
+    nameScrolls_ = false;
     // The empty text leaves a running scroll going, over the blank canvas.
     if (text.isEmpty()) return;
 
@@ -115,6 +120,23 @@ void PlainStopNameDisplay::SetChimei(const QString& text) {
     if (l.scrolls) {
         scroll_.start(scrollKind(), *target_, clock_());
     }
+    nameScrolls_ = l.scrolls;
+    passesSeen_ = scroll_.passes();
+    scheduleTimer();
+}
+
+void PlainStopNameDisplay::showLaidOut(int width, int left, bool scrolls, const std::function<void(QImage&)>& draw) {
+    catchUp();
+    setCanvasLeftInternal(left);
+    const int w = std::max(width, kFrameWidth);
+    if (canvas_.width() != w) canvas_ = QImage(w, kCanvasHeight, QImage::Format_RGB32);
+    clearCanvas();
+    draw(canvas_);
+    repaintShown();
+    scroll_.requestStop();
+    if (scrolls) scroll_.start(scrollKind(), *target_, clock_());
+    nameScrolls_ = scrolls;
+    passesSeen_ = scroll_.passes();
     scheduleTimer();
 }
 
@@ -151,6 +173,10 @@ void PlainStopNameDisplay::runDueSteps() {
         emit pictureChanged();
     }
     scheduleTimer();
+    if (scroll_.passes() > passesSeen_) {
+        passesSeen_ = scroll_.passes();
+        emit passEnded();
+    }
 }
 
 // Steps that move the canvas by less than a pixel change nothing on the screen; the timer sleeps
@@ -356,6 +382,64 @@ void StopNameDisplay::DrawTsugiwa() {
     g.setTop(0);
     g.setBold(false);
     repaintShown();
+}
+
+namespace {
+
+// Longest line drawn in another language, in characters (as the Japanese is cut at its bytes).
+constexpr qsizetype kMaxLineChars = kMaxNameBytes / 2;
+
+// text as dots, one pixel a dot, 18 rows, as wide as the text runs.
+QImage dotsOf(const QString& text, const LanguageFace& face, bool bold) {
+    QFont font;
+    if (familyInstalled(face.family)) {
+        font = QFont(face.family);
+    } else {
+        // What is missing was said once; the Japanese family draws what it has.
+        font = ui::fontFor(QString::fromUtf8(ui::kFaceGothic), face.pixelSize);
+    }
+    font.setPixelSize(face.pixelSize);
+    font.setBold(bold);
+    // A character the family lacks comes from another rather than not at all; never smoothed.
+    font.setStyleStrategy(QFont::NoAntialias);
+    const QFontMetrics fm(font);
+    const int width = std::clamp(fm.horizontalAdvance(text), 1, static_cast<int>(kMaxLineChars) * kGlyphBox * 2);
+    QImage img(width, kGlyphBox, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(0, face.top + fm.ascent(), text);
+    return img;
+}
+
+}  // namespace
+
+void StopNameDisplay::showInLanguage(const QString& language, const QString& name, bool prefix) {
+    const LanguageFace* face = languageFace(language);
+    if (!face) {
+        SetChimei(name);
+        return;
+    }
+    if (name.isEmpty()) {
+        SetChimei(QString());
+        return;
+    }
+    const QImage nameDots = dotsOf(name.left(kMaxLineChars), *face, FontBold());
+    const QImage prefixDots = prefix ? dotsOf(face->prefix, *face, tsugiwaBold_) : QImage();
+    const int namePx = nameDots.width() * kDotPitch;
+    const int prefixPx = prefix ? (prefixDots.width() + kPrefixGapDots) * kDotPitch : 0;
+    const int total = prefixPx + namePx;
+    const bool scrolls = total > kFrameWidth;
+    // Short, the name stands centred on the room the prefix leaves.
+    const int nameX = scrolls ? prefixPx : prefixPx + (kFrameWidth - prefixPx - namePx) / 2;
+    const quint32 fore = ForeColor();
+    const quint32 prefixColour = tsugiwaColor_;
+    showLaidOut(total, scrolls ? kFrameWidth : 0, scrolls, [&](QImage& canvas) {
+        if (prefix) stampImageDots(canvas, 0, 0, prefixDots, prefixColour);
+        stampImageDots(canvas, nameX, 0, nameDots, fore);
+    });
 }
 
 std::vector<PlainStopNameDisplay::Default> StopNameDisplay::defaults() const {
