@@ -16,7 +16,7 @@ const std::array<LanguageFace, 4>& faces() {
     static const std::array<LanguageFace, 4> table{{
         {QStringLiteral("en"), QStringLiteral("Next"), QStringLiteral("IPAGothic"), 19, -1, QStringLiteral("英語"),
          QStringLiteral("fonts-ipafont-gothic")},
-        {QStringLiteral("ko"), QString::fromUtf8("다음"), QStringLiteral("NanumGothic"), 19, -2,
+        {QStringLiteral("ko"), QString::fromUtf8("다음"), QStringLiteral("NanumGothic"), 18, -2,
          QStringLiteral("韓国語"), QStringLiteral("fonts-nanum")},
         {QStringLiteral("zh-Hans"), QString::fromUtf8("下一站"), QStringLiteral("WenQuanYi Zen Hei Sharp"), 18, -2,
          QStringLiteral("中国語(簡体字)"), QStringLiteral("fonts-wqy-zenhei")},
