@@ -22,6 +22,8 @@
 namespace fb::app {
 
 static_assert(console::DisplayPage::kMinZoom == board::kMinZoom && console::DisplayPage::kMaxZoom == board::kMaxZoom);
+static_assert(console::DisplayPage::kMinLanguageSeconds == controls::chimei::kMinLanguageSeconds &&
+              console::DisplayPage::kMaxLanguageSeconds == controls::chimei::kMaxLanguageSeconds);
 
 DisplayWiring::DisplayWiring(base::UserSettings& settings, board::BoardWindow& board, console::ConsoleWindow& console,
                              QObject* parent)

@@ -140,6 +140,7 @@ TEST_F(DisplayInProgram, TheLanguagesSwitchedOnAreKeptAndTheBoardTurnsToTheStops
         console::DisplayPage& page = root.display().page();
         board::BoardWindow& b = root.board();
         EXPECT_EQ(b.languages(), QStringList{QStringLiteral("ja")});
+        EXPECT_EQ(console::DisplayPage::languageCodes(), controls::chimei::turnLanguages());
         auto* ja = page.findChild<QCheckBox*>(QStringLiteral("language_ja"));
         ASSERT_NE(ja, nullptr);
         EXPECT_TRUE(ja->isChecked());

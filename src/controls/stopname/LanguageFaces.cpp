@@ -36,11 +36,11 @@ const LanguageFace* languageFace(const QString& language) {
 
 bool familyInstalled(const QString& family) { return QFontDatabase::hasFamily(family); }
 
-QStringList missingFaceMessages(const QStringList& languages) {
+QStringList missingFaceMessages(const QStringList& languages, bool (*installed)(const QString&)) {
     QStringList out;
     for (const QString& code : languages) {
         const LanguageFace* f = languageFace(code);
-        if (!f || familyInstalled(f->family)) continue;
+        if (!f || installed(f->family)) continue;
         out << QStringLiteral(
                    "%1の書体 %2 が見つかりません(パッケージ %3)。%1の停留所名はほかの書体で"
                    "表示するため、形がくずれたり欠けたりすることがあります。")

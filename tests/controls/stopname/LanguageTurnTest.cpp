@@ -2,6 +2,7 @@
 // scrolling line that stays until it has gone through, languages the stop has no name in, and a
 // turn started again.
 
+#include "controls/stopname/LanguageFaces.h"
 #include "controls/stopname/LanguageTurn.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,22 @@ TEST(LanguageTurn, StartingAgainComesBackToJapaneseAndStopEndsIt) {
     EXPECT_FALSE(t.turning());
     EXPECT_FALSE(t.advanceTo(20000 * kMs));
     EXPECT_TRUE(t.line().name.isEmpty());
+}
+
+// A missing family is said once per language switched on, naming the package; Japanese needs
+// nothing of these.
+TEST(LanguageFaces, AMissingFamilyIsNamedWithItsPackage) {
+    const auto none = [](const QString&) { return false; };
+    const auto all = [](const QString&) { return true; };
+    const QStringList on{QStringLiteral("ja"), QStringLiteral("ko"), QStringLiteral("zh-Hant")};
+    const QStringList said = missingFaceMessages(on, none);
+    ASSERT_EQ(said.size(), 2);
+    EXPECT_TRUE(said[0].contains(QStringLiteral("NanumGothic")) && said[0].contains(QStringLiteral("fonts-nanum")));
+    EXPECT_TRUE(said[1].contains(QStringLiteral("fonts-wqy-zenhei")));
+    EXPECT_TRUE(missingFaceMessages(on, all).isEmpty());
+    EXPECT_TRUE(missingFaceMessages({QStringLiteral("ja")}, none).isEmpty());
+    for (const QString& code : turnLanguages())
+        EXPECT_EQ(languageFace(code) == nullptr, code == QLatin1String("ja")) << code.toStdString();
 }
 
 }  // namespace

@@ -28,8 +28,9 @@ inline constexpr int kPrefixGapDots = 4;
 // Whether fontconfig knows the family.
 bool familyInstalled(const QString& family);
 
-// One line, in Japanese, for each language switched on whose family is missing: what the board
-// draws instead and which package brings the family. Empty when every family is there.
-QStringList missingFaceMessages(const QStringList& languages);
+// One line, in Japanese, for each language switched on whose family is missing (by installed):
+// what the board draws instead and which package brings the family. Empty when every family is
+// there.
+QStringList missingFaceMessages(const QStringList& languages, bool (*installed)(const QString&) = &familyInstalled);
 
 }  // namespace fb::controls::chimei
