@@ -166,14 +166,19 @@ TEST_F(BoardLanguages, ChangedLanguagesTakeEffectAtOnce) {
 // ---------------------------------------------------------------------------------------------
 // Dots, read back from the board as the window paints it.
 
-using Dots = std::set<std::pair<int, int>>;  // (column, row), the leftmost lit column at 0
+// (column, row), the leftmost lit column and the top lit row at 0: the shapes are compared, not
+// where the text cell's rounding puts them (the rows are checked apart).
+using Dots = std::set<std::pair<int, int>>;
 
 Dots normalised(const Dots& d) {
     if (d.empty()) return d;
-    int left = d.begin()->first;
-    for (const auto& p : d) left = std::min(left, p.first);
+    int left = d.begin()->first, top = d.begin()->second;
+    for (const auto& p : d) {
+        left = std::min(left, p.first);
+        top = std::min(top, p.second);
+    }
     Dots out;
-    for (const auto& [x, y] : d) out.insert({x - left, y});
+    for (const auto& [x, y] : d) out.insert({x - left, y - top});
     return out;
 }
 
@@ -211,7 +216,7 @@ Dots freeTypeDots(const char* family, const QString& text, int px, int top) {
                     const unsigned char* row = bm.buffer + static_cast<long>(r) * bm.pitch;
                     if (!(row[col / 8] & (0x80 >> (col % 8)))) continue;
                     const int y = top + ascent - face->glyph->bitmap_top + static_cast<int>(r);
-                    if (y >= 0 && y < 18) out.insert({pen + face->glyph->bitmap_left + static_cast<int>(col), y});
+                    out.insert({pen + face->glyph->bitmap_left + static_cast<int>(col), y});
                 }
             pen16 += face->glyph->linearHoriAdvance;
         }
@@ -225,9 +230,11 @@ Dots freeTypeDots(const char* family, const QString& text, int px, int top) {
 
 // The dots of a colour on the stop-name display of the rendered board: a dot is a 2 x 2 square at
 // a 3-pixel pitch, found by its lower right pixel (the display shows its canvas one pixel up).
-Dots boardDots(BoardWindow& board, quint32 colour) {
+// Only the display's columns from x for width pixels when width is given.
+Dots boardDots(BoardWindow& board, quint32 colour, int x = 0, int width = 0) {
     const QImage& picture = board.shownPicture();
-    const QRect area = chimeiRect();
+    QRect area = chimeiRect();
+    if (width > 0) area = QRect(area.left() + x, area.top(), width, area.height());
     const QRgb want = ui::toQRgb(colour);
     int left = -1;
     for (int x = area.left(); x <= area.right() && left < 0; ++x)
@@ -263,6 +270,22 @@ std::string drawn(const Dots& d) {
 
 void expectSame(const Dots& board, const Dots& font) { EXPECT_EQ(drawn(board), drawn(font)); }
 
+// The rows of the grid a colour's dots take on the board, top and bottom.
+std::pair<int, int> boardRows(BoardWindow& board, quint32 colour) {
+    const QImage& picture = board.shownPicture();
+    const QRect area = chimeiRect();
+    const QRgb want = ui::toQRgb(colour);
+    int top = 99, bottom = -1;
+    for (int Y = 0; Y < 18; ++Y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (picture.pixel(x, area.top() + 3 * Y) == want) {
+                top = std::min(top, Y);
+                bottom = std::max(bottom, Y);
+                break;
+            }
+    return {top, bottom};
+}
+
 // Columns that hold a lit dot, as runs: a gap of empty columns parts one glyph from the next.
 int glyphRuns(const Dots& d) {
     std::set<int> cols;
@@ -285,6 +308,9 @@ TEST_F(BoardLanguages, DotsOfNextAndOfAHangulNameAreTheFontsOwn) {
     ASSERT_TRUE(controls::chimei::familyInstalled(en->family)) << "fonts-ipafont-gothic";
     const Dots next = boardDots(board, kPrefix);
     expectSame(next, freeTypeDots("IPAGothic", QStringLiteral("Next"), en->pixelSize, en->top));
+    // Every row inside the display (its first row shows only half a dot).
+    EXPECT_GE(boardRows(board, kPrefix).first, 1);
+    EXPECT_GE(boardRows(board, kFore).first, 1);
     // Shapes a reader would check by eye: four letters; the N's stems stand the cap height.
     EXPECT_EQ(glyphRuns(next), 4);
     int stem = 0;
@@ -298,6 +324,8 @@ TEST_F(BoardLanguages, DotsOfNextAndOfAHangulNameAreTheFontsOwn) {
     ASSERT_TRUE(controls::chimei::familyInstalled(ko->family)) << "fonts-nanum";
     const Dots name = boardDots(board, kFore);
     expectSame(name, freeTypeDots("NanumGothic", QString::fromUtf8("가시와"), ko->pixelSize, ko->top));
+    EXPECT_GE(boardRows(board, kFore).first, 1);
+    EXPECT_GE(boardRows(board, kPrefix).first, 1);
     // Three syllables of about a cell each, filling the rows as the Japanese does.
     std::set<int> rows, cols;
     for (const auto& [x, y] : name) {
@@ -309,6 +337,45 @@ TEST_F(BoardLanguages, DotsOfNextAndOfAHangulNameAreTheFontsOwn) {
     EXPECT_LE(*cols.rbegin(), 60);
     expectSame(boardDots(board, kPrefix),
                freeTypeDots("NanumGothic", QString::fromUtf8("다음"), ko->pixelSize, ko->top));
+}
+
+// Chinese stands in cells as the Japanese does: its prefix in the first three, the name centred on
+// the rest; without a prefix where a Japanese name of as many characters would stand.
+TEST_F(BoardLanguages, ChineseCharactersStandInCellsLikeTheJapanese) {
+    const auto* zh = controls::chimei::languageFace(QStringLiteral("zh-Hans"));
+    ASSERT_TRUE(controls::chimei::familyInstalled(zh->family)) << "fonts-wqy-zenhei";
+    const auto firstLit = [this](quint32 colour) {
+        const QImage& c = display()->canvas();
+        for (int x = 0; x < c.width(); ++x)
+            for (int y = 0; y < c.height(); ++y)
+                if (c.pixel(x, y) == ui::toQRgb(colour)) return x;
+        return -1;
+    };
+    board.setLanguages({QStringLiteral("zh-Hans")}, 4);
+    struct Case {
+        std::int16_t mode;
+        int cell;  // where the name's character stands
+    };
+    for (const Case& c : {Case{2, 162 + (432 - 4 * 54) / 2}, Case{0, 188}}) {
+        SCOPED_TRACE(c.mode);
+        board.setNextIsMode(c.mode);
+        board.showStopName(QString::fromUtf8("柏町"));
+        after(4 * kSecond);
+        ASSERT_EQ(shown().first, QStringLiteral("zh-Hans"));
+        const Dots want =
+            freeTypeDots(zh->family.toUtf8().constData(), QString::fromUtf8("柏"), zh->pixelSize, zh->top);
+        ASSERT_FALSE(want.empty());
+        expectSame(boardDots(board, kFore), want);
+        EXPECT_GE(boardRows(board, kFore).first, 1);
+        const int x = firstLit(kFore);
+        EXPECT_GE(x, c.cell);
+        EXPECT_LT(x, c.cell + 3 * 6);
+        if (c.mode != 0) {
+            for (int i = 0; i < 3; ++i)
+                expectSame(boardDots(board, kPrefix, 54 * i, 54),
+                           freeTypeDots(zh->family.toUtf8().constData(), zh->prefix.mid(i, 1), zh->pixelSize, zh->top));
+        }
+    }
 }
 
 }  // namespace

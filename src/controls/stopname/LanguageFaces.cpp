@@ -10,18 +10,19 @@ namespace fb::controls::chimei {
 namespace {
 
 // Sizes and rows chosen so that each script fills the 18 rows as the Japanese does (16 or 17 rows
-// of dots, descenders inside the grid); at these sizes the families draw clean one-dot strokes
-// without smoothing.
+// of dots from the second row down, descenders inside the grid), in clean one-dot strokes without
+// smoothing: WenQuanYi's Sharp face has a drawn bitmap at 16 pixels, which stands on the same rows
+// as the Japanese.
 const std::array<LanguageFace, 4>& faces() {
     static const std::array<LanguageFace, 4> table{{
         {QStringLiteral("en"), QStringLiteral("Next"), QStringLiteral("IPAGothic"), 19, -1, QStringLiteral("英語"),
          QStringLiteral("fonts-ipafont-gothic")},
         {QStringLiteral("ko"), QString::fromUtf8("다음"), QStringLiteral("NanumGothic"), 18, -2,
          QStringLiteral("韓国語"), QStringLiteral("fonts-nanum")},
-        {QStringLiteral("zh-Hans"), QString::fromUtf8("下一站"), QStringLiteral("WenQuanYi Zen Hei Sharp"), 18, -2,
-         QStringLiteral("中国語(簡体字)"), QStringLiteral("fonts-wqy-zenhei")},
-        {QStringLiteral("zh-Hant"), QString::fromUtf8("下一站"), QStringLiteral("WenQuanYi Zen Hei Sharp"), 18, -2,
-         QStringLiteral("中国語(繁体字)"), QStringLiteral("fonts-wqy-zenhei")},
+        {QStringLiteral("zh-Hans"), QString::fromUtf8("下一站"), QStringLiteral("WenQuanYi Zen Hei Sharp"), 16, 4,
+         QStringLiteral("中国語(簡体字)"), QStringLiteral("fonts-wqy-zenhei"), true},
+        {QStringLiteral("zh-Hant"), QString::fromUtf8("下一站"), QStringLiteral("WenQuanYi Zen Hei Sharp"), 16, 4,
+         QStringLiteral("中国語(繁体字)"), QStringLiteral("fonts-wqy-zenhei"), true},
     }};
     return table;
 }

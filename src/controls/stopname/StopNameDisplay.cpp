@@ -426,6 +426,10 @@ void StopNameDisplay::showInLanguage(const QString& language, const QString& nam
         SetChimei(QString());
         return;
     }
+    if (face->inCells) {
+        showInCells(*face, name, prefix);
+        return;
+    }
     const QImage nameDots = dotsOf(name.left(kMaxLineChars), *face, FontBold());
     const QImage prefixDots = prefix ? dotsOf(face->prefix, *face, tsugiwaBold_) : QImage();
     const int namePx = nameDots.width() * kDotPitch;
@@ -439,6 +443,42 @@ void StopNameDisplay::showInLanguage(const QString& language, const QString& nam
     showLaidOut(total, scrolls ? kFrameWidth : 0, scrolls, [&](QImage& canvas) {
         if (prefix) stampImageDots(canvas, 0, 0, prefixDots, prefixColour);
         stampImageDots(canvas, nameX, 0, nameDots, fore);
+    });
+}
+
+void StopNameDisplay::showInCells(const LanguageFace& face, const QString& name, bool prefix) {
+    QStringList chars;
+    for (const uint c : name.left(kMaxLineChars).toUcs4())
+        chars << QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+    const auto n = static_cast<int>(chars.size());
+    const auto p = prefix ? static_cast<int>(face.prefix.size()) : 0;
+    int firstX = 0, pitch = kCell, width = kFrameWidth, left = 0;
+    bool scrolls = false;
+    if (!prefix) {
+        // Without a prefix the cells stand where the Japanese name's would.
+        const Layout l = layoutFor(qsizetype{2} * n, false);
+        firstX = l.firstX;
+        pitch = l.pitch;
+        width = l.canvasWidth;
+        left = l.canvasLeft;
+        scrolls = l.scrolls;
+    } else if ((p + n) * kCell <= kFrameWidth) {
+        // The name centred on the room the prefix's cells leave.
+        firstX = p * kCell + (kFrameWidth - (p + n) * kCell) / 2;
+    } else {
+        firstX = p * kCell;
+        width = (p + n) * kCell;
+        left = kFrameWidth;
+        scrolls = true;
+    }
+    const quint32 fore = ForeColor();
+    const quint32 prefixColour = tsugiwaColor_;
+    const bool bold = FontBold();
+    const bool prefixBold = tsugiwaBold_;
+    showLaidOut(width, left, scrolls, [&](QImage& canvas) {
+        for (int i = 0; i < p; ++i)
+            stampImageDots(canvas, i * kCell, 0, dotsOf(face.prefix.mid(i, 1), face, prefixBold), prefixColour);
+        for (int i = 0; i < n; ++i) stampImageDots(canvas, firstX + pitch * i, 0, dotsOf(chars[i], face, bold), fore);
     });
 }
 

@@ -17,6 +17,9 @@ struct LanguageFace {
     int top = 0;           // row of the top of the text cell (negative: above the first row of dots)
     QString languageName;  // how a message names the language
     QString package;       // the Debian package the family comes in
+    // Each character in a cell of its own, laid out as the Japanese name is (a script of square
+    // characters without spaces); otherwise the text runs on at its own widths.
+    bool inCells = false;
 };
 
 // The face of a language the board turns through; null for ja and for a language it does not know.

@@ -9,6 +9,7 @@
 #include "controls/stopname/ChimeiRules.h"
 #include "controls/stopname/ChimeiScroll.h"
 #include "controls/stopname/GlyphBox.h"
+#include "controls/stopname/LanguageFaces.h"
 
 #include <QImage>
 #include <QPainter>
@@ -193,6 +194,8 @@ public:
     void loadStoredProperties(const QVariantMap& stored) override;
 
 private:
+    void showInCells(const chimei::LanguageFace& face, const QString& name, bool prefix);
+
     qint16 tsugiwaMode_ = 0;
     quint32 tsugiwaColor_ = 0x79B9FF;
     qint16 tsugiwaFontMode_ = 0;
