@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <type_traits>
 
 namespace fb::controls {
@@ -389,30 +390,42 @@ namespace {
 // Longest line drawn in another language, in characters (as the Japanese is cut at its bytes).
 constexpr qsizetype kMaxLineChars = kMaxNameBytes / 2;
 
-// text as dots, one pixel a dot, 18 rows, as wide as the text runs.
-QImage dotsOf(const QString& text, const LanguageFace& face, bool bold) {
-    QFont font;
-    if (familyInstalled(face.family)) {
-        font = QFont(face.family);
-    } else {
-        // What is missing was said once; the Japanese family draws what it has.
-        font = ui::fontFor(QString::fromUtf8(ui::kFaceGothic), face.pixelSize);
+// Text of one language as dots, one pixel a dot, 18 rows: the font is found once for a line.
+class LanguageDots {
+public:
+    LanguageDots(const LanguageFace& face, bool installed, bool bold)
+        : font_(installed ? QFont(face.family)
+                          // What is missing was said once; the Japanese family
+                          // draws what it has.
+                          : ui::fontFor(QString::fromUtf8(ui::kFaceGothic), face.pixelSize)),
+          top_(face.top) {
+        font_.setPixelSize(face.pixelSize);
+        font_.setBold(bold);
+        // A character the family lacks comes from another rather than not at all; never smoothed.
+        font_.setStyleStrategy(QFont::NoAntialias);
+        const QFontMetrics fm(font_);
+        metrics_ = std::make_unique<QFontMetrics>(fm);
     }
-    font.setPixelSize(face.pixelSize);
-    font.setBold(bold);
-    // A character the family lacks comes from another rather than not at all; never smoothed.
-    font.setStyleStrategy(QFont::NoAntialias);
-    const QFontMetrics fm(font);
-    const int width = std::clamp(fm.horizontalAdvance(text), 1, static_cast<int>(kMaxLineChars) * kGlyphBox * 2);
-    QImage img(width, kGlyphBox, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.setFont(font);
-    p.setPen(Qt::black);
-    p.drawText(0, face.top + fm.ascent(), text);
-    return img;
-}
+
+    // As wide as the text runs.
+    QImage of(const QString& text) const {
+        const int width =
+            std::clamp(metrics_->horizontalAdvance(text), 1, static_cast<int>(kMaxLineChars) * kGlyphBox * 2);
+        QImage img(width, kGlyphBox, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setFont(font_);
+        p.setPen(Qt::black);
+        p.drawText(0, top_ + metrics_->ascent(), text);
+        return img;
+    }
+
+private:
+    QFont font_;
+    int top_;
+    std::unique_ptr<QFontMetrics> metrics_;
+};
 
 }  // namespace
 
@@ -430,8 +443,8 @@ void StopNameDisplay::showInLanguage(const QString& language, const QString& nam
         showInCells(*face, name, prefix);
         return;
     }
-    const QImage nameDots = dotsOf(name.left(kMaxLineChars), *face, FontBold());
-    const QImage prefixDots = prefix ? dotsOf(face->prefix, *face, tsugiwaBold_) : QImage();
+    const QImage nameDots = LanguageDots(*face, installed(*face), FontBold()).of(name.left(kMaxLineChars));
+    const QImage prefixDots = prefix ? LanguageDots(*face, installed(*face), tsugiwaBold_).of(face->prefix) : QImage();
     const int namePx = nameDots.width() * kDotPitch;
     const int prefixPx = prefix ? (prefixDots.width() + kPrefixGapDots) * kDotPitch : 0;
     const int total = prefixPx + namePx;
@@ -444,6 +457,12 @@ void StopNameDisplay::showInLanguage(const QString& language, const QString& nam
         if (prefix) stampImageDots(canvas, 0, 0, prefixDots, prefixColour);
         stampImageDots(canvas, nameX, 0, nameDots, fore);
     });
+}
+
+bool StopNameDisplay::installed(const LanguageFace& face) {
+    const auto it = installed_.constFind(face.family);
+    if (it != installed_.constEnd()) return *it;
+    return *installed_.insert(face.family, familyInstalled(face.family));
 }
 
 void StopNameDisplay::showInCells(const LanguageFace& face, const QString& name, bool prefix) {
@@ -475,10 +494,15 @@ void StopNameDisplay::showInCells(const LanguageFace& face, const QString& name,
     const quint32 prefixColour = tsugiwaColor_;
     const bool bold = FontBold();
     const bool prefixBold = tsugiwaBold_;
+    const bool there = installed(face);
     showLaidOut(width, left, scrolls, [&](QImage& canvas) {
-        for (int i = 0; i < p; ++i)
-            stampImageDots(canvas, i * kCell, 0, dotsOf(face.prefix.mid(i, 1), face, prefixBold), prefixColour);
-        for (int i = 0; i < n; ++i) stampImageDots(canvas, firstX + pitch * i, 0, dotsOf(chars[i], face, bold), fore);
+        if (p > 0) {
+            const LanguageDots prefixDots(face, there, prefixBold);
+            for (int i = 0; i < p; ++i)
+                stampImageDots(canvas, i * kCell, 0, prefixDots.of(face.prefix.mid(i, 1)), prefixColour);
+        }
+        const LanguageDots nameDots(face, there, bold);
+        for (int i = 0; i < n; ++i) stampImageDots(canvas, firstX + pitch * i, 0, nameDots.of(chars[i]), fore);
     });
 }
 

@@ -11,6 +11,7 @@
 #include "controls/stopname/GlyphBox.h"
 #include "controls/stopname/LanguageFaces.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
@@ -195,11 +196,15 @@ public:
 
 private:
     void showInCells(const chimei::LanguageFace& face, const QString& name, bool prefix);
+    // Whether the face's family is there, asked of fontconfig once (a look-up costs more than the
+    // drawing).
+    bool installed(const chimei::LanguageFace& face);
 
     qint16 tsugiwaMode_ = 0;
     quint32 tsugiwaColor_ = 0x79B9FF;
     qint16 tsugiwaFontMode_ = 0;
     bool tsugiwaBold_ = false;
+    QHash<QString, bool> installed_;
 };
 
 }  // namespace fb::controls
