@@ -3,10 +3,13 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -96,6 +99,7 @@ DisplayPage::DisplayPage(QSize boardSize, QWidget* parent)
 
     auto* languages = new QGroupBox(QStringLiteral("停留所名の言語"), this);
     auto* languagesLayout = new QVBoxLayout(languages);
+    auto* boxes = new QGridLayout;
     for (const LanguageChoice& c : kLanguageChoices) {
         auto* b = new QCheckBox(QString::fromUtf8(c.text), languages);
         b->setObjectName(QStringLiteral("language_%1").arg(QString::fromLatin1(c.code)));
@@ -104,10 +108,13 @@ DisplayPage::DisplayPage(QSize boardSize, QWidget* parent)
             b->setChecked(true);
             b->setEnabled(false);
         }
+        // Three to a row: Japanese, English, Korean; then the two Chinese.
+        const auto at = static_cast<int>(languageBoxes_.size());
+        boxes->addWidget(b, at / 3, at % 3);
         languageBoxes_ << b;
-        languagesLayout->addWidget(b);
         connect(b, &QCheckBox::toggled, this, [this] { emit languagesChosen(this->languages()); });
     }
+    languagesLayout->addLayout(boxes);
     auto* secondsRow = new QFormLayout;
     languageSeconds_->setObjectName(QStringLiteral("languageSeconds"));
     languageSeconds_->setRange(kMinLanguageSeconds, kMaxLanguageSeconds);
@@ -125,12 +132,26 @@ DisplayPage::DisplayPage(QSize boardSize, QWidget* parent)
     languagesLayout->addWidget(fontNotes_);
     connect(languageSeconds_, &QSpinBox::valueChanged, this, [this](int v) { emit languageSecondsChosen(v); });
 
-    auto* layout = new QVBoxLayout(this);
+    // The page scrolls when the console is smaller than all it holds.
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
     layout->addWidget(size);
     layout->addWidget(full);
     layout->addWidget(captions);
     layout->addWidget(languages);
     layout->addStretch(1);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    // The wheel scrolls the page over a list or a number it passes, unless that has the focus.
+    for (QWidget* w : {static_cast<QWidget*>(screens_), static_cast<QWidget*>(languageSeconds_)}) {
+        w->setFocusPolicy(Qt::StrongFocus);
+        w->installEventFilter(this);
+    }
 
     fillScreens();
     connect(zoom_, &QButtonGroup::idClicked, this, [this](int f) { emit zoomRequested(f); });
@@ -140,6 +161,15 @@ DisplayPage::DisplayPage(QSize boardSize, QWidget* parent)
         chosen_ = screens_->itemData(i).toString();
         emit screenChosen(chosen_);
     });
+}
+
+bool DisplayPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel && watched->isWidgetType() && !static_cast<QWidget*>(watched)->hasFocus()) {
+        // Handled here but not taken: the wheel goes on to the page.
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void DisplayPage::showZoom(int factor) {

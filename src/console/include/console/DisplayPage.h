@@ -68,6 +68,9 @@ signals:
     void languagesChosen(const QStringList& languages);
     void languageSecondsChosen(int seconds);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void fillScreens();
 
