@@ -8,17 +8,22 @@
 #include "board/TicketNumbers.h"
 #include "console/ConsoleWindow.h"
 #include "console/DisplayPage.h"
+#include "controls/stopname/LanguageFaces.h"
 #include "route/FareTable.h"
 #include "route/RouteController.h"
 #include "settings/SettingsRecord.h"
+#include "stops/RouteStops.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QtGlobal>
 
 namespace fb::app {
 
 static_assert(console::DisplayPage::kMinZoom == board::kMinZoom && console::DisplayPage::kMaxZoom == board::kMaxZoom);
+static_assert(console::DisplayPage::kMinLanguageSeconds == controls::chimei::kMinLanguageSeconds &&
+              console::DisplayPage::kMaxLanguageSeconds == controls::chimei::kMaxLanguageSeconds);
 
 DisplayWiring::DisplayWiring(base::UserSettings& settings, board::BoardWindow& board, console::ConsoleWindow& console,
                              QObject* parent)
@@ -50,6 +55,17 @@ DisplayWiring::DisplayWiring(base::UserSettings& settings, board::BoardWindow& b
         settings_.set(board::keys::kCaptions, stops ? QStringLiteral("stops") : QStringLiteral("numbers"));
         showRouteCaptions();
     });
+
+    applyLanguages();
+    connect(page_, &console::DisplayPage::languagesChosen, this, [this](const QStringList& languages) {
+        settings_.set(board::keys::kLanguages, languages.join(QLatin1Char(',')));
+    });
+    connect(page_, &console::DisplayPage::languageSecondsChosen, this,
+            [this](int seconds) { settings_.set(board::keys::kLanguageSeconds, seconds); });
+    // However the keys change (the page, the remote's console, a test), the board follows at once.
+    base::onChange(settings_, board::keys::kLanguages, this, [this](const QString&) { applyLanguages(); });
+    base::onChange(settings_, board::keys::kLanguageSeconds, this, [this](int) { applyLanguages(); });
+    board_.setStopNames([this](const QString& boardName) { return stopNamesOf(boardName); });
 
     // Monitors come and go, and change their sizes.
     listScreens();
@@ -87,6 +103,39 @@ void DisplayWiring::showRouteCaptions() {
     board_.showRouteCaptions(board::routeCaptionTexts(rows, page_->boardingStops()
                                                                 ? board::RouteCaptionMode::BoardingStops
                                                                 : board::RouteCaptionMode::TicketNumbers));
+}
+
+void DisplayWiring::applyLanguages() {
+    const QStringList languages = board::keys::storedLanguages(settings_);
+    const int seconds = settings_.get(board::keys::kLanguageSeconds);
+    board_.setLanguages(languages, seconds);
+    page_->showLanguages(languages);
+    page_->showLanguageSeconds(seconds);
+    const QStringList notes = controls::chimei::missingFaceMessages(languages);
+    page_->showFontNotes(notes);
+    // Each missing font is told once a run, on the page for as long as it is switched on.
+    for (const QString& n : notes)
+        if (!toldFonts_.contains(n)) {
+            toldFonts_.insert(n);
+            qWarning("%s", qUtf8Printable(n));
+        }
+}
+
+std::vector<controls::chimei::LanguageTurn::Line> DisplayWiring::stopNamesOf(const QString& boardName) {
+    if (!route_ || !route_->routeSet() || fares_->FareCount <= 0) return {};
+    // Read for every name shown (a few kilobytes), so that a route imported again under the same
+    // number shows its new names at once.
+    QStringList boardNames;
+    for (int r = 1; r <= fares_->FareCount; ++r) boardNames << fares_->FareRows(r).StopName;
+    const stops::RouteStops stops =
+        stops::loadRouteStops(options_->FareDataDir, route::routeNumberText(fares_->RouteText).toInt(), boardNames);
+    // The row shown is the one after the position (RouteController::DispData).
+    const stops::RouteStop* stop = stops.row(fares_->FarePos + 1);
+    if (!stop || stop->boardName != boardName) return {};
+    return {{QStringLiteral("en"), stop->nameEn},
+            {QStringLiteral("ko"), stop->nameKo},
+            {QStringLiteral("zh-Hans"), stop->nameZhHans},
+            {QStringLiteral("zh-Hant"), stop->nameZhHant}};
 }
 
 void DisplayWiring::listScreens() {

@@ -163,6 +163,8 @@ remote::BoardState PanelRemoteBackend::state() const {
     const views::BoardReading r = board_.reading();
     s.stopName = r.stopName;
     s.nextShown = r.nextIsShown && !r.stopName.isEmpty();
+    s.language = r.language;
+    s.shown = r.shown;
     for (int t = 0; t < remote::kCellCount && t < settings::kFareCells; ++t)
         s.cells[static_cast<std::size_t>(t)] = trimmedCell(r.cells[static_cast<std::size_t>(t)]);
     s.displayCleared = panel_.isOn(PanelControl::DisplayClear);

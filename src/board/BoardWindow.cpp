@@ -5,6 +5,7 @@
 #include "board/PanelPictureFile.h"
 #include "board/TicketNumbers.h"
 #include "controls/segment/SegmentDisplay.h"
+#include "controls/stopname/LanguageFaces.h"
 #include "controls/stopname/StopNameDisplay.h"
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTime>
 #include <QWindow>
 
@@ -137,6 +139,14 @@ BoardWindow::BoardWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Fra
     for (controls::SegmentDisplay* c : time_)
         connect(c, &controls::SegmentDisplay::pictureChanged, this, [this, c] { touchPart(c); });
     connect(chimei_, &controls::PlainStopNameDisplay::pictureChanged, this, [this] { touchPart(chimei_); });
+    turnTimer_ = new QTimer(this);
+    turnTimer_->setSingleShot(true);
+    turnTimer_->setTimerType(Qt::PreciseTimer);
+    connect(turnTimer_, &QTimer::timeout, this, &BoardWindow::turnLanguage);
+    connect(chimei_, &controls::PlainStopNameDisplay::passEnded, this, [this] {
+        turn_.passEnded();
+        scheduleTurn();
+    });
     for (QObject* child : surface_->children()) child->installEventFilter(this);
     shown_ = QImage(kBoardWidth, kBoardHeight, QImage::Format_RGB32);
     shown_.fill(Qt::black);
@@ -190,7 +200,79 @@ void BoardWindow::showStopName(const QString& name) {
     // The prefix is drawn with the name, in the mode of this moment.
     shownName_ = name;
     nextIsShown_ = !name.isEmpty() && chimei_->TsugiwaMode() != 0;
+    shownLanguage_ = name.isEmpty() ? QString() : QStringLiteral("ja");
+    shownText_ = nextIsShown_ ? QString::fromUtf8("次は") + name : name;
+    turnMode_ = chimei_->TsugiwaMode();
+
+    startTurn();
+    scheduleTurn();
     noteChange();
+}
+
+void BoardWindow::startTurn() {
+    // Every name starts in Japanese; the other languages follow when the stop has names in them.
+    std::vector<controls::chimei::LanguageTurn::Line> lines;
+    if (!shownName_.isEmpty() && languages_.size() > 1 && stopNames_) {
+        lines.push_back({QStringLiteral("ja"), shownName_});
+        const auto others = stopNames_(shownName_);
+        for (const QString& code : languages_)
+            for (const auto& l : others)
+                if (l.language == code && code != QLatin1String("ja")) lines.push_back(l);
+    }
+    turn_.start(std::move(lines), qint64{languageSeconds_} * 1000000, chimei_->now());
+    turn_.setScrolls(chimei_->nameScrolls());
+}
+
+void BoardWindow::setLanguages(const QStringList& languages, int seconds) {
+    QStringList chosen{QStringLiteral("ja")};
+    for (const QString& code : controls::chimei::turnLanguages())
+        if (code != QLatin1String("ja") && languages.contains(code)) chosen << code;
+    const int s = std::clamp(seconds, controls::chimei::kMinLanguageSeconds, controls::chimei::kMaxLanguageSeconds);
+    if (chosen == languages_ && s == languageSeconds_) return;
+    languages_ = chosen;
+    languageSeconds_ = s;
+    // At once: the name shown starts its turn again, in Japanese.
+    if (shownName_.isEmpty()) return;
+    const bool inJapanese = shownLanguage_ == QLatin1String("ja");
+    startTurn();
+    if (!inJapanese) showLine({QStringLiteral("ja"), shownName_});
+    scheduleTurn();
+}
+
+void BoardWindow::turnLanguage() {
+    if (turn_.advanceTo(chimei_->now())) showLine(turn_.line());
+    scheduleTurn();
+}
+
+void BoardWindow::showLine(const controls::chimei::LanguageTurn::Line& line) {
+    const bool prefix = turnMode_ != 0;
+    if (line.language == QLatin1String("ja")) {
+        // The name's own prefix mode (none on the first row), whatever the mode is now.
+        const std::int16_t now = chimei_->TsugiwaMode();
+        const QSignalBlocker quiet(chimei_);
+        chimei_->setTsugiwaMode(turnMode_);
+        chimei_->SetChimei(line.name);
+        chimei_->setTsugiwaMode(now);
+        shownText_ = prefix ? QString::fromUtf8("次は") + line.name : line.name;
+    } else {
+        chimei_->showInLanguage(line.language, line.name, prefix);
+        const auto* face = controls::chimei::languageFace(line.language);
+        shownText_ = prefix && face ? face->prefix + QLatin1Char(' ') + line.name : line.name;
+    }
+    shownLanguage_ = line.language;
+    turn_.setScrolls(chimei_->nameScrolls());
+    touchPart(chimei_);
+    noteChange();
+}
+
+void BoardWindow::scheduleTurn() {
+    const qint64 due = turn_.nextDueUs();
+    if (due < 0) {
+        turnTimer_->stop();
+        return;
+    }
+    const qint64 waitUs = due - chimei_->now();
+    turnTimer_->start(static_cast<int>(std::clamp<qint64>((waitUs + 999) / 1000, 0, 60000)));
 }
 
 std::int16_t BoardWindow::nextIsMode() const { return chimei_->TsugiwaMode(); }
@@ -249,6 +331,8 @@ views::BoardReading BoardWindow::reading() const {
     views::BoardReading r;
     r.stopName = shownName_;
     r.nextIsShown = nextIsShown_;
+    r.language = shownLanguage_;
+    r.shown = shownText_;
     for (int t = 1; t <= kCellCount; ++t) r.cells[static_cast<size_t>(t - 1)] = degit_[t]->shownText();
     return r;
 }

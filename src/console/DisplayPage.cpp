@@ -3,11 +3,15 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace fb::console {
@@ -23,11 +27,31 @@ QLabel* note(const QString& text, QWidget* parent) {
     return l;
 }
 
+struct LanguageChoice {
+    const char* code;
+    const char* text;
+};
+// What each language's line begins with is part of its name here, so the switch says what it brings.
+constexpr LanguageChoice kLanguageChoices[] = {
+    {"ja", "日本語(次は)"},
+    {"en", "英語(Next)"},
+    {"ko", "韓国語(다음)"},
+    {"zh-Hans", "中国語 簡体字(下一站)"},
+    {"zh-Hant", "中国語 繁体字(下一站)"},
+};
+
 }  // namespace
+
+QStringList DisplayPage::languageCodes() {
+    QStringList out;
+    for (const LanguageChoice& c : kLanguageChoices) out << QString::fromLatin1(c.code);
+    return out;
+}
 
 DisplayPage::DisplayPage(QSize boardSize, QWidget* parent)
     : QWidget(parent), zoom_(new QButtonGroup(this)), fullScreen_(new QCheckBox(QStringLiteral("全画面 (F11)"), this)),
-      screens_(new QComboBox(this)), captions_(new QButtonGroup(this)) {
+      screens_(new QComboBox(this)), captions_(new QButtonGroup(this)), languageSeconds_(new QSpinBox(this)),
+      fontNotes_(note(QString(), this)) {
     setObjectName(QStringLiteral("DisplayPage"));
 
     auto* size = new QGroupBox(QStringLiteral("運賃表示器の大きさ"), this);
@@ -73,11 +97,61 @@ DisplayPage::DisplayPage(QSize boardSize, QWidget* parent)
                             "数だけ出します(使わない欄は空けます)。"),
              captions));
 
-    layout_ = new QVBoxLayout(this);
+    auto* languages = new QGroupBox(QStringLiteral("停留所名の言語"), this);
+    auto* languagesLayout = new QVBoxLayout(languages);
+    auto* boxes = new QGridLayout;
+    for (const LanguageChoice& c : kLanguageChoices) {
+        auto* b = new QCheckBox(QString::fromUtf8(c.text), languages);
+        b->setObjectName(QStringLiteral("language_%1").arg(QString::fromLatin1(c.code)));
+        // The board's own language is always shown.
+        if (QLatin1String(c.code) == QLatin1String("ja")) {
+            b->setChecked(true);
+            b->setEnabled(false);
+        }
+        // Three to a row: Japanese, English, Korean; then the two Chinese.
+        const auto at = static_cast<int>(languageBoxes_.size());
+        boxes->addWidget(b, at / 3, at % 3);
+        languageBoxes_ << b;
+        connect(b, &QCheckBox::toggled, this, [this] { emit languagesChosen(this->languages()); });
+    }
+    languagesLayout->addLayout(boxes);
+    auto* secondsRow = new QFormLayout;
+    languageSeconds_->setObjectName(QStringLiteral("languageSeconds"));
+    languageSeconds_->setRange(kMinLanguageSeconds, kMaxLanguageSeconds);
+    languageSeconds_->setSuffix(QStringLiteral(" 秒"));
+    languageSeconds_->setValue(4);
+    secondsRow->addRow(QStringLiteral("一つの言語を出す時間:"), languageSeconds_);
+    languagesLayout->addLayout(secondsRow);
+    languagesLayout->addWidget(
+        note(QStringLiteral("次の停留所を、日本語のあと選んだ言語で順に出し、また日本語に戻ります。停留所が変わると"
+                            "日本語から出し直します。長い名前は一度流れ終わってから次の言語に移ります。取り込んだ路線"
+                            "でその言語の名前がない停留所では、その言語を飛ばします。"),
+             languages));
+    fontNotes_->setObjectName(QStringLiteral("languageFonts"));
+    fontNotes_->hide();
+    languagesLayout->addWidget(fontNotes_);
+    connect(languageSeconds_, &QSpinBox::valueChanged, this, [this](int v) { emit languageSecondsChosen(v); });
+
+    // The page scrolls when the console is smaller than all it holds.
+    auto* content = new QWidget;
+    layout_ = new QVBoxLayout(content);
     layout_->addWidget(size);
     layout_->addWidget(full);
     layout_->addWidget(captions);
+    layout_->addWidget(languages);
     layout_->addStretch(1);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    // The wheel scrolls the page over a list or a number it passes, unless that has the focus.
+    for (QWidget* w : {static_cast<QWidget*>(screens_), static_cast<QWidget*>(languageSeconds_)}) {
+        w->setFocusPolicy(Qt::StrongFocus);
+        w->installEventFilter(this);
+    }
 
     fillScreens();
     connect(zoom_, &QButtonGroup::idClicked, this, [this](int f) { emit zoomRequested(f); });
@@ -87,6 +161,15 @@ DisplayPage::DisplayPage(QSize boardSize, QWidget* parent)
         chosen_ = screens_->itemData(i).toString();
         emit screenChosen(chosen_);
     });
+}
+
+bool DisplayPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel && watched->isWidgetType() && !static_cast<QWidget*>(watched)->hasFocus()) {
+        // Handled here but not taken: the wheel goes on to the page.
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void DisplayPage::showZoom(int factor) {
@@ -131,11 +214,37 @@ void DisplayPage::showBoardingStops(bool stops) {
 }
 
 void DisplayPage::addGroup(QWidget* group) {
+    // Above the stretch; the page scrolls when the console is too small for all of it.
     layout_->insertWidget(layout_->count() - 1, group);
-    // The notes wrap, and a layout counts them as one line each: the page asks for the height they
-    // take, so that a group more does not squeeze them.
-    setMinimumHeight(sizeHint().height());
 }
+
+void DisplayPage::showLanguages(const QStringList& languages) {
+    for (QCheckBox* b : languageBoxes_) {
+        const QString code = b->objectName().mid(QStringLiteral("language_").size());
+        if (code == QLatin1String("ja")) continue;
+        const QSignalBlocker quiet(b);
+        b->setChecked(languages.contains(code));
+    }
+}
+
+void DisplayPage::showLanguageSeconds(int seconds) {
+    const QSignalBlocker quiet(languageSeconds_);
+    languageSeconds_->setValue(seconds);
+}
+
+void DisplayPage::showFontNotes(const QStringList& notes) {
+    fontNotes_->setText(notes.join(QLatin1Char('\n')));
+    fontNotes_->setVisible(!notes.isEmpty());
+}
+
+QStringList DisplayPage::languages() const {
+    QStringList out;
+    for (QCheckBox* b : languageBoxes_)
+        if (b->isChecked()) out << b->objectName().mid(QStringLiteral("language_").size());
+    return out;
+}
+
+int DisplayPage::languageSeconds() const { return languageSeconds_->value(); }
 
 bool DisplayPage::boardingStops() const { return captions_->checkedId() == 1; }
 

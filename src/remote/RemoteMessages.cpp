@@ -289,6 +289,8 @@ QByteArray stateMessage(const BoardState& s) {
                     {QLatin1StringView("rows"), s.rows},
                     {QLatin1StringView("stop"), s.stopName},
                     {QLatin1StringView("next"), s.nextShown},
+                    {QLatin1StringView("language"), s.language},
+                    {QLatin1StringView("shown"), s.shown},
                     {QLatin1StringView("cells"), cells},
                     {QLatin1StringView("clear"), s.displayCleared},
                     {QLatin1StringView("late_night"), s.lateNight},

@@ -114,7 +114,7 @@ protected:
 TEST_F(AnnounceSwitches, ShowTheKeyAndSetItAndTheTape) {
     settings.set(announce::keys::kLanguages, QStringLiteral("ja,ko"));
     make();
-    ASSERT_EQ(wiring->box().parentWidget(), &page) << "a group on the page 「表示」";
+    ASSERT_TRUE(page.isAncestorOf(&wiring->box())) << "a group on the page 「表示」";
     ASSERT_TRUE(box("ja") && box("en") && box("ko") && box("zh-Hans") && box("zh-Hant"));
     EXPECT_TRUE(box("ja")->isChecked());
     EXPECT_FALSE(box("ja")->isEnabled()) << "Japanese is always said";

@@ -11,7 +11,10 @@
 #include "console/ConsoleSettings.h"
 #include "console/ConsoleWindow.h"
 #include "console/DisplayPage.h"
+#include "options/OptionsDialog.h"
 #include "panel/ControlPanel.h"
+#include "route/RouteController.h"
+#include "stops/StopsFile.h"
 #include "ui/Dialogs.h"
 #include "views/SettingsStore.h"
 
@@ -19,11 +22,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +40,7 @@
 #include "support/ProgramFixture.h"
 #include "support/QtPrint.h"
 #include "support/TestFiles.h"
+#include "support/WindowParts.h"
 
 namespace fb::app {
 namespace {
@@ -118,6 +124,100 @@ TEST_F(DisplayInProgram, TheFactorAndTheScreenComeBackAtTheNextStart) {
     EXPECT_TRUE(factor(root, 3)->isChecked());
     EXPECT_EQ(root.board().fullScreenScreen(), screen);
     EXPECT_EQ(root.display().page().screen(), screen);
+    quit(root);
+}
+
+// The languages on the page 「表示」: kept per user, given to the board at once, and the board's name
+// turning to the stop's own names from the route's stops file (a language a stop has no name in is
+// passed over), Japanese again at the next step; a hand-edited list without quotes reads the same.
+TEST_F(DisplayInProgram, TheLanguagesSwitchedOnAreKeptAndTheBoardTurnsToTheStopsOwnNames) {
+    const QString folder = dir.filePath(QStringLiteral("data"));
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FB_BINARY_DIR "/samples/35.hy3"), folder + QStringLiteral("/35.hy3")));
+    {
+        app::AppRoot root;
+        start(root);
+        console::DisplayPage& page = root.display().page();
+        board::BoardWindow& b = root.board();
+        EXPECT_EQ(b.languages(), QStringList{QStringLiteral("ja")});
+        EXPECT_EQ(console::DisplayPage::languageCodes(), controls::chimei::turnLanguages());
+        auto* ja = page.findChild<QCheckBox*>(QStringLiteral("language_ja"));
+        ASSERT_NE(ja, nullptr);
+        EXPECT_TRUE(ja->isChecked());
+        EXPECT_FALSE(ja->isEnabled());
+        page.findChild<QCheckBox*>(QStringLiteral("language_ko"))->click();
+        page.findChild<QCheckBox*>(QStringLiteral("language_en"))->click();
+        page.findChild<QSpinBox*>(QStringLiteral("languageSeconds"))->setValue(6);
+        EXPECT_EQ(b.languages(), (QStringList{QStringLiteral("ja"), QStringLiteral("en"), QStringLiteral("ko")}));
+        EXPECT_EQ(page.languages(), b.languages());
+
+        qint64 now = 0;
+        fbtest::chimei(b)->setClock([&now] { return now; });
+        settings::SettingsRecord s = root.options().GetOptionInfo();
+        s.FareDataDir = folder;
+        s.NextIsMode = 2;
+        root.options().SetOptionInfo(s);
+        ASSERT_TRUE(root.route().setRoute(QStringLiteral("35"), QStringLiteral("1")));
+        // The stops file as the importer writes it: English for every row, Korean for the second.
+        std::vector<stops::StopRow> rows(static_cast<size_t>(root.fares().FareCount));
+        for (size_t r = 0; r < rows.size(); ++r) {
+            rows[r].name = root.fares().FareRows(static_cast<int>(r) + 1).StopName;
+            rows[r].nameEn = QStringLiteral("Stop %1").arg(r + 1);
+        }
+        rows.at(1).nameKo = QString::fromUtf8("정류장");
+        {
+            QFile f(folder + QStringLiteral("/35stops.csv"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(stops::writeStops(rows));
+        }
+        ASSERT_TRUE(root.route().setRoute(QStringLiteral("35"), QStringLiteral("1")));
+        // The display's and the board's timers, step by step, until the board shows another language.
+        using Shown = std::pair<QString, QString>;
+        const auto shownNow = [&] { return Shown(b.reading().language, b.reading().shown); };
+        const auto next = [&] {
+            const QString was = b.reading().language;
+            for (qint64 t = 0; t < 60 * 1000000 && b.reading().language == was; t += 15625) {
+                now += 15625;
+                fbtest::chimei(b)->runDueSteps();
+                b.turnLanguage();
+            }
+            return shownNow();
+        };
+        const QString first = root.fares().FareRows(1).StopName;
+        EXPECT_EQ(shownNow(), Shown(QStringLiteral("ja"), first));
+        EXPECT_EQ(next(), Shown(QStringLiteral("en"), QStringLiteral("Stop 1")));
+        EXPECT_EQ(next(), Shown(QStringLiteral("ja"), first)) << "no Korean for the first stop";
+        b.setScrollSpeed(400);
+        root.route().step(1);
+        const QString second = root.fares().FareRows(2).StopName;
+        EXPECT_EQ(shownNow(), Shown(QStringLiteral("ja"), QString::fromUtf8("次は") + second));
+        EXPECT_EQ(next(), Shown(QStringLiteral("en"), QStringLiteral("Next Stop 2")));
+        EXPECT_EQ(next(), Shown(QStringLiteral("ko"), QString::fromUtf8("다음 정류장")));
+        root.route().step(1);
+        EXPECT_EQ(b.reading().language, QStringLiteral("ja"));
+
+        // Off again at once: the English standing gives way to the Japanese.
+        EXPECT_EQ(next().first, QStringLiteral("en"));
+        page.findChild<QCheckBox*>(QStringLiteral("language_en"))->click();
+        EXPECT_EQ(b.reading().language, QStringLiteral("ja"));
+        page.findChild<QCheckBox*>(QStringLiteral("language_en"))->click();
+        quit(root);
+    }
+    EXPECT_EQ(stored(board::keys::kLanguages.key()).toStringList().join(QLatin1Char(',')), QStringLiteral("ja,en,ko"));
+    EXPECT_EQ(stored(board::keys::kLanguageSeconds.key()).toInt(), 6);
+
+    // By hand, unquoted (a list to the file's reader), and out of range.
+    {
+        QFile f(console::ConsoleSettings::defaultPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[display]\nlanguages=ja, zh-Hant\nlanguage_seconds=600\n");
+    }
+    app::AppRoot root;
+    start(root);
+    EXPECT_EQ(root.board().languages(), (QStringList{QStringLiteral("ja"), QStringLiteral("zh-Hant")}));
+    EXPECT_TRUE(root.display().page().findChild<QCheckBox*>(QStringLiteral("language_zh-Hant"))->isChecked());
+    EXPECT_FALSE(root.display().page().findChild<QCheckBox*>(QStringLiteral("language_en"))->isChecked());
+    EXPECT_EQ(root.display().page().languageSeconds(), 60);
     quit(root);
 }
 

@@ -129,6 +129,53 @@ public:
     bool running = false;
 };
 
+TEST(PanelRemoteBackend, TheStateSaysWhichLanguageTheNameStandsInAndItsText) {
+    RemoteRig rig;
+    qint64 now = 0;
+    fbtest::chimei(rig.board)->setClock([&now] { return now; });
+    rig.board.setLanguages({QStringLiteral("ja"), QStringLiteral("en")}, 4);
+    rig.board.setStopNames([](const QString&) {
+        return std::vector<controls::chimei::LanguageTurn::Line>{{QStringLiteral("en"), QStringLiteral("Ekimae")}};
+    });
+    QSignalSpy changed(&rig.backend, &remote::RemoteBackend::stateChanged);
+    // A long name flies through in a few steps.
+    rig.board.setScrollSpeed(30000);
+    const auto fourSecondsOn = [&] {
+        now += 4000000;
+        fbtest::chimei(rig.board)->runDueSteps();
+        rig.board.turnLanguage();
+        settle();
+    };
+
+    ASSERT_TRUE(rig.backend.perform(route("35", "1")).accepted);
+    settle();
+    remote::BoardState s = rig.backend.state();
+    EXPECT_EQ(s.language, QStringLiteral("ja"));
+    EXPECT_EQ(s.shown, rig.fares.FareRows(1).StopName);  // the first row: no 「次は」
+    changed.clear();
+    fourSecondsOn();
+    s = rig.backend.state();
+    EXPECT_EQ(s.language, QStringLiteral("en"));
+    EXPECT_EQ(s.shown, QStringLiteral("Ekimae"));
+    EXPECT_EQ(s.stopName, rig.fares.FareRows(1).StopName) << "the stop is still the Japanese name";
+    EXPECT_GT(changed.size(), 0);
+
+    rig.settings.NextIsMode = 2;
+    ASSERT_TRUE(rig.backend.perform(press(Control::Forward)).accepted);
+    settle();
+    s = rig.backend.state();
+    EXPECT_EQ(s.language, QStringLiteral("ja"));
+    EXPECT_EQ(s.shown, QString::fromUtf8("次は") + rig.fares.FareRows(2).StopName);
+    fourSecondsOn();
+    EXPECT_EQ(rig.backend.state().shown, QStringLiteral("Next Ekimae"));
+
+    ASSERT_TRUE(rig.backend.perform(press(Control::Clear, true)).accepted);
+    settle();
+    s = rig.backend.state();
+    EXPECT_TRUE(s.language.isEmpty());
+    EXPECT_TRUE(s.shown.isEmpty());
+}
+
 TEST(PanelRemoteBackend, TheRunsCommandsReachTheRunOnceThereIsOne) {
     RemoteRig rig;
     ToyRun run;

@@ -218,6 +218,8 @@ TEST(RemoteMessages, StateCarriesWhatTheBoardShows) {
     s.rows = 12;
     s.stopName = QStringLiteral("市役所前");
     s.nextShown = true;
+    s.language = QStringLiteral("en");
+    s.shown = QStringLiteral("Next Shiyakusho-mae");
     s.cells[0] = QStringLiteral("210");
     s.cells[49] = QStringLiteral("1050");
     s.lateNight = true;
@@ -233,6 +235,8 @@ TEST(RemoteMessages, StateCarriesWhatTheBoardShows) {
     EXPECT_EQ(o.value(QStringLiteral("rows")).toInt(), 12);
     EXPECT_EQ(o.value(QStringLiteral("stop")).toString(), QStringLiteral("市役所前"));
     EXPECT_TRUE(o.value(QStringLiteral("next")).toBool());
+    EXPECT_EQ(o.value(QStringLiteral("language")).toString(), QStringLiteral("en"));
+    EXPECT_EQ(o.value(QStringLiteral("shown")).toString(), QStringLiteral("Next Shiyakusho-mae"));
     const QJsonArray cells = o.value(QStringLiteral("cells")).toArray();
     ASSERT_EQ(cells.size(), kCellCount);
     EXPECT_EQ(cells[0].toString(), QStringLiteral("210"));

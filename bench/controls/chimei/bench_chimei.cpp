@@ -47,4 +47,29 @@ void BM_ScrollFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollFrame)->Unit(benchmark::kMicrosecond);
 
+// A switch of language on the board: the name in another language drawn with its prefix, as the
+// turn does every few seconds; it has to fit well inside one of the scroll's frames (15.6 ms).
+void BM_LanguageSwitch(benchmark::State& state) {
+    struct Line {
+        const char* language;
+        const char* name;
+    };
+    static const Line lines[] = {
+        {"en", "Kashiwa-machi 1-chome"}, {"ko", "가시와마치 1초메"}, {"zh-Hans", "柏町一丁目"}, {"ja", "柏町一丁目"}};
+    const Line& l = lines[state.range(0)];
+    fb::controls::StopNameDisplay c;
+    c.setTsugiwaMode(2);
+    QImage surface(c.size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        if (QLatin1String(l.language) == QLatin1String("ja"))
+            c.SetChimei(QString::fromUtf8(l.name));
+        else
+            c.showInLanguage(QString::fromLatin1(l.language), QString::fromUtf8(l.name), true);
+        c.render(&surface);
+        benchmark::DoNotOptimize(surface.constBits());
+    }
+    state.SetLabel(l.language);
+}
+BENCHMARK(BM_LanguageSwitch)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

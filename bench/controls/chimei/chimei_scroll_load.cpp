@@ -3,7 +3,10 @@
 // between them, over however many passes (a pass that ends jumps back to the right edge, which is
 // no movement). Run it on a real or virtual display:
 //   xvfb-run -a chimei_scroll_load [seconds] [speed] [pause ms]
-// With --demo it shows a few displays side by side instead, for a look at them. With --floor
+// With --languages [seconds] [ms] the name turns through Japanese, English, Korean and Chinese
+// every ms (1000; 0 never turns, for comparison) as the board's turn does, each a name that scrolls: the frames a second and the longest
+// gap between two frames say whether a switch of language costs a frame. With --demo it shows a
+// few displays side by side instead, for a look at them. With --floor
 // [seconds] it repaints a plain widget of the display's size at the scroll's 64 frames a second
 // instead, doing next to nothing in its paint: what any widget animated at that rate costs here.
 
@@ -18,6 +21,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -163,11 +167,85 @@ int runFloor(QApplication& app, int seconds) {
     return app.exec();
 }
 
+// The name turned through four languages every second, as the board does, while it scrolls.
+int runLanguages(QApplication& app, int seconds, int everyMs) {
+    fb::controls::StopNameDisplay c;
+    c.setBackColor(0x404040);
+    c.setForeColor(0x80C0FF);
+    c.setTsugiwaMode(2);
+    c.setSpeed(400);
+    c.setScrollStartWait(0);
+    c.move(0, 0);
+    c.show();
+    struct Line {
+        const char* language;
+        const char* name;
+    };
+    static const Line lines[] = {{"ja", "県立中央病院前・市役所本庁舎"},
+                                 {"en", "Prefectural Central Hospital / City Hall"},
+                                 {"ko", "현립중앙병원앞 시청 본청사"},
+                                 {"zh-Hans", "县立中央医院前・市政府本厅舍"}};
+    int next = 0;
+    const auto turn = [&] {
+        const Line& l = lines[next];
+        if (QLatin1String(l.language) == QLatin1String("ja"))
+            c.SetChimei(QString::fromUtf8(l.name));
+        else
+            c.showInLanguage(QString::fromLatin1(l.language), QString::fromUtf8(l.name), true);
+        next = (next + 1) % 4;
+    };
+    turn();
+    QTimer turns;
+    turns.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&turns, &QTimer::timeout, turn);
+    if (everyMs > 0) turns.start(everyMs);
+
+    // Every paint of the display, and the longest wait between two.
+    struct Gaps : QObject {
+        QElapsedTimer clock;
+        qint64 last = -1;
+        qint64 longest = 0;
+        long frames = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() != QEvent::Paint) return false;
+            const qint64 t = clock.nsecsElapsed() / 1000;
+            if (last >= 0) longest = std::max(longest, t - last);
+            last = t;
+            ++frames;
+            return false;
+        }
+    } gaps;
+    gaps.clock.start();
+    c.installEventFilter(&gaps);
+    QElapsedTimer wall;
+    double ui0 = 0;
+    QTimer::singleShot(1000, [&] {
+        wall.start();
+        ui0 = threadCpuSeconds();
+        gaps.frames = 0;
+        gaps.longest = 0;
+        gaps.last = -1;
+    });
+    QTimer::singleShot(1000 + seconds * 1000, [&] {
+        const double s = wall.nsecsElapsed() / 1e9;
+        std::printf(
+            "turning languages every %d ms (0: never) for %.1f s: UI thread %.2f %% of one core, %.1f frames a second, "
+            "longest gap between frames %.1f ms (a frame is %.1f ms)\n",
+            everyMs, s, 100.0 * (threadCpuSeconds() - ui0) / s, gaps.frames / s, gaps.longest / 1000.0,
+            fb::controls::chimei::kStepMicros / 1000.0);
+        app.quit();
+    });
+    return app.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "--demo") return demo(app);
+    if (argc > 1 && QByteArray(argv[1]) == "--languages")
+        return runLanguages(app, argc > 2 ? QByteArray(argv[2]).toInt() : 10,
+                            argc > 3 ? QByteArray(argv[3]).toInt() : 1000);
     if (argc > 1 && QByteArray(argv[1]) == "--floor") return runFloor(app, argc > 2 ? QByteArray(argv[2]).toInt() : 10);
     const int seconds = argc > 1 ? QByteArray(argv[1]).toInt() : 10;
     const int speed = argc > 2 ? QByteArray(argv[2]).toInt() : 400;

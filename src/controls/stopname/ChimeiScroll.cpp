@@ -25,6 +25,7 @@ void ScrollSequence::start(Kind kind, ScrollTarget& target, qint64 nowUs) {
     pausing_ = false;
     stopRequested_ = false;
     stopSeen_ = false;
+    passes_ = 0;
     if (target.speed() == 0) target.setSpeed(1);
     p200_ = qint64{kFrameWidth} * 200;
     dueUs_ = nowUs;
@@ -56,6 +57,7 @@ qint64 ScrollSequence::stepOnce(ScrollTarget& target) {
             target.setCanvasLeft(kFrameWidth);
             p200_ = qint64{kFrameWidth} * 200;
             pausing_ = true;
+            ++passes_;
             return pauseMicros();
         }
         first_ = false;
@@ -86,6 +88,7 @@ qint64 ScrollSequence::stepOnce(ScrollTarget& target) {
         target.setCanvasLeft(kFrameWidth);
         p200_ = qint64{kFrameWidth} * 200;
         pausing_ = true;
+        ++passes_;
         return pauseMicros();
     }
     pausing_ = false;

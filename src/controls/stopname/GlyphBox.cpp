@@ -33,15 +33,16 @@ bool GlyphBox::isDot(int x, int y) const {
     return (image_.pixel(x, y) & 0x00FFFFFFu) == 0;
 }
 
-void stampDots(QImage& canvas, int x, int y, const GlyphBox& box, std::uint32_t colour) {
-    if (canvas.isNull()) return;
+namespace {
+
+// Kept apart from its callers so that the glyph box's constant size reaches the loops.
+inline void stampPixels(QImage& canvas, int x, int y, const QImage& img, int gw, int gh, std::uint32_t colour) {
     const QRgb rgb = ui::toQRgb(colour);
     const int w = canvas.width();
     const int h = canvas.height();
-    const QImage& img = box.image();
-    for (int gy = 0; gy < kGlyphBox; ++gy) {
+    for (int gy = 0; gy < gh; ++gy) {
         const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(gy));
-        for (int gx = 0; gx < kGlyphBox; ++gx) {
+        for (int gx = 0; gx < gw; ++gx) {
             if ((line[gx] & 0x00FFFFFFu) != 0) continue;
             const long long px = static_cast<long long>(x) + kDotPitch * gx;
             const long long py = static_cast<long long>(y) + kDotPitch * gy;
@@ -56,6 +57,19 @@ void stampDots(QImage& canvas, int x, int y, const GlyphBox& box, std::uint32_t 
             }
         }
     }
+}
+
+}  // namespace
+
+void stampDots(QImage& canvas, int x, int y, const GlyphBox& box, std::uint32_t colour) {
+    if (canvas.isNull()) return;
+    stampPixels(canvas, x, y, box.image(), kGlyphBox, kGlyphBox, colour);
+}
+
+void stampImageDots(QImage& canvas, int x, int y, const QImage& dots, std::uint32_t colour) {
+    if (canvas.isNull() || dots.isNull()) return;
+    const QImage img = dots.format() == QImage::Format_RGB32 ? dots : dots.convertToFormat(QImage::Format_RGB32);
+    stampPixels(canvas, x, y, img, img.width(), img.height(), colour);
 }
 
 }  // namespace fb::controls::chimei

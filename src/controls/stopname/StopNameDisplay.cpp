@@ -1,13 +1,18 @@
 #include "controls/stopname/StopNameDisplay.h"
 
 #include "base/Cp932.h"
+#include "controls/stopname/LanguageFaces.h"
+#include "ui/Fonts.h"
 #include "ui/QtColour.h"
 
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <type_traits>
 
 namespace fb::controls {
@@ -89,6 +94,7 @@ void PlainStopNameDisplay::SetChimei(const QString& text) {
     catchUp();
     clearCanvas();
     repaintShown();
+    nameScrolls_ = false;
     // The empty text leaves a running scroll going, over the blank canvas.
     if (text.isEmpty()) return;
 
@@ -115,6 +121,23 @@ void PlainStopNameDisplay::SetChimei(const QString& text) {
     if (l.scrolls) {
         scroll_.start(scrollKind(), *target_, clock_());
     }
+    nameScrolls_ = l.scrolls;
+    passesSeen_ = scroll_.passes();
+    scheduleTimer();
+}
+
+void PlainStopNameDisplay::showLaidOut(int width, int left, bool scrolls, const std::function<void(QImage&)>& draw) {
+    catchUp();
+    setCanvasLeftInternal(left);
+    const int w = std::max(width, kFrameWidth);
+    if (canvas_.width() != w) canvas_ = QImage(w, kCanvasHeight, QImage::Format_RGB32);
+    clearCanvas();
+    draw(canvas_);
+    repaintShown();
+    scroll_.requestStop();
+    if (scrolls) scroll_.start(scrollKind(), *target_, clock_());
+    nameScrolls_ = scrolls;
+    passesSeen_ = scroll_.passes();
     scheduleTimer();
 }
 
@@ -151,6 +174,10 @@ void PlainStopNameDisplay::runDueSteps() {
         emit pictureChanged();
     }
     scheduleTimer();
+    if (scroll_.passes() > passesSeen_) {
+        passesSeen_ = scroll_.passes();
+        emit passEnded();
+    }
 }
 
 // Steps that move the canvas by less than a pixel change nothing on the screen; the timer sleeps
@@ -356,6 +383,127 @@ void StopNameDisplay::DrawTsugiwa() {
     g.setTop(0);
     g.setBold(false);
     repaintShown();
+}
+
+namespace {
+
+// Longest line drawn in another language, in characters (as the Japanese is cut at its bytes).
+constexpr qsizetype kMaxLineChars = kMaxNameBytes / 2;
+
+// Text of one language as dots, one pixel a dot, 18 rows: the font is found once for a line.
+class LanguageDots {
+public:
+    LanguageDots(const LanguageFace& face, bool installed, bool bold)
+        : font_(installed ? QFont(face.family)
+                          // What is missing was said once; the Japanese family
+                          // draws what it has.
+                          : ui::fontFor(QString::fromUtf8(ui::kFaceGothic), face.pixelSize)),
+          top_(face.top) {
+        font_.setPixelSize(face.pixelSize);
+        font_.setBold(bold);
+        // A character the family lacks comes from another rather than not at all; never smoothed.
+        font_.setStyleStrategy(QFont::NoAntialias);
+        const QFontMetrics fm(font_);
+        metrics_ = std::make_unique<QFontMetrics>(fm);
+    }
+
+    // As wide as the text runs.
+    QImage of(const QString& text) const {
+        const int width =
+            std::clamp(metrics_->horizontalAdvance(text), 1, static_cast<int>(kMaxLineChars) * kGlyphBox * 2);
+        QImage img(width, kGlyphBox, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setFont(font_);
+        p.setPen(Qt::black);
+        p.drawText(0, top_ + metrics_->ascent(), text);
+        return img;
+    }
+
+private:
+    QFont font_;
+    int top_;
+    std::unique_ptr<QFontMetrics> metrics_;
+};
+
+}  // namespace
+
+void StopNameDisplay::showInLanguage(const QString& language, const QString& name, bool prefix) {
+    const LanguageFace* face = languageFace(language);
+    if (!face) {
+        SetChimei(name);
+        return;
+    }
+    if (name.isEmpty()) {
+        SetChimei(QString());
+        return;
+    }
+    if (face->inCells) {
+        showInCells(*face, name, prefix);
+        return;
+    }
+    const QImage nameDots = LanguageDots(*face, installed(*face), FontBold()).of(name.left(kMaxLineChars));
+    const QImage prefixDots = prefix ? LanguageDots(*face, installed(*face), tsugiwaBold_).of(face->prefix) : QImage();
+    const int namePx = nameDots.width() * kDotPitch;
+    const int prefixPx = prefix ? (prefixDots.width() + kPrefixGapDots) * kDotPitch : 0;
+    const int total = prefixPx + namePx;
+    const bool scrolls = total > kFrameWidth;
+    // Short, the name stands centred on the room the prefix leaves.
+    const int nameX = scrolls ? prefixPx : prefixPx + (kFrameWidth - prefixPx - namePx) / 2;
+    const quint32 fore = ForeColor();
+    const quint32 prefixColour = tsugiwaColor_;
+    showLaidOut(total, scrolls ? kFrameWidth : 0, scrolls, [&](QImage& canvas) {
+        if (prefix) stampImageDots(canvas, 0, 0, prefixDots, prefixColour);
+        stampImageDots(canvas, nameX, 0, nameDots, fore);
+    });
+}
+
+bool StopNameDisplay::installed(const LanguageFace& face) {
+    const auto it = installed_.constFind(face.family);
+    if (it != installed_.constEnd()) return *it;
+    return *installed_.insert(face.family, familyInstalled(face.family));
+}
+
+void StopNameDisplay::showInCells(const LanguageFace& face, const QString& name, bool prefix) {
+    QStringList chars;
+    for (const uint c : name.left(kMaxLineChars).toUcs4())
+        chars << QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+    const auto n = static_cast<int>(chars.size());
+    const auto p = prefix ? static_cast<int>(face.prefix.size()) : 0;
+    int firstX = 0, pitch = kCell, width = kFrameWidth, left = 0;
+    bool scrolls = false;
+    if (!prefix) {
+        // Without a prefix the cells stand where the Japanese name's would.
+        const Layout l = layoutFor(qsizetype{2} * n, false);
+        firstX = l.firstX;
+        pitch = l.pitch;
+        width = l.canvasWidth;
+        left = l.canvasLeft;
+        scrolls = l.scrolls;
+    } else if ((p + n) * kCell <= kFrameWidth) {
+        // The name centred on the room the prefix's cells leave.
+        firstX = p * kCell + (kFrameWidth - (p + n) * kCell) / 2;
+    } else {
+        firstX = p * kCell;
+        width = (p + n) * kCell;
+        left = kFrameWidth;
+        scrolls = true;
+    }
+    const quint32 fore = ForeColor();
+    const quint32 prefixColour = tsugiwaColor_;
+    const bool bold = FontBold();
+    const bool prefixBold = tsugiwaBold_;
+    const bool there = installed(face);
+    showLaidOut(width, left, scrolls, [&](QImage& canvas) {
+        if (p > 0) {
+            const LanguageDots prefixDots(face, there, prefixBold);
+            for (int i = 0; i < p; ++i)
+                stampImageDots(canvas, i * kCell, 0, prefixDots.of(face.prefix.mid(i, 1)), prefixColour);
+        }
+        const LanguageDots nameDots(face, there, bold);
+        for (int i = 0; i < n; ++i) stampImageDots(canvas, firstX + pitch * i, 0, nameDots.of(chars[i]), fore);
+    });
 }
 
 std::vector<PlainStopNameDisplay::Default> StopNameDisplay::defaults() const {

@@ -110,18 +110,24 @@ TEST_F(ScrollSequenceTest, DxPassEndsWhenTheRightEndLeavesThenPausesBlankAndReen
     auto s = run(229);
     EXPECT_EQ(s.back().left, -482);
     EXPECT_EQ(s.back().delay, kStepMicros);
+    EXPECT_EQ(seq.passes(), 0);
     s = run(1);
     EXPECT_EQ(s[0].left, 432);  // blank: the canvas waits just off the right edge
     EXPECT_EQ(s[0].delay, 1500 * 1000);
     EXPECT_TRUE(seq.pausing());
+    EXPECT_EQ(seq.passes(), 1);  // what the board's turn of languages waits for
     // The pause is read at every pass.
     t.wait = 250;
     s = run(1);
     EXPECT_EQ(s[0].left, 428);
     s = run(228);
+    EXPECT_EQ(seq.passes(), 1);
     s = run(1);
     EXPECT_EQ(s[0].left, 432);
     EXPECT_EQ(s[0].delay, 250 * 1000);
+    EXPECT_EQ(seq.passes(), 2);
+    seq.start(Kind::DX, t, 0);
+    EXPECT_EQ(seq.passes(), 0);
 }
 
 TEST_F(ScrollSequenceTest, DRunsOnAFrameWidthPastTheEdgeShowsItThenPauses) {
@@ -130,9 +136,11 @@ TEST_F(ScrollSequenceTest, DRunsOnAFrameWidthPastTheEdgeShowsItThenPauses) {
     auto s = run(675);
     EXPECT_EQ(s.back().left, -918);
     EXPECT_EQ(s.back().delay, kStepMicros);  // that position stays on show for one step
+    EXPECT_EQ(seq.passes(), 0);
     s = run(1);
     EXPECT_EQ(s[0].left, 432);
     EXPECT_EQ(s[0].delay, 1500 * 1000);
+    EXPECT_EQ(seq.passes(), 1);
     s = run(1);
     EXPECT_EQ(s[0].left, 430);
 }

@@ -1,11 +1,15 @@
 #pragma once
 // The console's page 「表示」 wired to the board: the factor and full screen both ways (the board's
 // keys and the page show the same thing), the screen full screen uses, and the factor and that
-// screen kept in the console's settings for the next start.
+// screen kept in the console's settings for the next start; the languages the stop name turns
+// through, kept per user and given to the board at once, with the stop's names in them from the
+// route's stop model.
 
 #include "base/UserSettings.h"
+#include "controls/stopname/LanguageTurn.h"
 
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 namespace fb::board {
@@ -45,13 +49,19 @@ public:
     void followRoute(const route::RouteController& route, const route::FareTable& fares,
                      const settings::SettingsRecord& options);
 
+    // The names in other languages of the stop on the board's current row, when the board names
+    // that row (boardName); nothing for any other name (「系統選別中」, a hand-made route).
+    std::vector<controls::chimei::LanguageTurn::Line> stopNamesOf(const QString& boardName);
+
 private:
     void listScreens();
     void showRouteCaptions();
+    void applyLanguages();
 
     const route::RouteController* route_ = nullptr;
     const route::FareTable* fares_ = nullptr;
     const settings::SettingsRecord* options_ = nullptr;
+    QSet<QString> toldFonts_;  // missing fonts already said
 
     base::UserSettings& settings_;
     board::BoardWindow& board_;

@@ -11,6 +11,7 @@
 
 #include "board/BoardLayout.h"
 #include "board/BoardZoom.h"
+#include "controls/stopname/LanguageTurn.h"
 #include "settings/Records.h"
 #include "views/BoardView.h"
 
@@ -26,6 +27,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class QKeyEvent;
 class QPainter;
@@ -91,6 +94,20 @@ public:
     // panel's two scroll bars).
     void setScrollSpeed(qint16 speed);
     void setScrollStartWait(qint32 ms);
+
+    // The languages the stop name turns through (controls::chimei::turnLanguages; Japanese always
+    // comes first, unknown codes are left out) and the seconds each stands. Japanese alone, the
+    // default, is the board as it always was. Takes effect at the next name shown.
+    void setLanguages(const QStringList& languages, int seconds);
+    QStringList languages() const { return languages_; }
+    // The names of the stop the board names now in other languages (ja left out), asked for each
+    // name shown: boardName is the name as the fare data give it. Nothing: no other language.
+    using StopNames = std::function<std::vector<controls::chimei::LanguageTurn::Line>(const QString& boardName)>;
+    void setStopNames(StopNames names) { stopNames_ = std::move(names); }
+    // The turn of the name shown now (a line per language the stop has).
+    const controls::chimei::LanguageTurn& languageTurn() const { return turn_; }
+    // Moves the turn on when it is due by the display's clock; its timer calls it.
+    void turnLanguage();
 
     // What the board shows now; readingChanged() follows every change of it.
     views::BoardReading reading() const;
@@ -197,6 +214,12 @@ private:
     // The captions as the options and an imported route's captions make them.
     void applyCaptions();
 
+    // A line of the turn shown: Japanese through SetChimei in the prefix mode of the name, any other
+    // drawn in its language.
+    void showLine(const controls::chimei::LanguageTurn::Line& line);
+    void startTurn();
+    void scheduleTurn();
+
     Surface* surface_ = nullptr;
     std::array<controls::SegmentDisplay*, 51> degit_{};
     std::array<QLabel*, 51> caption_{};
@@ -232,6 +255,14 @@ private:
     bool flushPending_ = false;
     QString shownName_;
     bool nextIsShown_ = false;
+    QString shownLanguage_;
+    QString shownText_;
+    QStringList languages_{QStringLiteral("ja")};
+    int languageSeconds_ = controls::chimei::kDefaultLanguageSeconds;
+    StopNames stopNames_;
+    controls::chimei::LanguageTurn turn_;
+    std::int16_t turnMode_ = 0;  // the prefix mode the name was shown in
+    QTimer* turnTimer_ = nullptr;
     views::BoardReading sentReading_;
     bool readingPending_ = false;
 };

@@ -6,12 +6,15 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QVBoxLayout;
+class QLabel;
+class QSpinBox;
 
 namespace fb::console {
 
@@ -40,11 +43,23 @@ public:
     void showScreen(const QString& name);
     // What the captions of an imported route say: the boarding stop of each number, or the number.
     void showBoardingStops(bool stops);
+    // The languages the stop name turns through (codes as the settings keep them; Japanese is
+    // always on), the seconds each stands, and what is to be said of missing fonts (empty: nothing).
+    void showLanguages(const QStringList& languages);
+    void showLanguageSeconds(int seconds);
+    void showFontNotes(const QStringList& notes);
+
+    // The codes offered, in the board's order.
+    static QStringList languageCodes();
+    static constexpr int kMinLanguageSeconds = 1;
+    static constexpr int kMaxLanguageSeconds = 60;
 
     int zoom() const;
     bool fullScreen() const;
     QString screen() const;
     bool boardingStops() const;
+    QStringList languages() const;
+    int languageSeconds() const;
 
     // A group of another part of the program, below the page's own.
     void addGroup(QWidget* group);
@@ -54,6 +69,11 @@ signals:
     void fullScreenRequested(bool on);
     void screenChosen(const QString& name);
     void boardingStopsChosen(bool stops);
+    void languagesChosen(const QStringList& languages);
+    void languageSecondsChosen(int seconds);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fillScreens();
@@ -62,6 +82,9 @@ private:
     QCheckBox* fullScreen_;
     QComboBox* screens_;
     QButtonGroup* captions_;
+    QList<QCheckBox*> languageBoxes_;
+    QSpinBox* languageSeconds_;
+    QLabel* fontNotes_;
     QList<Screen> known_;
     QVBoxLayout* layout_ = nullptr;
     QString chosen_;

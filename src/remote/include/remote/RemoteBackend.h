@@ -74,6 +74,8 @@ struct BoardState {
     int rows = 0;                           // rows of the route
     QString stopName;                       // the name on the stop-name display; empty when blank
     bool nextShown = false;                 // 「次は」 stands in front of the name
+    QString language;                       // the language the name is shown in now; empty when blank
+    QString shown;                          // the text shown now, prefix included; empty when blank
     std::array<QString, kCellCount> cells;  // fare cells 1..50 as shown; empty when blank
     bool displayCleared = false;            // 「表示消去」 is set
     bool lateNight = false;                 // 「深夜料金」 is set

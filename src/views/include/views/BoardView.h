@@ -71,6 +71,10 @@ public:
 struct BoardReading {
     QString stopName;          // the name last set on the display; empty while it is blank
     bool nextIsShown = false;  // 「次は」 stands in front of it
+    // The language the display shows the name in now (ja, en, ko, zh-Hans, zh-Hant; empty while
+    // blank) and the text it shows, prefix included (「次は柏町」, "Next Kashiwa-machi").
+    QString language;
+    QString shown;
     // Each fare cell's places, left to right, as lit (a place that shows nothing is a blank).
     std::array<QString, settings::kFareCells> cells;
     bool operator==(const BoardReading&) const = default;

@@ -52,6 +52,8 @@ public:
     bool pausing() const { return pausing_; }
     // The position in 1/200 pixel; the canvas stands at its whole part, rounded down.
     qint64 position200() const { return p200_; }
+    // Passes ended since start: the name has gone out of the frame this many times.
+    int passes() const { return passes_; }
 
     // Steps owed beyond this many are dropped (after a suspend, say) rather than run in one go.
     static constexpr qint64 kMaxCatchUpSteps = 10 * kStepsPerSecond;
@@ -68,6 +70,7 @@ private:
     bool stopSeen_ = false;       // seen by the display's test, ends the scroll at the next step
     qint64 p200_ = 0;
     qint64 dueUs_ = 0;
+    int passes_ = 0;
 };
 
 }  // namespace fb::controls::chimei

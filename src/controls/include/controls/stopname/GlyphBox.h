@@ -40,6 +40,8 @@ private:
 // Fills a 2 x 2 square in colour (0x00BBGGRR) on canvas at (x + 3X, y + 3Y) for every dot (X, Y) of box.
 // Squares outside the canvas are clipped.
 void stampDots(QImage& canvas, int x, int y, const GlyphBox& box, std::uint32_t colour);
+// The same for every exactly black pixel of dots, an image of any size drawn one pixel a dot.
+void stampImageDots(QImage& canvas, int x, int y, const QImage& dots, std::uint32_t colour);
 
 inline constexpr int kGlyphPixelSize = 19;       // 14 points at 96 dots per inch
 inline constexpr int kSmallGlyphPixelSize = 16;  // 12 points

@@ -9,7 +9,9 @@
 #include "controls/stopname/ChimeiRules.h"
 #include "controls/stopname/ChimeiScroll.h"
 #include "controls/stopname/GlyphBox.h"
+#include "controls/stopname/LanguageFaces.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
@@ -74,6 +76,10 @@ public:
     int canvasWidth() const { return canvas_.width(); }
     // A scroll that a new name replaced ends at its next step, with the canvas at 0.
     bool isScrolling() const { return scroll_.running(); }
+    // The name shown last is one that scrolls (whatever an earlier scroll still does).
+    bool nameScrolls() const { return nameScrolls_; }
+    // The display's clock now.
+    qint64 now() const { return clock_(); }
     const chimei::ScrollSequence& scrollSequence() const { return scroll_; }
     const chimei::GlyphBox& glyphBox() const { return glyph_; }
 
@@ -93,6 +99,8 @@ signals:
     // What the display shows has changed (it has asked to be repainted): a container that shows
     // its picture elsewhere, scaled, takes it from here.
     void pictureChanged();
+    // The scrolling name has gone out of the frame once more (told after the step that did it).
+    void passEnded();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -112,6 +120,9 @@ protected:
     chimei::GlyphBox& box() { return glyph_; }
     QImage& canvasImage() { return canvas_; }
     void clearCanvas();
+    // Shows a canvas of width, standing at left, drawn by draw on the back colour; it scrolls
+    // when scrolls is set. What SetChimei does for a name laid out in cells, for any drawing.
+    void showLaidOut(int width, int left, bool scrolls, const std::function<void(QImage&)>& draw);
     void changed() { emit propertyChanged(); }
     // Repaints and tells pictureChanged.
     void repaintShown();
@@ -135,6 +146,8 @@ private:
 
     QImage canvas_;
     int canvasLeft_ = 0;
+    bool nameScrolls_ = false;
+    int passesSeen_ = 0;
     bool stepping_ = false;  // scroll steps are running: a move is painted once they are done
     bool moved_ = false;
     chimei::GlyphBox glyph_;
@@ -157,6 +170,12 @@ public:
     // Draws 「次」 at x 0 and 「は」 at x 54 of the canvas in TsugiwaColor.
     void DrawTsugiwa();
 
+    // Shows a stop's name in a language other than Japanese (chimei::languageFace), drawn as dots
+    // from that language's family: with prefix, its word for 「次は」 in front in TsugiwaColor,
+    // taking the room it needs. A short line stands centred; a long one scrolls as a long
+    // Japanese name does. A language the board does not know is drawn as SetChimei draws.
+    void showInLanguage(const QString& language, const QString& name, bool prefix);
+
     qint16 TsugiwaMode() const { return tsugiwaMode_; }
     void setTsugiwaMode(qint16 mode);  // outside 0..2 becomes 0
     quint32 TsugiwaColor() const { return tsugiwaColor_; }
@@ -176,10 +195,16 @@ public:
     void loadStoredProperties(const QVariantMap& stored) override;
 
 private:
+    void showInCells(const chimei::LanguageFace& face, const QString& name, bool prefix);
+    // Whether the face's family is there, asked of fontconfig once (a look-up costs more than the
+    // drawing).
+    bool installed(const chimei::LanguageFace& face);
+
     qint16 tsugiwaMode_ = 0;
     quint32 tsugiwaColor_ = 0x79B9FF;
     qint16 tsugiwaFontMode_ = 0;
     bool tsugiwaBold_ = false;
+    QHash<QString, bool> installed_;
 };
 
 }  // namespace fb::controls
