@@ -59,6 +59,7 @@ class PanelWiring;
 class ReadingsWiring;
 class RunWiring;
 class RemoteWiring;
+class VoiceWiring;
 
 class AppRoot : public QObject {
     Q_OBJECT
@@ -92,6 +93,8 @@ public:
     RunWiring& run() { return *run_; }
     // The console's 「表示」: the board's factor, full screen and its screen.
     DisplayWiring& display() { return *display_; }
+    // The console's 「声」: the Open JTalk voices, the one chosen and 試聴.
+    VoiceWiring& voices() { return *voices_; }
 
     // The start-up order; shows the control panel, then the board. True once both are shown.
     bool start();
@@ -139,6 +142,7 @@ private:
     std::unique_ptr<ReadingsWiring> readings_;  // after the console and the tape it uses
     std::unique_ptr<RemoteWiring> remote_;      // after the door, the board and the console it uses
     std::unique_ptr<DisplayWiring> display_;
+    std::unique_ptr<VoiceWiring> voices_;  // after the console and the sound it uses
 };
 
 }  // namespace fb::app
