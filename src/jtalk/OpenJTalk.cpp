@@ -177,20 +177,16 @@ namespace {
 RunOutcome runOnce(const Installation& inst, const QString& voice, const QString& piece, const QStringList& extra,
                    bool wantWav, bool wantTrace, int timeoutMs, const std::atomic<bool>& cancel) {
     RunOutcome r;
-    // Waiting for a free place counts against the same timeout as the run.
-    QDeadlineTimer deadline(timeoutMs);
+    // The wait for a free place is bounded by the timeouts of the runs ahead of it.
     QSemaphore& gate = processGate();
     while (!gate.tryAcquire(1, kPollMs)) {
         if (cancel.load()) {
             r.cancelled = true;
             return r;
         }
-        if (deadline.hasExpired()) {
-            r.error = QStringLiteral("Open JTalk が混み合っていて、時間内に読めませんでした。");
-            return r;
-        }
     }
     const QSemaphoreReleaser release(gate);
+    QDeadlineTimer deadline(timeoutMs);
 
     QTemporaryDir dir;  // 0700, removed with what is in it
     if (!dir.isValid()) {
@@ -241,9 +237,11 @@ RunOutcome runOnce(const Installation& inst, const QString& voice, const QString
             r.error = QStringLiteral("open_jtalk が %1 秒たっても終わらないので止めました。").arg(timeoutMs / 1000.0);
             return r;
         }
-        if (wantWav && QFileInfo(wav).size() > kMaxWavBytes) {
+        // What it writes is capped while it writes, not only when it is read.
+        if ((wantWav && QFileInfo(wav).size() > kMaxWavBytes) || QFileInfo(trace).size() > kMaxWavBytes ||
+            QFileInfo(errors).size() > kMaxTraceBytes) {
             stop();
-            r.error = QStringLiteral("open_jtalk の出す音が大きすぎるので止めました。");
+            r.error = QStringLiteral("open_jtalk の出すものが大きすぎるので止めました。");
             return r;
         }
     }
@@ -343,7 +341,10 @@ Reading OpenJTalk::reading(const QString& text, const std::atomic<bool>& cancel)
         return out;
     }
     for (const QString& piece : splitText(text)) {
-        RunOutcome r = runOnce(installation_, voicePath_, piece, {}, false, true, timeoutMs_, cancel);
+        // open_jtalk synthesises even when no sound is asked for; at four times the speed that costs a
+        // third as long, and the analysis does not depend on it.
+        RunOutcome r = runOnce(installation_, voicePath_, piece, {QStringLiteral("-r"), QStringLiteral("4")}, false,
+                               true, timeoutMs_, cancel);
         if (r.cancelled || cancel.load()) return {{}, {}, true};
         if (!r.error.isEmpty()) return {{}, r.error, false};
         if (r.nothingToSay) {

@@ -151,16 +151,22 @@ TEST(OpenJTalkRun, AMisbehavingEngineGivesAMessageNeverAHang) {
     const struct {
         const char* what;
         QByteArray body;
+        QString says;
     } cases[] = {
-        {"hangs", "exec sleep 600"},
-        {"loops", "while :; do :; done"},
-        {"dies", "kill -SEGV $$"},
-        {"fails", "echo 'Error: Dictionary or HTS voice cannot be loaded.' >&2; exit 1"},
-        {"writes no wav", "exit 0"},
-        {"writes junk", "head -c 5000 /dev/urandom > \"$wav\""},
-        {"writes a cut wav", "printf 'RIFF\\044\\000\\000\\000WAVEfmt ' > \"$wav\""},
-        {"writes without end", "while :; do head -c 4000000 /dev/zero; sleep 0.01; done > \"$wav\""},
-        {"is no program", ""},
+        {"hangs", "exec sleep 600", QStringLiteral("終わらないので止めました")},
+        {"loops", "while :; do :; done", QStringLiteral("終わらないので止めました")},
+        {"dies", "kill -SEGV $$", QStringLiteral("途中で落ちました")},
+        {"fails", "echo 'Error: Dictionary or HTS voice cannot be loaded.' >&2; exit 1",
+         QStringLiteral("Dictionary or HTS voice cannot be loaded")},
+        {"writes no wav", "exit 0", QStringLiteral("音を出しませんでした")},
+        {"writes junk", "head -c 5000 /dev/urandom > \"$wav\"", QStringLiteral("WAV ではありません")},
+        {"writes a cut wav", "printf 'RIFF\\044\\000\\000\\000WAVEfmt ' > \"$wav\"",
+         QStringLiteral("音声ファイルが読めません")},
+        {"writes without end", "while :; do head -c 4000000 /dev/zero; sleep 0.01; done > \"$wav\"",
+         QStringLiteral("大きすぎる")},
+        {"complains without end", "while :; do head -c 100000 /dev/zero; sleep 0.01; done >&2",
+         QStringLiteral("大きすぎる")},
+        {"is no program", "", QStringLiteral("起動できません")},
     };
     for (const auto& c : cases) {
         Fake fake(c.body);
@@ -168,7 +174,7 @@ TEST(OpenJTalkRun, AMisbehavingEngineGivesAMessageNeverAHang) {
         QElapsedTimer t;
         t.start();
         const fb::speech::Synthesis s = fake.engine(1500).synthesize(QStringLiteral("次は、駅前です。"), {}, kGoOn);
-        EXPECT_FALSE(s.error.isEmpty()) << c.what;
+        EXPECT_TRUE(s.error.contains(c.says)) << c.what << ": " << s.error.toStdString();
         EXPECT_TRUE(s.pcm.samples.empty()) << c.what;
         EXPECT_FALSE(s.cancelled) << c.what;
         // Well under the test's own timeout: the run was stopped, not waited out.

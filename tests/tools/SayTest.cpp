@@ -77,7 +77,9 @@ TEST(Say, EachFormAnswersAsItsUsageSays) {
                                      ? c.out.arg(rig.dir.filePath(QStringLiteral("voices/test_voice.htsvoice")))
                                      : c.out;
         EXPECT_EQ(rig.out, expected) << c.what;
-        if (c.status != 0) EXPECT_FALSE(rig.err.isEmpty()) << c.what;
+        if (c.status != 0) {
+            EXPECT_FALSE(rig.err.isEmpty()) << c.what;
+        }
     }
 }
 

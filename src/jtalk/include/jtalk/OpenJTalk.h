@@ -6,6 +6,8 @@
 // cancels. open_jtalk reads one line of about 1000 bytes, so a text is cut into pieces of at most
 // kMaxPieceChars at sentence and phrase ends, each said by a process of its own and joined; a text
 // longer than kMaxTextChars is refused with a message instead of keeping the engine busy for minutes.
+// A run waiting for a free place waits as long as the runs ahead of it (each bounded by its timeout)
+// and gives up only when cancelled; its own timeout starts with its process.
 
 #include "speech/Synthesizer.h"
 
