@@ -35,6 +35,8 @@ VoicePage::VoicePage(QWidget* parent)
         {QStringLiteral("声"), QStringLiteral("フォルダー"), QStringLiteral("大きさ"), QStringLiteral("置き場所")});
     voices_->setRootIsDecorated(false);
     voices_->setAllColumnsShowFocus(true);
+    // The end of a path tells voices apart; its start is the same for all.
+    voices_->setTextElideMode(Qt::ElideMiddle);
     voices_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     engine_->setObjectName(QStringLiteral("engine"));
     note_->setObjectName(QStringLiteral("engineNote"));
@@ -48,6 +50,8 @@ VoicePage::VoicePage(QWidget* parent)
     leftOut_->setObjectName(QStringLiteral("leftOut"));
     leftOut_->setHeaderLabels({QStringLiteral("ファイル"), QStringLiteral("使えないわけ")});
     leftOut_->setRootIsDecorated(false);
+    leftOut_->setTextElideMode(Qt::ElideMiddle);
+    leftOut_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     leftOut_->setMaximumHeight(120);
     QPalette pal = note_->palette();
     pal.setColor(QPalette::WindowText, QColor(0xb0, 0x40, 0x00));
