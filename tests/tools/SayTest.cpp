@@ -16,9 +16,8 @@ namespace {
 
 using fb::hy3tool::runSay;
 
-// The fake engine answers each text with its first character in katakana-ish form: the trace
-// says "ア" per run, the WAV has as many samples as the text file has bytes; a text with 失敗
-// in it fails.
+// The fake engine reads each text as itself (its trace gives the text as the pronunciation) and
+// says it as two samples; a text with 失敗 in it fails.
 struct SayRig {
     QTemporaryDir dir;
     fb::jtalk::Lookup lookup;
@@ -32,7 +31,9 @@ struct SayRig {
     explicit SayRig(bool installed = true) {
         const QByteArray body =
             "if grep -q 失敗 \"$in\"; then echo 'Error: it failed.' >&2; exit 1; fi\n"
-            "[ -n \"$trace\" ] && printf '[Text analysis result]\\nx,名詞,*,*,*,*,*,x,ア,ア,1/1,C3,-1\\n\\n' > "
+            "t=$(cat \"$in\")\n"
+            "[ -n \"$trace\" ] && printf '[Text analysis result]\\nx,名詞,*,*,*,*,*,x,%s,%s,1/1,C3,-1\\n\\n' \"$t\" "
+            "\"$t\" > "
             "\"$trace\"\n"
             "[ -n \"$wav\" ] && printf 'RIFF\\054\\000\\000\\000WAVEfmt \\020\\000\\000\\000\\001\\000\\001\\000"
             "\\200\\076\\000\\000\\000\\175\\000\\000\\002\\000\\020\\000data\\004\\000\\000\\000\\000\\100\\000\\300' "
@@ -60,11 +61,14 @@ TEST(Say, EachFormAnswersAsItsUsageSays) {
         QString out;
     } cases[] = {
         {"engine", {"--engine"}, 0, QStringLiteral("Open JTalk test_voice (%1)\n")},
-        {"one reading", {"--reading", "次は、駅前です。"}, 0, QStringLiteral("ア\n")},
-        {"one line per text", {"--reading", "あ", "い", "う"}, 0, QStringLiteral("ア\nア\nア\n")},
-        {"an empty text is an empty line", {"--reading", "あ", "", "う"}, 0, QStringLiteral("ア\n\nア\n")},
-        {"a failed line keeps its place", {"--reading", "あ", "失敗", "う"}, 1, QStringLiteral("ア\n\nア\n")},
-        {"a huge text keeps its place", {"--reading", QString(100000, u'あ'), "う"}, 1, QStringLiteral("\nア\n")},
+        {"one reading", {"--reading", "あ"}, 0, QStringLiteral("あ\n")},
+        {"one line per text, in order",
+         {"--reading", "あ", "い", "う", "え", "お", "い"},
+         0,
+         QStringLiteral("あ\nい\nう\nえ\nお\nい\n")},
+        {"an empty text is an empty line", {"--reading", "あ", "", "う"}, 0, QStringLiteral("あ\n\nう\n")},
+        {"a failed line keeps its place", {"--reading", "あ", "失敗", "う"}, 1, QStringLiteral("あ\n\nう\n")},
+        {"a huge text keeps its place", {"--reading", QString(100000, u'あ'), "う"}, 1, QStringLiteral("\nう\n")},
         {"nothing to read", {"--reading"}, 2, {}},
         {"unknown form", {"--loud", "x"}, 2, {}},
         {"engine takes nothing more", {"--engine", "x"}, 2, {}},
@@ -86,10 +90,9 @@ TEST(Say, EachFormAnswersAsItsUsageSays) {
 TEST(Say, FileLinesInEitherEncodingAreReadOneByOne) {
     SayRig rig;
     const QString utf8 = rig.dir.filePath(QStringLiteral("lines.txt"));
-    fbtest::writeFile(utf8,
-                      "\xEF\xBB\xBF" + QStringLiteral("次は、駅前です。\r\n\r\nお降りの方は\r\n失敗\nおわり").toUtf8());
+    fbtest::writeFile(utf8, "\xEF\xBB\xBF" + QStringLiteral("つぎは\r\n\r\nおおりのかたは\r\n失敗\nおわり").toUtf8());
     EXPECT_EQ(rig.say({"-f", utf8}), 1);
-    EXPECT_EQ(rig.out, QStringLiteral("ア\n\nア\n\nア\n"));
+    EXPECT_EQ(rig.out, QStringLiteral("つぎは\n\nおおりのかたは\n\nおわり\n"));
     EXPECT_TRUE(rig.err.contains(QStringLiteral("4 行目"))) << rig.err.toStdString();
 
     EXPECT_EQ(

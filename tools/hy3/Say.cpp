@@ -7,12 +7,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <optional>
+#include <thread>
 
 namespace fb::hy3tool {
 
@@ -63,6 +65,30 @@ QByteArray wavFile(const speech::Pcm& pcm) {
     w += "data";
     putLe(w, quint32(data.size()), 4);
     return w + data;
+}
+
+std::vector<jtalk::Reading> readingsOf(const jtalk::OpenJTalkSynthesizer& voice, const QStringList& texts) {
+    QStringList distinct;
+    QHash<QString, qsizetype> index;
+    for (const QString& t : texts)
+        if (!index.contains(t)) {
+            index.insert(t, distinct.size());
+            distinct << t;
+        }
+    std::vector<jtalk::Reading> done(size_t(distinct.size()));
+    std::atomic<qsizetype> next{0};
+    auto work = [&] {
+        for (qsizetype i = next++; i < distinct.size(); i = next++)
+            done[size_t(i)] = voice.reading(speech::spokenForm(distinct[i]), kGoOn);
+    };
+    std::vector<std::thread> workers;
+    for (int w = 1; w < std::min<qsizetype>(jtalk::kMaxProcesses, distinct.size()); ++w) workers.emplace_back(work);
+    work();
+    for (std::thread& t : workers) t.join();
+    std::vector<jtalk::Reading> out;
+    out.reserve(size_t(texts.size()));
+    for (const QString& t : texts) out.push_back(done[size_t(index.value(t))]);
+    return out;
 }
 
 int runSay(const QStringList& args, const SayIo& io, const QString& chosenVoice, const jtalk::Lookup& lookup) {
@@ -131,8 +157,9 @@ int runSay(const QStringList& args, const SayIo& io, const QString& chosenVoice,
 
     // One output line per input line, whatever happens to one of them.
     int status = 0;
+    const std::vector<jtalk::Reading> readings = readingsOf(voice, texts);
     for (qsizetype i = 0; i < texts.size(); ++i) {
-        const jtalk::Reading r = voice.reading(speech::spokenForm(texts[i]), kGoOn);
+        const jtalk::Reading& r = readings[size_t(i)];
         if (!r.error.isEmpty()) {
             io.err(texts.size() > 1 ? QStringLiteral("hy3: %1 行目: %2").arg(i + 1).arg(r.error)
                                     : QStringLiteral("hy3: %1").arg(r.error));

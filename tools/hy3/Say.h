@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace fb::hy3tool {
 
@@ -30,6 +31,10 @@ QStringList sayLines(const QByteArray& bytes);
 
 // A WAV file of 16-bit PCM for pcm (the samples clipped to -1..1).
 QByteArray wavFile(const speech::Pcm& pcm);
+
+// The reading of each text (through speech::spokenForm), in order, made by as many processes at
+// once as Open JTalk allows; the same text is read once.
+std::vector<jtalk::Reading> readingsOf(const jtalk::OpenJTalkSynthesizer& voice, const QStringList& texts);
 
 // args: what follows "say". The engine and voice are looked for as lookup says (the program's own
 // places when it is empty); the chosen voice is the user's (speech/voice in chosenVoice).

@@ -16,15 +16,15 @@
 #include "base/IniUserSettings.h"
 #include "gtfs/ImportJob.h"
 #include "jtalk/VoiceChoice.h"
-#include "speech/SpokenText.h"
+#include "route/AnnouncementFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
-#include <atomic>
 #include <cstdio>
 #include <optional>
 
@@ -212,12 +212,18 @@ int runCheckTape(const QString& tapePath, QString farePath) {
     else
         err(QStringLiteral("hy3: 読みは出しません: %1").arg(voice.note));
     fb::hy3tool::TapeReading reading;
-    if (reader)
-        reading = [&reader](const QString& text) {
-            const std::atomic<bool> goOn{false};
-            const fb::jtalk::Reading r = reader->reading(fb::speech::spokenForm(text), goOn);
-            return r.error.isEmpty() ? r.kana : QStringLiteral("(読めません: %1)").arg(r.error);
-        };
+    QHash<QString, QString> readings;
+    if (reader) {
+        // Read ahead, as many at once as Open JTalk allows.
+        QStringList texts;
+        for (const fb::route::TapeRow& row : fb::route::tapefile::parse(tape)) texts << row.Text;
+        const std::vector<fb::jtalk::Reading> made = fb::hy3tool::readingsOf(*reader, texts);
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            readings.insert(texts[i], made[size_t(i)].error.isEmpty()
+                                          ? made[size_t(i)].kana
+                                          : QStringLiteral("(読めません: %1)").arg(made[size_t(i)].error));
+        reading = [&readings](const QString& text) { return readings.value(text); };
+    }
     const fb::hy3tool::TapeCheck c = fb::hy3tool::checkTape(tape, fare, reading);
     if (!c.error.isEmpty()) {
         err(QStringLiteral("hy3: %1: %2")
