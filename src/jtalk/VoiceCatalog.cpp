@@ -160,8 +160,13 @@ struct Walk {
             cut = true;
             return reject(QStringLiteral("声が多すぎるので、%1 個より先は出しません").arg(kMaxVoices));
         }
-        catalog.voices.push_back(
-            {path, info.completeBaseName(), info.absolutePath(), root.label, size, h.samplingRate});
+        // Names key what a voice made (speech::Synthesizer::identity): two files of one name get two.
+        QString name = info.completeBaseName();
+        for (int n = 2;
+             std::any_of(catalog.voices.begin(), catalog.voices.end(), [&](const Voice& v) { return v.name == name; });
+             ++n)
+            name = info.completeBaseName() + QStringLiteral("~%1").arg(n);
+        catalog.voices.push_back({path, name, info.absolutePath(), root.label, size, h.samplingRate});
     }
 
     void folder(const QString& path, const VoiceFolder& root, int depth) {

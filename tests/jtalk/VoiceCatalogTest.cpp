@@ -117,6 +117,24 @@ TEST(VoiceCatalog, OffersGoodVoicesAndSaysWhyTheRestAreLeftOut) {
     EXPECT_TRUE(c.notes.isEmpty()) << c.notes.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST(VoiceCatalog, AHugeFileIsLeftOutUnreadAndNamesStayApart) {
+    QTemporaryDir dir;
+    const QString sys = dir.filePath(QStringLiteral("sys"));
+    const QString user = dir.filePath(QStringLiteral("user"));
+    writeFile(sys + QStringLiteral("/voice.htsvoice"), voiceBytes());
+    // Another file of the same name, in the user's folder.
+    writeFile(user + QStringLiteral("/voice.htsvoice"), voiceBytes(100));
+    // Sparse: as large as it says, without the disk.
+    QFile huge(user + QStringLiteral("/huge.htsvoice"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write(voiceBytes());
+    ASSERT_TRUE(huge.resize(kMaxVoiceBytes + 1));
+    huge.close();
+    const VoiceCatalog c = scanVoices({{sys, QStringLiteral("システム")}, {user, QStringLiteral("ユーザー")}});
+    EXPECT_EQ(names(c), (QStringList{"voice", "voice~2"}));
+    EXPECT_TRUE(reasonFor(c, QStringLiteral("huge.htsvoice")).contains(QStringLiteral("大きすぎます")));
+}
+
 TEST(VoiceCatalog, WalkIsBoundedByLoopsDepthAndEntries) {
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("voices"));

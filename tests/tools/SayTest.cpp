@@ -121,6 +121,19 @@ TEST(Say, WritesTheSoundAsAWavFileItReadsBack) {
     EXPECT_EQ(rig.say({"-o", rig.dir.filePath(QStringLiteral("no/such/folder/out.wav")), "あ"}), 1);
 }
 
+TEST(Say, TheVoiceIsTheOneTheUserChose) {
+    SayRig rig;
+    const QString mine = rig.dir.filePath(QStringLiteral("voices/mine.htsvoice"));
+    fbtest::writeFile(mine, fbtest::voiceBytes());
+    EXPECT_EQ(runSay({"--engine"}, rig.io, mine, rig.lookup), 0);
+    EXPECT_EQ(rig.out, QStringLiteral("Open JTalk mine (%1)\n").arg(mine));
+    rig.out.clear();
+    // Gone: the first voice, and a word on standard error.
+    EXPECT_EQ(runSay({"--engine"}, rig.io, rig.dir.filePath(QStringLiteral("gone.htsvoice")), rig.lookup), 0);
+    EXPECT_TRUE(rig.out.startsWith(QStringLiteral("Open JTalk mine ")));
+    EXPECT_TRUE(rig.err.contains(QStringLiteral("gone.htsvoice")));
+}
+
 TEST(Say, WithoutOpenJTalkItSaysWhatSpeaksInstead) {
     SayRig rig(false);
     EXPECT_EQ(rig.say({"--engine"}), 0);

@@ -40,7 +40,7 @@ struct VoiceFolder {
 
 struct Voice {
     QString path;  // absolute, as found
-    QString name;  // the file's name without .htsvoice
+    QString name;  // the file's name without .htsvoice; a name found before gets ~2, ~3, …
     QString folder;
     QString label;  // of the folder it was found under
     qint64 size = 0;
