@@ -32,7 +32,30 @@ VoiceWiring::~VoiceWiring() {
 }
 
 void VoiceWiring::scan() {
-    choice_ = jtalk::chooseEngine(settings_.get(jtalk::keys::kVoice), lookup_);
+    if (scanning_) {
+        scanAgain_ = true;
+        return;
+    }
+    scanning_ = true;
+    QThread* t = QThread::create([this, chosen = settings_.get(jtalk::keys::kVoice), lookup = lookup_] {
+        jtalk::EngineChoice c = jtalk::chooseEngine(chosen, lookup);
+        QMetaObject::invokeMethod(
+            this, [this, c = std::move(c)]() mutable { show(std::move(c)); }, Qt::QueuedConnection);
+    });
+    threads_.push_back(t);
+    connect(t, &QThread::finished, this, [this, t] { reap(t); });
+    t->start(QThread::LowPriority);
+}
+
+void VoiceWiring::show(jtalk::EngineChoice choice) {
+    scanning_ = false;
+    if (scanAgain_) {
+        // The choice or the folders changed meanwhile: what was found is already old.
+        scanAgain_ = false;
+        scan();
+        return;
+    }
+    choice_ = std::move(choice);
     QList<console::VoicePage::Voice> voices;
     for (const jtalk::Voice& v : choice_.catalog.voices)
         voices.push_back({v.path, v.name, v.folder, jtalk::sizeText(v.size), v.label});
@@ -41,6 +64,7 @@ void VoiceWiring::scan() {
     for (const jtalk::RejectedVoice& r : choice_.catalog.rejected) leftOut.push_back({r.path, r.reason});
     page_->showLeftOut(leftOut, choice_.catalog.notes);
     page_->showEngine(jtalk::describeEngine(choice_).section(QStringLiteral(": "), 0, 0), choice_.note);
+    emit scanned();
 }
 
 void VoiceWiring::choose(const QString& path) {

@@ -62,6 +62,12 @@ struct VoiceRig {
         return out;
     }
     static QString note(VoiceWiring& w) { return w.page().findChild<QLabel*>(QStringLiteral("engineNote"))->text(); }
+    // Looks again and waits for what it finds.
+    static void scan(VoiceWiring& w) {
+        QSignalSpy done(&w, &VoiceWiring::scanned);
+        w.scan();
+        ASSERT_TRUE(done.wait(10000));
+    }
     static void press(VoiceWiring& w, const char* name) {
         w.page().findChild<QPushButton*>(QString::fromLatin1(name))->click();
     }
@@ -71,8 +77,10 @@ TEST(VoiceWiring, LooksWhenFirstShownAndKeepsTheChoicePerUser) {
     VoiceRig rig;
     auto w = rig.start();
     EXPECT_EQ(VoiceRig::list(*w)->topLevelItemCount(), 0);  // nothing looked at before it is shown
+    QSignalSpy found(w.get(), &VoiceWiring::scanned);
     rig.window.showPage(&w->page());
     rig.window.show();
+    ASSERT_TRUE(found.wait(10000));
     EXPECT_EQ(VoiceRig::names(*w), QStringList{QStringLiteral("nitech(読んでいる声)")});
 
     // A voice dropped into the user's folder is there at the next start.
@@ -80,7 +88,7 @@ TEST(VoiceWiring, LooksWhenFirstShownAndKeepsTheChoicePerUser) {
     fbtest::writeFile(rig.user + QStringLiteral("/broken.htsvoice"), "[GLOBAL]\ncut");
     w.reset();
     w = rig.start();
-    w->scan();
+    VoiceRig::scan(*w);
     EXPECT_EQ(VoiceRig::names(*w), (QStringList{QStringLiteral("nitech(読んでいる声)"), QStringLiteral("mei_normal")}));
     auto* leftOut = w->page().findChild<QTreeWidget*>(QStringLiteral("leftOut"));
     ASSERT_EQ(leftOut->topLevelItemCount(), 1);
@@ -88,16 +96,18 @@ TEST(VoiceWiring, LooksWhenFirstShownAndKeepsTheChoicePerUser) {
 
     QSignalSpy changed(w.get(), &VoiceWiring::voiceChanged);
     VoiceRig::list(*w)->setCurrentItem(VoiceRig::list(*w)->topLevelItem(1));
+    QSignalSpy shown(w.get(), &VoiceWiring::scanned);
     VoiceRig::press(*w, "chooseVoice");
     EXPECT_EQ(rig.settings.get(jtalk::keys::kVoice), rig.user + QStringLiteral("/mei_normal.htsvoice"));
     ASSERT_EQ(changed.count(), 1);
+    ASSERT_TRUE(shown.wait(10000));
     EXPECT_EQ(VoiceRig::names(*w), (QStringList{QStringLiteral("nitech"), QStringLiteral("mei_normal(読んでいる声)")}));
 
     // The chosen voice taken away: the first one reads, and the page says so.
     QFile::remove(rig.user + QStringLiteral("/mei_normal.htsvoice"));
     w.reset();
     w = rig.start();
-    w->scan();
+    VoiceRig::scan(*w);
     EXPECT_EQ(VoiceRig::names(*w), QStringList{QStringLiteral("nitech(読んでいる声)")});
     EXPECT_TRUE(VoiceRig::note(*w).contains(QStringLiteral("mei_normal"))) << VoiceRig::note(*w).toStdString();
 }
@@ -105,7 +115,7 @@ TEST(VoiceWiring, LooksWhenFirstShownAndKeepsTheChoicePerUser) {
 TEST(VoiceWiring, AuditionSaysTheSpokenFormOfTheSampleWithTheHighlightedVoice) {
     VoiceRig rig;
     auto w = rig.start();
-    w->scan();
+    VoiceRig::scan(*w);
     QSignalSpy running(w.get(), &VoiceWiring::auditionRunning);
     VoiceRig::press(*w, "listen");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.played.empty(); }, 10000));
@@ -123,7 +133,7 @@ TEST(VoiceWiring, AuditionThatFailsOrIsStoppedPlaysNothingAndSaysWhy) {
     {
         VoiceRig rig("echo 'Error: Dictionary or HTS voice cannot be loaded.' >&2; exit 1");
         auto w = rig.start();
-        w->scan();
+        VoiceRig::scan(*w);
         QSignalSpy running(w.get(), &VoiceWiring::auditionRunning);
         VoiceRig::press(*w, "listen");
         ASSERT_TRUE(QTest::qWaitFor([&] { return running.count() == 2; }, 10000));
@@ -133,7 +143,7 @@ TEST(VoiceWiring, AuditionThatFailsOrIsStoppedPlaysNothingAndSaysWhy) {
     {
         VoiceRig rig("exec sleep 600");
         auto w = rig.start();
-        w->scan();
+        VoiceRig::scan(*w);
         VoiceRig::press(*w, "listen");
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(rig.said); }, 10000));
         VoiceRig::press(*w, "stopListening");
@@ -148,7 +158,7 @@ TEST(VoiceWiring, AuditionThatFailsOrIsStoppedPlaysNothingAndSaysWhy) {
     {
         VoiceRig rig;
         auto w = rig.start(false);
-        w->scan();
+        VoiceRig::scan(*w);
         EXPECT_TRUE(VoiceRig::note(*w).contains(QStringLiteral("espeak-ng")));
         VoiceRig::press(*w, "listen");
         EXPECT_TRUE(rig.played.empty());

@@ -1,6 +1,7 @@
 #pragma once
 // The console's page 「声」 as the program wires it: the voices are looked for when the page is first
-// shown (a start that never opens it costs nothing), the choice is kept per user (jtalk::keys::kVoice),
+// shown (a start that never opens it costs nothing), on a worker thread (a folder full of files never
+// holds the window up), the choice is kept per user (jtalk::keys::kVoice),
 // and 試聴 says the sample sentence, through speech::spokenForm, with the highlighted voice: made
 // on a worker thread and played by the program's sound (playPcm), stopped by 「止める」 or a new 試聴.
 // voiceChanged tells whoever builds the program's Japanese engine (jtalk::createSynthesizer) to
@@ -40,18 +41,20 @@ public:
     ~VoiceWiring() override;
 
     console::VoicePage& page() { return *page_; }
-    // The voices looked for again, and the page shown what it finds.
+    // The voices looked for again, and the page shown what it finds (scanned() then).
     void scan();
     const jtalk::EngineChoice& choice() const { return choice_; }
     // The tuning 試聴 uses (the 「調整」 dialog's); the voice's own when not set.
     std::function<speech::VoiceTuning()> tuning;
 
 signals:
+    void scanned();
     void voiceChanged(const QString& path);
     // The sample is being made (true) or was played or given up (false).
     void auditionRunning(bool running);
 
 private:
+    void show(jtalk::EngineChoice choice);
     void choose(const QString& path);
     void audition(const QString& path);
     void stopAudition();
@@ -65,6 +68,8 @@ private:
     std::shared_ptr<std::atomic<bool>> cancel_;
     std::vector<QThread*> threads_;
     int auditions_ = 0;  // the latest; a result of an earlier one is not played
+    bool scanning_ = false;
+    bool scanAgain_ = false;  // asked for while one ran
 };
 
 }  // namespace fb::app
