@@ -88,6 +88,7 @@ void VoiceWiring::audition(const QString& path) {
     const QString text = speech::spokenForm(jtalk::sampleSentence());
     const speech::VoiceTuning tune = tuning ? tuning() : speech::VoiceTuning{};
     page_->showAudition(true);
+    auditioning_ = true;
     emit auditionRunning(true);
     QThread* t = QThread::create([this, id, synth, text, tune, cancel = cancel_] {
         speech::Synthesis s = synth->synthesize(text, tune, *cancel);
@@ -96,6 +97,7 @@ void VoiceWiring::audition(const QString& path) {
             this,
             [this, id, s = std::move(s)]() mutable {
                 if (id != auditions_) return;
+                auditioning_ = false;
                 page_->showAudition(false, s.error);
                 emit auditionRunning(false);
                 if (s.error.isEmpty() && !s.pcm.samples.empty() && sound_.play) sound_.play(std::move(s.pcm));
@@ -108,7 +110,8 @@ void VoiceWiring::audition(const QString& path) {
 }
 
 void VoiceWiring::stopAudition() {
-    const bool running = !cancel_->load() && !threads_.empty();
+    const bool running = auditioning_;
+    auditioning_ = false;
     cancel_->store(true);
     ++auditions_;
     if (sound_.stop) sound_.stop();

@@ -120,22 +120,38 @@ QStringList splitText(const QString& text, int maxChars) {
         else
             clean += c;
     }
+    // Sentences of a line go together while they fit: each piece is a process and a pause of its own.
     QStringList out;
-    QString piece;
+    QStringList sentences;
+    auto pack = [&] {
+        QString piece;
+        for (const QString& s : sentences) {
+            if (!piece.isEmpty() && piece.size() + s.size() > maxChars) {
+                out << piece.trimmed();
+                piece.clear();
+            }
+            piece += s;
+        }
+        if (!piece.trimmed().isEmpty()) out << piece.trimmed();
+        sentences.clear();
+    };
+    QString sentence;
     for (qsizetype i = 0; i < clean.size(); ++i) {
         const QChar c = clean[i];
         if (c == u'\n') {
-            cutLong(piece, maxChars, out);
-            piece.clear();
+            cutLong(sentence, maxChars, sentences);
+            sentence.clear();
+            pack();
             continue;
         }
-        piece += c;
+        sentence += c;
         if (sentenceEnd(c)) {
-            cutLong(piece, maxChars, out);
-            piece.clear();
+            cutLong(sentence, maxChars, sentences);
+            sentence.clear();
         }
     }
-    cutLong(piece, maxChars, out);
+    cutLong(sentence, maxChars, sentences);
+    pack();
     return out;
 }
 

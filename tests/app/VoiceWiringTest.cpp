@@ -120,13 +120,19 @@ TEST(VoiceWiring, AuditionSaysTheSpokenFormOfTheSampleWithTheHighlightedVoice) {
     VoiceRig::press(*w, "listen");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.played.empty(); }, 10000));
     EXPECT_EQ(rig.played[0].rate, 16000);
-    // A piece a sentence, one sound.
-    EXPECT_EQ(rig.played[0].samples.size(), 3u);
+    // Its three sentences fit in one run of the engine.
+    EXPECT_EQ(rig.played[0].samples.size(), 1u);
     EXPECT_EQ(QString::fromUtf8(fbtest::readFile(rig.said)).remove(QLatin1Char('\n')),
               speech::spokenForm(jtalk::sampleSentence()));
     ASSERT_EQ(running.count(), 2);
     EXPECT_TRUE(running.at(0).at(0).toBool());
     EXPECT_FALSE(running.at(1).at(0).toBool());
+    // A second 試聴 after the first has played: once running, once done, nothing for the first.
+    running.clear();
+    VoiceRig::press(*w, "listen");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.played.size() == 2; }, 10000));
+    ASSERT_EQ(running.count(), 2);
+    EXPECT_TRUE(running.at(0).at(0).toBool());
 }
 
 TEST(VoiceWiring, AuditionThatFailsOrIsStoppedPlaysNothingAndSaysWhy) {
@@ -138,7 +144,8 @@ TEST(VoiceWiring, AuditionThatFailsOrIsStoppedPlaysNothingAndSaysWhy) {
         VoiceRig::press(*w, "listen");
         ASSERT_TRUE(QTest::qWaitFor([&] { return running.count() == 2; }, 10000));
         EXPECT_TRUE(rig.played.empty());
-        EXPECT_TRUE(w->page().findChild<QLabel*>(QStringLiteral("audition"))->text().contains(QStringLiteral("失敗")));
+        const QString said = w->page().findChild<QLabel*>(QStringLiteral("audition"))->text();
+        EXPECT_TRUE(said.contains(QStringLiteral("失敗"))) << said.toStdString();
     }
     {
         VoiceRig rig("exec sleep 600");

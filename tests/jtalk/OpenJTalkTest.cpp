@@ -66,8 +66,14 @@ TEST(OpenJTalkText, SplitsAtSentencesThenPhrasesThenLength) {
         {QStringLiteral("次は、市役所前です。"), 200, {QStringLiteral("次は、市役所前です。")}},
         {QStringLiteral("次は駅前。お降りの方は\nお知らせください！ありがとう"),
          200,
-         {QStringLiteral("次は駅前。"), QStringLiteral("お降りの方は"), QStringLiteral("お知らせください！"),
-          QStringLiteral("ありがとう")}},
+         {QStringLiteral("次は駅前。お降りの方は"), QStringLiteral("お知らせください！ありがとう")}},
+        // Sentences go together while they fit, and no further.
+        {QStringLiteral("あいう。かきく。さしす。たちつ。"),
+         8,
+         {QStringLiteral("あいう。かきく。"), QStringLiteral("さしす。たちつ。")}},
+        {QStringLiteral("あいう。かきく。さしす。"),
+         9,
+         {QStringLiteral("あいう。かきく。"), QStringLiteral("さしす。")}},
         {QStringLiteral("  \n\t\n 。"), 200, {QStringLiteral("。")}},
         {QStringLiteral("a\u0007b\u200bc"), 200, {QStringLiteral("a b c")}},
         {longRun, 200, {QString(200, u'あ'), QString(200, u'あ'), QString(50, u'あ')}},
@@ -140,10 +146,10 @@ TEST(OpenJTalkRun, TheFakeEngineIsGivenTheTextInAFileAndItsWavIsRead) {
     EXPECT_EQ(fbtest::readFile(seen.filePath(QStringLiteral("text"))), hostile.toUtf8() + '\n');
     EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("pwned"))));
 
-    // Two sentences: two runs, one sound.
-    const fb::speech::Synthesis two = fake.engine().synthesize(QStringLiteral("あ。い。"), {}, kGoOn);
+    // Two lines: two runs, one sound.
+    const fb::speech::Synthesis two = fake.engine().synthesize(QStringLiteral("あ。\nい。"), {}, kGoOn);
     EXPECT_EQ(two.pcm.samples.size(), 4u);
-    const Reading r = fake.engine().reading(QStringLiteral("あ。い。"), kGoOn);
+    const Reading r = fake.engine().reading(QStringLiteral("あ。\nい。"), kGoOn);
     EXPECT_EQ(r.kana, QStringLiteral("アア"));
 }
 

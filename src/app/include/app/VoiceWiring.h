@@ -68,6 +68,7 @@ private:
     std::shared_ptr<std::atomic<bool>> cancel_;
     std::vector<QThread*> threads_;
     int auditions_ = 0;  // the latest; a result of an earlier one is not played
+    bool auditioning_ = false;
     bool scanning_ = false;
     bool scanAgain_ = false;  // asked for while one ran
 };

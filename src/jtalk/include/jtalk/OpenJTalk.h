@@ -3,8 +3,8 @@
 // through a shell), the text in a file of a private temporary folder, what it writes read back
 // from there with a size cap. At most kMaxProcesses run at once in the whole program; each is
 // killed when it outlives its timeout, when its WAV file outgrows kMaxWavBytes, or when the caller
-// cancels. open_jtalk reads one line of about 1000 bytes, so a text is cut into pieces of at most
-// kMaxPieceChars at sentence and phrase ends, each said by a process of its own and joined; a text
+// cancels. open_jtalk reads one line of about 1000 bytes, so a longer text is cut into pieces of at
+// most kMaxPieceChars at sentence and phrase ends, each said by a process of its own and joined; a text
 // longer than kMaxTextChars is refused with a message instead of keeping the engine busy for minutes.
 // A run waiting for a free place waits as long as the runs ahead of it (each bounded by its timeout)
 // and gives up only when cancelled; its own timeout starts with its process.
@@ -49,8 +49,9 @@ Installation findInstallation(QString* why = nullptr);
 // Values outside the ranges count as their nearest end.
 QStringList tuningArguments(const speech::VoiceTuning& tuning);
 
-// text as the pieces given to the program, one line each, in order: cut after 。！？ and line ends,
-// a piece still too long after 、 and spaces, and at maxChars at the last. Control characters
+// text as the pieces given to the program, one line each, in order: the sentences of a line (cut
+// after 。！？) together while they fit in maxChars, a sentence too long cut after 、 and spaces, and
+// at maxChars at the last; a line end always ends a piece. Control characters
 // become spaces; pieces with nothing but spaces are left out.
 QStringList splitText(const QString& text, int maxChars = kMaxPieceChars);
 
