@@ -23,10 +23,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # dpkg-shlibdeps finds the program linking them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-dseg, timgm6mb-soundfont, espeak-ng-data, mecab-ipadic-utf8, libflite1")
-# Qt's own dialogs in Japanese; without it they show in English. The board's Korean and Chinese
-# stop names are drawn from NanumGothic and WenQuanYi Zen Hei; without them the board says so and
-# draws what another font has.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-nanum, fonts-wqy-zenhei")
+# Qt's own dialogs in Japanese; without them they show in English. Open JTalk with its dictionary
+# and voice speaks Japanese naturally; without them espeak-ng speaks (the voice is in contrib). The
+# board's Korean and Chinese stop names are drawn from NanumGothic and WenQuanYi Zen Hei; without
+# them the board says so and draws what another font has.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "qt6-translations-l10n, open-jtalk, open-jtalk-mecab-naist-jdic, hts-voice-nitech-jp-atr503-m001, fonts-nanum, fonts-wqy-zenhei")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

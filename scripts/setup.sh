@@ -19,11 +19,29 @@ while read -r pkg; do
   fi
 done < "$here/scripts/packages.txt"
 
+# Packages of Debian's contrib component (the HTS voice of Open JTalk): when the machine's sources
+# give only main, contrib is added to the same Debian archive entries (scripts/apt-contrib.sh).
+contrib_packages=(hts-voice-nitech-jp-atr503-m001)
+
 if [ ${#need[@]} -gt 0 ]; then
   echo "Installing: ${need[*]}"
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   $sudo apt-get update
+  missing_contrib=0
+  for pkg in "${contrib_packages[@]}"; do
+    if [[ " ${need[*]} " == *" $pkg "* ]] && ! apt-cache policy "$pkg" 2>/dev/null | grep -q 'Candidate: [^(]'; then
+      missing_contrib=1
+    fi
+  done
+  if [ $missing_contrib -eq 1 ]; then
+    echo "Adding the component contrib to the Debian archive in the APT sources"
+    for sources in /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list; do
+      [ -f "$sources" ] || continue
+      $sudo bash -c '. "$1" && add_contrib "$2"' add-contrib "$here/scripts/apt-contrib.sh" "$sources"
+    done
+    $sudo apt-get update
+  fi
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${need[@]}"
 fi
 

@@ -14,6 +14,7 @@
 #include "app/ReadingsWiring.h"
 #include "app/RemoteWiring.h"
 #include "app/RunWiring.h"
+#include "app/VoiceWiring.h"
 #include "base/Paths.h"
 #include "base/Placement.h"
 #include "board/BoardWindow.h"
@@ -156,6 +157,13 @@ AppRoot::AppRoot(base::InstallLayout layout)
     display_ = std::make_unique<DisplayWiring>(*consoleSettings_, *board_, console_->window());
     display_->followRoute(*route_, fares_, settings_);
     announce_ = std::make_unique<AnnounceWiring>(*consoleSettings_, *tape_, display_->page());
+    // 試聴 plays on the speech channel, as announcements do, so that ■ and the chimes treat it alike.
+    VoiceWiring::Sound voiceSound;
+    voiceSound.play = [this](speech::Pcm pcm) {
+        sound_->playPcm(sound::SoundSystem::speechChannel(), std::move(pcm.samples), pcm.rate, pcm.channels);
+    };
+    voiceSound.stop = [this] { sound_->stopChannel(sound::SoundSystem::speechChannel()); };
+    voices_ = std::make_unique<VoiceWiring>(*consoleSettings_, console_->window(), std::move(voiceSound));
 
     // What the panel asks of the board and of the program as a whole.
     panel::ControlPanel* p = panel_.get();

@@ -105,7 +105,7 @@ TEST_F(ReadingsInProgram, ThePageSitsBesideTheRoutesAndWaitsForAnImport) {
     QStringList titles;
     for (int i = 0; i < tabs->count(); ++i) titles << tabs->tabText(i);
     EXPECT_EQ(titles, (QStringList{QStringLiteral("路線"), QStringLiteral("運行"), QStringLiteral("読み"),
-                                   QStringLiteral("リモート"), QStringLiteral("表示")}));
+                                   QStringLiteral("リモート"), QStringLiteral("表示"), QStringLiteral("声")}));
     EXPECT_EQ(root.readings().page().currentFeed().name, QStringLiteral("aaa"));
     EXPECT_EQ(root.readings().page().model().rowCount(), 1);
     // Ctrl+F finds on the page shown, whichever it is.

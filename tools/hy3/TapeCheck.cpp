@@ -26,7 +26,8 @@ bool looksUtf8(const QByteArray& bytes) {
 
 }  // namespace
 
-TapeCheck checkTape(const QByteArray& tapeBytes, const std::optional<QByteArray>& fareBytes) {
+TapeCheck checkTape(const QByteArray& tapeBytes, const std::optional<QByteArray>& fareBytes,
+                    const TapeReading& reading) {
     TapeCheck c;
     if (looksUtf8(tapeBytes)) {
         c.error = QStringLiteral(
@@ -79,6 +80,7 @@ TapeCheck checkTape(const QByteArray& tapeBytes, const std::optional<QByteArray>
                         .arg(r.StepFlag)
                         .arg(r.SoundFlag)
                         .arg(r.Text);
+        if (reading) c.report += QStringLiteral("\t読み: %1\n").arg(reading(r.Text));
     }
     if (!stops.empty() && at + 1 < stops.size())
         c.warnings << QStringLiteral("ステップ 1 の行が %1 行で、終点まで %2 行足りません(盤は %3 で止まります)")

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -14,10 +15,15 @@ namespace fb::hy3tool {
 struct TapeCheck {
     QString error;         // the file cannot be used as it is (then nothing else is set)
     QStringList warnings;  // it loads, but the board will not run as its writer likely meant
-    QString report;        // one line per press: press, stop shown, flags, text
+    QString report;        // one line per press: press, stop shown, flags, text (and its reading)
 };
 
-// tapeBytes: the <route>tp.csv; fareBytes: the route's .hy3, when there is one to compare with.
-TapeCheck checkTape(const QByteArray& tapeBytes, const std::optional<QByteArray>& fareBytes);
+// What the voice reads a row's text as (katakana), or a message in place of it.
+using TapeReading = std::function<QString(const QString& text)>;
+
+// tapeBytes: the <route>tp.csv; fareBytes: the route's .hy3, when there is one to compare with;
+// reading, when given, puts the reading of each row's text on a line of its own under the row.
+TapeCheck checkTape(const QByteArray& tapeBytes, const std::optional<QByteArray>& fareBytes,
+                    const TapeReading& reading = {});
 
 }  // namespace fb::hy3tool

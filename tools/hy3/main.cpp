@@ -5,20 +5,28 @@
 //   hy3 import-gtfs FEED OUTDIR
 //                          fare data and announcement files of every route of a GTFS-JP feed
 //   hy3 check-tape TPCSV [FILE]
-//                          what each press of the tape speaks and shows on the route
+//                          what each press of the tape speaks and shows on the route, and its reading
+//   hy3 say --reading TEXT... | -f FILE | -o OUT.wav TEXT | --engine
+//                          what the Japanese voice reads, says and is
 
 #include "Hy3Csv.h"
 #include "Output.h"
+#include "Say.h"
 #include "TapeCheck.h"
+#include "base/IniUserSettings.h"
 #include "gtfs/ImportJob.h"
+#include "jtalk/VoiceChoice.h"
+#include "route/AnnouncementFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cstdio>
+#include <optional>
 
 #ifdef _WIN32
 #include <io.h>
@@ -49,7 +57,9 @@ int out(const QString& text) {
 }
 
 const char kUsage[] =
-    "usage: hy3 dump [--partial] FILE | hy3 build CSV FILE | hy3 import-gtfs FEED OUTDIR | hy3 check-tape TPCSV [FILE]";
+    "usage: hy3 dump [--partial] FILE | hy3 build CSV FILE | hy3 import-gtfs FEED OUTDIR | hy3 check-tape TPCSV [FILE] "
+    "| "
+    "hy3 say --reading TEXT... | -f FILE | -o OUT.wav TEXT | --engine";
 
 const char kHelp[] =
     "使い方:\n"
@@ -60,7 +70,12 @@ const char kHelp[] =
     "                               N.hy3、放送用の Ntp.csv、便の時刻の Ntimes.csv と、一覧の\n"
     "                               routes.csv、読みの readings.csv などを OUTDIR に書きます\n"
     "  hy3 check-tape TPCSV [FILE]  放送用データ TPCSV の「送り」ごとに、読む文と盤に出る停留所を並べます\n"
-    "                               (FILE を省くと同じフォルダーの N.hy3 と比べます)\n"
+    "                               (FILE を省くと同じフォルダーの N.hy3 と比べます)。Open JTalk が\n"
+    "                               あれば、各行の下にその読みを出します\n"
+    "  hy3 say --reading TEXT...    TEXT ごとに 1 行、声が読む読みをカタカナで出します\n"
+    "  hy3 say -f FILE              FILE の 1 行ごとに同じことをします\n"
+    "  hy3 say -o OUT.wav TEXT      TEXT を選んである声で読んだ音を OUT.wav に書きます\n"
+    "  hy3 say --engine             どの読み上げと声で読むか(ないときは代わりに読むものとそのわけ)を出します\n"
     "\n"
     "CSV の見出しは row,name,ticket,c1,c2,…,c150 です。1 行が 1 停留所で、走る順に並べます。\n"
     "  name    停留所名(盤は 1 コマに 2 バイトずつ描くので、全角で書きます)\n"
@@ -134,6 +149,28 @@ int runBuild(const QString& csvPath, const QString& outPath) {
     return 0;
 }
 
+// The voice the user chose on the console, from their settings when they have any (a tool does not
+// make the settings file).
+QString chosenVoice() {
+    const QString path = fb::base::IniUserSettings::defaultPath();
+    if (!QFileInfo(path).isFile()) return {};
+    fb::base::IniUserSettings settings(path);
+    return settings.get(fb::jtalk::keys::kVoice);
+}
+
+int runSay(const QStringList& args) {
+    QString collected;
+    fb::hy3tool::SayIo io;
+    io.out = [&collected](const QString& s) {
+        collected += s;
+        return true;
+    };
+    io.err = err;
+    const int status = fb::hy3tool::runSay(args, io, chosenVoice());
+    const int written = collected.isEmpty() ? 0 : out(collected);
+    return written != 0 ? written : status;
+}
+
 int runCheckTape(const QString& tapePath, QString farePath) {
     QFile f(tapePath);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -167,7 +204,27 @@ int runCheckTape(const QString& tapePath, QString farePath) {
             return 1;
         }
     }
-    const fb::hy3tool::TapeCheck c = fb::hy3tool::checkTape(tape, fare);
+    // The reading under each row, when Open JTalk can give it.
+    const fb::jtalk::EngineChoice voice = fb::jtalk::chooseEngine(chosenVoice());
+    std::optional<fb::jtalk::OpenJTalkSynthesizer> reader;
+    if (voice.usable())
+        reader.emplace(voice.installation, *voice.voice);
+    else
+        err(QStringLiteral("hy3: 読みは出しません: %1").arg(voice.note));
+    fb::hy3tool::TapeReading reading;
+    QHash<QString, QString> readings;
+    if (reader) {
+        // Read ahead, as many at once as Open JTalk allows.
+        QStringList texts;
+        for (const fb::route::TapeRow& row : fb::route::tapefile::parse(tape)) texts << row.Text;
+        const std::vector<fb::jtalk::Reading> made = fb::hy3tool::readingsOf(*reader, texts);
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            readings.insert(texts[i], made[size_t(i)].error.isEmpty()
+                                          ? made[size_t(i)].kana
+                                          : QStringLiteral("(読めません: %1)").arg(made[size_t(i)].error));
+        reading = [&readings](const QString& text) { return readings.value(text); };
+    }
+    const fb::hy3tool::TapeCheck c = fb::hy3tool::checkTape(tape, fare, reading);
     if (!c.error.isEmpty()) {
         err(QStringLiteral("hy3: %1: %2")
                 .arg(fare && c.error.contains(QStringLiteral("運賃")) ? farePath : tapePath, c.error));
@@ -238,6 +295,7 @@ int main(int argc, char** argv) {
     if (args.size() == 3 && args[0] == QLatin1String("import-gtfs")) return runImport(args[1], args[2]);
     if ((args.size() == 2 || args.size() == 3) && args[0] == QLatin1String("check-tape"))
         return runCheckTape(args[1], args.value(2));
+    if (!args.isEmpty() && args[0] == QLatin1String("say")) return runSay(args.mid(1));
     // A known command with the wrong arguments gets its own line.
     if (!args.isEmpty() && args[0] == QLatin1String("dump"))
         return usage(QStringLiteral("usage: hy3 dump [--partial] FILE"));

@@ -60,6 +60,7 @@ class PanelWiring;
 class ReadingsWiring;
 class RunWiring;
 class RemoteWiring;
+class VoiceWiring;
 
 class AppRoot : public QObject {
     Q_OBJECT
@@ -94,6 +95,8 @@ public:
     // The console's 「表示」: the board's factor, full screen and its screen.
     DisplayWiring& display() { return *display_; }
     AnnounceWiring& announcements() { return *announce_; }
+    // The console's 「声」: the Open JTalk voices, the one chosen and 試聴.
+    VoiceWiring& voices() { return *voices_; }
 
     // The start-up order; shows the control panel, then the board. True once both are shown.
     bool start();
@@ -142,6 +145,7 @@ private:
     std::unique_ptr<RemoteWiring> remote_;      // after the door, the board and the console it uses
     std::unique_ptr<DisplayWiring> display_;
     std::unique_ptr<AnnounceWiring> announce_;
+    std::unique_ptr<VoiceWiring> voices_;  // after the console and the sound it uses
 };
 
 }  // namespace fb::app
