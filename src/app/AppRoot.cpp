@@ -5,6 +5,7 @@
 #include "announce/FliteSynthesizer.h"
 #include "announce/LazySpeech.h"
 #include "announce/SynthesizedSpeech.h"
+#include "announce/VoiceSettings.h"
 #include "app/AnnounceWiring.h"
 #include "app/ConsoleWiring.h"
 #include "app/DisplayWiring.h"
@@ -20,6 +21,9 @@
 #include "board/BoardWindow.h"
 #include "console/ConsoleSettings.h"
 #include "console/ConsoleWindow.h"
+#include "jtalk/OpenJTalk.h"
+#include "jtalk/OpenJTalkSynthesizer.h"
+#include "jtalk/VoiceChoice.h"
 #include "library/RouteLibrary.h"
 #include "options/OptionsDialog.h"
 #include "panel/ControlPanel.h"
@@ -106,9 +110,13 @@ private:
 };
 
 // The synthesizer of the Japanese voice, made on a speech worker when it is first needed (null with
-// the reason when it cannot be). Another engine with espeak-ng as its fallback is plugged in here.
-announce::SynthesizedSpeech::Factory japaneseSynthesizer() {
-    return [](QString* error) -> std::shared_ptr<const speech::Synthesizer> {
+// the reason when it cannot be): the user's Open JTalk voice (chosen: the stored voice file, read on
+// the user-interface thread), else espeak-ng, saying why.
+announce::SynthesizedSpeech::Factory japaneseSynthesizer(QString chosen) {
+    return [chosen](QString* error) -> std::shared_ptr<const speech::Synthesizer> {
+        const jtalk::EngineChoice c = jtalk::chooseEngine(chosen);
+        if (!c.note.isEmpty()) qWarning("%s", qUtf8Printable(c.note));
+        if (c.voice) return std::make_shared<jtalk::OpenJTalkSynthesizer>(c.installation, *c.voice);
         return announce::EspeakSynthesizer::japanese(error);
     };
 }
@@ -164,6 +172,8 @@ AppRoot::AppRoot(base::InstallLayout layout)
     };
     voiceSound.stop = [this] { sound_->stopChannel(sound::SoundSystem::speechChannel()); };
     voices_ = std::make_unique<VoiceWiring>(*consoleSettings_, console_->window(), std::move(voiceSound));
+    // 試聴 with the voice's 「調整」 values, as the announcements have them.
+    voices_->tuning = [] { return announce::VoiceStore(announce::VoiceStore::Place{}).get(); };
 
     // What the panel asks of the board and of the program as a whole.
     panel::ControlPanel* p = panel_.get();
@@ -177,47 +187,59 @@ AppRoot::AppRoot(base::InstallLayout layout)
 
 AppRoot::~AppRoot() = default;
 
-std::unique_ptr<speech::SpeechEngine> AppRoot::createSpeech() {
-    QString why;
-    if (!announce::EspeakSynthesizer::japanesePresent(&why)) {
-        qWarning("%s", qUtf8Printable(why));
-        return nullptr;
-    }
+AppRoot::LazySpeechFactory AppRoot::engineOf(announce::SynthesizedSpeech::Factory synthesizer,
+                                             std::function<void(const QString&)> onFail, Words words) {
+    return [this, synthesizer, onFail, words](QString*) -> std::unique_ptr<speech::SpeechEngine> {
+        announce::PcmSink sink;
+        sink.playPcm = [this](const QString& ch, std::vector<float> samples, int rate, int channels) {
+            sound_->playPcm(ch, std::move(samples), rate, channels);
+        };
+        sink.stopChannel = [this](const QString& ch) { sound_->stopChannel(ch); };
+        sink.isPlaying = [this](const QString& ch) { return sound_->isPlaying(ch); };
+        announce::SynthesizedSpeech::Options o;
+        o.channel = sound::SoundSystem::speechChannel();
+        o.cache = std::make_shared<speech::SynthesisCache>();
+        o.userWords = words;
+        auto engine = std::make_unique<announce::SynthesizedSpeech>(std::move(sink), synthesizer, o);
+        connect(engine.get(), &announce::SynthesizedSpeech::unavailable, this, onFail);
+        return engine;
+    };
+}
+
+std::unique_ptr<speech::SpeechEngine> AppRoot::japaneseEngine(const QString& voicePath) {
     // A voice that cannot start after all leaves the tape as a program without speech has it.
     auto failed = [this](const QString& error) {
         qWarning("%s", qUtf8Printable(error));
         QTimer::singleShot(0, this, [this] { tape_->InitTape(nullptr); });
     };
-    // Each engine is made by its first announcement (or a little after a route is set), and its
-    // synthesizer on a speech worker at its first need, so that a start loads no voice. All of them
-    // play on the one speech channel: the voices say one line at a time.
-    using Words = std::function<std::vector<speech::Phrase>()>;
-    auto engineOf = [this](announce::SynthesizedSpeech::Factory synthesizer, std::function<void(const QString&)> onFail,
-                           Words words = {}) {
-        return [this, synthesizer, onFail, words](QString*) -> std::unique_ptr<speech::SpeechEngine> {
-            announce::PcmSink sink;
-            sink.playPcm = [this](const QString& ch, std::vector<float> samples, int rate, int channels) {
-                sound_->playPcm(ch, std::move(samples), rate, channels);
-            };
-            sink.stopChannel = [this](const QString& ch) { sound_->stopChannel(ch); };
-            sink.isPlaying = [this](const QString& ch) { return sound_->isPlaying(ch); };
-            announce::SynthesizedSpeech::Options o;
-            o.channel = sound::SoundSystem::speechChannel();
-            o.cache = std::make_shared<speech::SynthesisCache>();
-            o.userWords = words;
-            auto engine = std::make_unique<announce::SynthesizedSpeech>(std::move(sink), synthesizer, o);
-            connect(engine.get(), &announce::SynthesizedSpeech::unavailable, this, onFail);
-            return engine;
-        };
-    };
-    auto voices = std::make_unique<speech::SpeechVoices>();
     // The user's words of the page 「読み」 are read anew for every Japanese line.
     const Words words = [source = readings_->words().source()] {
         const std::shared_ptr<const std::vector<speech::Phrase>> now = source();
         return now ? *now : std::vector<speech::Phrase>{};
     };
-    voices->add(QStringLiteral("ja"),
-                std::make_unique<announce::LazySpeech>(engineOf(japaneseSynthesizer(), failed, words), failed));
+    return std::make_unique<announce::LazySpeech>(engineOf(japaneseSynthesizer(voicePath), failed, words), failed);
+}
+
+std::unique_ptr<speech::SpeechEngine> AppRoot::createSpeech() {
+    // Open JTalk, or else espeak-ng with MeCab; looked for only, neither is loaded at start.
+    QString why, jtalkWhy;
+    const bool jtalk = !jtalk::findInstallation(&jtalkWhy).program.isEmpty();
+    if (!jtalk && !announce::EspeakSynthesizer::japanesePresent(&why)) {
+        qWarning("%s", qUtf8Printable(jtalkWhy));
+        qWarning("%s", qUtf8Printable(why));
+        return nullptr;
+    }
+    // Each engine is made by its first announcement (or a little after a route is set), and its
+    // synthesizer on a speech worker at its first need, so that a start loads no voice. All of them
+    // play on the one speech channel: the voices say one line at a time.
+    auto voices = std::make_unique<speech::SpeechVoices>();
+    voices->add(QStringLiteral("ja"), japaneseEngine(consoleSettings_->get(jtalk::keys::kVoice)));
+    // A voice chosen on the page 「声」 speaks from the next line on.
+    speechVoices_ = voices.get();
+    connect(voices_.get(), &VoiceWiring::voiceChanged, this, [this](const QString& path) {
+        if (speechVoices_ && tape_->engine() == speechVoices_)
+            speechVoices_->add(QStringLiteral("ja"), japaneseEngine(path));
+    });
     // A voice of another language that cannot start leaves that language unsaid, the Japanese as it is.
     const auto logged = [](const QString& error) { qWarning("%s", qUtf8Printable(error)); };
     const auto espeak = [](QString voice, QString language) -> announce::SynthesizedSpeech::Factory {

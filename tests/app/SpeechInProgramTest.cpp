@@ -4,6 +4,8 @@
 #include "announce/AnnouncementTape.h"
 #include "announce/EspeakSynthesizer.h"
 #include "app/ReadingsWiring.h"
+#include "jtalk/OpenJTalkSynthesizer.h"
+#include "jtalk/VoiceChoice.h"
 #include "panel/PanelControl.h"
 #include "panel/PanelDoor.h"
 #include "sound/SoundSystem.h"
@@ -24,9 +26,16 @@ namespace {
 
 using SpeechInProgram = fbtest::ProgramTest;
 
+// The voice the program speaks Japanese with here: Open JTalk's first voice, else espeak-ng's.
+std::shared_ptr<const speech::Synthesizer> programsJapaneseVoice(QString* why) {
+    const jtalk::EngineChoice choice = jtalk::chooseEngine(QString());
+    if (choice.voice) return std::make_shared<jtalk::OpenJTalkSynthesizer>(choice.installation, *choice.voice);
+    return announce::EspeakSynthesizer::japanese(why);
+}
+
 TEST_F(SpeechInProgram, ACachedForwardPlaysItsLineFromTheCache) {
     QString why;
-    const std::shared_ptr<announce::EspeakSynthesizer> voice = announce::EspeakSynthesizer::japanese(&why);
+    const std::shared_ptr<const speech::Synthesizer> voice = programsJapaneseVoice(&why);
     if (!voice) GTEST_SKIP() << why.toStdString();
     QDir(speech::SynthesisCache::defaultFolder()).removeRecursively();
     AppRoot root;
@@ -77,11 +86,35 @@ TEST_F(SpeechInProgram, ACachedForwardPlaysItsLineFromTheCache) {
     quit(root);
 }
 
+// With Open JTalk and a voice installed, the tape's lines are made by that voice (its entries are
+// the ones the cache holds), and a press of 「送り」 speaks one.
+TEST_F(SpeechInProgram, TheJapaneseVoiceIsOpenJTalksWhenItIsThere) {
+    const jtalk::EngineChoice choice = jtalk::chooseEngine(QString());
+    if (!choice.voice) GTEST_SKIP() << choice.note.toStdString();
+    const jtalk::OpenJTalkSynthesizer voice(choice.installation, *choice.voice);
+    QDir(speech::SynthesisCache::defaultFolder()).removeRecursively();
+    AppRoot root;
+    start(root);
+    root.settings().FareDataDir = QStringLiteral(FB_BINARY_DIR "/samples");
+    root.settings().AnnounceDataDir = root.settings().FareDataDir;
+    ASSERT_TRUE(root.door().enterRoute(QStringLiteral("35"), QStringLiteral("1")));
+    speech::SynthesisCache cache;
+    const QByteArray first = speech::SynthesisCache::keyOf(voice.identity(), speech::VoiceTuning{},
+                                                           speech::spokenForm(root.tape().GetTapeText(1)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.contains(first); }, 60000));
+    sound::Mixer& mixer = root.sound().mixer();
+    const std::string channel = sound::SoundSystem::alias(sound::SoundSystem::speechChannel()).toStdString();
+    ASSERT_TRUE(root.door().press(panel::PanelControl::TapeNext));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mixer.isPlaying(channel); }, 5000));
+    root.door().press(panel::PanelControl::TapeStop);
+    quit(root);
+}
+
 // A word of the user's list 「ことば」 is heard in every line that has it: the lines made ahead are
 // made from the text with the user's reading.
 TEST_F(SpeechInProgram, TheUsersWordsReachTheVoice) {
     QString why;
-    const std::shared_ptr<announce::EspeakSynthesizer> voice = announce::EspeakSynthesizer::japanese(&why);
+    const std::shared_ptr<const speech::Synthesizer> voice = programsJapaneseVoice(&why);
     if (!voice) GTEST_SKIP() << why.toStdString();
     QDir(speech::SynthesisCache::defaultFolder()).removeRecursively();
     AppRoot root;

@@ -13,7 +13,9 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -28,6 +30,9 @@ class PanelDoor;
 
 namespace fb::speech {
 class SpeechEngine;
+class SpeechVoices;
+class Synthesizer;
+struct Phrase;
 }  // namespace fb::speech
 
 namespace fb::announce {
@@ -108,6 +113,13 @@ signals:
 private:
     void ModelSetup();
     std::unique_ptr<speech::SpeechEngine> createSpeech();
+    using Words = std::function<std::vector<speech::Phrase>()>;
+    using LazySpeechFactory = std::function<std::unique_ptr<speech::SpeechEngine>(QString*)>;
+    // An engine of the voices: a synthesizer played on the speech channel through the cache.
+    LazySpeechFactory engineOf(std::function<std::shared_ptr<const speech::Synthesizer>(QString*)> synthesizer,
+                               std::function<void(const QString&)> onFail, Words words = {});
+    // The Japanese engine with the voice file voicePath (empty: the first voice found).
+    std::unique_ptr<speech::SpeechEngine> japaneseEngine(const QString& voicePath);
     // 「設定...」: both windows locked while the options dialog is open, then the stop name
     // restarts under the options just set.
     void showOptions();
@@ -145,7 +157,8 @@ private:
     std::unique_ptr<RemoteWiring> remote_;      // after the door, the board and the console it uses
     std::unique_ptr<DisplayWiring> display_;
     std::unique_ptr<AnnounceWiring> announce_;
-    std::unique_ptr<VoiceWiring> voices_;  // after the console and the sound it uses
+    std::unique_ptr<VoiceWiring> voices_;           // after the console and the sound it uses
+    speech::SpeechVoices* speechVoices_ = nullptr;  // the tape's engine, while it is
 };
 
 }  // namespace fb::app
