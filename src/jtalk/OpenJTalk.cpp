@@ -179,9 +179,16 @@ QString readingFromTrace(QByteArrayView trace) {
                 out += u'、';
             continue;
         }
+        // The pronunciation (10th field) is what is heard, but it writes a long vowel as ー; where the
+        // reading (9th) has the vowel's kana there, it is written as a reader writes it (オオリ, チョウ),
+        // while a particle keeps its sound (ハ heard as ワ).
         QString kana = QString::fromUtf8(f[9]);
         kana.remove(u'’');
         kana.remove(u'\'');
+        const QString written = QString::fromUtf8(f[8]);
+        if (written.size() == kana.size())
+            for (qsizetype i = 0; i < kana.size(); ++i)
+                if (kana[i] == u'ー' && written[i] != u'ー') kana[i] = written[i];
         out += kana;
     }
     return out;

@@ -121,6 +121,15 @@ TEST(OpenJTalkText, ReadingComesFromTheTracesAnalysis) {
         "short,line\n"
         "\n[Output label]\n0 100 xx^xx-sil+o=f/A:xx\n";
     EXPECT_EQ(readingFromTrace(trace), QStringLiteral("ツギワ、シヤクショマエデス。"));
+    // A long vowel is written as a reader writes it, a particle as it sounds.
+    EXPECT_EQ(readingFromTrace("[Text analysis result]\n"
+                               "オオリ,名詞,一般,*,*,*,*,オオリ,オオリ,オーリ,1/3,C3,-1\n"
+                               "の,助詞,連体化,*,*,*,*,の,ノ,ノ,0/1,*,1\n"
+                               "方,名詞,非自立,*,*,*,*,方,カタ,カタ,2/2,C3,0\n"
+                               "は,助詞,係助詞,*,*,*,*,は,ハ,ワ,0/1,名詞%F1,1\n"
+                               "柏町,名詞,固有名詞,地域,*,*,*,柏町,カシワチョウ,カシワチョー,4/6,C1,0\n"
+                               "ノート,名詞,一般,*,*,*,*,ノート,ノート,ノート,1/3,C1,0\n"),
+              QStringLiteral("オオリノカタワカシワチョウノート"));
     EXPECT_EQ(readingFromTrace("no analysis here"), QString());
     EXPECT_EQ(readingFromTrace("[Text analysis result]"), QString());
 }

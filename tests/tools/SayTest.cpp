@@ -162,7 +162,10 @@ TEST(SayCommand, TheInstalledVoiceNamesReadsAndSpeaks) {
     EXPECT_TRUE(out.startsWith(QStringLiteral("Open JTalk "))) << out.toStdString();
 
     EXPECT_EQ(hy3({"say", "--reading", "次は、市役所前です。", "ご乗車ありがとうございます。"}, &out), 0);
-    EXPECT_EQ(out, QStringLiteral("ツギワ、シヤクショマエデス。\nゴジョーシャアリガトーゴザイマス。\n"));
+    EXPECT_EQ(out, QStringLiteral("ツギワ、シヤクショマエデス。\nゴジョウシャアリガトウゴザイマス。\n"));
+    // The bus's own sentence, as an announcer says it.
+    EXPECT_EQ(hy3({"say", "--reading", "お降りの方はお知らせください。"}, &out), 0);
+    EXPECT_TRUE(out.contains(QStringLiteral("オオリノカタ"))) << out.toStdString();
 
     const QString wav = dir.filePath(QStringLiteral("say.wav"));
     EXPECT_EQ(hy3({"say", "-o", wav, "次は、市役所前です。"}), 0);
