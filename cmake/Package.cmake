@@ -19,8 +19,10 @@ routes from GTFS-JP feeds. Sample routes, sounds and ticket designs are
 included; each user keeps settings of their own under ~/.config/fareboard.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# SDL2 and libsndfile (opened with the first sound) and libzip (with the first zip feed) are not linked, so
+# dpkg-shlibdeps does not see them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-dseg, timgm6mb-soundfont, espeak-ng-data, mecab-ipadic-utf8")
+  "libsdl2-2.0-0 (>= 2.0.16), libsndfile1 (>= 1.0.20), libzip4 (>= 1.0), fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-dseg, timgm6mb-soundfont, espeak-ng-data, mecab-ipadic-utf8")
 # Qt's own dialogs in Japanese; without it they show in English.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
