@@ -19,7 +19,7 @@ class RemoteComponent;
 #define FB_REMOTE_MODULE_ENTRY "fareboard_remote_api"
 
 struct fb_remote_api {
-    int abi;            // FB_REMOTE_MODULE_ABI
+    int abi;             // FB_REMOTE_MODULE_ABI
     unsigned qtVersion;  // QT_VERSION of the module's build
     // The server (off) and its page over backend, keeping the remote/* keys in settings; both outlive it.
     fb::remote::RemoteComponent* (*create)(fb::remote::RemoteBackend& backend, fb::base::UserSettings& settings);
