@@ -7,6 +7,7 @@
 
 #include <zip.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -223,7 +224,7 @@ struct Feed::Impl {
     std::unique_ptr<zip_t, ZipCloser> zip;  // Zip
     QHash<QString, zip_uint64_t> entries;   // Zip: name -> index
     QHash<QString, qint64> sizes;           // declared unpacked sizes
-    qint64 readTotal = 0;                   // bytes handed out over every file
+    std::atomic<qint64> readTotal = 0;      // bytes handed out over every file
     qint64 piece = 0;                       // Memory: bytes a read
 
     void fail(const QString& e) {
@@ -315,7 +316,7 @@ struct Feed::Impl {
 // Counts what a file hands out against its own limit and the feed's.
 class CappedStream : public FeedStream {
 public:
-    CappedStream(std::unique_ptr<FeedStream> inner, QString name, const FeedLimits& limits, qint64* total)
+    CappedStream(std::unique_ptr<FeedStream> inner, QString name, const FeedLimits& limits, std::atomic<qint64>* total)
         : inner_(std::move(inner)), name_(std::move(name)), limits_(limits), total_(total) {}
     qint64 read(char* buf, qint64 max) override {
         const qint64 got = inner_->read(buf, max);
@@ -324,12 +325,12 @@ public:
             return -1;
         }
         mine_ += got;
-        *total_ += got;
+        const qint64 total = total_->fetch_add(got, std::memory_order_relaxed) + got;
         if (mine_ > limits_.fileBytes) {
             error_ = QStringLiteral("%1 が大きすぎます (上限 %2)").arg(name_, sizeText(limits_.fileBytes));
             return -1;
         }
-        if (*total_ > limits_.feedBytes) {
+        if (total > limits_.feedBytes) {
             error_ = QStringLiteral("フィードのファイルが合わせて大きすぎます (上限 %1、%2 まで読みました)")
                          .arg(sizeText(limits_.feedBytes), name_);
             return -1;
@@ -341,7 +342,7 @@ private:
     std::unique_ptr<FeedStream> inner_;
     QString name_;
     FeedLimits limits_;
-    qint64* total_;
+    std::atomic<qint64>* total_;
     qint64 mine_ = 0;
 };
 
@@ -503,6 +504,18 @@ bool Feed::has(const QString& name) const {
 }
 
 qint64 Feed::size(const QString& name) const { return d_->sizes.value(name, -1); }
+
+bool Feed::readsFilesTogether() const {
+    if (d_->kind == Impl::Kind::Zip || !d_->error.isEmpty()) return false;
+    qint64 total = 0;
+    for (const QString& name : feedFileNames()) {
+        if (!has(name)) continue;
+        const qint64 n = size(name);
+        if (n < 0) return false;
+        total += n;
+    }
+    return total <= d_->limits.feedBytes;
+}
 
 const FeedLimits& Feed::limits() const { return d_->limits; }
 
