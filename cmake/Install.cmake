@@ -23,7 +23,7 @@ target_compile_definitions(fareboard PRIVATE FAREBOARD_DESKTOP_ID="${FB_APP_ID}"
 # What a start from the build folder needs (scripts/setup.sh start builds only this): the program,
 # its tools and the samples it reads at run time; no tests, fuzzers or benchmarks.
 add_custom_target(program)
-add_dependencies(program fareboard fareboard_midi hy3 sampleini samples sample_sounds)
+add_dependencies(program fareboard fareboard_midi fareboard_barcode fareboard_remote hy3 sampleini samples sample_sounds)
 
 set(FB_PACKAGING_SRC ${PROJECT_SOURCE_DIR}/packaging)
 set(FB_PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
@@ -84,11 +84,13 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   target_link_options(fareboard PRIVATE -Wl,-z,now)
   target_link_options(hy3 PRIVATE -Wl,-z,now)
   target_link_options(fareboard_midi PRIVATE -Wl,-z,now)
+  target_link_options(fareboard_remote PRIVATE -Wl,-z,now)
+  target_link_options(fareboard_barcode PRIVATE -Wl,-z,now)
 endif()
 install(TARGETS fareboard hy3 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The modules loaded on first use, in the private library folder (kLibFolder of base/InstallLayout.h):
 # not on the library path (nor in a folder that asks for ldconfig), and not executable.
-install(TARGETS fareboard_midi LIBRARY DESTINATION ${FB_PRIVATE_LIB_FOLDER}
+install(TARGETS fareboard_midi fareboard_barcode fareboard_remote LIBRARY DESTINATION ${FB_PRIVATE_LIB_FOLDER}
   PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/samples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/fareboard/samples
   FILES_MATCHING PATTERN "*.hy3" PATTERN "*tp.csv" PATTERN "*.wav" PATTERN "*.mid" PATTERN "*.4SP")

@@ -19,10 +19,11 @@ routes from GTFS-JP feeds. Sample routes, sounds and ticket designs are
 included; each user keeps settings of their own under ~/.config/fareboard.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libflite1 holds the English voices as libraries: named here so that they are there whether or not
-# dpkg-shlibdeps finds the program linking them.
+# SDL2 and libsndfile (opened with the first sound) and libzip (with the first zip feed) are not linked, so
+# dpkg-shlibdeps does not see them; libflite1 holds the English voices as libraries: named here so that
+# they are there whether or not dpkg-shlibdeps finds the program linking them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-dseg, timgm6mb-soundfont, espeak-ng-data, mecab-ipadic-utf8, libflite1")
+  "libsdl2-2.0-0 (>= 2.0.16), libsndfile1 (>= 1.0.20), libzip4 (>= 1.0), fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-dseg, timgm6mb-soundfont, espeak-ng-data, mecab-ipadic-utf8, libflite1")
 # Qt's own dialogs in Japanese; without them they show in English. Open JTalk with its dictionary
 # and voice speaks Japanese naturally; without them espeak-ng speaks (the voice is in contrib). The
 # board's Korean and Chinese stop names are drawn from NanumGothic and WenQuanYi Zen Hei; without

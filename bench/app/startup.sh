@@ -31,7 +31,9 @@ fi
 routes=0
 for f in "$XDG_DATA_HOME"/fareboard/routes/*/routes.csv; do [ -f "$f" ] && routes=$((routes + $(wc -l <"$f") - 1)); done
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$run/display" >/dev/null 2>&1 &
+# -noreset: a desktop's X server does not start again between two programs; without it every start waits
+# for the server to reset after the one before.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$run/display" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true' EXIT
 for _ in $(seq 100); do [ -s "$run/display" ] && break; sleep 0.1; done

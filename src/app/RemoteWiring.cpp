@@ -2,13 +2,19 @@
 
 #include "app/ConsoleWiring.h"
 #include "app/PanelRemoteBackend.h"
+#include "base/InstallLayout.h"
 #include "console/ConsoleWindow.h"
 #include "console/RouteLibraryController.h"
-#include "remote/RemotePage.h"
-#include "remote/RemoteServer.h"
-#include "remote/RemoteSettings.h"
+#include "modules/RemoteModule.h"
+#include "remote/RemoteComponent.h"
 #include "settings/SettingsRecord.h"
 #include "ui/MessageBox.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLibrary>
+#include <QVBoxLayout>
 
 namespace fb::app {
 
@@ -78,37 +84,120 @@ private:
     ConsoleWiring& console_;
 };
 
+constexpr char kRemoteModuleName[] = "fareboard-remote.so";
+
 }  // namespace
+
+QStringList remoteModuleCandidates() {
+#ifdef FB_MODULE_BUILD_DIR
+    return base::moduleCandidates(QString::fromLatin1(kRemoteModuleName), QStringLiteral(FB_MODULE_BUILD_DIR));
+#else
+    return base::moduleCandidates(QString::fromLatin1(kRemoteModuleName), {});
+#endif
+}
 
 RemoteWiring::RemoteWiring(base::UserSettings& settings, console::ConsoleWindow& console, panel::PanelDoor& door,
                            panel::ControlPanel& panel, board::BoardWindow& board, const route::FareTable& fares,
                            const settings::SettingsRecord& options, ui::MessageBoxSink& messages, QObject* parent)
-    : QObject(parent), messages_(messages), backend_(std::make_unique<PanelRemoteBackend>(door, panel, board, fares)),
-      server_(std::make_unique<remote::RemoteServer>(*backend_)) {
+    : QObject(parent), settings_(settings), messages_(messages),
+      backend_(std::make_unique<PanelRemoteBackend>(door, panel, board, fares)), candidates_(remoteModuleCandidates()) {
     backend_->setRouteFolder([&options] { return options.FareDataDir; });
     messages_.instead = [b = backend_.get()](const QString& text) { return b->takeMessage(text); };
-    page_ = new remote::RemotePage(*server_, settings);
-    console.addPage(page_, QStringLiteral("リモート"));
+    holder_ = new QWidget;
+    holder_->setObjectName(QStringLiteral("RemoteHolder"));
+    auto* layout = new QVBoxLayout(holder_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* problem = new QLabel(holder_);
+    problem->setObjectName(QStringLiteral("remoteModuleProblem"));
+    problem->setWordWrap(true);
+    problem->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    problem->setVisible(false);
+    layout->addWidget(problem);
+    holder_->installEventFilter(this);
+    console.addPage(holder_, QStringLiteral("リモート"));
 }
 
 RemoteWiring::~RemoteWiring() {
     messages_.instead = nullptr;
     backend_->setLibrary(nullptr);
-    // The page refers to the server: it goes first, out of the console that shows it.
-    delete page_.data();
+    // The page refers to the server and goes first, out of the console that shows it; the server
+    // refers to the backend.
+    component_.reset();
+    delete holder_.data();
 }
 
-remote::RemoteServer& RemoteWiring::server() { return *server_; }
+bool RemoteWiring::load() {
+    if (component_) return true;
+    if (tried_ || !holder_) return false;
+    tried_ = true;
+    QString why;
+    for (const QString& path : candidates_) {
+        if (!QFileInfo(path).isFile()) continue;
+        // Never unloaded: the server and its page live as long as the program.
+        QLibrary lib(path);
+        if (!lib.load()) {
+            why = lib.errorString();
+            continue;
+        }
+        auto entry = reinterpret_cast<fb_remote_entry_fn>(lib.resolve(FB_REMOTE_MODULE_ENTRY));
+        const fb_remote_api* api = entry ? entry() : nullptr;
+        if (!api || api->abi != FB_REMOTE_MODULE_ABI || api->qtVersion != QT_VERSION || !api->create) {
+            why = QStringLiteral("このプログラムと版が合いません");
+            continue;
+        }
+        component_.reset(api->create(*backend_, settings_));
+        break;
+    }
+    auto* problem = holder_->findChild<QLabel*>(QStringLiteral("remoteModuleProblem"));
+    if (!component_) {
+        const QString where = candidates_.isEmpty() ? QString::fromLatin1(kRemoteModuleName) : candidates_.first();
+        problem_ = why.isEmpty() ? QStringLiteral(
+                                       "リモート操作のモジュール %1 が見つからないため、リモート操作は使えません。"
+                                       "ほかの機能はそのまま使えます。")
+                                       .arg(where)
+                                 : QStringLiteral(
+                                       "リモート操作のモジュール %1 を読み込めないため、リモート操作は使えません(%2)。"
+                                       "ほかの機能はそのまま使えます。")
+                                       .arg(where, why);
+        problem->setText(problem_);
+        problem->setVisible(true);
+        return false;
+    }
+    QWidget* page = component_->page();
+    holder_->layout()->addWidget(page);
+    if (holder_->isVisible()) page->show();
+    if (started_) component_->restore();
+    return true;
+}
+
+bool RemoteWiring::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == holder_ && event->type() == QEvent::Show) load();
+    return QObject::eventFilter(watched, event);
+}
+
+remote::RemoteServer* RemoteWiring::server() { return load() ? &component_->server() : nullptr; }
 PanelRemoteBackend& RemoteWiring::backend() { return *backend_; }
-remote::RemotePage& RemoteWiring::page() { return *page_; }
+
+QWidget& RemoteWiring::page() {
+    load();
+    return *holder_;
+}
 
 void RemoteWiring::useLibrary(ConsoleWiring& console) {
     library_ = std::make_unique<ConsoleLibrary>(console);
     backend_->setLibrary(library_.get());
 }
 
-void RemoteWiring::start() { page_->restore(); }
+void RemoteWiring::start() {
+    started_ = true;
+    if (component_)
+        component_->restore();
+    else if (settings_.get(remote::keys::kEnabled))
+        load();  // left on: the module comes now, so that the server is up with the windows
+}
 
-void RemoteWiring::stop() { server_->stop(); }
+void RemoteWiring::stop() {
+    if (component_) component_->stop();
+}
 
 }  // namespace fb::app

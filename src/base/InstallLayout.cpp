@@ -43,6 +43,14 @@ InstallLayout currentLayout() {
                     qEnvironmentVariable("HOME"));
 }
 
+QStringList moduleCandidates(const QString& fileName, const QString& buildDir) {
+    const InstallLayout layout = currentLayout();
+    QStringList paths{QDir(layout.libDir).filePath(fileName)};
+    if (!layout.installed && !buildDir.isEmpty()) paths << QDir(buildDir).filePath(fileName);
+    paths.removeDuplicates();
+    return paths;
+}
+
 QString besideOrAsIs(const QString& baseFolder, const QString& name) {
     if (name.isEmpty() || QDir::isAbsolutePath(name) || baseFolder.isEmpty()) return name;
     const QString beside = QDir(baseFolder).filePath(name);

@@ -12,9 +12,25 @@
 
 namespace fb::console {
 
+// The clear button's icon is read from the style's image files, and the first such read loads every
+// image plugin Qt has: the button comes when the box is first shown, not when the console is made at start.
+class ClearButtonWhenShown : public QObject {
+public:
+    explicit ClearButtonWhenShown(QLineEdit* filter) : QObject(filter) { filter->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            auto* filter = static_cast<QLineEdit*>(watched);
+            filter->removeEventFilter(this);
+            filter->setClearButtonEnabled(true);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 inline void setUpFilter(QLineEdit* filter, const QString& placeholder) {
     filter->setPlaceholderText(placeholder);
-    filter->setClearButtonEnabled(true);
+    new ClearButtonWhenShown(filter);
 }
 
 inline void setUpRowList(QTreeView* list, QAbstractItemModel* model) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <thread>
 
 namespace fb::gtfs {
 
@@ -21,6 +22,9 @@ struct FeedReader : FeedModel {
     const FeedLimits lim;
     LineList badTimes;
     qint64 totalBytes = 0, doneBytes = 0;
+    // The bytes done as the fares' thread counts them, when the fares are read beside the stop times.
+    static thread_local qint64* sideDone;
+    qint64& done() { return sideDone ? *sideDone : doneBytes; }
 
     FeedReader(const Feed& f, ImportLog& l) : feed(f), log(l), opt(l.options()), lim(f.limits()) {}
 
@@ -30,7 +34,7 @@ struct FeedReader : FeedModel {
     void report(double fraction, const QString& phase) { log.report(fraction, phase); }
 
     void reportReading(const TableReader& t, bool finished = false) {
-        const double f = totalBytes > 0 ? double(doneBytes + (finished ? 0 : t.bytesRead())) / double(totalBytes) : 0.0;
+        const double f = totalBytes > 0 ? double(done() + (finished ? 0 : t.bytesRead())) / double(totalBytes) : 0.0;
         report(kReadShare * std::min(f, 1.0), QStringLiteral("%1 を読んでいます").arg(t.file()));
     }
 
@@ -65,7 +69,7 @@ struct FeedReader : FeedModel {
         }
         if (!t.error().isEmpty()) return fail(t.error());
         if (!t.warning().isEmpty()) warn(t.warning());
-        doneBytes += t.bytesRead();
+        done() += t.bytesRead();
         reportReading(t, true);
         return true;
     }
@@ -306,22 +310,24 @@ struct FeedReader : FeedModel {
         const int cO = t.column("origin_id"), cD = t.column("destination_id"), cC = t.column("contains_id");
         LineList unknownFares;
         QStringList unknownNames;
-        // Rules usually stand by route: the last one is looked up once. Fares and zones repeat among
-        // millions of rules and are found through memos of their packed bytes.
+        // Rules usually stand by route, and by origin within it: the last of each is looked up once.
+        // Fares and zones repeat among millions of rules and are found through memos of their packed bytes.
         struct Last {
             std::string text;
             int id = -1;
             bool valid = false;
-        } lastRoute;
-        const auto cached = [](Last& last, std::string_view v, const IdTable& ids) {
+        } lastRoute, lastOrigin;
+        const auto cached = [](Last& last, std::string_view v, const auto& find) {
             if (!last.valid || v != last.text) {
                 last.text.assign(v);
-                last.id = ids.find(v);
+                last.id = find(v);
                 last.valid = true;
             }
             return last.id;
         };
         IdMemo fareMemo(fareIds), zoneMemo(zoneIds);
+        const auto findRoute = [this](std::string_view v) { return routeIds.find(v); };
+        const auto findZone = [&zoneMemo](std::string_view v) { return zoneMemo.find(v); };
         // The book is given room once from the file's size and the length of its first lines, rather
         // than doubling its arrays as it fills; never for more rows than the file may hold.
         constexpr qint64 kSampleRows = 4096;
@@ -350,7 +356,7 @@ struct FeedReader : FeedModel {
             if (price < 0) continue;
             // A route or zone that the feed knows nothing of can never apply.
             const std::string_view route = t.field(cRoute);
-            const int r = route.empty() ? FareBook::kAny : cached(lastRoute, route, routeIds) + 1;
+            const int r = route.empty() ? FareBook::kAny : cached(lastRoute, route, findRoute) + 1;
             if (r == 0 && !route.empty()) continue;
             const std::string_view c = t.field(cC);
             if (!c.empty()) {
@@ -358,7 +364,7 @@ struct FeedReader : FeedModel {
                 fares.addContains(fare, r, z >= 0 ? z + 1 : -1);
             } else {
                 const std::string_view o = t.field(cO), d = t.field(cD);
-                const int zo = o.empty() ? FareBook::kAny : zoneMemo.find(o) + 1;
+                const int zo = o.empty() ? FareBook::kAny : cached(lastOrigin, o, findZone) + 1;
                 const int zd = d.empty() ? FareBook::kAny : zoneMemo.find(d) + 1;
                 if ((!o.empty() && zo == 0) || (!d.empty() && zd == 0)) continue;
                 fares.addOd(r, zo, zd, price);
@@ -499,10 +505,37 @@ struct FeedReader : FeedModel {
 
     bool run() {
         for (const QString& f : feedFileNames()) totalBytes += std::max<qint64>(feed.size(f), 0);
-        return readAgencies() && readStops() && readRoutes() && readTrips() && readStopTimes() && readFares() &&
+        return readAgencies() && readStops() && readRoutes() && readTrips() && readTimesAndFares() &&
                readTranslations() && readCalendar() && readFeedInfo();
     }
+
+    // The two largest files need nothing of each other: where the feed can, the fares are read on a
+    // thread of their own while the stop times are read here, and what the fares' reading says is
+    // told after the stop times, as if read one after the other. A fault of the stop times ends the
+    // import as before, whatever the fares said.
+    bool readTimesAndFares() {
+        if (!feed.readsFilesTogether()) return readStopTimes() && readFares();
+        ImportLog::Deferred fareWords(log);
+        bool faresRead = false;
+        // The fares' progress counts the stop times as read, as it would after them.
+        const qint64 fareStart = doneBytes + std::max<qint64>(feed.size(QStringLiteral("stop_times.txt")), 0);
+        qint64 fareDone = fareStart;
+        std::thread fareThread([&] {
+            const ImportLog::Deferred::Scope scope(fareWords);
+            sideDone = &fareDone;
+            faresRead = readFares();
+            sideDone = nullptr;
+        });
+        const bool timesRead = readStopTimes();
+        fareThread.join();
+        if (!timesRead) return false;
+        doneBytes += fareDone - fareStart;
+        fareWords.commit();
+        return faresRead;
+    }
 };
+
+thread_local qint64* FeedReader::sideDone = nullptr;
 
 }  // namespace
 

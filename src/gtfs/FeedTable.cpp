@@ -98,7 +98,8 @@ bool isUtf8(const char* text, size_t n) {
 
 TableReader::TableReader(const Feed& feed, QString file, qint64 rowLimit, const CancelFlag* cancel)
     : feed_(feed), file_(std::move(file)), rowLimit_(rowLimit), cancel_(cancel),
-      maxFields_(static_cast<size_t>(feed.limits().fields)), lineBytes_(feed.limits().lineBytes) {}
+      maxFields_(static_cast<size_t>(feed.limits().fields)), lineBytes_(feed.limits().lineBytes),
+      fields_(maxFields_ + 1) {}
 
 TableReader::~TableReader() = default;
 
@@ -160,19 +161,14 @@ bool TableReader::splitPlain() {
     const size_t p = pos_;
     constexpr size_t kNone = static_cast<size_t>(-1);
     size_t start = p, q = p, nl = kNone;
-    unsigned high = 0;
-    fields_.clear();
-    // The field from start up to the comma (or line end) at `at`; false past the limit of fields.
-#define FB_CUT(at)                                               \
-    do {                                                         \
-        const size_t at_ = (at);                                 \
-        fields_.emplace_back(b + start, at_ - start);            \
-        start = at_ + 1;                                         \
-        if (fields_.size() > maxFields_) return tooManyFields(); \
-    } while (false)
+    unsigned high = 0, blank = 0;  // a byte past ASCII; a blank or control byte other than the line end
+    // Fields are written straight into the list's array (it has room past the limit for a step's
+    // commas); n counts them.
+    std::string_view* const out = fields_.data();
+    size_t n = 0;
 #if defined(__SSE2__)
     const __m128i comma = _mm_set1_epi8(','), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'),
-                  quote = _mm_set1_epi8('"');
+                  quote = _mm_set1_epi8('"'), space = _mm_set1_epi8(' ');
     for (; q + 16 <= end_; q += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + q));
         const auto mLf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
@@ -180,19 +176,27 @@ bool TableReader::splitPlain() {
         auto mOdd =
             static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, quote))));
         auto mHigh = static_cast<unsigned>(_mm_movemask_epi8(v));
+        auto mLow = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, space), v)));
         if (mLf) {
             const unsigned before = (mLf & (0U - mLf)) - 1;  // the bytes before the first LF
             mComma &= before;
             mOdd &= before;
             mHigh &= before;
+            mLow &= before;
             nl = q + static_cast<size_t>(__builtin_ctz(mLf));
         }
         if (mOdd && (nl == kNone || nl == q || mOdd != 1U << (nl - 1 - q) || b[nl - 1] != '\r')) {
             fields_.clear();
             return false;
         }
-        if (mHigh) high |= 0x80;  // a byte past ASCII somewhere in the line
-        for (; mComma; mComma &= mComma - 1) FB_CUT(q + static_cast<size_t>(__builtin_ctz(mComma)));
+        high |= mHigh != 0 ? 0x80U : 0U;
+        blank |= mLow & ~mOdd;  // the CR that ends the line is no blank
+        for (; mComma; mComma &= mComma - 1) {
+            const size_t at = q + static_cast<size_t>(__builtin_ctz(mComma));
+            out[n++] = std::string_view(b + start, at - start);
+            start = at + 1;
+        }
+        if (n > maxFields_) return tooManyFields();
         if (nl != kNone) break;
     }
 #endif
@@ -204,12 +208,15 @@ bool TableReader::splitPlain() {
                 break;
             }
             if (ch == ',') {
-                FB_CUT(q);
+                out[n++] = std::string_view(b + start, q - start);
+                start = q + 1;
+                if (n > maxFields_) return tooManyFields();
             } else if (ch == '"' || (ch == '\r' && !(q + 1 < end_ && b[q + 1] == '\n'))) {
                 fields_.clear();
                 return false;
             }
             high |= ch;
+            blank |= ch <= 0x20 && ch != '\r' ? 1U : 0U;
         }
         if (nl == kNone) {
             fields_.clear();
@@ -222,13 +229,16 @@ bool TableReader::splitPlain() {
         error_ = lineError(QStringLiteral("行が長すぎます (上限 %1 バイト)").arg(grouped(lineBytes_)));
         return true;
     }
-    FB_CUT(lineEnd);
-#undef FB_CUT
+    out[n++] = std::string_view(b + start, lineEnd - start);
+    if (n > maxFields_) return tooManyFields();
+    fields_.setSize(n);
     recordLine_ = line_;
     ++line_;
     pos_ = nl + 1;
     if ((high & 0x80) && !decodeRecord()) return true;
-    // Only a field that starts or ends in a blank (or a byte past ASCII) is looked at again.
+    // A line of plain ASCII without blanks (nearly every line) has nothing to trim; otherwise only a
+    // field that starts or ends in a blank (or a byte past ASCII) is looked at again.
+    if (!blank && !(high & 0x80)) return true;
     const auto plain = [](char c) { return static_cast<unsigned char>(c) - 0x21U < 0x5FU; };
     for (std::string_view& f : fields_)
         if (!f.empty() && !(plain(f.front()) && plain(f.back()))) f = trimmed(f);
@@ -447,7 +457,13 @@ TableReader::Opened TableReader::open(const std::vector<std::string_view>& requi
 
 bool TableReader::next() {
     if (!error_.isEmpty() || !stream_) return false;
-    while (readRecord()) {
+    for (;;) {
+        // A plain line whole in the buffer is split at once; any other goes the careful way.
+        if (splitPlain()) {
+            if (!error_.isEmpty()) return false;
+        } else if (!readRecord()) {
+            return false;
+        }
         // A spreadsheet saves an emptied row as a line of bare commas: that is a blank line too.
         if (std::all_of(fields_.begin(), fields_.end(), [](std::string_view f) { return f.empty(); })) continue;
         // A trailing comma too many leaves empty fields past the header; they hold nothing.
@@ -463,7 +479,6 @@ bool TableReader::next() {
         }
         return true;
     }
-    return false;
 }
 
 }  // namespace fb::gtfs

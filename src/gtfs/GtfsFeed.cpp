@@ -3,12 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 
 #include <zip.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #if defined(Q_OS_UNIX)
@@ -20,6 +23,63 @@
 namespace fb::gtfs {
 
 namespace {
+
+// libzip is opened with the first zip feed rather than linked, so that the program's start does not
+// load it and the libraries it brings (libcrypto among them).
+struct ZipLib {
+    decltype(&zip_discard) discard;
+    decltype(&zip_fclose) fclose;
+    decltype(&zip_fread) fread;
+    decltype(&zip_file_strerror) file_strerror;
+    decltype(&zip_get_num_entries) get_num_entries;
+    decltype(&zip_get_name) get_name;
+    decltype(&zip_stat_init) stat_init;
+    decltype(&zip_stat_index) stat_index;
+    decltype(&zip_error_init) error_init;
+    decltype(&zip_open_from_source) open_from_source;
+    decltype(&zip_source_free) source_free;
+    decltype(&zip_error_code_zip) error_code_zip;
+    decltype(&zip_error_strerror) error_strerror;
+    decltype(&zip_error_fini) error_fini;
+    decltype(&zip_source_buffer_create) source_buffer_create;
+    decltype(&zip_source_filep_create) source_filep_create;
+    decltype(&zip_fopen_index) fopen_index;
+    decltype(&zip_strerror) strerror;
+};
+
+template <typename F>
+bool resolve(QLibrary& lib, const char* name, F& f) {
+    f = reinterpret_cast<F>(lib.resolve(name));
+    return f != nullptr;
+}
+
+// Null when libzip is not installed.
+const ZipLib* zipLib() {
+    static const std::optional<ZipLib> loaded = []() -> std::optional<ZipLib> {
+        QLibrary lib(QStringLiteral("zip"), 4);  // never unloaded
+        if (!lib.load()) return std::nullopt;
+        ZipLib z{};
+        const bool all =
+            resolve(lib, "zip_discard", z.discard) && resolve(lib, "zip_fclose", z.fclose) &&
+            resolve(lib, "zip_fread", z.fread) && resolve(lib, "zip_file_strerror", z.file_strerror) &&
+            resolve(lib, "zip_get_num_entries", z.get_num_entries) && resolve(lib, "zip_get_name", z.get_name) &&
+            resolve(lib, "zip_stat_init", z.stat_init) && resolve(lib, "zip_stat_index", z.stat_index) &&
+            resolve(lib, "zip_error_init", z.error_init) && resolve(lib, "zip_open_from_source", z.open_from_source) &&
+            resolve(lib, "zip_source_free", z.source_free) && resolve(lib, "zip_error_code_zip", z.error_code_zip) &&
+            resolve(lib, "zip_error_strerror", z.error_strerror) && resolve(lib, "zip_error_fini", z.error_fini) &&
+            resolve(lib, "zip_source_buffer_create", z.source_buffer_create) &&
+            resolve(lib, "zip_source_filep_create", z.source_filep_create) &&
+            resolve(lib, "zip_fopen_index", z.fopen_index) && resolve(lib, "zip_strerror", z.strerror);
+        if (!all) return std::nullopt;
+        return z;
+    }();
+    return loaded ? &*loaded : nullptr;
+}
+
+// Only once zipLib() has been had: every path that opens an archive asks for it first.
+const ZipLib& zl() { return *zipLib(); }
+
+QString noZipLibrary() { return QStringLiteral("zip を読むライブラリー libzip が入っていないため、zip を読めません"); }
 
 QString sizeText(qint64 bytes) {
     if (bytes >= (1LL << 30) && bytes % (1LL << 30) == 0) return QStringLiteral("%1 GiB").arg(bytes >> 30);
@@ -52,7 +112,7 @@ bool unsafeName(const QString& name) {
 }
 
 struct ZipCloser {
-    void operator()(zip_t* z) const { zip_discard(z); }
+    void operator()(zip_t* z) const { zl().discard(z); }
 };
 
 class MemoryStream : public FeedStream {
@@ -74,12 +134,12 @@ private:
 class ZipStream : public FeedStream {
 public:
     ZipStream(zip_file_t* f, QString name) : f_(f), name_(std::move(name)) {}
-    ~ZipStream() override { zip_fclose(f_); }
+    ~ZipStream() override { zl().fclose(f_); }
     qint64 read(char* buf, qint64 max) override {
-        const zip_int64_t got = zip_fread(f_, buf, static_cast<zip_uint64_t>(max));
+        const zip_int64_t got = zl().fread(f_, buf, static_cast<zip_uint64_t>(max));
         if (got < 0) {
             error_ = QStringLiteral("%1: zip の中のファイルが壊れています (%2)")
-                         .arg(name_, QString::fromUtf8(zip_file_strerror(f_)));
+                         .arg(name_, QString::fromUtf8(zl().file_strerror(f_)));
             return -1;
         }
         return got;
@@ -164,7 +224,7 @@ struct Feed::Impl {
     std::unique_ptr<zip_t, ZipCloser> zip;  // Zip
     QHash<QString, zip_uint64_t> entries;   // Zip: name -> index
     QHash<QString, qint64> sizes;           // declared unpacked sizes
-    qint64 readTotal = 0;                   // bytes handed out over every file
+    std::atomic<qint64> readTotal = 0;      // bytes handed out over every file
     qint64 piece = 0;                       // Memory: bytes a read
 
     void fail(const QString& e) {
@@ -179,12 +239,12 @@ struct Feed::Impl {
     // Takes the wanted files of an open archive: at the top or all in one folder, that of the first
     // stops.txt found, or of the first wanted file when there is none.
     void takeEntries() {
-        const zip_int64_t n = zip_get_num_entries(zip.get(), 0);
+        const zip_int64_t n = zl().get_num_entries(zip.get(), 0);
         QString prefix;
         bool havePrefix = false;
         std::vector<std::pair<QString, zip_uint64_t>> all;
         for (zip_int64_t i = 0; i < n; ++i) {
-            const char* nm = zip_get_name(zip.get(), static_cast<zip_uint64_t>(i), 0);
+            const char* nm = zl().get_name(zip.get(), static_cast<zip_uint64_t>(i), 0);
             if (!nm) continue;
             // Some Windows archivers write the folder separator as a backslash.
             const QString name = QString::fromUtf8(nm).replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -213,8 +273,8 @@ struct Feed::Impl {
             const QString base = name.mid(prefix.size());
             if (!feedFileNames().contains(base) || entries.contains(base)) continue;
             zip_stat_t st;
-            zip_stat_init(&st);
-            if (zip_stat_index(zip.get(), idx, 0, &st) != 0) {
+            zl().stat_init(&st);
+            if (zl().stat_index(zip.get(), idx, 0, &st) != 0) {
                 fail(QStringLiteral("%1: zip の中のファイルを読めません").arg(base));
                 return;
             }
@@ -238,17 +298,17 @@ struct Feed::Impl {
     bool beginsAsZip = false;
     void openZipFromSource(zip_source_t* src) {
         zip_error_t ze;
-        zip_error_init(&ze);
-        zip.reset(zip_open_from_source(src, ZIP_RDONLY, &ze));
+        zl().error_init(&ze);
+        zip.reset(zl().open_from_source(src, ZIP_RDONLY, &ze));
         if (!zip) {
-            zip_source_free(src);
-            const int code = zip_error_code_zip(&ze);
-            const QString detail = QString::fromUtf8(zip_error_strerror(&ze));
-            zip_error_fini(&ze);
+            zl().source_free(src);
+            const int code = zl().error_code_zip(&ze);
+            const QString detail = QString::fromUtf8(zl().error_strerror(&ze));
+            zl().error_fini(&ze);
             fail(zipErrorText(code, detail, beginsAsZip));
             return;
         }
-        zip_error_fini(&ze);
+        zl().error_fini(&ze);
         takeEntries();
     }
 };
@@ -256,7 +316,7 @@ struct Feed::Impl {
 // Counts what a file hands out against its own limit and the feed's.
 class CappedStream : public FeedStream {
 public:
-    CappedStream(std::unique_ptr<FeedStream> inner, QString name, const FeedLimits& limits, qint64* total)
+    CappedStream(std::unique_ptr<FeedStream> inner, QString name, const FeedLimits& limits, std::atomic<qint64>* total)
         : inner_(std::move(inner)), name_(std::move(name)), limits_(limits), total_(total) {}
     qint64 read(char* buf, qint64 max) override {
         const qint64 got = inner_->read(buf, max);
@@ -265,12 +325,12 @@ public:
             return -1;
         }
         mine_ += got;
-        *total_ += got;
+        const qint64 total = total_->fetch_add(got, std::memory_order_relaxed) + got;
         if (mine_ > limits_.fileBytes) {
             error_ = QStringLiteral("%1 が大きすぎます (上限 %2)").arg(name_, sizeText(limits_.fileBytes));
             return -1;
         }
-        if (*total_ > limits_.feedBytes) {
+        if (total > limits_.feedBytes) {
             error_ = QStringLiteral("フィードのファイルが合わせて大きすぎます (上限 %1、%2 まで読みました)")
                          .arg(sizeText(limits_.feedBytes), name_);
             return -1;
@@ -282,7 +342,7 @@ private:
     std::unique_ptr<FeedStream> inner_;
     QString name_;
     FeedLimits limits_;
-    qint64* total_;
+    std::atomic<qint64>* total_;
     qint64 mine_ = 0;
 };
 
@@ -323,14 +383,18 @@ Feed Feed::fromZip(const QByteArray& zipBytes, const FeedLimits& limits) {
         d.fail(QStringLiteral("zip ではありません"));
         return f;
     }
+    if (!zipLib()) {
+        d.fail(noZipLibrary());
+        return f;
+    }
     d.zipBytes = zipBytes;
     d.beginsAsZip = zipBytes.startsWith(QByteArrayView(kEntryHeader, sizeof kEntryHeader));
     zip_error_t ze;
-    zip_error_init(&ze);
+    zl().error_init(&ze);
     // The buffer source does not copy: the bytes live as long as the feed.
     zip_source_t* src =
-        zip_source_buffer_create(d.zipBytes.constData(), static_cast<zip_uint64_t>(d.zipBytes.size()), 0, &ze);
-    zip_error_fini(&ze);
+        zl().source_buffer_create(d.zipBytes.constData(), static_cast<zip_uint64_t>(d.zipBytes.size()), 0, &ze);
+    zl().error_fini(&ze);
     if (!src) {
         d.fail(QStringLiteral("zip を読めません"));
         return f;
@@ -393,6 +457,11 @@ Feed Feed::open(const QString& path, const FeedLimits& limits) {
     char head[sizeof kEntryHeader] = {};
     d.beginsAsZip = ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
                     std::memcmp(head, kEntryHeader, sizeof head) == 0;
+    if (!zipLib()) {
+        ::close(fd);
+        d.fail(noZipLibrary());
+        return f;
+    }
     FILE* fp = ::fdopen(fd, "rb");
     if (!fp) {
         ::close(fd);
@@ -400,9 +469,9 @@ Feed Feed::open(const QString& path, const FeedLimits& limits) {
         return f;
     }
     zip_error_t ze;
-    zip_error_init(&ze);
-    zip_source_t* src = zip_source_filep_create(fp, 0, -1, &ze);
-    zip_error_fini(&ze);
+    zl().error_init(&ze);
+    zip_source_t* src = zl().source_filep_create(fp, 0, -1, &ze);
+    zl().error_fini(&ze);
     if (!src) {
         std::fclose(fp);
         d.fail(QStringLiteral("zip を読めません"));
@@ -436,6 +505,18 @@ bool Feed::has(const QString& name) const {
 
 qint64 Feed::size(const QString& name) const { return d_->sizes.value(name, -1); }
 
+bool Feed::readsFilesTogether() const {
+    if (d_->kind == Impl::Kind::Zip || !d_->error.isEmpty()) return false;
+    qint64 total = 0;
+    for (const QString& name : feedFileNames()) {
+        if (!has(name)) continue;
+        const qint64 n = size(name);
+        if (n < 0) return false;
+        total += n;
+    }
+    return total <= d_->limits.feedBytes;
+}
+
 const FeedLimits& Feed::limits() const { return d_->limits; }
 
 std::unique_ptr<FeedStream> Feed::openFile(const QString& name, QString* error) const {
@@ -461,10 +542,10 @@ std::unique_ptr<FeedStream> Feed::openFile(const QString& name, QString* error) 
         s = std::make_unique<FileStream>(std::move(file), name);
 #endif
     } else if (const auto e = d.entries.constFind(name); e != d.entries.constEnd()) {
-        zip_file_t* zf = zip_fopen_index(d.zip.get(), *e, 0);
+        zip_file_t* zf = zl().fopen_index(d.zip.get(), *e, 0);
         if (!zf) {
             *error = QStringLiteral("%1: zip の中のファイルを開けません (%2)")
-                         .arg(name, QString::fromUtf8(zip_strerror(d.zip.get())));
+                         .arg(name, QString::fromUtf8(zl().strerror(d.zip.get())));
             return nullptr;
         }
         s = std::make_unique<ZipStream>(zf, name);

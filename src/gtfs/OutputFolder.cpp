@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #if defined(Q_OS_UNIX)
 #include <fcntl.h>
@@ -50,33 +54,36 @@ int exchange(const fs::path& a, const fs::path& b) { return exchangePaths(a.c_st
 
 }  // namespace
 
-// Writes the queued files one after another; after a fault it writes nothing more.
+// Writes the queued files on two threads (a second one nearly halves the time the system takes to
+// make thousands of small files; more add nothing); after a fault it writes nothing more. A file's
+// name decides its thread, so that a file put twice is written in the order it was put.
 class OutputFolder::Writer {
 public:
-    Writer(QString stage, QString shown)
-        : stage_(std::move(stage)), shown_(std::move(shown)), thread_([this] { run(); }) {}
+    Writer(QString stage, QString shown) : stage_(std::move(stage)), shown_(std::move(shown)) {
+        for (int k = 0; k < kThreads; ++k) threads_.emplace_back([this, k] { run(k); });
+    }
     ~Writer() {
         {
             const std::lock_guard lock(m_);
             quit_ = true;
-            queue_.clear();
+            for (std::deque<Item>& q : queues_) q.clear();
         }
         cv_.notify_all();
-        thread_.join();
+        for (std::thread& t : threads_) t.join();
     }
     // Waits while too much is waiting to be written, so that memory stays bounded.
     void add(const QString& name, const QByteArray& bytes) {
         std::unique_lock lock(m_);
         room_.wait(lock, [&] { return pending_ < kMaxPending || !error_.isEmpty(); });
         if (!error_.isEmpty()) return;
-        queue_.push_back({name, bytes});
+        queues_[qHash(name) % kThreads].push_back({name, bytes});
         pending_ += bytes.size();
         cv_.notify_all();
     }
     // Waits for everything queued; the fault of a write, or empty.
     QString finish() {
         std::unique_lock lock(m_);
-        room_.wait(lock, [&] { return (queue_.empty() && !busy_) || !error_.isEmpty(); });
+        room_.wait(lock, [&] { return (idle() && busy_ == 0) || !error_.isEmpty(); });
         return error_;
     }
     QString error() const {
@@ -86,40 +93,50 @@ public:
 
 private:
     static constexpr qsizetype kMaxPending = 32 * 1024 * 1024;
+    static constexpr int kThreads = 2;
     struct Item {
         QString name;
         QByteArray bytes;
     };
-    void run() {
+    bool idle() const {
+        return std::all_of(queues_.begin(), queues_.end(), [](const std::deque<Item>& q) { return q.empty(); });
+    }
+    void run(int k) {
+        std::deque<Item>& queue = queues_[static_cast<size_t>(k)];
         for (;;) {
             Item item;
             {
                 std::unique_lock lock(m_);
-                cv_.wait(lock, [&] { return quit_ || !queue_.empty(); });
+                cv_.wait(lock, [&] { return quit_ || !queue.empty(); });
                 if (quit_) return;
-                item = std::move(queue_.front());
-                queue_.pop_front();
-                busy_ = true;
+                item = std::move(queue.front());
+                queue.pop_front();
+                ++busy_;
             }
-            const QString e = write(item);
+            int fault = 0;
+            const QString e = write(item, fault);
             {
                 const std::lock_guard lock(m_);
-                busy_ = false;
+                --busy_;
                 pending_ -= item.bytes.size();
                 if (!e.isEmpty() && error_.isEmpty()) {
                     error_ = e;
-                    errno_ = fault_;
-                    queue_.clear();
+                    errno_ = fault;
+                    for (std::deque<Item>& q : queues_) q.clear();
                 }
             }
             room_.notify_all();
         }
     }
-    QString write(const Item& item) {
+    // fault: the errno of a failed write, 0 when unknown.
+    QString write(const Item& item, int& fault) const {
         const QString shown = QDir(shown_).filePath(item.name);
 #if defined(Q_OS_UNIX)
         // Written directly, so that the reason of a failed write is known (a full disk says so).
-        if (const int e = writeWhole(QDir(stage_).filePath(item.name), item.bytes)) return failed(shown, e);
+        if (const int e = writeWhole(QDir(stage_).filePath(item.name), item.bytes)) {
+            fault = e;
+            return QStringLiteral("%1: 書き込めません (%2)").arg(shown, writeFault(e));
+        }
         return {};
 #else
         QFile file(QDir(stage_).filePath(item.name));
@@ -130,11 +147,6 @@ private:
             return QStringLiteral("%1: 書き込めません (%2)").arg(shown, file.errorString());
         return {};
 #endif
-    }
-    // Only the writer's thread touches fault_; errno_ is handed over under the lock.
-    QString failed(const QString& shown, int e) {
-        fault_ = e;
-        return QStringLiteral("%1: 書き込めません (%2)").arg(shown, writeFault(e));
     }
 
 public:
@@ -147,14 +159,13 @@ private:
     const QString stage_, shown_;
     mutable std::mutex m_;
     std::condition_variable cv_, room_;
-    std::deque<Item> queue_;
+    std::array<std::deque<Item>, kThreads> queues_;
     qsizetype pending_ = 0;
-    bool busy_ = false;
+    int busy_ = 0;  // writes under way
     bool quit_ = false;
     QString error_;
-    int errno_ = 0;  // of the write that failed, 0 when unknown
-    int fault_ = 0;
-    std::thread thread_;  // last: it starts once the rest is ready
+    int errno_ = 0;                     // of the write that failed, 0 when unknown
+    std::vector<std::thread> threads_;  // last: they start once the rest is ready
 };
 
 OutputFolder::OutputFolder(QString outDir, QString shown)

@@ -1,14 +1,45 @@
 #include "sound/WaveDecoder.h"
 
 #include <QFile>
+#include <QLibrary>
 
 #include <sndfile.h>
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace fb::sound {
 namespace {
+
+// libsndfile is opened with the first sound file rather than linked, so that a start that plays
+// nothing does not load it and the codec libraries it brings.
+struct SndFile {
+    decltype(&sf_open_virtual) openVirtual;
+    decltype(&sf_command) command;
+    decltype(&sf_readf_float) readfFloat;
+    decltype(&sf_close) close;
+};
+
+template <typename F>
+bool resolve(QLibrary& lib, const char* name, F& f) {
+    f = reinterpret_cast<F>(lib.resolve(name));
+    return f != nullptr;
+}
+
+// Null when libsndfile is not installed: then no file decodes.
+const SndFile* sndfile() {
+    static const std::optional<SndFile> loaded = []() -> std::optional<SndFile> {
+        QLibrary lib(QStringLiteral("sndfile"), 1);  // never unloaded
+        if (!lib.load()) return std::nullopt;
+        SndFile s{};
+        if (!resolve(lib, "sf_open_virtual", s.openVirtual) || !resolve(lib, "sf_command", s.command) ||
+            !resolve(lib, "sf_readf_float", s.readfFloat) || !resolve(lib, "sf_close", s.close))
+            return std::nullopt;
+        return s;
+    }();
+    return loaded ? &*loaded : nullptr;
+}
 
 // A file position that may lie past the end, as with a real file; damaged headers seek there.
 struct Source {
@@ -51,15 +82,16 @@ sf_count_t vTell(void* user) { return src(user)->pos; }
 
 Pcm decodeWave(QIODevice& device) {
     Pcm pcm;
-    if (!device.isOpen() || device.isSequential()) return pcm;
+    const SndFile* const lib = sndfile();
+    if (!lib || !device.isOpen() || device.isSequential()) return pcm;
     SF_VIRTUAL_IO io{vLength, vSeek, vRead, vWrite, vTell};
     SF_INFO info{};
     Source source{&device, 0};
-    SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &source);
+    SNDFILE* sf = lib->openVirtual(&io, SFM_READ, &info, &source);
     if (!sf) return pcm;
     if (info.samplerate > 0 && info.samplerate <= 1'000'000 && info.channels > 0 && info.channels <= 64) {
         // Ignore the header's frame count: damaged files lie about it. Read until the data end.
-        sf_command(sf, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+        lib->command(sf, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
         const std::size_t ch = static_cast<std::size_t>(info.channels);
         const std::size_t maxFrames = static_cast<std::size_t>(info.samplerate) * kMaxSoundSeconds;
         std::size_t have = 0;
@@ -69,7 +101,7 @@ Pcm decodeWave(QIODevice& device) {
         while (have < maxFrames) {
             const std::size_t want = std::min(chunk, maxFrames - have);
             pcm.samples.resize((have + want) * ch);
-            const sf_count_t got = sf_readf_float(sf, pcm.samples.data() + have * ch, static_cast<sf_count_t>(want));
+            const sf_count_t got = lib->readfFloat(sf, pcm.samples.data() + have * ch, static_cast<sf_count_t>(want));
             if (got <= 0) break;
             have += static_cast<std::size_t>(got);
         }
@@ -79,7 +111,7 @@ Pcm decodeWave(QIODevice& device) {
         pcm.rate = info.samplerate;
         pcm.channels = info.channels;
     }
-    sf_close(sf);
+    lib->close(sf);
     if (pcm.frames() == 0) pcm = Pcm{};
     return pcm;
 }

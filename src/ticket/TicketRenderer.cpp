@@ -1,14 +1,15 @@
 #include "ticket/TicketRenderer.h"
 
+#include "base/InstallLayout.h"
+#include "modules/BarcodeModule.h"
 #include "ui/Fonts.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <QLibrary>
 #include <QPen>
 #include <QTime>
-
-#include <ZXing/BitMatrix.h>
-#include <ZXing/MultiFormatWriter.h>
 
 #include <algorithm>
 
@@ -121,14 +122,32 @@ QString fieldText(const PluginDef& def, const Segment& s, const TicketInputs& in
     return {};
 }
 
-ZXing::BarcodeFormat zxingFormat(BarcodeType t) {
+int moduleFormat(BarcodeType t) {
     switch (t) {
-    case BarcodeType::Codabar: return ZXing::BarcodeFormat::Codabar;
-    case BarcodeType::Itf: return ZXing::BarcodeFormat::ITF;
-    case BarcodeType::Code39: return ZXing::BarcodeFormat::Code39;
-    case BarcodeType::Code128: return ZXing::BarcodeFormat::Code128;
+    case BarcodeType::Codabar: return FB_BARCODE_CODABAR;
+    case BarcodeType::Itf: return FB_BARCODE_ITF;
+    case BarcodeType::Code39: return FB_BARCODE_CODE39;
+    case BarcodeType::Code128: return FB_BARCODE_CODE128;
     }
-    return ZXing::BarcodeFormat::Codabar;
+    return FB_BARCODE_CODABAR;
+}
+
+// The bar code writer comes from its module at the first ticket with a bar code, so that a start does
+// not load zxing-cpp; null when the module is missing or foreign (the ticket is drawn without bars).
+const fb_barcode_api* barcodeApi() {
+    static const fb_barcode_api* const api = []() -> const fb_barcode_api* {
+        for (const QString& path :
+             base::moduleCandidates(QStringLiteral("fareboard-barcode.so"), QStringLiteral(FB_MODULE_BUILD_DIR))) {
+            if (!QFileInfo(path).isFile()) continue;
+            QLibrary lib(path);  // never unloaded
+            if (!lib.load()) continue;
+            auto entry = reinterpret_cast<fb_barcode_entry_fn>(lib.resolve(FB_BARCODE_MODULE_ENTRY));
+            const fb_barcode_api* found = entry ? entry() : nullptr;
+            if (found && found->abi == FB_BARCODE_MODULE_ABI && found->encode) return found;
+        }
+        return nullptr;
+    }();
+    return api;
 }
 
 QFont itemFont(const Item& item, int px, int stretch) {
@@ -243,16 +262,18 @@ std::vector<bool> barcodeModules(BarcodeType type, const QString& contents) {
         for (const QChar c : contents)
             if (!code39.contains(c)) return {};
     }
-    try {
-        ZXing::MultiFormatWriter writer(zxingFormat(type));
-        writer.setMargin(0);
-        const ZXing::BitMatrix m = writer.encode(contents.toStdWString(), 1, 1);
-        std::vector<bool> out(static_cast<std::size_t>(m.width()));
-        for (int x = 0; x < m.width(); ++x) out[x] = m.get(x, 0);
-        return out;
-    } catch (...) {
-        return {};
+    const fb_barcode_api* api = barcodeApi();
+    if (!api) return {};
+    const QByteArray text = contents.toLatin1();
+    // Room for the widest of the formats (CODE39: 13 modules a character and the two stars).
+    std::vector<unsigned char> modules(static_cast<std::size_t>(16 * text.size() + 64));
+    std::size_t n = api->encode(moduleFormat(type), text.constData(), modules.data(), modules.size());
+    if (n > modules.size()) {
+        modules.resize(n);
+        n = api->encode(moduleFormat(type), text.constData(), modules.data(), modules.size());
+        if (n > modules.size()) return {};
     }
+    return std::vector<bool>(modules.begin(), modules.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 void paintTicket(const PluginDef& def, const TicketInputs& in, QPainter& p) {

@@ -4,10 +4,12 @@
 // a line, for that test to check.
 
 #include "app/AppRoot.h"
+#include "app/RemoteWiring.h"
 #include "panel/ControlPanel.h"
 #include "route/FareTable.h"
 #include "sound/MidiRenderer.h"
 #include "sound/SoundSystem.h"
+#include "ticket/TicketRenderer.h"
 #include "ui/QtTexts.h"
 #include "views/SettingsStore.h"
 
@@ -67,6 +69,11 @@ int main(int argc, char** argv) {
             QStringLiteral("S4"), false);
         report("midi", QDir::cleanPath(root.sound().openFile(QStringLiteral("S4"))));
         report("midiProblem", root.sound().midi().problem());
+        // The remote's page loads the remote's module from there, and a ticket's bar code its own.
+        report("remote", root.remote().load() ? QStringLiteral("loaded") : root.remote().problem());
+        report(
+            "barcode",
+            QString::number(fb::ticket::barcodeModules(fb::ticket::BarcodeType::Code128, QStringLiteral("35")).size()));
 
         // The close question is answered はい once it is up.
         auto* answer = new QTimer(&app);

@@ -97,10 +97,12 @@ TEST_F(Installed, LaysOutTheProgramsDataMenuEntryIconsMetadataAndManualPages) {
           QStringLiteral("share/doc/fareboard/settings-file.md")})
         EXPECT_TRUE(QFileInfo(usr(f)).isFile()) << f.toStdString();
     EXPECT_TRUE(QFileInfo(usr(QStringLiteral("bin/fareboard"))).isExecutable());
-    // The MIDI module in the private library folder, readable and not executable.
-    const QFileInfo midi(usr(QStringLiteral(FB_PRIVATE_LIB_FOLDER "/fareboard-midi.so")));
-    EXPECT_TRUE(midi.isFile());
-    EXPECT_FALSE(midi.isExecutable());
+    // The modules in the private library folder, readable and not executable.
+    for (const char* name : {"fareboard-midi.so", "fareboard-barcode.so", "fareboard-remote.so"}) {
+        const QFileInfo module(usr(QStringLiteral(FB_PRIVATE_LIB_FOLDER "/") + QLatin1String(name)));
+        EXPECT_TRUE(module.isFile()) << name;
+        EXPECT_FALSE(module.isExecutable()) << name;
+    }
     // Only the programs, their modules and the data: no build folder file, no settings file, nothing of the tests.
     for (const QString& f : installed_) {
         EXPECT_TRUE(f.startsWith(QStringLiteral("usr/bin/")) || f.startsWith(QStringLiteral("usr/share/")) ||
@@ -267,6 +269,9 @@ TEST_F(Installed, TheSampleRouteRunsAndTheCloseWritesTheUsersSettings) {
     // A MIDI file plays through the installed module.
     EXPECT_EQ(seen[QStringLiteral("midi")], samples + QStringLiteral("sample.mid"));
     EXPECT_EQ(seen[QStringLiteral("midiProblem")], QString());
+    // The remote and the bar codes through theirs.
+    EXPECT_EQ(seen[QStringLiteral("remote")], QStringLiteral("loaded"));
+    EXPECT_GT(seen[QStringLiteral("barcode")].toInt(), 0) << seen[QStringLiteral("barcode")].toStdString();
     // The board's settings file and the console's own, both per user.
     EXPECT_EQ(filesUnder(home.path() + QStringLiteral("/.config/fareboard")),
               (QStringList{QStringLiteral("fareboard.conf"), QStringLiteral("fareboard_drive.in4")}));

@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QTcpServer>
@@ -36,6 +37,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "../remote/RemoteClient.h"
 #include "support/ProgramFixture.h"
@@ -69,7 +72,8 @@ TEST_F(RemoteInProgram, LeftOnItStartsWithTheProgramAndAClientStepsTheBoardThrou
     ASSERT_TRUE(leaveSwitchedOn(0, token));
     app::AppRoot root;
     start(root);
-    remote::RemoteServer& server = root.remote().server();
+    ASSERT_NE(root.remote().server(), nullptr) << root.remote().problem().toStdString();
+    remote::RemoteServer& server = *root.remote().server();
     ASSERT_TRUE(server.isRunning());
     EXPECT_EQ(server.token(), token);
     EXPECT_FALSE(server.lan());
@@ -118,14 +122,14 @@ TEST_F(RemoteInProgram, LeftOnItStartsWithTheProgramAndAClientStepsTheBoardThrou
 TEST_F(RemoteInProgram, OffUntilSwitchedOnAndTheSwitchIsKeptInTheConsolesSettings) {
     app::AppRoot root;
     start(root);
-    EXPECT_FALSE(root.remote().server().isRunning());
+    EXPECT_FALSE(root.remote().server()->isRunning());
     auto* on = root.remote().page().findChild<QCheckBox*>(QStringLiteral("remoteEnabled"));
     ASSERT_NE(on, nullptr);
     on->click();
-    EXPECT_TRUE(root.remote().server().isRunning());
+    EXPECT_TRUE(root.remote().server()->isRunning());
     const remote::RemoteConfig c = stored();
     EXPECT_TRUE(c.enabled);
-    EXPECT_EQ(c.token, root.remote().server().token());
+    EXPECT_EQ(c.token, root.remote().server()->token());
     quit(root);
 }
 
@@ -135,7 +139,7 @@ TEST_F(RemoteInProgram, APortInUseAtStartLeavesTheSwitchOnForTheNextStart) {
     ASSERT_TRUE(leaveSwitchedOn(holder.serverPort()));
     app::AppRoot root;
     start(root);
-    EXPECT_FALSE(root.remote().server().isRunning());
+    EXPECT_FALSE(root.remote().server()->isRunning());
     EXPECT_TRUE(stored().enabled);
     EXPECT_EQ(stored().port, holder.serverPort());
     quit(root);
@@ -146,7 +150,7 @@ TEST_F(RemoteInProgram, ARouteTheFolderLacksIsAnErrorForTheRemoteAndNoDialogWait
     ASSERT_TRUE(leaveSwitchedOn(0));
     app::AppRoot root;
     start(root);
-    ASSERT_TRUE(root.remote().server().isRunning());
+    ASSERT_TRUE(root.remote().server()->isRunning());
     QStringList dialogs;  // every dialog the program opens, answered at once
     {
         ui::ScopedDialogAnswer seen([&](QDialog& d) {
@@ -154,7 +158,7 @@ TEST_F(RemoteInProgram, ARouteTheFolderLacksIsAnErrorForTheRemoteAndNoDialogWait
             dialogs << (box ? box->text() : d.windowTitle());
         });
         fbtest::SocketClient client;
-        ASSERT_TRUE(client.open(root.remote().server().socketUrl()));
+        ASSERT_TRUE(client.open(root.remote().server()->socketUrl()));
         ASSERT_TRUE(client.next(QStringLiteral("state")));
         for (const char* missing :
              {R"({"route":"99999","section":"1","id":1})", R"({"route":424,"section":1,"id":2})"}) {
@@ -210,9 +214,9 @@ TEST_F(RemoteInProgram, AClientFindsALibraryRouteChoosesATripAndStartsTheRun) {
     ASSERT_TRUE(leaveSwitchedOn(0));
     app::AppRoot root;
     start(root);
-    ASSERT_TRUE(root.remote().server().isRunning());
+    ASSERT_TRUE(root.remote().server()->isRunning());
     fbtest::SocketClient client;
-    ASSERT_TRUE(client.open(root.remote().server().socketUrl()));
+    ASSERT_TRUE(client.open(root.remote().server()->socketUrl()));
     const auto first = client.next(QStringLiteral("state"));
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->value(QStringLiteral("enabled")).toObject().value(QStringLiteral("choose")).toBool());
@@ -323,6 +327,78 @@ TEST_F(RemoteInProgram, AClientFindsALibraryRouteChoosesATripAndStartsTheRun) {
     EXPECT_EQ(during->value(QStringLiteral("reason")).toString(), QStringLiteral("disabled"));
     EXPECT_EQ(root.run().model().trip().tripId, QStringLiteral("later"));
     quit(root);
+}
+
+TEST_F(RemoteInProgram, ItsModuleComesWhenItsPageIsFirstShown) {
+    app::AppRoot root;
+    start(root);
+    EXPECT_FALSE(root.remote().loaded());
+    auto* tabs = root.console().window().findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    QWidget* tab = nullptr;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == QStringLiteral("リモート")) tab = tabs->widget(i);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->findChild<QCheckBox*>(QStringLiteral("remoteEnabled")), nullptr);
+    root.console().window().present();
+    tabs->setCurrentWidget(tab);
+    EXPECT_TRUE(root.remote().loaded()) << root.remote().problem().toStdString();
+    auto* on = tab->findChild<QCheckBox*>(QStringLiteral("remoteEnabled"));
+    ASSERT_NE(on, nullptr);
+    EXPECT_TRUE(fbtest::spinUntil([&] { return on->isVisible(); }));
+    EXPECT_FALSE(on->isChecked());
+    EXPECT_FALSE(root.remote().server()->isRunning());
+    quit(root);
+}
+
+// Without its module the remote stays off and its page says why; the board and the panel work as
+// before, and a switch left on stays on for a start that has the module.
+TEST_F(RemoteInProgram, AMissingOrForeignModuleSaysWhyOnItsPageAndTheRestWorks) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> make;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"missing", [](const QString&) {}, "が見つからないため"},
+        {"another module",
+         [](const QString& path) {
+             ASSERT_TRUE(QFile::copy(QStringLiteral(FB_BINARY_DIR "/fareboard-midi.so"), path));
+         },
+         "このプログラムと版が合いません"},
+        {"not a library",
+         [](const QString& path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("not a module\n");
+         },
+         "を読み込めないため"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir modules;
+        const QString path = modules.filePath(QStringLiteral("fareboard-remote.so"));
+        c.make(path);
+        ASSERT_TRUE(leaveSwitchedOn(0));
+        app::AppRoot root;
+        root.remote().setModuleCandidates({path});
+        start(root);
+        EXPECT_FALSE(root.remote().loaded());
+        EXPECT_EQ(root.remote().server(), nullptr);
+        auto* problem = root.remote().page().findChild<QLabel*>(QStringLiteral("remoteModuleProblem"));
+        ASSERT_NE(problem, nullptr);
+        EXPECT_TRUE(problem->isVisibleTo(&root.remote().page()));
+        EXPECT_TRUE(problem->text().contains(QString::fromUtf8(c.says))) << problem->text().toStdString();
+        EXPECT_TRUE(problem->text().contains(path)) << problem->text().toStdString();
+        EXPECT_EQ(problem->text(), root.remote().problem());
+
+        // The rest of the program goes on: a route through the keypad, then a step.
+        ASSERT_TRUE(fbtest::spinUntil([&] { return root.door().routeEntryUsable(); }));
+        ASSERT_TRUE(root.door().enterRoute(QStringLiteral("35"), QStringLiteral("1")));
+        ASSERT_TRUE(fbtest::spinUntil([&] { return root.fares().FareCount > 0; }));
+        quit(root);
+        EXPECT_TRUE(stored().enabled);
+    }
 }
 
 }  // namespace

@@ -143,6 +143,67 @@ TEST(FeedModel, TranslationsOfBothEditionsGiveKanaReadingsByIdAndName) {
     EXPECT_EQ(b.model.routeReadingByName.value(QStringLiteral("長い名前")), QStringLiteral("ながいなまえ"));
 }
 
+// A folder or files in memory have their stop times and fares read at once on two threads; an
+// archive has them read one after the other. Whatever the two files hold, both ways give the same
+// model, fault, warnings in the same order, and progress.
+TEST(FeedModel, StopTimesAndFaresReadTogetherSayWhatOneAfterTheOtherWould) {
+    struct Case {
+        const char* name;
+        QString stopTimes, fareRules, fareAttributes;
+    };
+    const QString goodTimes = QStringLiteral(
+        "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n"
+        "T1,08:00:00,08:00:00,P1,1\nT1,08:10:00,08:10:00,B,2\n");
+    const QString badTimeWarning = QStringLiteral(
+        "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n"
+        "T1,08:00:00,08:00:00,P1,1\nT1,8:77:00,,B,2\n");
+    const QString timesFault = QStringLiteral("trip_id,stop_id,stop_sequence\nT9,B,1\n");
+    const QString goodRules = QStringLiteral("fare_id,origin_id,destination_id\nF1,Z1,Z3\nF2,Z3,Z1\n");
+    const QString rulesWarning = QStringLiteral("fare_id,origin_id,destination_id\nF1,Z1,Z3\nF9,Z3,Z1\nF8,Z1,Z1\n");
+    const QString rulesFault = QStringLiteral("fare_id,origin_id,destination_id\nF1,Z1,Z3,x,y\n");
+    const QString attributes = QStringLiteral("fare_id,price\nF1,200\nF2,40000\n");
+    const Case cases[] = {
+        {"both well formed", goodTimes, goodRules, attributes},
+        {"warnings from both", badTimeWarning, rulesWarning, attributes},
+        {"a fault of the stop times wins over the fares'", timesFault, rulesFault, attributes},
+        {"a fault of the fares after the stop times' warning", badTimeWarning, rulesFault, attributes},
+        {"no fare attributes", goodTimes, goodRules, QString()},
+        {"no fares at all", badTimeWarning, QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MiniFeed f = baseFeed();
+        f.files[QStringLiteral("stop_times.txt")] = c.stopTimes;
+        if (!c.fareRules.isEmpty()) f.files[QStringLiteral("fare_rules.txt")] = c.fareRules;
+        if (!c.fareAttributes.isEmpty()) f.files[QStringLiteral("fare_attributes.txt")] = c.fareAttributes;
+        const auto readVia = [](const Feed& feed, ImportResult& res, QStringList& progress, FeedModel& model) {
+            ImportOptions opt;
+            opt.progress = [&progress](const ImportProgress& p) {
+                progress << QStringLiteral("%1 %2").arg(p.fraction, 0, 'f', 6).arg(p.phase);
+            };
+            ImportLog log(res, opt);
+            return readFeedModel(feed, log, model);
+        };
+        const Feed together = gtfstest::feedOf(f), oneByOne = Feed::fromZip(f.zip());
+        ASSERT_TRUE(together.readsFilesTogether());
+        ASSERT_FALSE(oneByOne.readsFilesTogether());
+        ImportResult a, b;
+        QStringList pa, pb;
+        FeedModel ma, mb;
+        const bool okA = readVia(together, a, pa, ma), okB = readVia(oneByOne, b, pb, mb);
+        EXPECT_EQ(okA, okB);
+        EXPECT_EQ(a.error, b.error);
+        EXPECT_EQ(a.warnings, b.warnings);
+        EXPECT_EQ(a.cancelled, b.cancelled);
+        EXPECT_EQ(pa, pb);
+        if (okA && okB) {
+            EXPECT_EQ(ma.calls.size(), mb.calls.size());
+            EXPECT_EQ(ma.fares.ruleCount(), mb.fares.ruleCount());
+            EXPECT_EQ(ma.haveFares, mb.haveFares);
+        }
+    }
+}
+
 TEST(FeedModel, TimesAndCountsReadOnlyWhenWellFormed) {
     struct Case {
         std::string_view text;

@@ -8,6 +8,7 @@
 // settings file beside the executable.
 
 #include <QString>
+#include <QStringList>
 
 namespace fb::base {
 
@@ -36,6 +37,11 @@ InstallLayout layoutOf(const QString& exeDir, const QString& baseName, const QSt
 
 // The layout of the running executable in the current environment.
 InstallLayout currentLayout();
+
+// Where the module fileName (loaded on first use) is looked for, in order: the running copy's libDir,
+// and for a copy that is not installed also buildDir, the folder it was built in (a test or a
+// benchmark runs from a folder of its own); empty buildDir: none.
+QStringList moduleCandidates(const QString& fileName, const QString& buildDir);
 
 // A relative file name as a settings file holds it: the file of that name in baseFolder when there
 // is one, otherwise the name as it is (so that it names a file of the working folder, as it always

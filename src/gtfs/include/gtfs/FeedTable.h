@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,41 @@ public:
     bool fail(const QString& what);
 
 private:
+    // The fields of the current line: a plain array with room past its end, so that the split can
+    // write the fields of a whole step of the scan before it knows how many there are.
+    class FieldList {
+    public:
+        static constexpr size_t kSlack = 20;  // more than the commas of one step of the scan
+        explicit FieldList(size_t limit) : cap_(limit + kSlack), data_(std::make_unique<std::string_view[]>(cap_)) {}
+        std::string_view* data() { return data_.get(); }
+        size_t size() const { return n_; }
+        void setSize(size_t n) { n_ = n; }
+        void clear() { n_ = 0; }
+        void push_back(std::string_view v) {
+            if (n_ == cap_) grow();
+            data_[n_++] = v;
+        }
+        void emplace_back(const char* p, size_t n) { push_back(std::string_view(p, n)); }
+        std::string_view& back() { return data_[n_ - 1]; }
+        void pop_back() { --n_; }
+        std::string_view& operator[](size_t i) { return data_[i]; }
+        const std::string_view& operator[](size_t i) const { return data_[i]; }
+        std::string_view* begin() { return data_.get(); }
+        std::string_view* end() { return data_.get() + n_; }
+        const std::string_view* begin() const { return data_.get(); }
+        const std::string_view* end() const { return data_.get() + n_; }
+
+    private:
+        void grow() {
+            auto more = std::make_unique<std::string_view[]>(cap_ * 2);
+            std::copy(data_.get(), data_.get() + n_, more.get());
+            data_ = std::move(more);
+            cap_ *= 2;
+        }
+        size_t n_ = 0, cap_;
+        std::unique_ptr<std::string_view[]> data_;
+    };
+
     enum class Got { Record, NeedMore, End, Fault };
     Got parse(bool atEof);
     bool splitPlain();
@@ -91,7 +127,7 @@ private:
     qint64 consumed_ = 0;
     int line_ = 1, recordLine_ = 0;
     qint64 rows_ = 0;
-    std::vector<std::string_view> fields_;
+    FieldList fields_;
     std::vector<std::pair<size_t, size_t>> spans_;  // while parsing: offsets into buf_ or, flagged, scratch_
     std::vector<bool> inScratch_;
     std::string scratch_, converted_;

@@ -60,6 +60,10 @@ public:
     // Unpacked size as the folder or the zip declares it (progress only; reading checks the bytes).
     qint64 size(const QString& name) const;
     const FeedLimits& limits() const;
+    // Whether two of its files may be read at once from two threads, with the same outcome as one
+    // after the other: a folder or files in memory (an archive's files share one reader) whose
+    // declared sizes together are within the feed's limit, so no order of reading can reach it.
+    bool readsFilesTogether() const;
 
     // A stream of one file; null with *error set when it cannot be opened. Reading past a limit
     // fails with a message naming the file.

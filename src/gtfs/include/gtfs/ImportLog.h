@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace fb::gtfs {
 
 inline constexpr int kListedNumbers = 10;  // route numbers named in one warning before 「ほか」
@@ -32,9 +34,38 @@ public:
     void warn(const QString& w);
     // True once the caller asked to stop (and marks the result cancelled).
     bool cancelled();
-    void markCancelled() { res_.cancelled = true; }
+    void markCancelled();
     // fraction of the import, 0..1, scaled to the import's share of the caller's progress.
     void report(double fraction, const QString& phase) const;
+
+    // What a stage says while it runs on a thread of its own beside the caller's: while a Scope is
+    // open on that thread, its progress, warnings, fault and cancel marks go into the Deferred, and
+    // commit() hands them to the log in their order once the caller knows the stage's place among
+    // the others. Left uncommitted, they are dropped.
+    class Deferred {
+    public:
+        explicit Deferred(ImportLog& log) : log_(log) {}
+        class Scope {
+        public:
+            explicit Scope(Deferred& d);
+            ~Scope();
+            Scope(const Scope&) = delete;
+            Scope& operator=(const Scope&) = delete;
+
+        private:
+            Deferred* previous_;
+        };
+        // On the caller's thread, once the stage's thread has ended.
+        void commit();
+
+    private:
+        friend class ImportLog;
+        ImportLog& log_;
+        QList<std::pair<double, QString>> reports_;
+        QStringList warnings_;
+        QString error_;
+        bool cancelled_ = false;
+    };
     // After the last stage: the count of warnings left out.
     void finish();
 

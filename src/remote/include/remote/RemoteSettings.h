@@ -4,6 +4,7 @@
 
 #include "base/UserSettings.h"
 #include "remote/RemoteAccess.h"
+#include "remote/RemoteComponent.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,9 +23,8 @@ struct RemoteConfig {
     bool operator==(const RemoteConfig&) const = default;
 };
 
-// Its keys in the per-user settings (base/UserSettings.h).
+// Its keys in the per-user settings (base/UserSettings.h); kEnabled is RemoteComponent.h's.
 namespace keys {
-inline const base::Setting<bool> kEnabled{"remote/enabled", false};
 inline const base::Setting<int> kPort{"remote/port", kDefaultPort, 0, 65535};
 inline const base::Setting<bool> kLan{"remote/lan", false};
 // Empty when none was stored or the stored one is malformed.
