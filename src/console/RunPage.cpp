@@ -100,11 +100,20 @@ protected:
                 fm.elidedText(stops_[r - 1], Qt::ElideRight, static_cast<int>(std::max(gap, 60.0)) - 4);
             // Names alternate on two lines, so that neighbours do not overlap.
             const int line = (r - first) % 2;
-            const QRectF box(xOf(r) - gap / 2 - 20, y + 10 + line * fm.lineSpacing(), gap + 40, fm.lineSpacing());
+            QRectF box(xOf(r) - gap / 2 - 20, y + 10 + line * fm.lineSpacing(), gap + 40, fm.lineSpacing());
+            // The names at the ends stay inside the strip.
+            Qt::Alignment align = Qt::AlignHCenter;
+            if (box.left() < 0) {
+                box.moveLeft(0);
+                align = Qt::AlignLeft;
+            } else if (box.right() > width()) {
+                box.moveRight(width());
+                align = Qt::AlignRight;
+            }
             QFont f = font();
             f.setBold(next);
             p.setFont(f);
-            p.drawText(box, Qt::AlignHCenter | Qt::AlignTop, name);
+            p.drawText(box, align | Qt::AlignTop, name);
         }
         // The bus, between the stop before the row and the row's stop.
         if (row_ >= 1) {

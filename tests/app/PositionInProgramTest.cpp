@@ -90,13 +90,13 @@ TEST_F(PositionInProgram, ALiveRunFromGpsdFedByGpsfakeStepsEveryStopInOrder) {
     log.write(position::writeNmea(fixes));
     log.close();
 
-    // A private gpsd on a free port of its own, one sentence every 20 ms: ten fixes a second.
+    // A private gpsd on a free port of its own, one sentence every 10 ms: twenty fixes a second.
     const quint16 port = freePort();
     ASSERT_NE(port, 0);
     QProcess fake;
     fake.setProcessChannelMode(QProcess::MergedChannels);
     fake.start(gpsfake, {QStringLiteral("-q"), QStringLiteral("-1"), QStringLiteral("-P"), QString::number(port),
-                         QStringLiteral("-c"), QStringLiteral("0.02"), log.fileName()});
+                         QStringLiteral("-c"), QStringLiteral("0.01"), log.fileName()});
     ASSERT_TRUE(fake.waitForStarted(5000));
     struct Reap {
         QProcess& p;
@@ -125,7 +125,8 @@ TEST_F(PositionInProgram, ALiveRunFromGpsdFedByGpsfakeStepsEveryStopInOrder) {
     ASSERT_EQ(run.model().status().phase, run::RunStatus::Phase::Running) << run.model().status().note.toStdString();
     auto* fix = run.page().findChild<QLabel*>(QStringLiteral("runFix"));
     ASSERT_NE(fix, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fix->text().contains(QStringLiteral("精度")); }, 5000)) << fix->text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fix->text().contains(QStringLiteral("精度")); }, 5000))
+        << fix->text().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return run.model().status().phase == run::RunStatus::Phase::Ended; }, 120000))
         << "row " << root.fares().FarePos + 1 << ": " << run.model().status().note.toStdString();
     std::vector<int> expected;

@@ -46,7 +46,7 @@ struct Case {
     std::vector<int> passes;  // stops passed without stopping, 0-based
     double noiseM = 20;
     std::vector<Dropout> dropouts;
-    std::vector<qint64> jumpsAtMs;  // single fixes thrown 500 m off
+    std::vector<qint64> jumpsAtMs;  // single fixes thrown 500 m ahead
     int speed = 60;
     bool withoutSpeed = false;  // fixes that carry no speed (a GPX log)
     int dwellS = 20;
@@ -85,9 +85,10 @@ void checkRun(const Case& c, quint32 seed) {
         std::erase_if(fixes,
                       [&](const Fix& f) { return f.timeMs >= t0 + d.fromMs && f.timeMs < t0 + d.fromMs + d.ms; });
     }
+    // A bad fix 500 m on along the route, where a bus could be but this one is not.
     for (Fix& f : fixes) {
         if (std::find(c.jumpsAtMs.begin(), c.jumpsAtMs.end(), f.timeMs - t0) == c.jumpsAtMs.end()) continue;
-        const LatLon p = fbtest::beside({f.lat, f.lon}, 500);
+        const LatLon p = line.at(position::driveAlong(drive, f.timeMs) + 500);
         f.lat = p.lat;
         f.lon = p.lon;
     }
@@ -154,7 +155,7 @@ TEST(PositionRun, FeedTripsWithTheFaultsOfARealReceiverStepEveryStopOnce) {
     const std::vector<LatLon> stops = feedStops();
     ASSERT_GE(stops.size(), 10u);
     const std::vector<LatLon> first12(stops.begin(), stops.begin() + 12);
-    // A dropout of a minute over a stop or two, and bad fixes thrown 500 m aside.
+    // A dropout of a minute over a stop or two, and bad fixes thrown 500 m ahead.
     const Case cases[] = {
         {"clean at ×1", first12, {}, 0, {}, {}, 1},
         {"noise 20 m, passes, jumps, a dropout",
@@ -283,6 +284,13 @@ TEST(PositionRun, LiveFixesHoldThroughADropoutAndTellWhenOffTheRoute) {
     fixAt(l.stops[0], 0);
     clock.runFor(1000);
     EXPECT_EQ(board.row, 1);
+    // One bad fix half a kilometre away is passed over: not taken as the bus off its route.
+    fixAt(fbtest::beside(l.stops[0], 500), 0);
+    EXPECT_FALSE(source.view().offRoute);
+    EXPECT_EQ(source.view().ignored, 1);
+    clock.runFor(1000);
+    fixAt(l.stops[0], 0);
+    clock.runFor(1000);
     // 400 m north of the line: off the route, nothing moves.
     for (int i = 0; i < 3; ++i) {
         fixAt({l.stops[1].lat + 0.0036, l.stops[1].lon}, 8);
