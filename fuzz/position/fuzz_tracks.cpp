@@ -8,6 +8,7 @@
 #include "position/TrackFile.h"
 
 #include <QByteArray>
+#include <QDateTime>
 
 #include <cmath>
 #include <cstdint>
@@ -29,7 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const Fix& f : r.fixes)
         if (f.valid && f.timeMs >= 0) valid.push_back(f);
     if (valid.size() > 200) valid.resize(200);
-    if (readNmea(writeNmea(valid)).fixes.size() != valid.size()) __builtin_trap();
+    // Written and read back: one fix for each time as written (fixes of one written time are one).
+    size_t times = 0;
+    QString last;
+    for (const Fix& f : valid) {
+        const QString t =
+            QDateTime::fromMSecsSinceEpoch(f.timeMs, Qt::UTC).toString(QStringLiteral("ddMMyyHHmmss.zzz"));
+        if (t != last) ++times;
+        last = t;
+    }
+    if (readNmea(writeNmea(valid)).fixes.size() != times) __builtin_trap();
 
     const std::vector<LatLon> stops{{42.33, 140.93}, {42.333, 140.935}, {42.336, 140.94}, {42.33, 140.93}};
     const RouteLine line(stops);

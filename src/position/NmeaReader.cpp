@@ -83,7 +83,6 @@ struct Builder {
     qint64 tod = -1;      // the open fix's time of day
     qint64 day = 0;       // the last date seen, or a running day count
     qint64 lastTod = -1;  // to see a midnight in a log without dates
-    bool dated = false;
     double hdop = -1;
 
     void close() {
@@ -94,11 +93,14 @@ struct Builder {
         fix = Fix{};
         hdop = -1;
     }
-    // The sentences of another time of day begin another fix.
-    void at(qint64 timeOfDay) {
-        if (open && timeOfDay == tod) return;
+    // The sentences of another time (of day, or of another date) begin another fix. A time that
+    // goes back past midnight without a date is the next day.
+    void at(qint64 timeOfDay, std::optional<qint64> date = std::nullopt) {
+        qint64 newDay = date ? *date : day;
+        if (!date && lastTod >= 0 && timeOfDay + kDayMs / 2 < lastTod) newDay += kDayMs;
+        if (open && timeOfDay == tod && newDay == day) return;
         close();
-        if (!dated && lastTod >= 0 && timeOfDay + kDayMs / 2 < lastTod) day += kDayMs;
+        day = newDay;
         lastTod = timeOfDay;
         tod = timeOfDay;
         open = true;
@@ -113,12 +115,7 @@ bool takeRmc(Builder& b, const QList<QByteArray>& f) {
     const bool hasPosition = f[2] == "A";  // "V": the receiver has no position
     const std::optional<double> lat = angle(f[3], f[4], 2, 90), lon = angle(f[5], f[6], 3, 180);
     if (hasPosition && (!lat || !lon)) return false;
-    if (const std::optional<qint64> d = dayOf(f[9])) {
-        b.day = *d;
-        b.dated = true;
-    }
-    b.at(*t);
-    b.fix.timeMs = b.day + *t;
+    b.at(*t, dayOf(f[9]));
     if (!hasPosition) return true;
     b.fix.lat = *lat;
     b.fix.lon = *lon;
@@ -232,7 +229,7 @@ QByteArray writeNmea(const std::vector<Fix>& fixes) {
     QByteArray out;
     for (const Fix& x : fixes) {
         const QDateTime t = QDateTime::fromMSecsSinceEpoch(std::max<qint64>(0, x.timeMs), Qt::UTC);
-        const QByteArray hms = t.time().toString(QStringLiteral("HHmmss.zzz")).left(9).toLatin1();
+        const QByteArray hms = t.time().toString(QStringLiteral("HHmmss.zzz")).toLatin1();
         const QByteArray dmy = t.date().toString(QStringLiteral("ddMMyy")).toLatin1();
         const QByteArray lat = x.valid ? degMin(x.lat, 2) : QByteArray();
         const QByteArray ns = x.valid ? (x.lat < 0 ? "S" : "N") : "";

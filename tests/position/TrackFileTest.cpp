@@ -90,6 +90,11 @@ TEST(Nmea, AReceiverWithoutPositionAndAMidnightWithoutDates) {
                                      s("GPGGA,000000,4219.944,N,14056.204,E,1,08,1.0,10.0,M,30.0,M,,"));
     ASSERT_EQ(night.fixes.size(), 2u);
     EXPECT_EQ(night.fixes[1].timeMs - night.fixes[0].timeMs, 1000);
+    // The same time of day on another date is another fix, not the same one.
+    const TrackRead days = readNmea(s("GPRMC,120000,A,4219.944,N,14056.204,E,0,,040127,,,A") +
+                                    s("GPRMC,120000,A,4219.954,N,14056.204,E,0,,050127,,,A"));
+    ASSERT_EQ(days.fixes.size(), 2u);
+    EXPECT_EQ(days.fixes[1].timeMs - days.fixes[0].timeMs, 24 * 3600 * 1000LL);
 }
 
 TEST(Nmea, WrittenFixesReadBackAsTheyWere) {
