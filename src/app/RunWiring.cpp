@@ -171,6 +171,13 @@ RunWiring::RunWiring(Parts parts, QObject* parent)
     connect(ticker_, &QTimer::timeout, this, &RunWiring::tick);
     connect(&p_.console, &console::ConsoleWindow::shownChanged, this, [this](bool shown) {
         if (shown) tick();
+        // The position view is kept up only while it can be seen.
+        if (shown && source_.kind != run::SourceChoice::Kind::Timetable) {
+            positionShown_->start();
+            showPosition();
+        } else {
+            positionShown_->stop();
+        }
     });
 
     // The operator's presses; the run's own are known by the door.
@@ -240,7 +247,7 @@ void RunWiring::applySource() {
     case K::Simulated: simulate(); break;
     case K::Timetable: break;
     }
-    positionShown_->start();
+    if (p_.console.isVisible()) positionShown_->start();
     showPosition();
 }
 
