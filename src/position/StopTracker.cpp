@@ -15,7 +15,7 @@ constexpr double kPredictS = 3;
 constexpr double kAlongWeight = 0.5;
 constexpr double kGain = 0.4;
 constexpr double kBehindFactor = 3;
-constexpr double kBrakingMps = 0.3;  // slower by this much than a second before
+constexpr double kBrakingMps = 0.5;  // slower by this much than a fix before
 constexpr int kSlowPassFixes = 3;    // the pace the window ahead allows for at least
 
 double accuracyOf(const Fix& f) { return f.accuracyM > 0 ? f.accuracyM : kNoAccuracyM; }
@@ -191,7 +191,7 @@ void StopTracker::take(const Fix& fix, bool seeded) {
     // itself, its fixes may seem past it.
     const bool braking = priorSpeed_ >= 0 && fix.speedMps < priorSpeed_ - kBrakingMps;
     movingPast_ =
-        measured && moving && !braking && lead >= std::max(leaveNear(row_, acc), acc / 2) ? movingPast_ + 1 : 0;
+        measured && moving && !braking && lead >= std::max(leaveNear(row_, acc), acc / 4) ? movingPast_ + 1 : 0;
     const bool passing = measured && !braking && ((past && v >= kPassingMps) || movingPast_ >= kSlowPassFixes);
     const bool left = starting || movedOn || passing || lead >= leaveFar(row_, acc);
     if (!left) {
