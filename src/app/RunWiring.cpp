@@ -1,5 +1,7 @@
 #include "app/RunWiring.h"
 
+#include "app/GpsdFeed.h"
+
 #include "announce/AnnouncementTape.h"
 #include "base/SoundPlayer.h"
 #include "base/Wait.h"
@@ -7,16 +9,23 @@
 #include "console/RunPage.h"
 #include "panel/ControlPanel.h"
 #include "panel/PanelDoor.h"
+#include "position/Drive.h"
+#include "position/TrackFile.h"
 #include "route/FareTable.h"
 #include "route/RouteController.h"
 #include "run/RunSettings.h"
 #include "settings/SettingsRecord.h"
 #include "timetable/FeedValidity.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QShortcut>
 #include <QStringList>
 #include <QTimer>
+
+#include <cmath>
+#include <thread>
 
 #include <algorithm>
 
@@ -110,6 +119,26 @@ RunWiring::RunWiring(Parts parts, QObject* parent)
     page_->showSpeed(model_->speed());
     page_->showFixedInterval(false, p_.settings.get(run::keys::kInterval));
 
+    positionClock_ = std::make_unique<run::SteadyRunClock>();
+    position_ = std::make_unique<run::PositionSource>(*positionClock_);
+    position_->setSpeed(std::max(1, p_.settings.get(run::keys::kSpeed)));
+    position_->setAnnounceDistance(p_.settings.get(run::keys::kAnnounceMetres));
+    gpsd_ = new GpsdFeed(this);
+    gpsd_->onFix = [this](const position::Fix& f) { position_->pushFix(f); };
+    gpsd_->onProblem = [this](const QString& why) {
+        position_->setProblem(why);
+        positionDirty_ = true;
+    };
+    positionShown_ = new QTimer(this);
+    positionShown_->setInterval(250);
+    connect(positionShown_, &QTimer::timeout, this, [this] {
+        if (!p_.console.isVisible()) return;
+        // While a run goes the age of the fix counts on; otherwise only a change is shown.
+        if (positionDirty_ || model_->active()) showPosition();
+    });
+    position_->onChanged = [this] { positionDirty_ = true; };
+    connect(page_, &console::RunPage::sourceChosen, this, [this](const QString& s) { chooseSource(s); });
+
     connect(page_, &console::RunPage::tripChosen, this, qOverload<int>(&RunWiring::chooseTrip));
     connect(page_, &console::RunPage::dateChosen, this, [this](QDate d) {
         chosenDate_ = d == clock_->wallNow().date() ? QDate() : d;
@@ -120,6 +149,7 @@ RunWiring::RunWiring(Parts parts, QObject* parent)
     });
     connect(page_, &console::RunPage::speedChosen, this, [this](int s) {
         model_->setSpeed(s);
+        position_->setSpeed(std::max(1, s));
         p_.settings.set(run::keys::kSpeed, model_->speed());
     });
     connect(page_, &console::RunPage::intervalChosen, this, [this](int s) {
@@ -141,6 +171,13 @@ RunWiring::RunWiring(Parts parts, QObject* parent)
     connect(ticker_, &QTimer::timeout, this, &RunWiring::tick);
     connect(&p_.console, &console::ConsoleWindow::shownChanged, this, [this](bool shown) {
         if (shown) tick();
+        // The position view is kept up only while it can be seen.
+        if (shown && source_.kind != run::SourceChoice::Kind::Timetable) {
+            positionShown_->start();
+            showPosition();
+        } else {
+            positionShown_->stop();
+        }
     });
 
     // The operator's presses; the run's own are known by the door.
@@ -167,12 +204,147 @@ RunWiring::RunWiring(Parts parts, QObject* parent)
         add(QKeySequence(Qt::SHIFT | Qt::Key_F5), &run::RunModel::stop);
     }
     reloadTrips();
+    source_ = *run::parseSource(p_.settings.get(run::keys::kSource));
+    page_->showSource(run::sourceText(source_));
+    applySource();
 }
 
-RunWiring::~RunWiring() = default;
+RunWiring::~RunWiring() {
+    // The model lets go of the position source before it goes.
+    model_->setSource(&model_->timetable());
+}
+
+bool RunWiring::chooseSource(const QString& text) {
+    const std::optional<run::SourceChoice> c = run::parseSource(text);
+    if (!c) return false;
+    p_.settings.set(run::keys::kSource, run::sourceText(*c));
+    if (*c == source_) return true;
+    source_ = *c;
+    page_->showSource(run::sourceText(source_));
+    applySource();
+    return true;
+}
+
+void RunWiring::applySource() {
+    using K = run::SourceChoice::Kind;
+    gpsd_->stop();
+    ++trackLoad_;
+    if (source_.kind == K::Timetable) {
+        model_->setSource(&model_->timetable());
+        positionShown_->stop();
+        page_->showPosition({});
+        page_->showStatus(model_->status(), clock_->monotonicMs());
+        return;
+    }
+    model_->setSource(position_.get());
+    routeToPosition();
+    switch (source_.kind) {
+    case K::Gpsd:
+        position_->setLive(run::sourceLabel(source_));
+        gpsd_->start(source_.host, source_.port);
+        break;
+    case K::File: loadTrack(source_.path); break;
+    case K::Simulated: simulate(); break;
+    case K::Timetable: break;
+    }
+    if (p_.console.isVisible()) positionShown_->start();
+    showPosition();
+}
+
+void RunWiring::routeToPosition() {
+    std::vector<std::optional<position::LatLon>> stops;
+    for (const stops::RouteStop& s : stops_.rows)
+        stops.push_back(s.lat && s.lon ? std::optional<position::LatLon>(position::LatLon{*s.lat, *s.lon})
+                                       : std::nullopt);
+    position_->setRoute(stops);
+}
+
+void RunWiring::simulate() {
+    if (source_.kind != run::SourceChoice::Kind::Simulated) return;
+    const position::StopTracker& t = position_->tracker();
+    const timetable::Trip& trip = model_->trip();
+    std::vector<double> along;
+    std::vector<position::TripCall> calls;
+    for (int r = 1; r <= t.rows() && r - 1 < static_cast<int>(trip.calls.size()); ++r) {
+        along.push_back(t.stopAlong(r));
+        calls.push_back(
+            {trip.calls[static_cast<size_t>(r - 1)].arrival, trip.calls[static_cast<size_t>(r - 1)].departure});
+    }
+    std::vector<position::DriveStop> drive = position::plannedStops(
+        along, calls,
+        QDateTime(QDate::currentDate(), QTime(0, 0)).toMSecsSinceEpoch() + 1000LL * trip.firstDeparture());
+    if (!drive.empty()) drive.front().arriveMs -= 10'000;  // standing at the first stop a little first
+    position::DriveOptions o;
+    o.noiseM = p_.settings.get(run::keys::kSimulatedNoise);
+    o.seed = static_cast<quint32>(qHash(trip.tripId));
+    position_->setTrack(position::driveTrack(t.line(), drive, o), run::sourceLabel(source_));
+    if (drive.empty()) position_->setProblem(QStringLiteral("模擬走行には、位置のある停留所と便が要ります。"));
+}
+
+void RunWiring::loadTrack(const QString& path) {
+    position_->setTrack({}, run::sourceLabel(source_));
+    position_->setProblem(QStringLiteral("記録を読んでいます..."));
+    // A day's log takes a moment to read: off the UI thread, and only the latest choice counts.
+    const int load = trackLoad_;
+    QPointer<RunWiring> self(this);
+    std::thread([self, load, path] {
+        position::TrackRead read = position::readTrackFile(path);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, load, read = std::move(read)]() mutable {
+                if (!self || self->trackLoad_ != load) return;
+                std::vector<position::Fix> fixes;
+                for (const position::Fix& f : read.fixes)
+                    if (f.valid) fixes.push_back(f);
+                self->position_->setTrack(std::move(fixes), run::sourceLabel(self->source_));
+                self->position_->setProblem(read.error);
+                self->showPosition();
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+void RunWiring::showPosition() {
+    positionDirty_ = false;
+    const position::StopTracker::View v = position_->view();
+    const position::StopTracker& t = position_->tracker();
+    console::RunPage::PositionView page;
+    page.shown = true;
+    page.source = run::sourceLabel(source_);
+    if (v.fixAgeMs < 0) {
+        page.fix = QStringLiteral("位置はまだ来ていません");
+    } else {
+        QStringList parts;
+        if (v.fix.accuracyM > 0) parts << QStringLiteral("精度 %1 m").arg(std::lround(v.fix.accuracyM));
+        if (v.speedMps >= 0) parts << QStringLiteral("時速 %1 km").arg(std::lround(v.speedMps * 3.6));
+        parts << QStringLiteral("%1 秒前").arg(v.fixAgeMs / 1000);
+        page.fix = parts.join(QStringLiteral("・"));
+    }
+    const int row = std::clamp(model_->status().row, 1, std::max(1, stops_.count()));
+    for (const stops::RouteStop& s : stops_.rows) page.stops << s.boardName;
+    page.row = row;
+    if (v.located && t.rows() > 0) {
+        page.toNext = QStringLiteral("次の停留所 %1 まで %2 m")
+                          .arg(stops_.boardName(row))
+                          .arg(std::max<long>(0, std::lround(t.stopAlong(row) - v.along)));
+        const double from = row > 1 ? t.stopAlong(row - 1) : t.stopAlong(1);
+        const double span = t.stopAlong(row) - from;
+        page.progress = span > 0 ? (v.along - from) / span : 0;
+    }
+    QStringList warnings;
+    if (!position_->problem().isEmpty()) warnings << position_->problem();
+    const QString cannot = position_->cannotRun(p_.route.routeSet() ? p_.fares.FareCount : 0);
+    if (!cannot.isEmpty() && cannot != position_->problem()) warnings << cannot;
+    if (v.offRoute)
+        warnings << QStringLiteral("バスの位置が路線から %1 m 離れています。").arg(std::lround(v.offsetM));
+    else if (v.fixAgeMs >= 0 && v.noFix)
+        warnings << QStringLiteral("位置が %1 秒来ていません。").arg(v.fixAgeMs / 1000);
+    page.warning = warnings.join(QLatin1Char('\n'));
+    page_->showPosition(page);
+}
 
 bool RunWiring::start() {
-    if (!model_->hasTrip()) return false;
+    if (model_->source() == &model_->timetable() && !model_->hasTrip()) return false;
     model_->start();
     // Put off by a wait, it starts once the wait is over.
     return model_->active() || p_.waits.busy();
@@ -254,6 +426,7 @@ void RunWiring::reloadTrips() {
     page_->showValidity({}, false);
     page_->showDate(runDate(), !chosenDate_.isValid());
     stops_ = {};
+    if (position_) routeToPosition();
     if (!p_.route.routeSet()) {
         page_->showRoute(
             QStringLiteral("系統が設定されていません。集中操作盤か「路線」のページで系統を設定してください。"));
@@ -269,6 +442,10 @@ void RunWiring::reloadTrips() {
     for (int r = 1; r <= rows; ++r) boardNames << p_.fares.FareRows(r).StopName;
     stops_ =
         stops::loadRouteStops(p_.options.FareDataDir, route::routeNumberText(p_.fares.RouteText).toInt(), boardNames);
+    if (position_) {
+        routeToPosition();
+        positionDirty_ = true;
+    }
     const QString first = stops_.firstBoardName(), last = stops_.lastBoardName();
     routeTitle_ = QStringLiteral("系統 %1 %2 → %3").arg(p_.fares.RouteText, first, last);
     page_->showRoute(routeTitle_);
@@ -331,6 +508,7 @@ void RunWiring::chooseTrip(int listIndex) {
     model_->setTrip(t);
     p_.settings.set(run::keys::kTrip, t.tripId);
     showStops();
+    if (position_) simulate();
 }
 
 void RunWiring::chooseFixedTrip() {
@@ -339,6 +517,7 @@ void RunWiring::chooseFixedTrip() {
     model_->setFixedInterval(true);
     model_->setTrip(run::fixedIntervalTrip(p_.fares.FareCount, seconds));
     showStops();
+    if (position_) simulate();
 }
 
 void RunWiring::showStops() {

@@ -1,12 +1,18 @@
 #include "console/RunPage.h"
 
+#include "run/SourceChoice.h"
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -52,6 +58,80 @@ QString nextText(run::RunStatus::Next n) {
 
 }  // namespace
 
+// The route's stops as dots on a line, a window of them around the bus, the bus as a marker
+// between the stop it left and the one it heads for.
+class RouteStrip final : public QWidget {
+public:
+    explicit RouteStrip(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("runStrip"));
+        setMinimumHeight(fontMetrics().lineSpacing() * 3 + 24);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    void show(const QStringList& stops, int row, double progress) {
+        stops_ = stops;
+        row_ = row;
+        progress_ = std::clamp(progress, 0.0, 1.0);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const int n = static_cast<int>(stops_.size());
+        if (n == 0) return;
+        // Up to seven stops: two behind the bus, the one ahead and those after it.
+        constexpr int kShown = 7;
+        const int first = std::clamp(row_ - 2, 1, std::max(1, n - kShown + 1));
+        const int last = std::min(n, first + kShown - 1);
+        const int y = 14;
+        const double left = 16, right = width() - 16;
+        const double gap = last > first ? (right - left) / (last - first) : 0;
+        auto xOf = [&](double r) { return left + (r - first) * gap; };
+        p.setPen(QPen(palette().color(QPalette::Mid), 3));
+        p.drawLine(QPointF(left, y), QPointF(right, y));
+        const QFontMetrics fm(font());
+        for (int r = first; r <= last; ++r) {
+            const bool next = r == row_;
+            p.setPen(QPen(palette().color(QPalette::WindowText), 1.5));
+            p.setBrush(next ? QColor(0xff, 0xb0, 0x00) : palette().color(QPalette::Base));
+            p.drawEllipse(QPointF(xOf(r), y), 5, 5);
+            const QString name =
+                fm.elidedText(stops_[r - 1], Qt::ElideRight, static_cast<int>(std::max(gap, 60.0)) - 4);
+            // Names alternate on two lines, so that neighbours do not overlap.
+            const int line = (r - first) % 2;
+            QRectF box(xOf(r) - gap / 2 - 20, y + 10 + line * fm.lineSpacing(), gap + 40, fm.lineSpacing());
+            // The names at the ends stay inside the strip.
+            Qt::Alignment align = Qt::AlignHCenter;
+            if (box.left() < 0) {
+                box.moveLeft(0);
+                align = Qt::AlignLeft;
+            } else if (box.right() > width()) {
+                box.moveRight(width());
+                align = Qt::AlignRight;
+            }
+            QFont f = font();
+            f.setBold(next);
+            p.setFont(f);
+            p.drawText(box, align | Qt::AlignTop, name);
+        }
+        // The bus, between the stop before the row and the row's stop.
+        if (row_ >= 1) {
+            const double at = row_ <= 1 ? xOf(1) : xOf(row_ - 1 + progress_);
+            if (at >= left - 1 && at <= right + 1) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor(0x20, 0x60, 0xd0));
+                p.drawRoundedRect(QRectF(at - 9, y - 9, 18, 10), 3, 3);
+            }
+        }
+    }
+
+private:
+    QStringList stops_;
+    int row_ = 0;
+    double progress_ = 0;
+};
+
 QString countdownText(qint64 ms) {
     const qint64 s = std::max<qint64>(0, (ms + 999) / 1000);
     const qint64 h = s / 3600, m = s / 60 % 60, sec = s % 60;
@@ -76,7 +156,11 @@ RunPage::RunPage(QWidget* parent)
       pause_(new QPushButton(QStringLiteral("一時停止 (F6)"), this)),
       stop_(new QPushButton(QStringLiteral("停止 (Shift+F5)"), this)), state_(new QLabel(this)),
       countdown_(new QLabel(this)), late_(new QLabel(this)), note_(new QLabel(this)), stops_(new QTreeWidget(this)),
-      problems_(new QPlainTextEdit(this)) {
+      problems_(new QPlainTextEdit(this)), source_(new QComboBox(this)), gpsd_(new QLineEdit(this)),
+      file_(new QPushButton(QStringLiteral("記録を選ぶ..."), this)), fileName_(new QLabel(this)),
+      position_(new QGroupBox(QStringLiteral("位置"), this)), positionSource_(new QLabel(position_)),
+      fix_(new QLabel(position_)), toNext_(new QLabel(position_)), warning_(new QLabel(position_)),
+      strip_(new RouteStrip(position_)) {
     setObjectName(QStringLiteral("RunPage"));
     route_->setObjectName(QStringLiteral("runRoute"));
     date_->setObjectName(QStringLiteral("runDate"));
@@ -140,6 +224,57 @@ RunPage::RunPage(QWidget* parent)
     problems_->setMaximumHeight(fontMetrics().lineSpacing() * 5);
     problems_->hide();
 
+    source_->setObjectName(QStringLiteral("runSource"));
+    source_->addItem(QStringLiteral("時刻表"), QStringLiteral("timetable"));
+    source_->addItem(QStringLiteral("GPS (gpsd)"), QStringLiteral("gpsd"));
+    source_->addItem(QStringLiteral("記録 (NMEA・GPX)"), QStringLiteral("file"));
+    source_->addItem(QStringLiteral("模擬走行"), QStringLiteral("simulated"));
+    source_->setToolTip(
+        QStringLiteral("時刻表の時刻で進めるか、バスの位置(GPS、記録した走行、時刻表から作った模擬走行)で進めるか"));
+    gpsd_->setObjectName(QStringLiteral("runGpsd"));
+    gpsd_->setPlaceholderText(QStringLiteral("127.0.0.1:%1").arg(run::kGpsdPort));
+    gpsd_->setToolTip(QStringLiteral("gpsd の場所(ホスト:ポート)。空ならこのパソコンの gpsd"));
+    file_->setObjectName(QStringLiteral("runFile"));
+    fileName_->setObjectName(QStringLiteral("runFileName"));
+    position_->setObjectName(QStringLiteral("runPosition"));
+    positionSource_->setObjectName(QStringLiteral("runPositionSource"));
+    fix_->setObjectName(QStringLiteral("runFix"));
+    toNext_->setObjectName(QStringLiteral("runToNext"));
+    warning_->setObjectName(QStringLiteral("runPositionWarning"));
+    warning_->setStyleSheet(QStringLiteral("color: #b00020; font-weight: bold;"));
+    warning_->setWordWrap(true);
+    {
+        auto* lines = new QHBoxLayout;
+        lines->addWidget(positionSource_);
+        lines->addWidget(fix_, 1);
+        lines->addWidget(toNext_, 1);
+        auto* box = new QVBoxLayout(position_);
+        box->addLayout(lines);
+        box->addWidget(strip_);
+        box->addWidget(warning_);
+    }
+    position_->hide();
+    auto* sources = new QHBoxLayout;
+    sources->addWidget(new QLabel(QStringLiteral("進め方"), this));
+    sources->addWidget(source_);
+    sources->addWidget(gpsd_);
+    sources->addWidget(file_);
+    sources->addWidget(fileName_, 1);
+    sources->addStretch(1);
+    connect(source_, &QComboBox::activated, this, [this] { emitSource(); });
+    connect(gpsd_, &QLineEdit::editingFinished, this, [this] {
+        if (source_->currentData().toString() == u"gpsd") emitSource();
+    });
+    connect(file_, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(
+            this, QStringLiteral("走行の記録"), filePath_,
+            QStringLiteral("走行の記録 (*.nmea *.nma *.log *.txt *.gpx);;すべてのファイル (*)"));
+        if (path.isEmpty()) return;
+        filePath_ = path;
+        source_->setCurrentIndex(source_->findData(QStringLiteral("file")));
+        emitSource();
+    });
+
     auto* controls = new QHBoxLayout;
     controls->addWidget(new QLabel(QStringLiteral("速さ"), this));
     controls->addWidget(speed_);
@@ -169,7 +304,9 @@ RunPage::RunPage(QWidget* parent)
     lists->addLayout(left, 1);
     lists->addLayout(right, 1);
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(sources);
     layout->addLayout(controls);
+    layout->addWidget(position_);
     layout->addLayout(lists, 1);
     layout->addWidget(note_);
     showFixedInterval(false, run::kDefaultIntervalSeconds);
@@ -311,6 +448,57 @@ void RunPage::showStatus(const run::RunStatus& s, qint64 nowMs) {
 void RunPage::showProblems(const QStringList& problems) {
     problems_->setPlainText(problems.join(QLatin1Char('\n')));
     problems_->setVisible(!problems.isEmpty());
+}
+
+void RunPage::emitSource() {
+    const QString kind = source_->currentData().toString();
+    QString text = kind;
+    if (kind == u"gpsd") {
+        const QString where = gpsd_->text().trimmed();
+        if (!where.isEmpty())
+            text = QStringLiteral("gpsd:") + (where.contains(u':') ? where : where + QStringLiteral(":2947"));
+    } else if (kind == u"file") {
+        if (filePath_.isEmpty()) return file_->click();
+        text = QStringLiteral("file:") + filePath_;
+    }
+    gpsd_->setVisible(kind == u"gpsd");
+    file_->setVisible(kind == u"file");
+    fileName_->setVisible(kind == u"file");
+    emit sourceChosen(text);
+}
+
+void RunPage::showSource(const QString& text) {
+    const std::optional<run::SourceChoice> c = run::parseSource(text);
+    const run::SourceChoice choice = c.value_or(run::SourceChoice{});
+    using K = run::SourceChoice::Kind;
+    const char* kind = choice.kind == K::Gpsd        ? "gpsd"
+                       : choice.kind == K::File      ? "file"
+                       : choice.kind == K::Simulated ? "simulated"
+                                                     : "timetable";
+    source_->setCurrentIndex(source_->findData(QString::fromLatin1(kind)));
+    if (choice.kind == K::Gpsd)
+        gpsd_->setText(choice.host == u"127.0.0.1" && choice.port == run::kGpsdPort
+                           ? QString()
+                           : QStringLiteral("%1:%2").arg(choice.host).arg(choice.port));
+    if (choice.kind == K::File) {
+        filePath_ = choice.path;
+        fileName_->setText(QFileInfo(choice.path).fileName());
+        fileName_->setToolTip(choice.path);
+    }
+    gpsd_->setVisible(choice.kind == K::Gpsd);
+    file_->setVisible(choice.kind == K::File);
+    fileName_->setVisible(choice.kind == K::File);
+}
+
+void RunPage::showPosition(const PositionView& v) {
+    position_->setVisible(v.shown);
+    if (!v.shown) return;
+    positionSource_->setText(v.source);
+    fix_->setText(v.fix);
+    toNext_->setText(v.toNext);
+    warning_->setText(v.warning);
+    warning_->setVisible(!v.warning.isEmpty());
+    strip_->show(v.stops, v.row, v.progress);
 }
 
 int RunPage::chosenTrip() const {

@@ -3,13 +3,17 @@
 // control panel through its door; the page 「運行」 of the console; F5 / F6 / Shift+F5 on the
 // console, the board and the panel; the trips of the route the board has set; the operator's own
 // presses taken as a takeover, a new route as the end of the run. The remote control's run_start and
-// run_pause reach the run through RemoteRun.
+// run_pause reach the run through RemoteRun. What moves the run is kept per user (run/source): the
+// timetable, or the bus's position from gpsd, a recorded track or a simulated drive
+// (run::PositionSource, fed by GpsdFeed for gpsd), given to the same run model.
 
 #include "app/PanelRemoteBackend.h"
 #include "base/UserSettings.h"
 #include "console/RunPage.h"
+#include "run/PositionSource.h"
 #include "run/RouteTimes.h"
 #include "run/RunModel.h"
+#include "run/SourceChoice.h"
 #include "stops/RouteStops.h"
 
 #include <QDate>
@@ -51,6 +55,8 @@ struct SettingsRecord;
 
 namespace fb::app {
 
+class GpsdFeed;
+
 class RunWiring : public QObject, public RemoteRun {
     Q_OBJECT
 public:
@@ -79,6 +85,11 @@ public:
     // The route on the board has changed: its trips read again.
     void reloadTrips();
 
+    // What moves the run, as run/source keeps it; false (nothing changed) for a text of no form.
+    bool chooseSource(const QString& source);
+    const run::SourceChoice& source() const { return source_; }
+    run::PositionSource& position() { return *position_; }
+
     // RemoteRun: start or go on (false without a trip, or when the run could not start), pause,
     // and whether a run is under way (running, or held by a dialog or the display clear).
     bool start() override;
@@ -97,6 +108,11 @@ private:
     void showStops();
     void foreignPress(panel::PanelControl control);
     void tick();
+    void applySource();
+    void routeToPosition();
+    void simulate();
+    void loadTrack(const QString& path);
+    void showPosition();
 
     Parts p_;
     std::unique_ptr<run::SteadyRunClock> clock_;
@@ -112,6 +128,13 @@ private:
     QDate chosenDate_;          // the page's date; null: today, whatever day it is
     bool rereadRoute_ = false;  // a route set by the operator is under way
     class QTimer* ticker_ = nullptr;
+    std::unique_ptr<run::SteadyRunClock> positionClock_;
+    std::unique_ptr<run::PositionSource> position_;
+    GpsdFeed* gpsd_ = nullptr;
+    run::SourceChoice source_;
+    class QTimer* positionShown_ = nullptr;  // the position view, at most a few times a second
+    bool positionDirty_ = false;
+    int trackLoad_ = 0;  // the track being read; a newer choice makes an older read moot
 };
 
 }  // namespace fb::app

@@ -1,7 +1,10 @@
 #pragma once
 // The console's page 「運行」: the trips of the route on the board, the speed, start / pause / stop,
 // the trip's stops with their times (the board's row highlighted; a click moves the board there)
-// and a countdown to the next event. It only shows and asks; the run model does the work.
+// and a countdown to the next event; what moves the run (the timetable, gpsd, a recorded track, a
+// simulated drive) and, for a run by position, the fix, the distance to the next stop and a strip
+// of the route's stops with the bus between them. It only shows and asks; the run model does the
+// work.
 
 #include "run/RunModel.h"
 
@@ -15,6 +18,7 @@
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
@@ -39,6 +43,18 @@ public:
         QString departure;
     };
 
+    // What the page shows of a run by position.
+    struct PositionView {
+        bool shown = false;   // a position moves the run
+        QString source;       // 「GPS (gpsd 127.0.0.1:2947)」「記録 ride.nmea」
+        QString fix;          // 「精度 12 m・時速 31 km・2 秒前」, or that none has come
+        QString toNext;       // 「次の停留所 東町 まで 420 m」
+        QString warning;      // far from the route, no fix, a source that cannot give fixes
+        QStringList stops;    // the route's stops by row
+        int row = 0;          // the board's row: the bus heads for its stop
+        double progress = 0;  // 0..1 of the way from the stop before
+    };
+
     explicit RunPage(QWidget* parent = nullptr);
 
     // 「系統 12 工大 → 東町ターミナル」, or why there is nothing to run.
@@ -58,6 +74,9 @@ public:
     void showStatus(const run::RunStatus& status, qint64 nowMs);
     // The times file's problems (lines skipped, trips refused), shown below the list.
     void showProblems(const QStringList& problems);
+    // The source as run/source keeps it (run/SourceChoice.h).
+    void showSource(const QString& source);
+    void showPosition(const PositionView& view);
 
     int chosenTrip() const;
 
@@ -72,6 +91,8 @@ signals:
     void stopRequested();
     // A stop of the list clicked: the board is to go to that row (1-based).
     void stopClicked(int row);
+    // Another source chosen, as run/source keeps it.
+    void sourceChosen(const QString& source);
 
 private:
     QLabel* route_;
@@ -91,6 +112,18 @@ private:
     QLabel* note_;
     QTreeWidget* stops_;
     QPlainTextEdit* problems_;
+    QComboBox* source_;
+    QLineEdit* gpsd_;
+    QPushButton* file_;
+    QLabel* fileName_;
+    QString filePath_;
+    QWidget* position_;
+    QLabel* positionSource_;
+    QLabel* fix_;
+    QLabel* toNext_;
+    QLabel* warning_;
+    class RouteStrip* strip_;
+    void emitSource();
     int highlighted_ = 0;
     bool fixed_ = false;
     int shownSpeed_ = 1;
