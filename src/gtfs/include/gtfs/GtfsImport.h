@@ -97,6 +97,7 @@ struct ImportResult {
     int routesInFeed = 0;
     int routesWritten = 0;  // routes of the feed with at least one file
     int stopRows = 0;       // rows written over all files
+    QStringList removedFiles;  // files of an earlier import into the folder taken out, that would mislead
 };
 
 // Makes every file into sink, in order. On a fault or cancel the sink holds part of the files and
