@@ -237,9 +237,8 @@ bool OutputFolder::put(const QString& name, const QByteArray& bytes) {
     return true;
 }
 
-void OutputFolder::removeAtCommit(const QString& name) {
-    if (!toRemove_.contains(name)) toRemove_ << name;
-}
+// A name given twice is found gone the second time.
+void OutputFolder::removeAtCommit(const QString& name) { toRemove_ << name; }
 
 bool OutputFolder::commit() {
     removed_.clear();
