@@ -17,7 +17,8 @@ QString directionText(const library::LibraryRoute& r) {
 }
 
 // The route in English as far as the feed and the names made from readings tell: the route's name
-// and where it is bound, else its ends.
+// and where it is bound (the last stop where the feed gives no English headsign), else its ends,
+// else where it is bound alone, as the English greeting says it.
 QString englishText(const library::LibraryRoute& r) {
     QString bound = r.headsignEn;
     if (bound.isEmpty() && !r.lastStopEn.isEmpty() && !r.routeNameEn.isEmpty()) bound = r.lastStopEn;
@@ -26,6 +27,7 @@ QString englishText(const library::LibraryRoute& r) {
     if (!bound.isEmpty()) return QStringLiteral("for %1").arg(bound);
     if (!r.firstStopEn.isEmpty() && !r.lastStopEn.isEmpty())
         return QStringLiteral("%1 → %2").arg(r.firstStopEn, r.lastStopEn);
+    if (!r.lastStopEn.isEmpty()) return QStringLiteral("for %1").arg(r.lastStopEn);
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "gtfs/ImportJob.h"
 
+#include "gtfs/LanguageTapes.h"
 #include "gtfs/OutputFolder.h"
 
 namespace fb::gtfs {
@@ -74,6 +75,12 @@ ImportResult runImport(const ImportRequest& request, const ProgressFn& progress,
         out.discard();
         return res;
     }
+    // A route written now with no tape in some language keeps none of an earlier import's: its
+    // lines would follow a tape they were not made for. The other files of a route are always
+    // written, and files of numbers not written now are left alone (they may be the user's).
+    for (const RouteEntry& e : res.routes)
+        for (const Language l : kOtherLanguages)
+            if (const QString name = languageTapeFileName(e.number, l); !out.writes(name)) out.removeAtCommit(name);
     if (!out.commit()) {
         const QString e = out.error();
         const QStringList warnings = res.warnings;
@@ -82,6 +89,7 @@ ImportResult runImport(const ImportRequest& request, const ProgressFn& progress,
         res.warnings = warnings;
         return res;
     }
+    res.removedFiles = out.removed();
     report(1.0, QStringLiteral("終わりました"));
     return res;
 }

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #if defined(Q_OS_UNIX)
@@ -247,7 +248,11 @@ bool OutputFolder::put(const QString& name, const QByteArray& bytes) {
     return true;
 }
 
+// A name given twice is found gone the second time.
+void OutputFolder::removeAtCommit(const QString& name) { toRemove_ << name; }
+
 bool OutputFolder::commit() {
+    removed_.clear();
     if (!stage_ || !error_.isEmpty()) return false;
     if (writer_) {
         const QString e = writer_->finish();
@@ -280,7 +285,7 @@ bool OutputFolder::commit() {
         return fail(QStringLiteral("%1: 作業用のフォルダーを作れません").arg(outDir_));
     }
     // How each file was put in place, so that it can be taken back.
-    enum class How { Added, Exchanged, Replaced };
+    enum class How { Added, Exchanged, Replaced, Removed };
     struct Done {
         QString name;
         How how;
@@ -294,9 +299,33 @@ bool OutputFolder::commit() {
             case How::Exchanged: exchange(native(staged.filePath(it->name)), target); break;
             case How::Replaced: fs::rename(native(QDir(backup).filePath(it->name)), target, ignored); break;
             case How::Added: fs::remove(target, ignored); break;
+            case How::Removed: fs::rename(native(QDir(backup).filePath(it->name)), target, ignored); break;
             }
         }
     };
+    // Files to take out go first, kept aside until all is done; one that cannot be taken out fails
+    // the whole, as a file that cannot be put does.
+    for (const QString& name : std::as_const(toRemove_)) {
+        if (named_.contains(name)) continue;
+        const fs::path target = native(out.filePath(name));
+        const fs::file_status st = fs::symlink_status(target, ec);
+        if (ec && ec != std::errc::no_such_file_or_directory) {
+            const QString e = why(ec);
+            undo();
+            discard();
+            return fail(QStringLiteral("%1: 古いファイルを消せません (%2)").arg(out.filePath(name), e));
+        }
+        ec.clear();
+        if (!fs::exists(st) || fs::is_directory(st)) continue;
+        fs::rename(target, native(QDir(backup).filePath(name)), ec);
+        if (ec) {
+            const QString e = why(ec);
+            undo();
+            discard();
+            return fail(QStringLiteral("%1: 古いファイルを消せません (%2)").arg(out.filePath(name), e));
+        }
+        done.push_back({name, How::Removed});
+    }
     bool canExchange = true;
     for (const QString& name : names_) {
         const fs::path target = native(out.filePath(name));
@@ -349,6 +378,8 @@ bool OutputFolder::commit() {
         }
         done.push_back({name, exists ? How::Replaced : How::Added});
     }
+    for (const Done& d : done)
+        if (d.how == How::Removed) removed_ << d.name;
     stage_.reset();  // removes what is left: the older files
     createdParents_.clear();
     return true;

@@ -255,6 +255,31 @@ TEST(RouteListModelTest, TheDirectionIsTheHeadsignElseOutwardOrReturnAsGtfsJpCou
     }
 }
 
+// A feed with only kana readings has no English route name or headsign: the column says where the
+// bus goes by the English made for its stops, as the English greeting does.
+TEST(RouteListModelTest, TheEnglishColumnFallsBackToTheEndsAndTheLastStop) {
+    const struct {
+        const char *name, *headsign, *first, *last, *shown;
+    } cases[] = {
+        {"Kashiwa Line", "Obihiro", "Kashiwa-machi 1-chome", "Obihiro Sta.", "Kashiwa Line, for Obihiro"},
+        {"Kashiwa Line", "", "Kashiwa-machi 1-chome", "Obihiro Sta.", "Kashiwa Line, for Obihiro Sta."},
+        {"Kashiwa Line", "", "", "", "Kashiwa Line"},
+        {"", "Obihiro", "Kashiwa-machi 1-chome", "Obihiro Sta.", "for Obihiro"},
+        {"", "", "Kashiwa-machi 1-chome", "Obihiro Sta.", "Kashiwa-machi 1-chome → Obihiro Sta."},
+        {"", "", "", "Obihiro Sta.", "for Obihiro Sta."},  // the first stop in kanji with no reading
+        {"", "", "Kashiwa-machi 1-chome", "", ""},         // nowhere to say it goes
+        {"", "", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        library::LibraryRoute r;
+        r.routeNameEn = QString::fromUtf8(c.name);
+        r.headsignEn = QString::fromUtf8(c.headsign);
+        r.firstStopEn = QString::fromUtf8(c.first);
+        r.lastStopEn = QString::fromUtf8(c.last);
+        EXPECT_EQ(englishText(r), QString::fromUtf8(c.shown)) << c.shown;
+    }
+}
+
 }  // namespace
 }  // namespace fb::console
 

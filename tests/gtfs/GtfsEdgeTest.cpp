@@ -581,6 +581,28 @@ TEST(GtfsCommand, ImportsAFeedAndSummarises) {
         QStringList{QStringLiteral("board")});
 }
 
+TEST(GtfsCommand, ATapeInAnotherLanguageLeftByAnEarlierImportIsTakenOutAndNamed) {
+    QTemporaryDir dir;
+    lineFeed(4, {QStringLiteral("A,,,,")}, {QStringLiteral("A,180,JPY,0,0")})
+        .write(dir.filePath(QStringLiteral("feed")));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(gtfs::runImport({dir.filePath(QStringLiteral("feed")), out, {}}).error.isEmpty());
+    for (const char* name : {"1tp.en.csv", "2tp.en.csv"}) {
+        QFile f(QDir(out).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("line,text\r\n1,This bus is bound for an older feed.\r\n");
+    }
+    QProcess p;
+    p.start(hy3Program(), {QStringLiteral("import-gtfs"), dir.filePath(QStringLiteral("feed")), out});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("1 件を消しました")) && err.contains(QStringLiteral(": 1tp.en.csv")))
+        << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(out).filePath(QStringLiteral("1tp.en.csv"))));
+    EXPECT_TRUE(QFileInfo::exists(QDir(out).filePath(QStringLiteral("2tp.en.csv"))));  // not a route written now
+}
+
 TEST(GtfsCommand, ABrokenFeedLeavesTheOutputFolderAsItWas) {
     QTemporaryDir dir;
     MiniFeed f = lineFeed(4, {}, {});

@@ -1,6 +1,7 @@
 // The import as the program runs it off its window thread: the folder it writes is the one the
 // engine makes, progress runs forwards in Japanese, cancel stops it and leaves the folder as it
-// was, and the ticket plug-in it writes prints the operator's name.
+// was, an import over an earlier one leaves no tape in another language that the new tape does not
+// have, and the ticket plug-in it writes prints the operator's name.
 
 #include "GtfsTestUtil.h"
 #include "gtfs/ImportJob.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "support/QtPrint.h"
+#include "support/TestFiles.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -76,6 +78,36 @@ TEST(ImportJob, WritesWhatTheImportMakesAndSummarisesIt) {
     QMap<QString, QByteArray> made;
     for (const gtfs::OutputFile& f : inMemory.files) made.insert(f.name, f.bytes);
     EXPECT_EQ(snapshot(out), made);
+}
+
+TEST(ImportJob, AnImportOverAnEarlierOneLeavesNoTapeOfAnotherLanguageBehind) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const QStringList fares{QStringLiteral("A,R1,,,")}, prices{QStringLiteral("A,200,JPY,0,0")};
+    // Names in kana make English ones; names in kanji with no reading make none.
+    gtfstest::lineFeed(3, fares, prices, {QStringLiteral("かしわ"), QStringLiteral("みなと"), QStringLiteral("さくら")})
+        .write(dir.filePath(QStringLiteral("kana")));
+    gtfstest::lineFeed(3, fares, prices).write(dir.filePath(QStringLiteral("kanji")));
+    gtfs::ImportResult r = gtfs::runImport({dir.filePath(QStringLiteral("kana")), out, {}});
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(QDir(out).filePath(QStringLiteral("1tp.en.csv"))));
+    // Tapes an earlier import (or a hand) left under the importer's names go; what it never
+    // writes stays: other names, and the tapes of numbers this import does not write.
+    const QStringList gone{QStringLiteral("1tp.en.csv"), QStringLiteral("1tp.ko.csv"),
+                           QStringLiteral("1tp.zh-Hans.csv"), QStringLiteral("1tp.zh-Hant.csv")};
+    const QStringList kept{QStringLiteral("88tp.en.csv"), QStringLiteral("1tp.en.csv.bak"),
+                           QStringLiteral("1tp.fr.csv"), QStringLiteral("notes.txt")};
+    for (const QString& name : gone.mid(1) + kept)
+        fbtest::writeFile(QDir(out).filePath(name), "line,text\r\n1,old\r\n");
+    r = gtfs::runImport({dir.filePath(QStringLiteral("kanji")), out, {}});
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    const QMap<QString, QByteArray> now = snapshot(out);
+    for (const QString& name : gone) EXPECT_FALSE(now.contains(name)) << name.toStdString();
+    for (const QString& name : kept) EXPECT_TRUE(now.contains(name)) << name.toStdString();
+    EXPECT_EQ(r.removedFiles, gone);
+    // The route's own files are the new import's.
+    const gtfs::ImportResult made = gtfs::importFeed(gtfs::readFeed(dir.filePath(QStringLiteral("kanji"))));
+    for (const gtfs::OutputFile& f : made.files) EXPECT_EQ(now.value(f.name), f.bytes) << f.name.toStdString();
 }
 
 TEST(ImportJob, ProgressRunsForwardsToTheEndInJapanese) {

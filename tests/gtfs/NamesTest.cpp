@@ -201,6 +201,26 @@ TEST(Names, TheOldFormIsKeyedByTheJapaneseTextAndTheTapeOfTheJapaneseStaysAsItWa
     EXPECT_FALSE(fileBytes(i.r, QStringLiteral("%1tp.csv").arg(n)).contains("Obihiro"));
 }
 
+TEST(Names, AFeedWithOnlyKanaReadingsGreetsInEnglishByTheLastStopsMadeName) {
+    const Imported i =
+        importNames(QStringLiteral("table_name,field_name,language,translation,record_id,record_sub_id,field_value\n"
+                                   "stops,stop_name,ja-Hrkt,かしわまちいっちょうめ,ST,,\n"
+                                   "stops,stop_name,ja-Hrkt,いちりつびょういんまえ,H,,\n"
+                                   "stops,stop_name,ja-Hrkt,おびひろえき,E,,\n"));
+    ASSERT_TRUE(i.r.error.isEmpty()) << i.r.error.toStdString();
+    const int n = i.r.routes.front().number;
+    // No English route name or headsign: the list shows the made names of the ends, the greeting
+    // is bound for the last stop's.
+    EXPECT_EQ(indexField(i, "route_name_en"), QString());
+    EXPECT_EQ(indexField(i, "headsign_en"), QString());
+    EXPECT_EQ(indexField(i, "first_stop_en"), QStringLiteral("Kashiwa-machi 1-chome"));
+    EXPECT_EQ(indexField(i, "last_stop_en"), QStringLiteral("Obihiro Sta."));
+    EXPECT_EQ(tapeText(i.r, n, "en"), csvFile("line,text\r\n"
+                                              "1,This bus is bound for Obihiro Sta.\r\n"
+                                              "2,The next stop is Ichiritsu Hospital.\r\n"
+                                              "3,\"The next stop is Obihiro Sta., the last stop.\"\r\n"));
+}
+
 TEST(Names, AFeedWithoutTranslationsHasNoNamesButThoseItsKanaSpell) {
     MiniFeed f = namesFeed({});
     f.files[QStringLiteral("stops.txt")].replace(QStringLiteral("H,市立病院前"), QStringLiteral("H,イオン前"));

@@ -1,6 +1,7 @@
 // The output folder replaced all or nothing: a new folder appears whole, older files are replaced
-// and the user's own kept, and a full disk or a move that fails leaves the folder exactly as it was
-// with no staging folder left beside it.
+// and the user's own kept, files named to go are taken out in the same step, and a full disk, a
+// move or a removal that fails leaves the folder exactly as it was with no staging folder left
+// beside it.
 
 #include "GtfsTestUtil.h"
 #include "gtfs/ImportJob.h"
@@ -12,6 +13,13 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#if defined(__linux__)
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
 
 #include "support/QtPrint.h"
 #include "support/TestFiles.h"
@@ -124,6 +132,92 @@ TEST(OutputFolder, AMoveThatFailsUndoesTheMovesMade) {
     EXPECT_FALSE(f.commit());
     EXPECT_TRUE(f.error().contains(QStringLiteral("同じ名前のフォルダーがあるため置けません")))
         << f.error().toStdString();
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+TEST(OutputFolder, FilesNamedToGoAreTakenOutWithTheCommitAndNothingElse) {
+    QTemporaryDir dir;
+    const QString out = usedFolder(dir);
+    writeFile(QDir(out).filePath(QStringLiteral("1tp.en.csv")), "old English");
+    writeFile(QDir(out).filePath(QStringLiteral("2tp.ko.csv")), "old Korean");
+    QDir().mkpath(QDir(out).filePath(QStringLiteral("3tp.en.csv")));  // a folder is never taken
+    QMap<QString, QByteArray> expected = snapshot(out);
+    gtfs::OutputFolder f(out);
+    ASSERT_TRUE(f.begin());
+    ASSERT_TRUE(f.put(QStringLiteral("1.hy3"), "new 1"));
+    ASSERT_TRUE(f.put(QStringLiteral("2tp.ko.csv"), "new Korean"));
+    for (const char* name : {"1tp.en.csv", "2tp.ko.csv", "3tp.en.csv", "9tp.en.csv"})
+        f.removeAtCommit(QString::fromLatin1(name));
+    EXPECT_EQ(snapshot(out), expected);  // untouched while staging
+    ASSERT_TRUE(f.commit()) << f.error().toStdString();
+    expected.remove(QStringLiteral("1tp.en.csv"));
+    expected[QStringLiteral("1.hy3")] = "new 1";
+    expected[QStringLiteral("2tp.ko.csv")] = "new Korean";
+    EXPECT_EQ(snapshot(out), expected);
+    EXPECT_EQ(f.removed(), QStringList{QStringLiteral("1tp.en.csv")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("board")});
+}
+
+#if defined(__linux__)
+// Sets or clears the flag that keeps even the superuser from renaming a file; false where the file
+// system or the process cannot.
+bool setImmutable(const QString& path, bool on) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+TEST(OutputFolder, ARemovalThatFailsIsSaidAndUndoesEverything) {
+    // The file that must go cannot be moved: kept by its flag, or, for a user who may not set
+    // that, by a folder that cannot be written.
+    QTemporaryDir dir;
+    const QString out = usedFolder(dir);
+    const QString stale = QDir(out).filePath(QStringLiteral("1tp.en.csv"));
+    writeFile(stale, "old English");
+    const bool flagged = setImmutable(stale, true);
+    const bool locked =
+        !flagged && ::geteuid() != 0 && QFile::setPermissions(out, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (!flagged && !locked) GTEST_SKIP() << "no way here to keep a file from being moved";
+    const QMap<QString, QByteArray> before = snapshot(dir.path());
+    QString error;
+    bool committed = true;
+    {
+        gtfs::OutputFolder f(out);
+        ASSERT_TRUE(f.begin());
+        for (const char* name : {"1.hy3", "routes.csv", "5.hy3"}) ASSERT_TRUE(f.put(QString::fromLatin1(name), "new"));
+        f.removeAtCommit(QStringLiteral("1tp.en.csv"));
+        committed = f.commit();
+        error = f.error();
+        EXPECT_TRUE(f.removed().isEmpty());
+    }
+    if (flagged) setImmutable(stale, false);
+    if (locked) QFile::setPermissions(out, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(committed);
+    EXPECT_TRUE(error.startsWith(stale + QStringLiteral(": 古いファイルを消せません"))) << error.toStdString();
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+#endif
+
+TEST(OutputFolder, AFileTakenOutComesBackWhenALaterMoveFails) {
+    QTemporaryDir dir;
+    const QString out = usedFolder(dir);
+    writeFile(QDir(out).filePath(QStringLiteral("1tp.en.csv")), "old English");
+    QDir().mkpath(QDir(out).filePath(QStringLiteral("2.hy3")));  // a folder where a file must go
+    const QMap<QString, QByteArray> before = snapshot(dir.path());
+    gtfs::OutputFolder f(out);
+    ASSERT_TRUE(f.begin());
+    for (const char* name : {"1.hy3", "2.hy3"}) ASSERT_TRUE(f.put(QString::fromLatin1(name), "new"));
+    f.removeAtCommit(QStringLiteral("1tp.en.csv"));
+    EXPECT_FALSE(f.commit());
+    EXPECT_TRUE(f.removed().isEmpty());
     EXPECT_EQ(snapshot(dir.path()), before);
 }
 

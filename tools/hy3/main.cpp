@@ -276,6 +276,12 @@ int runImport(const QString& feedPath, const QString& outDir) {
                  r.missingPairs > 0
                      ? QStringLiteral("、運賃の見つからない乗車区間 %1 組 (空欄にしました)").arg(r.missingPairs)
                      : QString()));
+    if (!r.removedFiles.isEmpty())
+        err(QStringLiteral(
+                "hy3: 前の取り込みの他の言語の放送 %1 件を消しました (今の系統にはその言語の行がありません): %2")
+                .arg(r.removedFiles.size())
+                .arg(r.removedFiles.mid(0, 8).join(QStringLiteral(" ")) +
+                     (r.removedFiles.size() > 8 ? QStringLiteral(" …") : QString())));
     return 0;
 }
 

@@ -50,8 +50,9 @@ QString directionText(const library::LibraryRoute& r);
 
 // How the route is named when it is chosen: its name, where it goes, or else its ends.
 QString chosenRouteTitle(const library::LibraryRoute& r);
-// The route in English for the list: "Route, for Headsign", "for Headsign" or "First → Last" as far
-// as the feed's (or the made) English names go; empty for none.
+// The route in English for the list: "Route, for Headsign", "for Headsign", "First → Last" or "for
+// Last" as far as the feed's (or the made) English names go, the last stop standing for a headsign
+// the feed gives no English for; empty for none.
 QString englishText(const library::LibraryRoute& r);
 
 // The list's order: feeds as read, and in each feed the routes by number except that the patterns

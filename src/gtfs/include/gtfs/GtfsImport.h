@@ -97,6 +97,8 @@ struct ImportResult {
     int routesInFeed = 0;
     int routesWritten = 0;  // routes of the feed with at least one file
     int stopRows = 0;       // rows written over all files
+    // Files an earlier import left in the folder that would mislead, taken out by this one.
+    QStringList removedFiles;
 };
 
 // Makes every file into sink, in order. On a fault or cancel the sink holds part of the files and

@@ -3,7 +3,8 @@
 // it, and only when every one is complete are they moved in, each replacing an older file in one
 // step; if any move fails, the ones made are undone. A failed or cancelled write leaves the folder
 // exactly as it was and no staging folder behind. Files of the folder that are not written this
-// time stay as they are. Files are written by a thread of their own while the caller makes the next
+// time stay as they are, but for those named to be removed, taken out in the same all-or-nothing
+// step. Files are written by a thread of their own while the caller makes the next
 // ones; a fault of a write shows at a later put or at commit.
 
 #include "gtfs/GtfsImport.h"
@@ -31,6 +32,12 @@ public:
     bool begin();
     bool put(const QString& name, const QByteArray& bytes) override;
     QString error() const override;
+    // Whether name is among the files put.
+    bool writes(const QString& name) const { return named_.contains(name); }
+    // The file name of the folder is taken out at commit, undone with the rest when a step fails:
+    // for a file an earlier write made that this one must not leave behind. A name also put, a name
+    // with nothing there and a folder of that name are left alone.
+    void removeAtCommit(const QString& name);
 
     // Moves every file into the folder (made when missing). False, with everything undone and
     // error() set, when some move fails.
@@ -41,6 +48,8 @@ public:
 
     const QString& path() const { return outDir_; }
     const QStringList& files() const { return names_; }
+    // The files the last commit took out.
+    const QStringList& removed() const { return removed_; }
 
 private:
     class Writer;
@@ -52,6 +61,7 @@ private:
     std::unique_ptr<QTemporaryDir> stage_;
     QStringList names_;  // in the order written
     QSet<QString> named_;
+    QStringList toRemove_, removed_;
     QStringList createdParents_;  // folders made for the output folder, removed again on failure
     QString error_;
     int writeErrno_ = 0;  // of the failed write, once the writer is gone
