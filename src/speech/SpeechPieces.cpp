@@ -52,14 +52,15 @@ std::vector<Place> places(const QString& t) {
 
 }  // namespace
 
-QStringList speechPieces(const QString& text, int pieceChars) {
+QStringList speechPieces(const QString& text, int pieceChars, int firstChars) {
     if (text.size() <= pieceChars) return {text};
+    firstChars = std::min(firstChars, pieceChars);
     const std::vector<Place> cuts = places(text);
     // The units: sentences, and the clauses of a sentence too long for a piece.
     std::vector<qsizetype> bounds{0};
     std::vector<qsizetype> clauses;
     const auto endSentence = [&](qsizetype end) {
-        if (end - bounds.back() > pieceChars)
+        if (end - bounds.back() > (bounds.size() == 1 ? firstChars : pieceChars))
             for (qsizetype c : clauses) bounds.push_back(c);
         bounds.push_back(end);
         clauses.clear();
@@ -75,7 +76,7 @@ QStringList speechPieces(const QString& text, int pieceChars) {
     QString piece;
     for (std::size_t k = 1; k < bounds.size(); ++k) {
         const QString unit = text.mid(bounds[k - 1], bounds[k] - bounds[k - 1]);
-        if (!piece.isEmpty() && piece.size() + unit.size() > pieceChars) {
+        if (!piece.isEmpty() && piece.size() + unit.size() > (out.isEmpty() ? firstChars : pieceChars)) {
             out << piece;
             piece.clear();
         }

@@ -18,6 +18,7 @@ TEST(SpeechPieces, CutsAfterSentencesAndTheClausesOfLongOnesOnly) {
         const char16_t* text;
         int chars;
         QStringList pieces;
+        int first = 0;  // the first piece's length; 0: as the others
     } cases[] = {
         // Short enough: whole, cuts or not.
         {u"次は、市役所前です。", 40, {QStringLiteral("次は、市役所前です。")}},
@@ -44,12 +45,16 @@ TEST(SpeechPieces, CutsAfterSentencesAndTheClausesOfLongOnesOnly) {
         {u"はい！？ いいえ。。", 5, {QStringLiteral("はい！？ "), QStringLiteral("いいえ。。")}},
         {u"Next stop! City Hall? Yes.", 12,
          {QStringLiteral("Next stop! "), QStringLiteral("City Hall? "), QStringLiteral("Yes.")}},
+        // The first piece is shorter: its sentence is cut after its clauses, and it is joined to less.
+        {u"市役所前、県立病院前、港町を通ります。終点です。", 20,
+         {QStringLiteral("市役所前、"), QStringLiteral("県立病院前、港町を通ります。終点です。")}, 6},
+        {u"はい。はい。はい。はい。", 7, {QStringLiteral("はい。"), QStringLiteral("はい。はい。"), QStringLiteral("はい。")}, 4},
         // A line break ends a sentence.
         {u"次は港町\n終点です", 5, {QStringLiteral("次は港町\n"), QStringLiteral("終点です")}},
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf16(c.text);
-        const QStringList got = speechPieces(text, c.chars);
+        const QStringList got = speechPieces(text, c.chars, c.first > 0 ? c.first : c.chars);
         EXPECT_EQ(got, c.pieces) << text.toStdString();
         EXPECT_EQ(got.join(QString()), text) << "the pieces are the line";
     }
