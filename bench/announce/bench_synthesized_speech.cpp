@@ -68,8 +68,9 @@ public:
         fb::speech::Synthesis s = inner_->synthesize(text, tuning, cancel);
         const double seconds =
             s.pcm.rate > 0 ? static_cast<double>(s.pcm.samples.size()) / s.pcm.channels / s.pcm.rate : 0;
-        const auto until = t0 + kStart + std::chrono::duration_cast<Clock::duration>(
-                                             std::chrono::duration<double>(seconds * kPerSecondOfSpeech));
+        const auto until =
+            t0 + kStart +
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds * kPerSecondOfSpeech));
         while (Clock::now() < until) {
             if (cancel.load()) {
                 s.pcm = {};

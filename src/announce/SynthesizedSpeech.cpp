@@ -106,7 +106,7 @@ void SynthesizedSpeech::remember(const QByteArray& key, std::shared_ptr<const sp
 }
 
 std::shared_ptr<speech::Pcm> SynthesizedSpeech::obtain(const SayJob& job, const speech::Synthesizer& synth,
-                                                      const QString& text) {
+                                                       const QString& text) {
     const auto copy = [](const std::shared_ptr<const speech::Pcm>& p) { return std::make_shared<speech::Pcm>(*p); };
     const QByteArray key = speech::SynthesisCache::keyOf(synth.identity(), job.voice, text);
     if (options_.cache)
@@ -175,8 +175,7 @@ bool SynthesizedSpeech::streamPieces(const SayJob& job, const speech::Synthesize
     if (const PcmStreamWriter w = opened()) {
         w.close();
         QMetaObject::invokeMethod(
-            this, [this, g = job.generation, ms = frames * 1000 / rate] { streamClosed(g, ms); },
-            Qt::QueuedConnection);
+            this, [this, g = job.generation, ms = frames * 1000 / rate] { streamClosed(g, ms); }, Qt::QueuedConnection);
     }
     return true;
 }
@@ -207,7 +206,8 @@ void SynthesizedSpeech::runSay() {
                 sound = std::make_shared<speech::Pcm>();
                 for (qsizetype i = 0; sound && i < pieces.size(); ++i) {
                     std::shared_ptr<speech::Pcm> p = obtain(job, *synth, pieces[i]);
-                    if (!p || p->channels <= 0 || (i > 0 && (p->rate != sound->rate || p->channels != sound->channels))) {
+                    if (!p || p->channels <= 0 ||
+                        (i > 0 && (p->rate != sound->rate || p->channels != sound->channels))) {
                         sound.reset();
                         break;
                     }

@@ -90,7 +90,9 @@ void shapeForJoin(Pcm& pcm, bool joinBefore, bool joinAfter) {
     const auto ch = static_cast<std::size_t>(std::max(pcm.channels, 1));
     if (pcm.rate <= 0 || pcm.samples.size() < ch) return;
     std::size_t frames = pcm.samples.size() / ch;
-    const auto framesOf = [&](int ms) { return static_cast<std::size_t>(pcm.rate) * static_cast<std::size_t>(ms) / 1000; };
+    const auto framesOf = [&](int ms) {
+        return static_cast<std::size_t>(pcm.rate) * static_cast<std::size_t>(ms) / 1000;
+    };
     const auto silent = [&](std::size_t f) {
         for (std::size_t c = 0; c < ch; ++c)
             if (std::abs(pcm.samples[f * ch + c]) >= kSilence) return false;

@@ -513,8 +513,9 @@ TEST_F(Synthesized, TheAdjustDialogTriesAndKeepsTheVoice) {
 }
 
 // A line of three sentences, each a piece of its own.
-const QString kLong = QStringLiteral("次は、県立中央病院前、市民体育館入口です。お降りの方は、お近くのボタンでお知らせください。"
-                                     "バスが完全に止まるまで、席を立たないでお待ちください。");
+const QString kLong = QStringLiteral(
+    "次は、県立中央病院前、市民体育館入口です。お降りの方は、お近くのボタンでお知らせください。"
+    "バスが完全に止まるまで、席を立たないでお待ちください。");
 
 QString piece(const QString& text) { return QStringLiteral("piece %1").arg(text.size()); }
 

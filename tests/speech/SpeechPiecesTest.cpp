@@ -23,16 +23,19 @@ TEST(SpeechPieces, CutsAfterSentencesAndTheClausesOfLongOnesOnly) {
         // Short enough: whole, cuts or not.
         {u"次は、市役所前です。", 40, {QStringLiteral("次は、市役所前です。")}},
         // After a sentence; a short sentence keeps its clauses.
-        {u"次は、市役所前です。お降りの方はお知らせください。", 15,
+        {u"次は、市役所前です。お降りの方はお知らせください。",
+         15,
          {QStringLiteral("次は、市役所前です。"), QStringLiteral("お降りの方はお知らせください。")}},
         // A sentence too long for a piece is cut after its clauses.
-        {u"市役所前、県立病院前、港町を通ります。", 8,
+        {u"市役所前、県立病院前、港町を通ります。",
+         8,
          {QStringLiteral("市役所前、"), QStringLiteral("県立病院前、"), QStringLiteral("港町を通ります。")}},
         // Short sentences are joined again up to a piece.
         {u"はい。はい。はい。はい。", 7, {QStringLiteral("はい。はい。"), QStringLiteral("はい。はい。")}},
         // Never inside brackets, even past their sentence ends.
         {u"「次は。終点。」と言います。", 8, {QStringLiteral("「次は。終点。」と言います。")}},
-        {u"港町（みなと、まち）を通ります。終点です。", 8,
+        {u"港町（みなと、まち）を通ります。終点です。",
+         8,
          {QStringLiteral("港町（みなと、まち）を通ります。"), QStringLiteral("終点です。")}},
         // An opening bracket never closed: nowhere after it.
         {u"（はい。いいえ。", 4, {QStringLiteral("（はい。いいえ。")}},
@@ -43,12 +46,18 @@ TEST(SpeechPieces, CutsAfterSentencesAndTheClausesOfLongOnesOnly) {
         {u"おおりのかたはおしらせください", 5, {QStringLiteral("おおりのかたはおしらせください")}},
         // The marks and spaces after a mark go with what it ends; a mark at the very end is no cut.
         {u"はい！？ いいえ。。", 5, {QStringLiteral("はい！？ "), QStringLiteral("いいえ。。")}},
-        {u"Next stop! City Hall? Yes.", 12,
+        {u"Next stop! City Hall? Yes.",
+         12,
          {QStringLiteral("Next stop! "), QStringLiteral("City Hall? "), QStringLiteral("Yes.")}},
         // The first piece is shorter: its sentence is cut after its clauses, and it is joined to less.
-        {u"市役所前、県立病院前、港町を通ります。終点です。", 20,
-         {QStringLiteral("市役所前、"), QStringLiteral("県立病院前、港町を通ります。終点です。")}, 6},
-        {u"はい。はい。はい。はい。", 7, {QStringLiteral("はい。"), QStringLiteral("はい。はい。"), QStringLiteral("はい。")}, 4},
+        {u"市役所前、県立病院前、港町を通ります。終点です。",
+         20,
+         {QStringLiteral("市役所前、"), QStringLiteral("県立病院前、港町を通ります。終点です。")},
+         6},
+        {u"はい。はい。はい。はい。",
+         7,
+         {QStringLiteral("はい。"), QStringLiteral("はい。はい。"), QStringLiteral("はい。")},
+         4},
         // A line break ends a sentence.
         {u"次は港町\n終点です", 5, {QStringLiteral("次は港町\n"), QStringLiteral("終点です")}},
     };
