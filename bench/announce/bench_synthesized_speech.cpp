@@ -167,6 +167,8 @@ struct Rig {
     SynthesizedSpeech* engine = nullptr;
     std::unique_ptr<fb::announce::AnnouncementTape> tape;
     std::unique_ptr<FirstFrame> first;
+    Clock::time_point handed{};  // when the engine last gave the sound system a sound (UI thread)
+    double handover = 0;         // the last press: the part of its wait before that
 
     // lazy: the synthesizer is made by the engine at its first need, as in the program.
     bool make(const NamedSynthesizer& synth, QString* why, bool lazy = false) {
@@ -175,11 +177,13 @@ struct Rig {
         cache = std::make_shared<fb::speech::SynthesisCache>(dir.filePath(QStringLiteral("cache")));
         fb::announce::PcmSink sink;
         sink.playPcm = [this](const QString& ch, std::vector<float> samples, int rate, int channels) {
+            handed = Clock::now();
             sound.playPcm(ch, std::move(samples), rate, channels);
         };
         sink.stopChannel = [this](const QString& ch) { sound.stopChannel(ch); };
         sink.isPlaying = [this](const QString& ch) { return sound.isPlaying(ch); };
         sink.openStream = [this](const QString& ch, int rate, int channels) {
+            handed = Clock::now();
             const std::shared_ptr<fb::sound::PcmStream> stream = sound.openStream(ch, rate, channels);
             fb::announce::PcmStreamWriter w;
             w.append = [stream](std::vector<float> samples) { return stream->append(std::move(samples)); };
@@ -235,6 +239,7 @@ struct Rig {
             QThread::usleep(50);
         }
         const double s = std::chrono::duration<double>(first->at() - t0).count();
+        handover = std::chrono::duration<double>(handed - t0).count();
         tape->StopTape();
         QCoreApplication::processEvents();
         return s;
@@ -263,6 +268,9 @@ void BM_Forward(benchmark::State& state) {
     const QString folder = rig.dir.path();
     int round = 0;
     double worst = 0;
+    double handoverWorst = 0;
+    double handoverSum = 0;
+    int presses = 0;
     std::mt19937 random(35);
     std::uniform_int_distribution<int> phase(0, 20000);
     if (cached) {
@@ -296,9 +304,15 @@ void BM_Forward(benchmark::State& state) {
         if (qEnvironmentVariableIsSet("FB_BENCH_TRACE"))
             fprintf(stderr, "%d %.2f ms\n", rig.tape->GetTapePos(), took * 1000);
         worst = std::max(worst, took);
+        handoverWorst = std::max(handoverWorst, rig.handover);
+        handoverSum += rig.handover;
+        ++presses;
         state.SetIterationTime(took);
     }
     state.counters["worst_ms"] = worst * 1000;
+    // The engine's part (press to the sound handed to the sound system); the rest is the device's.
+    state.counters["handover_ms"] = presses > 0 ? handoverSum / presses * 1000 : 0;
+    state.counters["handover_worst_ms"] = handoverWorst * 1000;
 }
 BENCHMARK(BM_Forward)
     ->ArgNames({"cached", "chars", "synthesizer"})

@@ -108,6 +108,7 @@ void SynthesizedSpeech::remember(const QByteArray& key, std::shared_ptr<const sp
 std::shared_ptr<speech::Pcm> SynthesizedSpeech::obtain(const SayJob& job, const speech::Synthesizer& synth,
                                                        const QString& text) {
     const auto copy = [](const std::shared_ptr<const speech::Pcm>& p) { return std::make_shared<speech::Pcm>(*p); };
+    if (job.cancel->load()) return nullptr;  // cut: not even read, so that the next line is not kept waiting
     const QByteArray key = speech::SynthesisCache::keyOf(synth.identity(), job.voice, text);
     if (options_.cache)
         if (std::optional<speech::Pcm> kept = options_.cache->find(key))
@@ -249,6 +250,14 @@ void SynthesizedSpeech::runAhead() {
         bool stored = true;
         // Piece by piece, the first first, so that a line said early finds its start made.
         for (const QString& piece : pieces) {
+            {
+                const std::lock_guard lock(mutex_);
+                if (!quit_ && job.batch == batch_ && (sayJob_ || sayBusy_)) {
+                    // A line is being said: it goes first, and this line is taken up again after it.
+                    ahead_.push_front(job);
+                    break;
+                }
+            }
             const QByteArray key = speech::SynthesisCache::keyOf(synth->identity(), job.voice, piece);
             if (piece.trimmed().isEmpty() || options_.cache->contains(key)) continue;
             std::shared_ptr<InFlight> mine;
