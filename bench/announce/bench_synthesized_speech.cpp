@@ -4,10 +4,14 @@
 //   Forward: from a press of the tape's 送り to the first sample of the line's speech leaving the
 //     mixer for the device. cached 1: every line was made ahead and kept; cached 0: the route was
 //     set just now with lines never made before (the lines ahead are being made as the press comes).
-//     No chime is set: a chime's length is the user's, and the speech follows it.
+//     No chime is set: a chime's length is the user's, and the speech follows it. synthesizer 1 is
+//     espeak-ng slowed to Open JTalk's pace (a process start and 0.03 of real time), where a long
+//     line's first piece is what is waited for.
 //   Synthesis: the time a synthesizer takes per second of speech it makes, over typical lines
 //     (counter "per_second_of_speech"; 0.1 is a tenth of real time).
 //   FirstForward: the first press of a voice never used, which makes the synthesizer.
+//   CacheFind: reading one kept entry back (open, read, checksum, conversion) for a typical line,
+//     a 400-character line kept whole (as before lines were kept in pieces) and the first piece of it.
 //   TapeCache: a 300-row tape made ahead into an empty cache: the bytes it holds then and the time
 //     the making took.
 //
@@ -19,6 +23,7 @@
 #include "announce/SynthesizedSpeech.h"
 #include "base/Cp932.h"
 #include "sound/SoundSystem.h"
+#include "speech/SpeechPieces.h"
 #include "speech/SynthesisCache.h"
 
 #include <QCoreApplication>
@@ -47,9 +52,49 @@ struct NamedSynthesizer {
     std::function<std::shared_ptr<const fb::speech::Synthesizer>(QString* error)> make;
 };
 
+// espeak-ng's sound made at the pace of Open JTalk as measured here: a process started for each
+// text (about 40 ms) and 0.03 of real time for the speech, slept on the worker (called off at once).
+class PacedSynthesizer final : public fb::speech::Synthesizer {
+public:
+    static constexpr auto kStart = std::chrono::milliseconds(40);
+    static constexpr double kPerSecondOfSpeech = 0.03;
+
+    explicit PacedSynthesizer(std::shared_ptr<const fb::speech::Synthesizer> inner) : inner_(std::move(inner)) {}
+    QString identity() const override { return QStringLiteral("paced:") + inner_->identity(); }
+    QString language() const override { return inner_->language(); }
+    fb::speech::Synthesis synthesize(const QString& text, const fb::speech::VoiceTuning& tuning,
+                                     const std::atomic<bool>& cancel) const override {
+        const auto t0 = Clock::now();
+        fb::speech::Synthesis s = inner_->synthesize(text, tuning, cancel);
+        const double seconds =
+            s.pcm.rate > 0 ? static_cast<double>(s.pcm.samples.size()) / s.pcm.channels / s.pcm.rate : 0;
+        const auto until =
+            t0 + kStart +
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds * kPerSecondOfSpeech));
+        while (Clock::now() < until) {
+            if (cancel.load()) {
+                s.pcm = {};
+                s.cancelled = true;
+                return s;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return s;
+    }
+
+private:
+    std::shared_ptr<const fb::speech::Synthesizer> inner_;
+};
+
 // The synthesizers measured; the first is the program's Japanese voice.
 const NamedSynthesizer kSynthesizers[] = {
     {"espeak-ng:ja", [](QString* e) { return fb::announce::EspeakSynthesizer::japanese(e); }},
+    {"paced like open_jtalk",
+     [](QString* e) -> std::shared_ptr<const fb::speech::Synthesizer> {
+         std::shared_ptr<const fb::speech::Synthesizer> inner = fb::announce::EspeakSynthesizer::japanese(e);
+         if (!inner) return nullptr;
+         return std::make_shared<PacedSynthesizer>(std::move(inner));
+     }},
 };
 
 // Stop names made of common parts, so that a long tape has as many different lines as rows.
@@ -122,6 +167,8 @@ struct Rig {
     SynthesizedSpeech* engine = nullptr;
     std::unique_ptr<fb::announce::AnnouncementTape> tape;
     std::unique_ptr<FirstFrame> first;
+    Clock::time_point handed{};  // when the engine last gave the sound system a sound (UI thread)
+    double handover = 0;         // the last press: the part of its wait before that
 
     // lazy: the synthesizer is made by the engine at its first need, as in the program.
     bool make(const NamedSynthesizer& synth, QString* why, bool lazy = false) {
@@ -130,10 +177,19 @@ struct Rig {
         cache = std::make_shared<fb::speech::SynthesisCache>(dir.filePath(QStringLiteral("cache")));
         fb::announce::PcmSink sink;
         sink.playPcm = [this](const QString& ch, std::vector<float> samples, int rate, int channels) {
+            handed = Clock::now();
             sound.playPcm(ch, std::move(samples), rate, channels);
         };
         sink.stopChannel = [this](const QString& ch) { sound.stopChannel(ch); };
         sink.isPlaying = [this](const QString& ch) { return sound.isPlaying(ch); };
+        sink.openStream = [this](const QString& ch, int rate, int channels) {
+            handed = Clock::now();
+            const std::shared_ptr<fb::sound::PcmStream> stream = sound.openStream(ch, rate, channels);
+            fb::announce::PcmStreamWriter w;
+            w.append = [stream](std::vector<float> samples) { return stream->append(std::move(samples)); };
+            w.close = [stream] { stream->close(); };
+            return w;
+        };
         SynthesizedSpeech::Options o;
         o.channel = fb::sound::SoundSystem::speechChannel();
         o.cache = cache;
@@ -183,6 +239,7 @@ struct Rig {
             QThread::usleep(50);
         }
         const double s = std::chrono::duration<double>(first->at() - t0).count();
+        handover = std::chrono::duration<double>(handed - t0).count();
         tape->StopTape();
         QCoreApplication::processEvents();
         return s;
@@ -200,15 +257,20 @@ QString lineOf(int i, int chars) {
 void BM_Forward(benchmark::State& state) {
     const bool cached = state.range(0) != 0;
     const int chars = static_cast<int>(state.range(1));
+    const NamedSynthesizer& named = kSynthesizers[state.range(2)];
+    state.SetLabel(named.name);
     Rig rig;
     QString why;
-    if (!rig.make(kSynthesizers[0], &why)) {
+    if (!rig.make(named, &why)) {
         state.SkipWithError(why.isEmpty() ? "no sound device" : qPrintable(why));
         return;
     }
     const QString folder = rig.dir.path();
     int round = 0;
     double worst = 0;
+    double handoverWorst = 0;
+    double handoverSum = 0;
+    int presses = 0;
     std::mt19937 random(35);
     std::uniform_int_distribution<int> phase(0, 20000);
     if (cached) {
@@ -242,16 +304,25 @@ void BM_Forward(benchmark::State& state) {
         if (qEnvironmentVariableIsSet("FB_BENCH_TRACE"))
             fprintf(stderr, "%d %.2f ms\n", rig.tape->GetTapePos(), took * 1000);
         worst = std::max(worst, took);
+        handoverWorst = std::max(handoverWorst, rig.handover);
+        handoverSum += rig.handover;
+        ++presses;
         state.SetIterationTime(took);
     }
     state.counters["worst_ms"] = worst * 1000;
+    // The engine's part (press to the sound handed to the sound system); the rest is the device's.
+    state.counters["handover_ms"] = presses > 0 ? handoverSum / presses * 1000 : 0;
+    state.counters["handover_worst_ms"] = handoverWorst * 1000;
 }
 BENCHMARK(BM_Forward)
-    ->ArgNames({"cached", "chars"})
-    ->Args({1, 0})
-    ->Args({0, 0})
-    ->Args({1, 400})
-    ->Args({0, 400})
+    ->ArgNames({"cached", "chars", "synthesizer"})
+    ->Args({1, 0, 0})
+    ->Args({0, 0, 0})
+    ->Args({1, 400, 0})
+    ->Args({0, 400, 0})
+    ->Args({1, 400, 1})
+    ->Args({0, 0, 1})
+    ->Args({0, 400, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -297,6 +368,40 @@ BENCHMARK(BM_Synthesis)
     ->DenseRange(0, static_cast<int>(std::size(kSynthesizers)) - 1)
     ->ArgName("synthesizer")
     ->Unit(benchmark::kMillisecond);
+
+void BM_CacheFind(benchmark::State& state) {
+    QString why;
+    const std::shared_ptr<const fb::speech::Synthesizer> s = kSynthesizers[0].make(&why);
+    QTemporaryDir dir;
+    if (!s || !dir.isValid()) {
+        state.SkipWithError(qPrintable(why));
+        return;
+    }
+    fb::speech::SynthesisCache cache(dir.filePath(QStringLiteral("cache")));
+    const QString long400 = lineOf(3, 400);
+    const QString text = state.range(0) == 0   ? line(1)
+                         : state.range(0) == 1 ? long400
+                                               : fb::speech::speechPieces(long400).front();
+    const std::atomic<bool> never{false};
+    const QByteArray key = fb::speech::SynthesisCache::keyOf(s->identity(), {}, text);
+    if (!cache.store(key, s->synthesize(text, {}, never).pcm)) {
+        state.SkipWithError("cannot keep the entry");
+        return;
+    }
+    double worst = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        std::optional<fb::speech::Pcm> pcm = cache.find(key);
+        const double took = std::chrono::duration<double>(Clock::now() - t0).count();
+        worst = std::max(worst, took);
+        if (!pcm) state.SkipWithError("the entry is gone");
+        benchmark::DoNotOptimize(pcm);
+    }
+    state.SetLabel(state.range(0) == 0 ? "typical line" : state.range(0) == 1 ? "400 characters whole" : "first piece");
+    state.counters["entry_KiB"] = static_cast<double>(cache.totalBytes()) / 1024;
+    state.counters["worst_ms"] = worst * 1000;
+}
+BENCHMARK(BM_CacheFind)->DenseRange(0, 2)->ArgName("line")->Unit(benchmark::kMillisecond);
 
 void BM_TapeCache(benchmark::State& state) {
     for (auto _ : state) {

@@ -1,6 +1,7 @@
 #include "announce/SynthesizedSpeech.h"
 
 #include "announce/SpeechAdjustDialog.h"
+#include "speech/SpeechPieces.h"
 
 #include <QTimer>
 
@@ -104,6 +105,82 @@ void SynthesizedSpeech::remember(const QByteArray& key, std::shared_ptr<const sp
     while (recent_.size() > kRecentLines) recent_.pop_front();
 }
 
+std::shared_ptr<speech::Pcm> SynthesizedSpeech::obtain(const SayJob& job, const speech::Synthesizer& synth,
+                                                       const QString& text) {
+    const auto copy = [](const std::shared_ptr<const speech::Pcm>& p) { return std::make_shared<speech::Pcm>(*p); };
+    if (job.cancel->load()) return nullptr;  // cut: not even read, so that the next line is not kept waiting
+    const QByteArray key = speech::SynthesisCache::keyOf(synth.identity(), job.voice, text);
+    if (options_.cache)
+        if (std::optional<speech::Pcm> kept = options_.cache->find(key))
+            return std::make_shared<speech::Pcm>(std::move(*kept));
+    {
+        // The ahead workers give way; one making this very piece is waited for.
+        std::unique_lock lock(mutex_);
+        if (std::shared_ptr<const speech::Pcm> r = recentLocked(key)) return copy(r);
+        for (;;) {
+            bool same = false;
+            for (const auto& f : inFlight_) {
+                if (f->key == key)
+                    same = true;
+                else
+                    f->cancel.store(true);
+            }
+            if (!same || quit_ || job.cancel->load()) break;
+            wake_.wait(lock);
+        }
+        if (std::shared_ptr<const speech::Pcm> waited = recentLocked(key)) return copy(waited);
+    }
+    if (job.cancel->load()) return nullptr;
+    speech::Synthesis s = synth.synthesize(text, job.voice, *job.cancel);
+    if (!s.cancelled && s.error.isEmpty() && !s.pcm.samples.empty() && s.pcm.rate > 0) {
+        auto made = std::make_shared<const speech::Pcm>(std::move(s.pcm));
+        if (options_.cache) options_.cache->store(key, *made);
+        {
+            const std::lock_guard lock(mutex_);
+            remember(key, made);
+        }
+        return copy(made);
+    }
+    if (!s.error.isEmpty()) qWarning("%s", qUtf8Printable(s.error));
+    return nullptr;
+}
+
+bool SynthesizedSpeech::streamPieces(const SayJob& job, const speech::Synthesizer& synth, const QStringList& pieces) {
+    auto slot = std::make_shared<StreamSlot>();
+    // The stream as the UI thread opened it; empty when it was not.
+    const auto opened = [&] {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return quit_ || job.cancel->load() || slot->refused || bool(slot->writer); });
+        return job.cancel->load() ? PcmStreamWriter{} : slot->writer;
+    };
+    int rate = 0;
+    int channels = 0;
+    qint64 frames = 0;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        std::shared_ptr<speech::Pcm> pcm = obtain(job, synth, pieces[i]);
+        if (!pcm || job.cancel->load()) break;
+        if (pcm->channels <= 0 || (i > 0 && (pcm->rate != rate || pcm->channels != channels))) break;
+        speech::shapeForJoin(*pcm, i > 0, i + 1 < pieces.size());
+        frames += static_cast<qint64>(pcm->samples.size()) / pcm->channels;
+        if (i == 0) {
+            rate = pcm->rate;
+            channels = pcm->channels;
+            QMetaObject::invokeMethod(
+                this, [this, g = job.generation, pcm, slot] { deliverFirst(g, pcm, slot); }, Qt::QueuedConnection);
+            continue;
+        }
+        const PcmStreamWriter w = opened();
+        if (!w || !w.append(std::move(pcm->samples))) break;
+    }
+    if (rate == 0) return false;
+    if (const PcmStreamWriter w = opened()) {
+        w.close();
+        QMetaObject::invokeMethod(
+            this, [this, g = job.generation, ms = frames * 1000 / rate] { streamClosed(g, ms); }, Qt::QueuedConnection);
+    }
+    return true;
+}
+
 void SynthesizedSpeech::runSay() {
     for (;;) {
         SayJob job;
@@ -116,50 +193,29 @@ void SynthesizedSpeech::runSay() {
             sayBusy_ = true;
         }
         std::shared_ptr<speech::Pcm> sound;
-        const auto copy = [](const std::shared_ptr<const speech::Pcm>& p) { return std::make_shared<speech::Pcm>(*p); };
+        bool streamed = false;
         const std::shared_ptr<const speech::Synthesizer> synth = job.cancel->load() ? nullptr : synthesizer();
         if (synth) {
             const QString text = synthesizerText(job.utterance, *job.words, synth->language());
-            const QByteArray key = speech::SynthesisCache::keyOf(synth->identity(), job.voice, text);
-            if (text.trimmed().isEmpty()) {
-                // nothing to say
-            } else if (std::optional<speech::Pcm> kept = options_.cache ? options_.cache->find(key) : std::nullopt) {
-                sound = std::make_shared<speech::Pcm>(std::move(*kept));
-            } else if (std::shared_ptr<const speech::Pcm> r = [&] {
-                           const std::lock_guard lock(mutex_);
-                           return recentLocked(key);
-                       }()) {
-                sound = copy(r);
-            } else {
-                {
-                    // The ahead workers give way; one making this very line is waited for.
-                    std::unique_lock lock(mutex_);
-                    for (;;) {
-                        bool same = false;
-                        for (const auto& f : inFlight_) {
-                            if (f->key == key)
-                                same = true;
-                            else
-                                f->cancel.store(true);
-                        }
-                        if (!same || quit_ || job.cancel->load()) break;
-                        wake_.wait(lock);
+            const QStringList pieces = text.trimmed().isEmpty() ? QStringList() : speech::speechPieces(text);
+            if (pieces.size() == 1) {
+                sound = obtain(job, *synth, text);
+            } else if (pieces.size() > 1 && sink_.openStream) {
+                streamed = streamPieces(job, *synth, pieces);
+            } else if (pieces.size() > 1) {
+                // Nowhere to stream to: the pieces joined, played once all are made.
+                sound = std::make_shared<speech::Pcm>();
+                for (qsizetype i = 0; sound && i < pieces.size(); ++i) {
+                    std::shared_ptr<speech::Pcm> p = obtain(job, *synth, pieces[i]);
+                    if (!p || p->channels <= 0 ||
+                        (i > 0 && (p->rate != sound->rate || p->channels != sound->channels))) {
+                        sound.reset();
+                        break;
                     }
-                    if (std::shared_ptr<const speech::Pcm> waited = recentLocked(key)) sound = copy(waited);
-                }
-                if (!sound && !job.cancel->load()) {
-                    speech::Synthesis s = synth->synthesize(text, job.voice, *job.cancel);
-                    if (!s.cancelled && s.error.isEmpty() && !s.pcm.samples.empty() && s.pcm.rate > 0) {
-                        auto made = std::make_shared<const speech::Pcm>(std::move(s.pcm));
-                        if (options_.cache) options_.cache->store(key, *made);
-                        {
-                            const std::lock_guard lock(mutex_);
-                            remember(key, made);
-                        }
-                        sound = copy(made);
-                    } else if (!s.error.isEmpty()) {
-                        qWarning("%s", qUtf8Printable(s.error));
-                    }
+                    speech::shapeForJoin(*p, i > 0, i + 1 < pieces.size());
+                    sound->rate = p->rate;
+                    sound->channels = p->channels;
+                    sound->samples.insert(sound->samples.end(), p->samples.begin(), p->samples.end());
                 }
             }
         }
@@ -168,7 +224,7 @@ void SynthesizedSpeech::runSay() {
             sayBusy_ = false;
         }
         wake_.notify_all();
-        if (job.generation != generation_.load()) continue;
+        if (streamed || job.generation != generation_.load()) continue;
         QMetaObject::invokeMethod(
             this, [this, g = job.generation, sound] { deliver(g, sound); }, Qt::QueuedConnection);
     }
@@ -183,49 +239,65 @@ void SynthesizedSpeech::runAhead() {
             if (quit_) return;
             job = std::move(ahead_.front());
             ahead_.pop_front();
+            ++aheadBusy_;
         }
         const std::shared_ptr<const speech::Synthesizer> synth = synthesizer();
-        std::shared_ptr<InFlight> mine;
-        QByteArray key;
-        QString text;
+        QStringList pieces;
         if (synth) {
-            text = synthesizerText(job.utterance, *job.words, synth->language());
-            key = speech::SynthesisCache::keyOf(synth->identity(), job.voice, text);
+            const QString text = synthesizerText(job.utterance, *job.words, synth->language());
+            if (!text.trimmed().isEmpty()) pieces = speech::speechPieces(text);
         }
-        if (synth && !text.trimmed().isEmpty() && !options_.cache->contains(key)) {
-            const std::lock_guard lock(mutex_);
-            const bool taken =
-                std::any_of(inFlight_.begin(), inFlight_.end(), [&](const auto& f) { return f->key == key; });
-            if (!taken && !quit_ && job.batch == batch_) {
+        bool stored = true;
+        // Piece by piece, the first first, so that a line said early finds its start made.
+        for (const QString& piece : pieces) {
+            {
+                const std::lock_guard lock(mutex_);
+                if (!quit_ && job.batch == batch_ && (sayJob_ || sayBusy_)) {
+                    // A line is being said: it goes first, and this line is taken up again after it.
+                    ahead_.push_front(job);
+                    break;
+                }
+            }
+            const QByteArray key = speech::SynthesisCache::keyOf(synth->identity(), job.voice, piece);
+            if (piece.trimmed().isEmpty() || options_.cache->contains(key)) continue;
+            std::shared_ptr<InFlight> mine;
+            {
+                const std::lock_guard lock(mutex_);
+                if (quit_ || job.batch != batch_) break;
+                const bool taken =
+                    std::any_of(inFlight_.begin(), inFlight_.end(), [&](const auto& f) { return f->key == key; });
+                if (taken) continue;
                 mine = std::make_shared<InFlight>();
                 mine->key = key;
                 inFlight_.push_back(mine);
             }
-        }
-        bool stored = true;
-        bool made = false;
-        std::shared_ptr<const speech::Pcm> pcm;
-        if (mine) {
-            speech::Synthesis s = synth->synthesize(text, job.voice, mine->cancel);
-            made = !s.cancelled && s.error.isEmpty() && !s.pcm.samples.empty() && s.pcm.rate > 0;
+            speech::Synthesis s = synth->synthesize(piece, job.voice, mine->cancel);
+            const bool made = !s.cancelled && s.error.isEmpty() && !s.pcm.samples.empty() && s.pcm.rate > 0;
+            std::shared_ptr<const speech::Pcm> pcm;
             if (made) {
                 pcm = std::make_shared<const speech::Pcm>(std::move(s.pcm));
                 stored = options_.cache->store(key, *pcm);
             }
+            bool gaveWay = false;
+            {
+                const std::lock_guard lock(mutex_);
+                if (made) remember(key, pcm);
+                inFlight_.erase(std::find(inFlight_.begin(), inFlight_.end(), mine));
+                // Given way to a said line: made again once it is said (what is kept is not).
+                gaveWay = !made && mine->cancel.load() && !quit_ && job.batch == batch_;
+                if (gaveWay) ahead_.push_front(job);
+            }
+            wake_.notify_all();
+            if (gaveWay || !stored) break;
         }
         bool drained = false;
         {
             const std::lock_guard lock(mutex_);
-            if (mine) {
-                if (made) remember(key, pcm);
-                inFlight_.erase(std::find(inFlight_.begin(), inFlight_.end(), mine));
-                // Given way to a said line: made again once it is said.
-                if (!made && mine->cancel.load() && !quit_ && job.batch == batch_) ahead_.push_front(job);
-            }
+            --aheadBusy_;
             // Without a cache to keep them the lines would be made again at every move: no more now.
             if (!stored) ahead_.clear();
             if (!synth) ahead_.clear();
-            if (aheadOwed_ && ahead_.empty() && inFlight_.empty()) {
+            if (aheadOwed_ && ahead_.empty() && inFlight_.empty() && aheadBusy_ == 0) {
                 aheadOwed_ = false;
                 drained = true;
             }
@@ -240,7 +312,7 @@ void SynthesizedSpeech::runAhead() {
 
 bool SynthesizedSpeech::preparing() const {
     const std::lock_guard lock(mutex_);
-    return !ahead_.empty() || !inFlight_.empty();
+    return !ahead_.empty() || !inFlight_.empty() || aheadBusy_ > 0;
 }
 
 void SynthesizedSpeech::prepare(const std::vector<speech::Utterance>& lines) {
@@ -254,7 +326,7 @@ void SynthesizedSpeech::prepare(const std::vector<speech::Utterance>& lines) {
         ahead_.clear();
         for (const speech::Utterance& u : lines)
             if (!u.silent()) ahead_.push_back(AheadJob{batch_, u, w, voice});
-        aheadOwed_ = !ahead_.empty() || !inFlight_.empty();
+        aheadOwed_ = !ahead_.empty() || !inFlight_.empty() || aheadBusy_ > 0;
     }
     if (lines.empty()) return;
     startThreads();
@@ -328,6 +400,32 @@ void SynthesizedSpeech::deliver(std::uint64_t generation, std::shared_ptr<speech
     poll_->start();
 }
 
+void SynthesizedSpeech::deliverFirst(std::uint64_t generation, std::shared_ptr<speech::Pcm> pcm,
+                                     std::shared_ptr<StreamSlot> slot) {
+    PcmStreamWriter writer;
+    if (generation == generation_.load() && current_ != 0)
+        writer = sink_.openStream(options_.channel, pcm->rate, pcm->channels);
+    if (writer) {
+        playing_ = true;
+        streamStart_.start();
+        ends_ = QDeadlineTimer(QDeadlineTimer::Forever);  // known once the stream is closed
+        writer.append(std::move(pcm->samples));
+        poll_->start();
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        slot->writer = writer;
+        slot->refused = !writer;
+    }
+    wake_.notify_all();
+    if (!writer && generation == generation_.load() && current_ != 0) end();
+}
+
+void SynthesizedSpeech::streamClosed(std::uint64_t generation, qint64 ms) {
+    if (generation != generation_.load() || current_ == 0 || !playing_) return;
+    ends_ = QDeadlineTimer(std::max<qint64>(ms - streamStart_.elapsed(), 0) + 2 * kPollMs);
+}
+
 void SynthesizedSpeech::poll() {
     const bool done = sink_.isPlaying ? !sink_.isPlaying(options_.channel) : ends_.hasExpired();
     if (done) end();
@@ -336,7 +434,13 @@ void SynthesizedSpeech::poll() {
 void SynthesizedSpeech::end() {
     poll_->stop();
     playing_ = false;
+    // A stream ended early (its channel stopped): the pieces still to come are not made.
+    if (currentCancel_) {
+        const std::lock_guard lock(mutex_);  // so that a worker about to wait sees it
+        currentCancel_->store(true);
+    }
     currentCancel_.reset();
+    wake_.notify_all();
     const Id done = std::exchange(current_, 0);
     if (done != 0) emit finished(done);
     advance();

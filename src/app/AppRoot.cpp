@@ -196,6 +196,14 @@ AppRoot::LazySpeechFactory AppRoot::engineOf(announce::SynthesizedSpeech::Factor
         };
         sink.stopChannel = [this](const QString& ch) { sound_->stopChannel(ch); };
         sink.isPlaying = [this](const QString& ch) { return sound_->isPlaying(ch); };
+        // A long line plays from its first piece while the rest is made.
+        sink.openStream = [this](const QString& ch, int rate, int channels) {
+            const std::shared_ptr<sound::PcmStream> stream = sound_->openStream(ch, rate, channels);
+            announce::PcmStreamWriter w;
+            w.append = [stream](std::vector<float> samples) { return stream->append(std::move(samples)); };
+            w.close = [stream] { stream->close(); };
+            return w;
+        };
         announce::SynthesizedSpeech::Options o;
         o.channel = sound::SoundSystem::speechChannel();
         o.cache = std::make_shared<speech::SynthesisCache>();

@@ -6,6 +6,7 @@
 
 #include "announce/SpeechAdjustDialog.h"
 #include "announce/SynthesizedSpeech.h"
+#include "speech/SpeechPieces.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -118,8 +119,46 @@ struct FakeSink {
     bool playing = false;
     QString channel;
 
+    // With streams: what each stream was given, from any thread.
+    bool streams = false;
+    std::mutex streamMutex;
+    QStringList streamLog;  // "open", "piece N", "close"
+    std::vector<float> heard;
+    bool cutOff = false;
+
+    QStringList streamed() {
+        const std::lock_guard lock(streamMutex);
+        return streamLog;
+    }
+
     PcmSink sink() {
         PcmSink s;
+        if (streams)
+            s.openStream = [this](const QString& ch, int rate, int channels) {
+                EXPECT_EQ(rate, kRate);
+                EXPECT_EQ(channels, 1);
+                channel = ch;
+                playing = true;
+                {
+                    const std::lock_guard lock(streamMutex);
+                    streamLog << QStringLiteral("open");
+                    heard.clear();
+                    cutOff = false;
+                }
+                PcmStreamWriter w;
+                w.append = [this](std::vector<float> v) {
+                    const std::lock_guard lock(streamMutex);
+                    if (cutOff) return false;
+                    streamLog << QStringLiteral("piece %1").arg(v.size() / kFramesPerChar);
+                    heard.insert(heard.end(), v.begin(), v.end());
+                    return true;
+                };
+                w.close = [this] {
+                    const std::lock_guard lock(streamMutex);
+                    streamLog << QStringLiteral("close");
+                };
+                return w;
+            };
         s.playPcm = [this](const QString& ch, std::vector<float> pcm, int rate, int channels) {
             EXPECT_EQ(rate, kRate);
             EXPECT_EQ(channels, 1);
@@ -128,6 +167,10 @@ struct FakeSink {
             playing = true;
         };
         s.stopChannel = [this](const QString&) {
+            {
+                const std::lock_guard lock(streamMutex);
+                cutOff = true;
+            }
             log << QStringLiteral("stop");
             playing = false;
         };
@@ -471,6 +514,150 @@ TEST_F(Synthesized, TheAdjustDialogTriesAndKeepsTheVoice) {
     engine->say(ja(kA));
     ASSERT_TRUE(waitFor([&] { return synth->made().size() == 2; }));
     EXPECT_EQ(synth->tunings().back(), (VoiceSettings{250, 40, 80}));
+}
+
+// A line of three sentences, each a piece of its own.
+const QString kLong = QStringLiteral(
+    "次は、県立中央病院前、市民体育館入口です。お降りの方は、お近くのボタンでお知らせください。"
+    "バスが完全に止まるまで、席を立たないでお待ちください。");
+
+QString piece(const QString& text) { return QStringLiteral("piece %1").arg(text.size()); }
+
+// A long line streams piece by piece: made in order, the first heard while the last is still being
+// made, each piece kept as an entry of its own, so that said again (after a restart) every piece
+// comes from the cache; the line ends as one utterance.
+TEST_F(Synthesized, ALongLineStreamsPieceByPieceAndKeepsEachPiece) {
+    fake.streams = true;
+    make();
+    const QStringList pieces = speech::speechPieces(spoken(kLong));
+    ASSERT_EQ(pieces.size(), 3);
+    QSignalSpy finished(engine.get(), &SpeechEngine::finished);
+    QSignalSpy idle(engine.get(), &SpeechEngine::idle);
+    synth->hold(pieces[2]);
+    const Id a = engine->say(ja(kLong));
+    const Id b = engine->say(ja(kC));
+    ASSERT_TRUE(waitFor([&] { return fake.streamed().size() == 3 && synth->begun().size() == 3; }));
+    EXPECT_EQ(fake.streamed(), (QStringList{QStringLiteral("open"), piece(pieces[0]), piece(pieces[1])}));
+    EXPECT_EQ(synth->begun(), pieces) << "in order, the first first";
+    EXPECT_EQ(synth->made(), pieces.mid(0, 2)) << "heard before the last is made";
+    EXPECT_TRUE(fake.log.isEmpty()) << "streamed, not played whole";
+    synth->letGo(pieces[2]);
+    ASSERT_TRUE(waitFor([&] { return fake.streamed().size() == 5; }));
+    EXPECT_EQ(fake.streamed().mid(3), (QStringList{piece(pieces[2]), QStringLiteral("close")}));
+    EXPECT_TRUE(finished.isEmpty()) << "still heard";
+    endPlay();
+    ASSERT_TRUE(waitFor([&] { return fake.log.size() == 1; }));
+    EXPECT_EQ(fake.log, QStringList{play(kC)}) << "a short line is played whole";
+    EXPECT_EQ(ids(finished), std::vector<Id>{a});
+    endPlay();
+    ASSERT_TRUE(waitFor([&] { return !engine->speaking(); }));
+    EXPECT_EQ(ids(finished), (std::vector<Id>{a, b}));
+    EXPECT_EQ(idle.count(), 1);
+
+    const auto keyOf = [&](const QString& t) { return speech::SynthesisCache::keyOf(synth->identity(), {}, t); };
+    for (const QString& p : pieces) EXPECT_TRUE(cache->contains(keyOf(p))) << p.toStdString();
+    EXPECT_FALSE(cache->contains(keyOf(kLong))) << "kept by its pieces";
+
+    make();  // a restart
+    {
+        const std::lock_guard lock(fake.streamMutex);
+        fake.streamLog.clear();
+    }
+    engine->say(ja(kLong));
+    ASSERT_TRUE(waitFor([&] { return fake.streamed().size() == 5; }));
+    EXPECT_EQ(fake.streamed(), (QStringList{QStringLiteral("open"), piece(pieces[0]), piece(pieces[1]),
+                                            piece(pieces[2]), QStringLiteral("close")}));
+    EXPECT_EQ(synth->made().size(), 4) << "nothing made again";
+
+    // Without a stream to play into, the pieces are joined and played whole once all are made.
+    endPlay();
+    ASSERT_TRUE(waitFor([&] { return !engine->speaking(); }));
+    fake.streams = false;
+    make();
+    engine->say(ja(kLong));
+    ASSERT_TRUE(waitFor([&] { return fake.log.size() == 2; }));
+    EXPECT_EQ(fake.log.last(), play(kLong));
+}
+
+// ■ between pieces: the line ends at once, the piece being made is called off and nothing more
+// reaches the stream; the next line is said from its start.
+TEST_F(Synthesized, CutBetweenPiecesStopsTheRest) {
+    fake.streams = true;
+    make();
+    const QStringList pieces = speech::speechPieces(spoken(kLong));
+    QSignalSpy finished(engine.get(), &SpeechEngine::finished);
+    synth->hold(pieces[1]);
+    const Id a = engine->say(ja(kLong));
+    ASSERT_TRUE(waitFor([&] { return fake.streamed().size() == 2 && synth->begun().size() == 2; }));
+    engine->cut();
+    EXPECT_EQ(ids(finished), std::vector<Id>{a});
+    EXPECT_FALSE(engine->speaking());
+    EXPECT_EQ(fake.log, QStringList{QStringLiteral("stop")});
+    ASSERT_TRUE(waitFor([&] { return synth->cancelled().contains(pieces[1]); }));
+    synth->letGo(pieces[1]);
+    engine->say(ja(kA));
+    ASSERT_TRUE(waitFor([&] { return fake.log.size() == 2; }));
+    EXPECT_EQ(fake.log.last(), play(kA));
+    EXPECT_EQ(fake.streamed(), (QStringList{QStringLiteral("open"), piece(pieces[0])}));
+    EXPECT_FALSE(synth->begun().contains(pieces[2]));
+}
+
+// Lines made ahead are made piece by piece, the first piece of each first; a long line said later
+// plays from its pieces' entries.
+TEST_F(Synthesized, ALongLineAheadIsMadeAndKeptByItsPieces) {
+    fake.streams = true;
+    make();
+    const QStringList pieces = speech::speechPieces(spoken(kLong));
+    QSignalSpy prepared(engine.get(), &SynthesizedSpeech::prepared);
+    engine->prepare({ja(kLong), ja(kA)});
+    ASSERT_TRUE(waitFor([&] { return prepared.count() == 1; }));
+    EXPECT_EQ(synth->made(), pieces + QStringList{spoken(kA)});
+    engine->say(ja(kLong));
+    ASSERT_TRUE(waitFor([&] { return fake.streamed().size() == 5; }));
+    EXPECT_EQ(synth->made().size(), 4);
+}
+
+// The sound heard at each join: a voice that leaves silence before its speech (which it starts in
+// 10 ms) and ends it abruptly is joined without a long pause and without a step.
+class AbruptSynthesizer final : public speech::Synthesizer {
+public:
+    QString identity() const override { return QStringLiteral("fake:abrupt"); }
+    QString language() const override { return QStringLiteral("ja"); }
+    speech::Synthesis synthesize(const QString& text, const speech::VoiceTuning&,
+                                 const std::atomic<bool>&) const override {
+        speech::Synthesis s;
+        s.pcm.rate = kRate;
+        s.pcm.samples.assign(kRate / 5, 0.0f);  // 200 ms before the speech
+        for (int k = 1; k <= kRate / 100; ++k) s.pcm.samples.push_back(0.5f * k / (kRate / 100));
+        s.pcm.samples.insert(s.pcm.samples.end(), static_cast<size_t>(text.size() * kFramesPerChar), 0.5f);
+        return s;
+    }
+};
+
+TEST_F(Synthesized, PiecesJoinWithoutAGapOrAClick) {
+    fake.streams = true;
+    SynthesizedSpeech::Options o;
+    o.voiceStore.file = dir.filePath(QStringLiteral("speech.ini"));
+    SynthesizedSpeech abrupt(fake.sink(), std::make_shared<AbruptSynthesizer>(), o);
+    abrupt.say(ja(kLong));
+    ASSERT_TRUE(waitFor([&] { return fake.streamed().contains(QStringLiteral("close")); }));
+    const std::lock_guard lock(fake.streamMutex);
+    const std::vector<float>& heard = fake.heard;
+    std::size_t start = 0;
+    while (start < heard.size() && heard[start] == 0.0f) ++start;
+    EXPECT_EQ(start, static_cast<std::size_t>(kRate / 5)) << "the line's own start is kept";
+    float step = 0;
+    std::size_t quiet = 0;
+    std::size_t longestQuiet = 0;
+    for (std::size_t i = start + 1; i < heard.size(); ++i) {
+        step = std::max(step, std::abs(heard[i] - heard[i - 1]));
+        quiet = std::abs(heard[i]) < speech::kSilence ? quiet + 1 : 0;
+        longestQuiet = std::max(longestQuiet, quiet);
+    }
+    EXPECT_LT(step, 0.05f) << "no step at a join";
+    EXPECT_GT(longestQuiet, 0u) << "the pieces were joined";
+    EXPECT_LE(longestQuiet, static_cast<std::size_t>(kRate * (speech::kJoinLeadMs + speech::kJoinFadeMs) / 1000))
+        << "no long gap at a join";
 }
 
 // The engine goes away while a line is made and others wait ahead: it ends without hanging.

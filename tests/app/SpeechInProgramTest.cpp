@@ -9,6 +9,7 @@
 #include "panel/PanelControl.h"
 #include "panel/PanelDoor.h"
 #include "sound/SoundSystem.h"
+#include "speech/SpeechPieces.h"
 #include "speech/SpeechVoices.h"
 #include "speech/SpokenText.h"
 #include "speech/SynthesisCache.h"
@@ -48,14 +49,18 @@ TEST_F(SpeechInProgram, ACachedForwardPlaysItsLineFromTheCache) {
 
     // Every line is made ahead, without a press.
     speech::SynthesisCache cache;
-    const auto keyOf = [&](int row) {
-        return speech::SynthesisCache::keyOf(voice->identity(), speech::VoiceTuning{},
-                                             speech::spokenForm(root.tape().GetTapeText(row)));
+    // A line's entries: one for each of its pieces (a short line is one piece).
+    const auto keysOf = [&](int row) {
+        std::vector<QByteArray> keys;
+        for (const QString& piece : speech::speechPieces(speech::spokenForm(root.tape().GetTapeText(row))))
+            keys.push_back(speech::SynthesisCache::keyOf(voice->identity(), speech::VoiceTuning{}, piece));
+        return keys;
     };
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             for (int r = 1; r <= root.tape().GetTapeCount(); ++r)
-                if (!cache.contains(keyOf(r))) return false;
+                for (const QByteArray& k : keysOf(r))
+                    if (!cache.contains(k)) return false;
             return true;
         },
         60000));
@@ -65,7 +70,8 @@ TEST_F(SpeechInProgram, ACachedForwardPlaysItsLineFromTheCache) {
     tone.rate = 22050;
     tone.samples.resize(2205);  // 0.1 s
     for (size_t i = 0; i < tone.samples.size(); ++i) tone.samples[i] = (i % 50 < 25) ? 0.3f : -0.3f;
-    ASSERT_TRUE(cache.store(keyOf(1), tone));
+    const std::vector<QByteArray> first = keysOf(1);
+    for (const QByteArray& k : first) ASSERT_TRUE(cache.store(k, tone));
 
     sound::Mixer& mixer = root.sound().mixer();
     // The mixer knows the channel by its device name.
@@ -81,7 +87,7 @@ TEST_F(SpeechInProgram, ACachedForwardPlaysItsLineFromTheCache) {
         10000));
     // The tone at the output's rate; the voice's own line lasts seconds.
     EXPECT_GT(played, 0u);
-    EXPECT_LE(played, static_cast<std::uint64_t>(root.sound().outputRate()) / 5);
+    EXPECT_LE(played, static_cast<std::uint64_t>(root.sound().outputRate()) / 5 * first.size());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !root.tape().announcing(); }, 2000));
     quit(root);
 }

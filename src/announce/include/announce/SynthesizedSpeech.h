@@ -3,6 +3,11 @@
 // or found in the synthesis cache where what was made before is kept across runs, and played on its
 // sound channel through the PCM sink, one after another in the order given.
 //
+// A line longer than a piece (speech::speechPieces) is made and kept piece by piece, the first
+// first: with a sink that streams, its first piece plays as soon as it is made (or found kept) and
+// the others follow it on the same sound while it plays, joined without a gap or a click
+// (speech::shapeForJoin); without one, the pieces are joined and played whole once all are made.
+//
 // Lines asked for ahead of need (prepare) are made by a few workers of their own, the first asked
 // first, and kept in the cache, so that saying one of them later plays at once. A line said before
 // it is made is made at once on a worker that makes nothing ahead: the workers making ahead give
@@ -22,6 +27,7 @@
 #include "speech/Synthesizer.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <atomic>
@@ -97,6 +103,11 @@ private:
         VoiceSettings voice;
     };
     // A line to make now, for the utterance being said.
+    // The stream a long line's pieces go to, opened on the UI thread with its first piece.
+    struct StreamSlot {
+        PcmStreamWriter writer;
+        bool refused = false;  // not opened: the line was cut or ended before
+    };
     struct SayJob {
         std::uint64_t generation = 0;
         speech::Utterance utterance;
@@ -123,6 +134,11 @@ private:
 
     void startThreads();
     void runSay();
+    // The sound of one piece for the said line: kept, made lately, being made ahead, or made now;
+    // null when it was called off or could not be made.
+    std::shared_ptr<speech::Pcm> obtain(const SayJob& job, const speech::Synthesizer& synth, const QString& text);
+    // Says a line of several pieces through a stream; false when its first piece was not handed on.
+    bool streamPieces(const SayJob& job, const speech::Synthesizer& synth, const QStringList& pieces);
     void runAhead();
     // The synthesizer, made at the first call; null when it cannot be.
     std::shared_ptr<const speech::Synthesizer> synthesizer();
@@ -135,6 +151,8 @@ private:
     void advance();
     void start(Queued q);
     void deliver(std::uint64_t generation, std::shared_ptr<speech::Pcm> pcm);
+    void deliverFirst(std::uint64_t generation, std::shared_ptr<speech::Pcm> pcm, std::shared_ptr<StreamSlot> slot);
+    void streamClosed(std::uint64_t generation, qint64 ms);
     void poll();
     void end();
     void settle();
@@ -152,6 +170,7 @@ private:
     bool playing_ = false;
     QTimer* poll_ = nullptr;
     QDeadlineTimer ends_;
+    QElapsedTimer streamStart_;
     std::shared_ptr<std::atomic<bool>> currentCancel_;
     std::vector<speech::Utterance> lastPrepared_;
     std::atomic<std::uint64_t> generation_{0};
@@ -163,6 +182,7 @@ private:
     std::optional<SayJob> sayJob_;
     bool sayBusy_ = false;  // the say worker makes a line: the ahead workers wait
     std::deque<AheadJob> ahead_;
+    int aheadBusy_ = 0;  // ahead workers with a line taken
     std::uint64_t batch_ = 0;
     bool aheadOwed_ = false;  // prepared() is owed once everything asked ahead is made
     std::vector<std::shared_ptr<InFlight>> inFlight_;
