@@ -15,9 +15,11 @@
 #include "route/RouteController.h"
 #include "run/RunSettings.h"
 #include "settings/SettingsRecord.h"
+#include "stops/ShapeFile.h"
 #include "timetable/FeedValidity.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QShortcut>
@@ -256,7 +258,26 @@ void RunWiring::routeToPosition() {
     for (const stops::RouteStop& s : stops_.rows)
         stops.push_back(s.lat && s.lon ? std::optional<position::LatLon>(position::LatLon{*s.lat, *s.lon})
                                        : std::nullopt);
-    position_->setRoute(stops);
+    position_->setRoute(stops, shape_);
+}
+
+void RunWiring::loadShape(int routeNumber) {
+    shape_.clear();
+    shapeNote_.clear();
+    const QString name = stops::shapeFileName(routeNumber);
+    const QString path = QDir(p_.options.FareDataDir).filePath(name);
+    if (!QFileInfo::exists(path)) return;
+    const stops::ShapeRead read = stops::loadShape(path);
+    std::vector<position::LatLon> shape, placed;
+    for (const stops::ShapePoint& pt : read.points) shape.push_back({pt.lat, pt.lon});
+    for (const stops::RouteStop& s : stops_.rows)
+        if (s.lat && s.lon) placed.push_back({*s.lat, *s.lon});
+    const QString problem = read.error.isEmpty() ? position::shapeProblem(shape, placed) : read.error;
+    if (problem.isEmpty()) {
+        shape_ = std::move(shape);
+        return;
+    }
+    shapeNote_ = QStringLiteral("%1 を使わず、停留所の間を直線で結びます (%2)").arg(name, problem);
 }
 
 void RunWiring::simulate() {
@@ -426,6 +447,8 @@ void RunWiring::reloadTrips() {
     page_->showValidity({}, false);
     page_->showDate(runDate(), !chosenDate_.isValid());
     stops_ = {};
+    shape_.clear();
+    shapeNote_.clear();
     if (position_) routeToPosition();
     if (!p_.route.routeSet()) {
         page_->showRoute(
@@ -442,6 +465,7 @@ void RunWiring::reloadTrips() {
     for (int r = 1; r <= rows; ++r) boardNames << p_.fares.FareRows(r).StopName;
     stops_ =
         stops::loadRouteStops(p_.options.FareDataDir, route::routeNumberText(p_.fares.RouteText).toInt(), boardNames);
+    loadShape(route::routeNumberText(p_.fares.RouteText).toInt());
     if (position_) {
         routeToPosition();
         positionDirty_ = true;
@@ -449,7 +473,10 @@ void RunWiring::reloadTrips() {
     const QString first = stops_.firstBoardName(), last = stops_.lastBoardName();
     routeTitle_ = QStringLiteral("系統 %1 %2 → %3").arg(p_.fares.RouteText, first, last);
     page_->showRoute(routeTitle_);
-    page_->showProblems(stops_.problem.isEmpty() ? times_.problems : times_.problems + QStringList{stops_.problem});
+    QStringList problems = times_.problems;
+    if (!stops_.problem.isEmpty()) problems << stops_.problem;
+    if (!shapeNote_.isEmpty()) problems << shapeNote_;
+    page_->showProblems(problems);
     if (!times_.hasTimes) {
         page_->showTrips({}, -1);
         chooseFixedTrip();

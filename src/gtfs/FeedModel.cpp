@@ -151,6 +151,7 @@ struct FeedReader : FeedModel {
         if (!openTable(t, {"route_id", "trip_id"}, false)) return false;
         const int cRoute = t.column("route_id"), cId = t.column("trip_id"), cDir = t.column("direction_id");
         const int cService = t.column("service_id"), cHead = t.column("trip_headsign");
+        const int cShape = t.column("shape_id");
         while (t.next()) {
             const std::string_view id = t.field(cId), route = t.field(cRoute);
             if (id.empty()) return fail(t.lineError(QStringLiteral("trip_id が空です")));
@@ -165,6 +166,7 @@ struct FeedReader : FeedModel {
             trip.service = serviceIds.add(t.field(cService));
             trip.direction = t.text(cDir);
             trip.headsign = t.text(cHead);
+            if (const std::string_view shape = t.field(cShape); !shape.empty()) trip.shape = shapeIds.add(shape);
             routes[static_cast<size_t>(r)].trips.push_back(ti);
             trips.push_back(std::move(trip));
             tick(t);
@@ -506,7 +508,61 @@ struct FeedReader : FeedModel {
     bool run() {
         for (const QString& f : feedFileNames()) totalBytes += std::max<qint64>(feed.size(f), 0);
         return readAgencies() && readStops() && readRoutes() && readTrips() && readTimesAndFares() &&
-               readTranslations() && readCalendar() && readFeedInfo();
+               readTranslations() && readCalendar() && readFeedInfo() && readShapes();
+    }
+
+    // The shapes the trips name; the points of shapes no trip names are not kept.
+    bool readShapes() {
+        shapes.assign(static_cast<size_t>(shapeIds.size()), {});
+        if (shapeIds.size() == 0) {
+            done() += std::max<qint64>(feed.size(QStringLiteral("shapes.txt")), 0);  // not read, but counted
+            return true;
+        }
+        TableReader t(feed, QStringLiteral("shapes.txt"), lim.optionalRows, opt.cancel);
+        bool present = false;
+        if (!openTable(t, {"shape_id", "shape_pt_lat", "shape_pt_lon", "shape_pt_sequence"}, true, &present))
+            return false;
+        if (!present) return true;
+        const int cId = t.column("shape_id"), cLat = t.column("shape_pt_lat"), cLon = t.column("shape_pt_lon"),
+                  cSeq = t.column("shape_pt_sequence");
+        struct Point {
+            qint64 sequence;
+            stops::ShapePoint at;
+        };
+        std::vector<std::vector<Point>> read(shapes.size());
+        std::vector<char> tooLong(shapes.size(), 0);
+        LineList bad;
+        while (t.next()) {
+            const int shape = shapeIds.find(t.field(cId));
+            if (shape < 0) continue;
+            const auto lat = stops::parseDegrees(t.text(cLat), 90), lon = stops::parseDegrees(t.text(cLon), 180);
+            const qint64 sequence = parseCount(t.field(cSeq));
+            if (!lat || !lon || sequence < 0) {
+                bad.add(t.line());
+                continue;
+            }
+            std::vector<Point>& points = read[static_cast<size_t>(shape)];
+            if (static_cast<int>(points.size()) >= stops::kMaxShapePoints) {
+                tooLong[static_cast<size_t>(shape)] = 1;
+                continue;
+            }
+            points.push_back({sequence, {*lat, *lon}});
+            tick(t);
+        }
+        if (!closeTable(t)) return false;
+        if (!bad.empty()) warn(QStringLiteral("shapes.txt %1: 読めない行を飛ばしました").arg(bad.text()));
+        for (size_t s = 0; s < read.size(); ++s) {
+            if (tooLong[s]) {
+                warn(QStringLiteral("shapes.txt: shape_id %1 の点が %2 を超えるため、経路の形を書きません")
+                         .arg(shapeIds.qtext(static_cast<int>(s)))
+                         .arg(stops::kMaxShapePoints));
+                continue;
+            }
+            std::stable_sort(read[s].begin(), read[s].end(),
+                             [](const Point& a, const Point& b) { return a.sequence < b.sequence; });
+            for (const Point& p : read[s]) shapes[s].push_back(p.at);
+        }
+        return true;
     }
 
     // The two largest files need nothing of each other: where the feed can, the fares are read on a

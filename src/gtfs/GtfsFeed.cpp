@@ -351,7 +351,7 @@ const QStringList& feedFileNames() {
         QStringLiteral("agency.txt"),         QStringLiteral("stops.txt"),           QStringLiteral("routes.txt"),
         QStringLiteral("trips.txt"),          QStringLiteral("stop_times.txt"),      QStringLiteral("calendar.txt"),
         QStringLiteral("calendar_dates.txt"), QStringLiteral("fare_attributes.txt"), QStringLiteral("fare_rules.txt"),
-        QStringLiteral("translations.txt"),   QStringLiteral("feed_info.txt"),
+        QStringLiteral("translations.txt"),   QStringLiteral("feed_info.txt"),       QStringLiteral("shapes.txt"),
     };
     return names;
 }

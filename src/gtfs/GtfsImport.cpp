@@ -83,8 +83,14 @@ PatternMade makePattern(const FeedModel& model, const StopTexts& texts, const Fa
         boundIn[static_cast<size_t>(l)] = texts.headsignIn(p.trips.front(), m.headsign, l);
         if (!any && boundIn[static_cast<size_t>(l)].isEmpty()) v.clear();
     }
+    // The road of the pattern's first trip, whole for every part: a part's stops lie along it too.
+    QByteArray shape;
+    if (const int sh = model.trips[static_cast<size_t>(p.trips.front())].shape;
+        sh >= 0 && model.shapes[static_cast<size_t>(sh)].size() >= 2)
+        shape = stops::writeShape(model.shapes[static_cast<size_t>(sh)]);
     for (const BoardPart& bp : parts) {
         PartMade pm;
+        pm.files.shape = shape;
         pm.part = bp.part;
         pm.tickets = bp.tickets.count();
         pm.records = fareRecords(m.fares.fares, bp.part, bp.tickets, names);

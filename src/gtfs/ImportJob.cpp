@@ -2,6 +2,7 @@
 
 #include "gtfs/LanguageTapes.h"
 #include "gtfs/OutputFolder.h"
+#include "stops/ShapeFile.h"
 
 namespace fb::gtfs {
 
@@ -75,12 +76,15 @@ ImportResult runImport(const ImportRequest& request, const ProgressFn& progress,
         out.discard();
         return res;
     }
-    // A route written now with no tape in some language keeps none of an earlier import's: its
-    // lines would follow a tape they were not made for. The other files of a route are always
-    // written, and files of numbers not written now are left alone (they may be the user's).
-    for (const RouteEntry& e : res.routes)
+    // A route written now with no tape in some language, or no shape, keeps none of an earlier
+    // import's: its lines would follow a tape they were not made for, its bus another road. The
+    // other files of a route are always written, and files of numbers not written now are left
+    // alone (they may be the user's).
+    for (const RouteEntry& e : res.routes) {
         for (const Language l : kOtherLanguages)
             if (const QString name = languageTapeFileName(e.number, l); !out.writes(name)) out.removeAtCommit(name);
+        if (const QString name = stops::shapeFileName(e.number); !out.writes(name)) out.removeAtCommit(name);
+    }
     if (!out.commit()) {
         const QString e = out.error();
         const QStringList warnings = res.warnings;

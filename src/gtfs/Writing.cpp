@@ -2,6 +2,7 @@
 
 #include "base/Csv.h"
 #include "gtfs/LanguageTapes.h"
+#include "stops/ShapeFile.h"
 #include "stops/StopsFile.h"
 #include "timetable/TripTimes.h"
 
@@ -19,6 +20,7 @@ bool Writing::putPart(int number, const PartFiles& f) {
           put(QStringLiteral("%1tp.csv").arg(number), f.tape) && put(timetable::tripFileName(number), f.times) &&
           put(stops::stopsFileName(number), f.stops)))
         return false;
+    if (!f.shape.isEmpty() && !put(stops::shapeFileName(number), f.shape)) return false;
     for (const auto& [language, bytes] : f.languageTapes)
         if (!put(languageTapeFileName(number, language), bytes)) return false;
     return true;

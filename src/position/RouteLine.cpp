@@ -110,4 +110,17 @@ std::vector<double> stopsAlong(const RouteLine& line, const std::vector<LatLon>&
     return out;
 }
 
+QString shapeProblem(const std::vector<LatLon>& shape, const std::vector<LatLon>& stops, double reachM) {
+    const RouteLine line(shape);
+    if (line.empty()) return QStringLiteral("経路の形の点が 2 つに足りません");
+    for (size_t k = 0; k < stops.size(); ++k) {
+        const RouteLine::Projection p = line.project(stops[k]);
+        if (!p.found || p.offset > reachM)
+            return QStringLiteral("%1 番目の停留所が経路の形から %2 m 以上離れています")
+                .arg(k + 1)
+                .arg(static_cast<int>(reachM));
+    }
+    return {};
+}
+
 }  // namespace fb::position

@@ -62,5 +62,32 @@ TEST(RouteLine, DegenerateLinesAndPositionsFindNothing) {
     EXPECT_FALSE(line.project(east(50), 80, 20, 0, 0).found);
 }
 
+TEST(RouteLine, AShapeStandsForTheRouteOnlyWhenEveryStopIsNearIt) {
+    // A road that bows 200 m north between two stops 1 km apart.
+    const std::vector<LatLon> road{east(0), north(east(300), 200), north(east(700), 200), east(1000)};
+    struct Case {
+        const char* what;
+        std::vector<LatLon> shape, stops;
+        const char* problem;  // empty when the shape fits
+    };
+    const Case cases[] = {
+        {"stops at both ends", road, {east(0), east(1000)}, ""},
+        {"a stop beside the bow", road, {east(0), north(east(500), 290), east(1000)}, ""},
+        {"a stop on the chord, 200 m under the bow, is still within reach", road, {east(0), east(500)}, ""},
+        {"a stop 400 m off", road, {east(0), north(east(500), -400), east(1000)}, "2 番目"},
+        {"a stop far beyond the end", road, {east(0), east(1500)}, "2 番目"},
+        {"one point", {east(0)}, {east(0)}, "2 つ"},
+        {"the same point twice", {east(0), east(0)}, {east(0)}, "2 つ"},
+        {"no points", {}, {east(0)}, "2 つ"},
+    };
+    for (const Case& c : cases) {
+        const QString problem = shapeProblem(c.shape, c.stops);
+        if (*c.problem)
+            EXPECT_TRUE(problem.contains(QString::fromUtf8(c.problem))) << c.what << ": " << problem.toStdString();
+        else
+            EXPECT_TRUE(problem.isEmpty()) << c.what << ": " << problem.toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace fb::position

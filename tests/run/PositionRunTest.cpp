@@ -327,5 +327,49 @@ TEST(PositionRun, ARouteWithoutCoordinatesOrTrackCannotRun) {
     EXPECT_EQ(exec.phase(), RunStatus::Phase::Idle);
 }
 
+TEST(PositionRun, AShapedRouteIsMeasuredAlongItsRoadNotTheChord) {
+    // Two stops 800 m apart, and a road between them that is half a circle bowing north.
+    const LatLon a{35.0, 139.0}, b{35.0, 139.0088};
+    const double kM = 111195.0, cosLat = std::cos(35.0 * 3.14159265358979 / 180.0);
+    const double r = position::distanceM(a, b) / 2;
+    const auto onArc = [&](double angle) {  // pi at a, pi / 2 at the top, 0 at b
+        return LatLon{35.0 + r * std::sin(angle) / kM, (a.lon + b.lon) / 2 + r * std::cos(angle) / (kM * cosLat)};
+    };
+    std::vector<LatLon> road;
+    for (int k = 0; k <= 64; ++k) road.push_back(onArc(3.14159265358979 * (64 - k) / 64));
+    const double arc = 3.14159265358979 * r;
+    FakeClock clock;
+    FakeBoard board(clock, 2, tapeFor(2));
+    RunExecutor exec(board);
+    PositionSource source(clock);
+    source.setRoute({a, b}, road);
+    EXPECT_NEAR(source.tracker().stopAlong(2), arc, 2.0);
+    source.setLive(QStringLiteral("gpsd"));
+    exec.setSource(&source);
+    exec.start();
+    ASSERT_EQ(exec.phase(), RunStatus::Phase::Running);
+    // Driven at 10 m/s from the first stop to the top of the bow.
+    const int steps = static_cast<int>(arc / 2 / 10);
+    for (int i = 0; i <= steps; ++i) {
+        Fix f;
+        f.timeMs = 1'000'000 + clock.monotonicMs();
+        const LatLon p = onArc(3.14159265358979 * (1 - 0.5 * i / steps));
+        f.lat = p.lat;
+        f.lon = p.lon;
+        f.valid = true;
+        f.accuracyM = 10;
+        f.speedMps = i == 0 ? 0 : 10;
+        source.pushFix(f);
+        clock.runFor(1000);
+    }
+    const position::StopTracker::View v = source.view();
+    ASSERT_TRUE(v.located);
+    EXPECT_FALSE(v.offRoute);
+    EXPECT_LT(v.offsetM, 5);
+    // Half the arc, 628 m; along the chord it would be 400 m, and 400 m off it.
+    EXPECT_NEAR(v.along, arc / 2, 10);
+    EXPECT_NEAR(v.toNext, arc / 2, 10);
+}
+
 }  // namespace
 }  // namespace fb::run

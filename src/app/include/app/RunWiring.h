@@ -110,6 +110,7 @@ private:
     void tick();
     void applySource();
     void routeToPosition();
+    void loadShape(int routeNumber);  // shape_ and shapeNote_ of the route whose stops_ are read
     void simulate();
     void loadTrack(const QString& path);
     void showPosition();
@@ -121,6 +122,10 @@ private:
     console::RunPage* page_ = nullptr;
     run::RouteTimes times_;
     stops::RouteStops stops_;  // the stops of the route on the board, row by row
+    // The road of the route (Nshape.csv) when it is there and fits its stops; else empty, and
+    // shapeNote_ says why a file that was there is not used.
+    std::vector<position::LatLon> shape_;
+    QString shapeNote_;
     std::vector<run::TripChoice> list_;
     std::vector<console::RunPage::TripLine> lines_;  // list_ as the page shows it
     QString routeTitle_;

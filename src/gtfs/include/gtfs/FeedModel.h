@@ -1,6 +1,7 @@
 #pragma once
 // Stage 1 of the importer: the feed read into plain tables. Every file of the feed is read once,
-// in order (agency, stops, routes, trips, stop_times, fares, translations, calendar, feed_info);
+// in order (agency, stops, routes, trips, stop_times, fares, translations, calendar, feed_info,
+// shapes);
 // a fault that makes the feed unusable ends the reading with the file and line named, anything
 // else is a warning. Stops, routes and trips are numbered in the order of their files; the calls
 // of stop_times.txt end up together by trip, in stop_sequence order. Nothing here knows of
@@ -11,6 +12,7 @@
 #include "gtfs/IdTable.h"
 #include "gtfs/ImportLog.h"
 #include "gtfs/Translations.h"
+#include "stops/ShapeFile.h"
 #include "timetable/FeedValidity.h"
 #include "timetable/ServiceCalendar.h"
 
@@ -45,6 +47,7 @@ struct Trip {
     int route = -1;
     int service = -1;
     QString headsign, direction;
+    int shape = -1;                      // its shape_id's number in shapeIds; -1 for none
     std::uint32_t first = 0, count = 0;  // its calls in calls[first .. first + count)
 };
 
@@ -83,10 +86,13 @@ private:
 
 // The feed as the later stages use it.
 struct FeedModel {
-    IdTable stopIds, zoneIds, routeIds, tripIds, serviceIds, fareIds, agencyIds;
+    IdTable stopIds, zoneIds, routeIds, tripIds, serviceIds, fareIds, agencyIds, shapeIds;
     std::vector<Stop> stops;
     std::vector<Route> routes;
     std::vector<Trip> trips;
+    // The points of each shape a trip names (by shapeIds), in shape_pt_sequence order; empty for a
+    // shape shapes.txt does not give, or gives too few or too many points of.
+    std::vector<std::vector<stops::ShapePoint>> shapes;
     Blocks<Call> calls;
     std::vector<QString> agencyNames;  // by agency number
     FareBook fares;

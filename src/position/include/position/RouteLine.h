@@ -4,6 +4,7 @@
 // of it anywhere: a loop or a U-turn passes the same place twice, and each pass is its own
 // distance along the route.
 
+#include <QString>
 #include <QtGlobal>
 
 #include <vector>
@@ -60,5 +61,13 @@ private:
 // The distance along `line` of each of `stops`, in order and never backwards: each stop is
 // projected on the line from the one before it on (so a loop's second pass is found again).
 std::vector<double> stopsAlong(const RouteLine& line, const std::vector<LatLon>& stops);
+
+// How far a stop may lie from a route's shape for the shape to stand for the route.
+inline constexpr double kShapeStopReachM = 300;
+
+// Why shape cannot be the line of a route through stops (too few points, or a stop farther than
+// reachM from it), short and in Japanese; empty when it can.
+QString shapeProblem(const std::vector<LatLon>& shape, const std::vector<LatLon>& stops,
+                     double reachM = kShapeStopReachM);
 
 }  // namespace fb::position
