@@ -15,10 +15,14 @@
 #include "route/FareTable.h"
 #include "route/RouteController.h"
 #include "run/RunSettings.h"
+#include "stops/ShapeFile.h"
+#include "stops/StopsFile.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -45,6 +49,29 @@ protected:
             if (r.number == number) return r;
         ADD_FAILURE() << "no route " << number;
         return {};
+    }
+    // The route's stops from stop to stop with a bend of 100 m to the side between the first two,
+    // moved north by shiftM, written as its Nshape.csv; the route then chosen.
+    position::RouteLine chooseShaped(app::AppRoot& root, double shiftM) {
+        const library::LibraryRoute route = importedRoute(74);
+        const stops::StopsRead read = stops::loadStops(QDir(route.folder).filePath(stops::stopsFileName(74)));
+        EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+        std::vector<stops::ShapePoint> shape;
+        std::vector<position::LatLon> line;
+        for (size_t i = 0; i < read.rows.size(); ++i) {
+            const stops::StopRow& s = read.rows[i];
+            shape.push_back({*s.lat + shiftM / 111195.0, *s.lon});
+            if (i == 0 && read.rows.size() > 1)
+                shape.push_back(
+                    {(*s.lat + *read.rows[1].lat) / 2 + (shiftM + 100) / 111195.0, (*s.lon + *read.rows[1].lon) / 2});
+        }
+        for (const stops::ShapePoint& p : shape) line.push_back({p.lat, p.lon});
+        QFile f(QDir(route.folder).filePath(stops::shapeFileName(74)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(stops::writeShape(shape));
+        f.close();
+        EXPECT_TRUE(root.console().chooseRoute(route));
+        return position::RouteLine(line);
     }
     // The route's stops driven with 20 m of noise, a stop passed, 20 s at each other stop.
     std::vector<position::Fix> drive(RunWiring& run, std::vector<position::DriveStop>* stopsOut) {
@@ -166,6 +193,32 @@ TEST_F(PositionInProgram, ASimulatedDriveOfTheChosenTripRunsTheRouteAndTheChoice
     source->setCurrentIndex(timetable);
     emit source->activated(timetable);
     EXPECT_EQ(&run.model().timetable(), run.model().source());
+    quit(root);
+}
+
+TEST_F(PositionInProgram, TheRoutesShapeIsItsLineWhenItFitsItsStops) {
+    app::AppRoot root;
+    start(root);
+    const position::RouteLine shape = chooseShaped(root, 0);
+    const position::RouteLine& line = root.run().position().tracker().line();
+    EXPECT_EQ(line.points(), shape.points());
+    EXPECT_NEAR(line.length(), shape.length(), 1.0);
+    EXPECT_FALSE(root.run()
+                     .page()
+                     .findChild<QPlainTextEdit*>(QStringLiteral("runProblems"))
+                     ->toPlainText()
+                     .contains(QStringLiteral("shape.csv")));
+    quit(root);
+}
+
+TEST_F(PositionInProgram, AShapeFarFromTheStopsIsPassedOverWithANote) {
+    app::AppRoot root;
+    start(root);
+    const position::RouteLine shape = chooseShaped(root, 1000);
+    const position::RouteLine& line = root.run().position().tracker().line();
+    EXPECT_LT(line.points(), shape.points());  // straight from stop to stop
+    const QString problems = root.run().page().findChild<QPlainTextEdit*>(QStringLiteral("runProblems"))->toPlainText();
+    EXPECT_TRUE(problems.contains(QStringLiteral("74shape.csv を使わず"))) << problems.toStdString();
     quit(root);
 }
 
