@@ -31,7 +31,7 @@ TEST(Writing, APartsFilesThenTheFeedsFilesInOrder) {
     ImportLog log(res, opt);
     Recording sink;
     Writing w(sink, log);
-    ASSERT_TRUE(w.putPart(12, {"fare", "tape", "times", "stops", {}}));
+    ASSERT_TRUE(w.putPart(12, {"fare", "tape", "times", "stops", {}, {}}));
     EXPECT_EQ(sink.names, (QStringList{QStringLiteral("12.hy3"), QStringLiteral("12tp.csv"),
                                        QStringLiteral("12times.csv"), QStringLiteral("12stops.csv")}));
     EXPECT_EQ(sink.bytes[1], QByteArray("tape"));
