@@ -310,7 +310,7 @@ void BM_Forward(benchmark::State& state) {
         state.SetIterationTime(took);
     }
     state.counters["worst_ms"] = worst * 1000;
-    // The engine's part (press to the sound handed to the sound system); the rest is the device's.
+    // The engine's own share (press to the sound handed to the sound system); the rest is the device's.
     state.counters["handover_ms"] = presses > 0 ? handoverSum / presses * 1000 : 0;
     state.counters["handover_worst_ms"] = handoverWorst * 1000;
 }
