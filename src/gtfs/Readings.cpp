@@ -1,4 +1,5 @@
 #include "gtfs/Readings.h"
+#include "base/SmallFile.h"
 
 #include "base/Cp932.h"
 #include "base/Cp932Text.h"
@@ -94,18 +95,9 @@ bool rewriteTape(QStringList& lines, const QString& from, const QString& to, con
 }
 
 QByteArray readSmall(const QString& path, qint64 limit, QString* error) {
-    QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: 開けません").arg(path);
-        return {};
-    }
-    if (f.size() > limit) {
-        *error = QStringLiteral("%1: ファイルが大きすぎます").arg(path);
-        return {};
-    }
-    const QByteArray b = f.read(limit + 1);
-    if (f.error() != QFileDevice::NoError) *error = QStringLiteral("%1: 読めません (%2)").arg(path, f.errorString());
-    return b;
+    base::SmallFile file = base::readSmallFile(path, limit);
+    if (!file.ok()) *error = QStringLiteral("%1: %2").arg(path, file.error);
+    return std::move(file.bytes);
 }
 
 }  // namespace

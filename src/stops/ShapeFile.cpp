@@ -1,4 +1,5 @@
 #include "stops/ShapeFile.h"
+#include "base/SmallFile.h"
 
 #include "base/Csv.h"
 #include "stops/StopsFile.h"
@@ -65,22 +66,13 @@ ShapeRead readShape(const QByteArray& bytes) {
 }
 
 ShapeRead loadShape(const QString& path) {
-    ShapeRead r;
-    QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
-        r.error = QStringLiteral("開けません");
+    const base::SmallFile file = base::readSmallFile(path, kMaxShapeFileBytes);
+    if (!file.ok()) {
+        ShapeRead r;
+        r.error = file.error;
         return r;
     }
-    if (f.size() > kMaxShapeFileBytes) {
-        r.error = QStringLiteral("ファイルが大きすぎます");
-        return r;
-    }
-    const QByteArray bytes = f.read(kMaxShapeFileBytes + 1);
-    if (f.error() != QFileDevice::NoError) {
-        r.error = QStringLiteral("読めません (%1)").arg(f.errorString());
-        return r;
-    }
-    return readShape(bytes);
+    return readShape(file.bytes);
 }
 
 }  // namespace fb::stops

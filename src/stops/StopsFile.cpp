@@ -1,4 +1,5 @@
 #include "stops/StopsFile.h"
+#include "base/SmallFile.h"
 
 #include "base/Csv.h"
 
@@ -197,22 +198,13 @@ StopsRead readStops(const QByteArray& bytes, int expectedRows) {
 }
 
 StopsRead loadStops(const QString& path, int expectedRows) {
-    StopsRead r;
-    QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
-        r.error = QStringLiteral("開けません");
+    const base::SmallFile file = base::readSmallFile(path, kMaxFileBytes);
+    if (!file.ok()) {
+        StopsRead r;
+        r.error = file.error;
         return r;
     }
-    if (f.size() > kMaxFileBytes) {
-        r.error = QStringLiteral("ファイルが大きすぎます");
-        return r;
-    }
-    const QByteArray bytes = f.read(kMaxFileBytes + 1);
-    if (f.error() != QFileDevice::NoError) {
-        r.error = QStringLiteral("読めません (%1)").arg(f.errorString());
-        return r;
-    }
-    return readStops(bytes, expectedRows);
+    return readStops(file.bytes, expectedRows);
 }
 
 }  // namespace fb::stops

@@ -1,4 +1,5 @@
 #include "timetable/TripTimes.h"
+#include "base/SmallFile.h"
 
 #include "base/Csv.h"
 
@@ -173,18 +174,13 @@ TripTable readTrips(const QByteArray& bytes, int expectedRows) {
 }
 
 TripTable loadTrips(const QString& path, int expectedRows) {
-    QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
+    const base::SmallFile file = base::readSmallFile(path, kMaxTripFileBytes);
+    if (!file.ok()) {
         TripTable t;
-        t.problems << QStringLiteral("%1: 開けません").arg(path);
+        t.problems << QStringLiteral("%1: %2").arg(path, file.error);
         return t;
     }
-    if (f.size() > kMaxTripFileBytes) {
-        TripTable t;
-        t.problems << QStringLiteral("%1: ファイルが大きすぎます").arg(path);
-        return t;
-    }
-    return readTrips(f.read(kMaxTripFileBytes + 1), expectedRows);
+    return readTrips(file.bytes, expectedRows);
 }
 
 }  // namespace fb::timetable
