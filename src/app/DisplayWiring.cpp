@@ -1,5 +1,7 @@
 #include "app/DisplayWiring.h"
 
+#include "stops/StopsFile.h"
+
 #include "base/Paths.h"
 #include "board/BoardLayout.h"
 #include "board/BoardSettings.h"
@@ -123,12 +125,18 @@ void DisplayWiring::applyLanguages() {
 
 std::vector<controls::chimei::LanguageTurn::Line> DisplayWiring::stopNamesOf(const QString& boardName) {
     if (!route_ || !route_->routeSet() || fares_->FareCount <= 0) return {};
-    // Read for every name shown (a few kilobytes), so that a route imported again under the same
-    // number shows its new names at once.
     QStringList boardNames;
     for (int r = 1; r <= fares_->FareCount; ++r) boardNames << fares_->FareRows(r).StopName;
-    const stops::RouteStops stops =
-        stops::loadRouteStops(options_->FareDataDir, route::routeNumberText(fares_->RouteText).toInt(), boardNames);
+    const int number = route::routeNumberText(fares_->RouteText).toInt();
+    // Read again when the file changed, so that a route imported again under the same number shows
+    // its new names at once.
+    const QString path = base::findInFolder(options_->FareDataDir, stops::stopsFileName(number));
+    const QFileInfo file(path);
+    if (path != readStops_.path || file.lastModified() != readStops_.modified || file.size() != readStops_.size ||
+        boardNames != readStops_.boardNames)
+        readStops_ = {path, file.lastModified(), file.size(), boardNames,
+                      stops::loadRouteStops(options_->FareDataDir, number, boardNames)};
+    const stops::RouteStops& stops = readStops_.stops;
     // The row shown is the one after the position (RouteController::DispData).
     const stops::RouteStop* stop = stops.row(fares_->FarePos + 1);
     if (!stop || stop->boardName != boardName) return {};

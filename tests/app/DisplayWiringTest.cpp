@@ -193,11 +193,18 @@ TEST_F(DisplayInProgram, TheLanguagesSwitchedOnAreKeptAndTheBoardTurnsToTheStops
         EXPECT_EQ(shownNow(), Shown(QStringLiteral("ja"), QString::fromUtf8("次は") + second));
         EXPECT_EQ(next(), Shown(QStringLiteral("en"), QStringLiteral("Next Stop 2")));
         EXPECT_EQ(next(), Shown(QStringLiteral("ko"), QString::fromUtf8("다음 정류장")));
+        // The file written again (an import under the same number): its names from the next stop on.
+        rows.at(2).nameEn = QStringLiteral("Harbor Three");
+        {
+            QFile f(folder + QStringLiteral("/35stops.csv"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(stops::writeStops(rows));
+        }
         root.route().step(1);
         EXPECT_EQ(b.reading().language, QStringLiteral("ja"));
 
         // Off again at once: the English standing gives way to the Japanese.
-        EXPECT_EQ(next().first, QStringLiteral("en"));
+        EXPECT_EQ(next(), Shown(QStringLiteral("en"), QStringLiteral("Next Harbor Three")));
         page.findChild<QCheckBox*>(QStringLiteral("language_en"))->click();
         EXPECT_EQ(b.reading().language, QStringLiteral("ja"));
         page.findChild<QCheckBox*>(QStringLiteral("language_en"))->click();

@@ -7,7 +7,9 @@
 
 #include "base/UserSettings.h"
 #include "controls/stopname/LanguageTurn.h"
+#include "stops/RouteStops.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -62,6 +64,16 @@ private:
     const route::FareTable* fares_ = nullptr;
     const settings::SettingsRecord* options_ = nullptr;
     QSet<QString> toldFonts_;  // missing fonts already said
+    // The stops file last read, kept while the file and the route's names stay as they were, so
+    // that a name shown costs a look at the file, not a read.
+    struct ReadStops {
+        QString path;
+        QDateTime modified;
+        qint64 size = -1;
+        QStringList boardNames;
+        stops::RouteStops stops;
+    };
+    ReadStops readStops_;
 
     base::UserSettings& settings_;
     board::BoardWindow& board_;
